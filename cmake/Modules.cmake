@@ -1,0 +1,45 @@
+# Folder conventions.
+#
+# src/engine/<module>/CMakeLists.txt adds its files to the one `engine` library:
+#     target_sources(engine PRIVATE Foo.cpp Bar.cpp)
+#     target_link_libraries(engine PUBLIC nlohmann_json::nlohmann_json)
+# src/<folder>/ (foundation, app_frame, ...) is one static library named after the folder.
+# tests/<folder>/<module>/CMakeLists.txt calls petgame_add_test(); the CTest label is the folder.
+
+# Adds every direct subfolder of `dir` that has a CMakeLists.txt, in name order.
+function(petgame_add_subdirectories dir)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${dir}/${child} AND EXISTS ${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# petgame_add_test(<name> LABEL <folder> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])
+# One GoogleTest executable; tests find built content through PETGAME_CONTENT_DIR.
+function(petgame_add_test name)
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_LABEL)
+    message(FATAL_ERROR "petgame_add_test(${name}) needs a LABEL")
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "PETGAME_CONTENT_DIR=${PETGAME_CONTENT_DIR};PETGAME_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# petgame_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>])
+function(petgame_add_benchmark name)
+  if(NOT PETGAME_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
