@@ -1,0 +1,117 @@
+#include "engine/archive/ZipUnpack.h"
+
+#include <fstream>
+#include <vector>
+
+#include "engine/archive/ZipReader.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+std::optional<std::filesystem::path> SafeEntryPath(const std::string& entryName) {
+    if (entryName.empty() || entryName.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    std::string name = entryName;
+    for (char& c : name) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    if (name.front() == '/' || (name.size() >= 2 && name[1] == ':')) {
+        return std::nullopt;
+    }
+    std::filesystem::path out;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) {
+            end = name.size();
+        }
+        const std::string part = name.substr(start, end - start);
+        if (part == "..") {
+            return std::nullopt;
+        }
+        if (!part.empty() && part != ".") {
+            out /= part;
+        }
+        start = end + 1;
+    }
+    if (out.empty()) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool UnpackZip(const std::filesystem::path& zipPath, const std::filesystem::path& destDir,
+               std::uint64_t maxTotalBytes) {
+    ZipReader reader;
+    if (!reader.Open(zipPath)) {
+        return false;
+    }
+    const auto& entries = reader.Entries();
+    std::vector<std::filesystem::path> targets;
+    targets.reserve(entries.size());
+    std::uint64_t declared = 0;
+    for (const auto& entry : entries) {
+        const auto relative = SafeEntryPath(entry.name);
+        if (!relative) {
+            LogError("Zip: refused entry \"" + entry.name + "\" outside the destination in " + zipPath.string());
+            return false;
+        }
+        if (entry.kind == ZipEntryInfo::Kind::Symlink || entry.kind == ZipEntryInfo::Kind::Special) {
+            LogError("Zip: refused link or special entry \"" + entry.name + "\" in " + zipPath.string());
+            return false;
+        }
+        declared += entry.size;
+        if (declared > maxTotalBytes) {
+            LogError("Zip: " + zipPath.string() + " unpacks to more than " + std::to_string(maxTotalBytes) + " bytes");
+            return false;
+        }
+        targets.push_back(destDir / *relative);
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(destDir, ec);
+    std::uint64_t written = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto& target = targets[i];
+        if (entries[i].kind == ZipEntryInfo::Kind::Directory) {
+            std::filesystem::create_directories(target, ec);
+            if (ec) {
+                LogError("Zip: cannot create " + target.string() + ": " + ec.message());
+                return false;
+            }
+            continue;
+        }
+        std::filesystem::create_directories(target.parent_path(), ec);
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            LogError("Zip: cannot write " + target.string());
+            return false;
+        }
+        bool overCap = false;
+        const bool ok = reader.ReadEntry(i, [&](ByteView piece) {
+            written += piece.size();
+            if (written > maxTotalBytes) {
+                overCap = true;
+                return false;
+            }
+            out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+            return static_cast<bool>(out);
+        });
+        out.close();
+        if (!ok || !out) {
+            if (overCap) {
+                LogError("Zip: " + zipPath.string() + " holds more data than " + std::to_string(maxTotalBytes) + " bytes");
+            } else {
+                LogError("Zip: failed writing " + target.string());
+            }
+            std::filesystem::remove(target, ec);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace engine
