@@ -1,0 +1,51 @@
+#pragma once
+// Engine-internal: the state of the live GL context that textures, targets, shaders and the
+// renderers share. Only src/engine/render and src/engine/text include this.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Vertex.h"
+
+namespace engine {
+class RenderTexture;
+class Material;
+class Texture;
+}
+
+namespace engine::detail {
+
+enum class Primitive { Triangles, TriangleStrip, Lines };
+
+struct RenderDevice {
+    std::uint32_t generation = 0;
+    unsigned screenFbo = 0;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    std::shared_ptr<RenderTexture> activeTarget;  // null: the screen
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    std::size_t vboCapacity = 0, iboCapacity = 0;
+};
+
+// The live device, or null when no context exists.
+RenderDevice* Device();
+// True when GL names made under this generation still belong to the live context.
+bool GpuAlive(std::uint32_t generation);
+std::uint32_t CurrentGeneration();
+
+// Binds the active target (or the screen) as framebuffer with a full viewport; answers its size.
+void BindActiveTarget(int* width = nullptr, int* height = nullptr);
+// Size of the active target (or the screen).
+void ActiveTargetSize(int& width, int& height);
+
+// Draws vertices through a material: its shader, properties, blend and cull state. mainTexture,
+// when set, stands in for the material's "_MainTex". An empty index list draws the vertices in order.
+void DrawGeometry(const Vertex* vertices, std::size_t vertexCount, const std::uint32_t* indices,
+                  std::size_t indexCount, Primitive primitive, const Material& material,
+                  const Texture* mainTexture, const Matrix4x4& mvp);
+
+// Resets scissor to off; used by the renderer between clipped batches.
+void SetScissor(bool enabled, int x = 0, int y = 0, int width = 0, int height = 0);
+
+} // namespace engine::detail
