@@ -1,0 +1,25 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Texture2D.h"
+
+// Shared by the render and text tests: one headless context per test program, target readback, and
+// golden images. Goldens live in tests/engine/render/golden/; run with PETGAME_UPDATE_GOLDEN=1 to
+// write them from the current output (then look at them before committing).
+namespace rendertest {
+
+// The headless context, made on first use and kept until the program ends.
+engine::GraphicsContext& Context();
+
+// The whole target (null: the screen) in a new readable RGBA32 texture.
+std::shared_ptr<engine::Texture2D> ReadBack(const std::shared_ptr<engine::RenderTexture>& target);
+
+// Compares with golden/<name>.png: a pixel is off when any channel differs by more than
+// tolerance; the test fails when more than maxOffPixels are off. Mismatches are written to
+// golden-out/<name>.png in the working folder.
+void ExpectGolden(const engine::Texture2D& actual, const std::string& name, int tolerance = 12, int maxOffPixels = 8);
+
+} // namespace rendertest
