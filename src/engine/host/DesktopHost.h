@@ -1,0 +1,82 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/host/HostLayer.h"
+
+namespace engine {
+
+// What the desktop answers in place of the phone. Loaded from a small JSON file; every key is
+// optional and a bad file keeps the defaults (with a log line).
+struct DesktopHostSettings {
+    std::string channel = "GOOGLE_PLAY";  // answer to the channel-name question
+    std::string language = "english";     // the channel's language: "english" or "chinese"
+    std::string storeName = "GooglePlay";
+    std::string bundleId = "com.example.pethouse";
+    std::string deviceId = "desktop-0000";
+    std::string countryCode = "US";
+    std::string deviceOsFullname = "Desktop Linux";
+    std::string deviceStyle = "desktop";
+    std::string appVersion = "1.0.0";
+    std::string praiseRewardParams = R"({"ifButtShow":true,"buttCloseCountdown":3})";
+    int notchWidth = 0;
+    bool rewardVideoReady = true;
+    bool rewardVideoEarned = true;   // the viewer watches to the end
+    double rewardVideoSeconds = 1.0; // from start to close
+    std::filesystem::path albumRoot;  // empty: album saves are refused
+    // Channel switches by question id ("Y", "N" or "O"); ids not listed answer "N".
+    std::map<int, std::string> switches = {{1101, "Y"}, {1102, "Y"}, {1103, "Y"}, {1104, "Y"}, {1106, "Y"},
+                                           {1108, "Y"}, {1301, "N"}, {1302, "Y"}, {1303, "N"}, {1501, "N"}};
+
+    // Overlays the keys present in the file; false (and a log line) when it cannot be read.
+    bool LoadFile(const std::filesystem::path& file);
+};
+
+// One request as the game made it, for tests of the packing of every operation.
+struct HostCall {
+    enum class Entry { Void, VoidCallback, RetString, ChannelRetString, AdVoid };
+    Entry entry = Entry::Void;
+    int action = 0;
+    int callbackTag = 0;
+    std::optional<std::string> param;
+};
+
+// The desktop stand-in for the phone's application layer. It answers questions from its
+// settings, plays reward videos as a short timed sequence (started, granted when earned, closed),
+// confirms quitting, names an album folder for saved pictures, and records every call.
+class DesktopHost : public HostLayer {
+public:
+    DesktopHost();
+    explicit DesktopHost(DesktopHostSettings settings);
+
+    void android_callaction_void(int action, const std::optional<std::string>& param) override;
+    void android_callaction_void_callback(int action, int callbackTag, const std::optional<std::string>& param) override;
+    std::optional<std::string> android_callaction_retstring(int action, const std::optional<std::string>& param) override;
+    std::optional<std::string> channel_android_call_action_return_string(int action, const std::optional<std::string>& param) override;
+    void ad_android_call_action_void(int action, const std::optional<std::string>& param) override;
+    void Update(double unscaledDt) override;
+
+    DesktopHostSettings& Settings() { return m_settings; }
+    const std::vector<HostCall>& Calls() const { return m_calls; }
+    void ClearCalls() { m_calls.clear(); }
+    // True while a reward video plays.
+    bool IsPlayingVideo() const { return m_video.has_value(); }
+
+private:
+    struct PlayingVideo {
+        std::string key;
+        double elapsed = 0;
+        bool granted = false;
+    };
+
+    void Record(HostCall::Entry entry, int action, int tag, const std::optional<std::string>& param);
+
+    DesktopHostSettings m_settings;
+    std::vector<HostCall> m_calls;
+    std::optional<PlayingVideo> m_video;
+};
+
+} // namespace engine

@@ -1,0 +1,110 @@
+#include "engine/host/DesktopHost.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/TempDir.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> Texts(HostLayer& host) {
+    std::vector<std::string> out;
+    for (auto& m : host.TakeMessages()) out.push_back(m.kind == HostMessage::Kind::NativeCallback ? m.text : m.MethodName());
+    return out;
+}
+
+TEST(DesktopHost, RewardVideoStartsGrantsAndClosesWithTheKeyInThreeFieldMessages) {
+    DesktopHostSettings s;
+    s.rewardVideoSeconds = 1.0;
+    DesktopHost host(s);
+    EXPECT_EQ(host.android_callaction_retstring(52, "hat_3"), "1");
+    host.android_callaction_void(51, "hat_3");
+    EXPECT_EQ(host.android_callaction_retstring(52, "hat_3"), "0") << "not ready while one plays";
+    host.Update(0.05);
+    EXPECT_TRUE(Texts(host).empty());
+    host.Update(0.1);
+    EXPECT_EQ(Texts(host), (std::vector<std::string>{"1#$#hat_3#$#54"}));
+    host.Update(0.7);
+    EXPECT_EQ(Texts(host), (std::vector<std::string>{"1#$#hat_3#$#53"}));
+    host.Update(0.2);
+    EXPECT_EQ(Texts(host), (std::vector<std::string>{"1#$#hat_3#$#55"}));
+    EXPECT_FALSE(host.IsPlayingVideo());
+}
+
+TEST(DesktopHost, AnUnwatchedVideoClosesWithTagZeroAndNoGrant) {
+    DesktopHostSettings s;
+    s.rewardVideoEarned = false;
+    DesktopHost host(s);
+    host.android_callaction_void(51, "");
+    host.Update(5.0); // one long frame: the whole video at once, still in order
+    EXPECT_EQ(Texts(host), (std::vector<std::string>{"1#$##$#54", "0#$##$#55"}));
+}
+
+TEST(DesktopHost, QuitRequestIsConfirmedAndEveryCallIsRecordedExactly) {
+    DesktopHost host;
+    host.android_callaction_void(16, std::nullopt);
+    host.android_callaction_void(2, "a@b.c|||body|");
+    host.android_callaction_void_callback(3, 7, "t|m");
+    host.ad_android_call_action_void(2000, "1");
+    EXPECT_EQ(Texts(host), (std::vector<std::string>{"0#$##$#16", "7#$#Y#$#3"}));
+    ASSERT_EQ(host.Calls().size(), 4u);
+    EXPECT_FALSE(host.Calls()[0].param.has_value()) << "null stays null";
+    EXPECT_EQ(host.Calls()[1].param, "a@b.c|||body|");
+    EXPECT_EQ(host.Calls()[2].entry, HostCall::Entry::VoidCallback);
+    EXPECT_EQ(host.Calls()[2].callbackTag, 7);
+    EXPECT_EQ(host.Calls()[3].entry, HostCall::Entry::AdVoid);
+}
+
+TEST(DesktopHost, AnswersComeFromSettingsAndUnknownQuestionsAnswerNone) {
+    DesktopHost host;
+    EXPECT_EQ(host.android_callaction_retstring(126, ""), "GOOGLE_PLAY");
+    EXPECT_EQ(host.channel_android_call_action_return_string(1402, ""), "english");
+    EXPECT_EQ(host.channel_android_call_action_return_string(1101, ""), "Y");
+    EXPECT_EQ(host.channel_android_call_action_return_string(1999, ""), "N");
+    EXPECT_EQ(host.channel_android_call_action_return_string(1502, ""), "0");
+    EXPECT_EQ(host.android_callaction_retstring(4242, ""), std::nullopt);
+}
+
+TEST(DesktopHost, AlbumFolderStaysInsideTheAlbumRoot) {
+    testsupport::TempDir dir;
+    DesktopHostSettings s;
+    s.albumRoot = dir.Path();
+    DesktopHost host(s);
+    auto folder = host.android_callaction_retstring(5, "PetHouse");
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_TRUE(std::filesystem::is_directory(*folder));
+    for (const char* bad : {"../escape", "/etc", "a/b", "..", ""})
+        EXPECT_EQ(host.android_callaction_retstring(5, bad), std::nullopt) << bad;
+    DesktopHost noAlbum;
+    EXPECT_EQ(noAlbum.android_callaction_retstring(5, "PetHouse"), std::nullopt);
+}
+
+TEST(DesktopHostSettings, FileOverlaysGoodKeysAndSkipsBadOnes) {
+    testsupport::TempDir dir;
+    {
+        std::ofstream(dir / "host.json") << R"({"channel":"HUAWEI","language":5,"switches":{"1104":"N","x":"Y"},"notchWidth":80})";
+        std::ofstream(dir / "broken.json") << "{not json";
+    }
+    DesktopHostSettings s;
+    EXPECT_TRUE(s.LoadFile(dir / "host.json"));
+    EXPECT_EQ(s.channel, "HUAWEI");
+    EXPECT_EQ(s.language, "english") << "a mistyped key keeps its default";
+    EXPECT_EQ(s.switches[1104], "N");
+    EXPECT_EQ(s.notchWidth, 80);
+    DesktopHostSettings d;
+    EXPECT_FALSE(d.LoadFile(dir / "broken.json"));
+    EXPECT_EQ(d.channel, "GOOGLE_PLAY");
+    EXPECT_FALSE(d.LoadFile(dir / "missing.json"));
+}
+
+TEST(HostLayer, BackgroundNoticesQueueUnderTheirMethodNames) {
+    DesktopHost host;
+    host.NotifyBackground(true);
+    host.NotifyBackground(false);
+    EXPECT_EQ(Texts(host), (std::vector<std::string>{"ApplicationDidEnterBackground", "ApplicationWillEnterForeground"}));
+}
+
+} // namespace
