@@ -1,0 +1,113 @@
+#include "engine/core/Clock.h"
+
+#include <chrono>
+#include <ctime>
+#include <mutex>
+
+namespace engine {
+
+namespace {
+
+class SystemClock final : public ClockSource {
+public:
+    std::int64_t UtcNowTicks() const override {
+        using namespace std::chrono;
+        const auto sinceEpoch = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+        return DateTime::kUnixEpochTicks + sinceEpoch * 10;
+    }
+    UtcOffset OffsetAt(std::int64_t utcTicks) const override {
+        const std::time_t t = std::time_t((utcTicks - DateTime::kUnixEpochTicks) / TimeSpan::kTicksPerSecond);
+        std::tm local{};
+        if (!localtime_r(&t, &local)) return {};
+        return {int(local.tm_gmtoff / 60)};
+    }
+    std::string StandardTimeZoneName() const override {
+        std::lock_guard lock(m_tzMutex);
+        ::tzset();
+        return ::tzname[0] ? ::tzname[0] : "UTC";
+    }
+    double MonotonicSeconds() const override {
+        using namespace std::chrono;
+        return duration<double>(steady_clock::now().time_since_epoch()).count();
+    }
+
+private:
+    mutable std::mutex m_tzMutex;
+};
+
+std::mutex g_sourceMutex;
+std::shared_ptr<ClockSource>& SourceSlot() {
+    static std::shared_ptr<ClockSource> slot = std::make_shared<SystemClock>();
+    return slot;
+}
+
+} // namespace
+
+ManualClock::ManualClock() : m_utcTicks(DateTime::FromParts(2024, 1, 1, 12, 0, 0)->Ticks()) {}
+
+void ManualClock::SetUtcNow(DateTime utc) { m_utcTicks = utc.Ticks(); }
+
+void ManualClock::SetLocalNow(DateTime local) {
+    m_utcTicks = local.Ticks() - std::int64_t(m_offsetMinutes) * TimeSpan::kTicksPerMinute;
+}
+
+void ManualClock::Advance(TimeSpan span) {
+    m_utcTicks += span.ticks;
+    m_monotonic += span.TotalSeconds();
+}
+
+std::shared_ptr<ClockSource> Clock::Source() {
+    std::lock_guard lock(g_sourceMutex);
+    return SourceSlot();
+}
+
+void Clock::SetSource(std::shared_ptr<ClockSource> source) {
+    std::lock_guard lock(g_sourceMutex);
+    SourceSlot() = source ? std::move(source) : std::make_shared<SystemClock>();
+}
+
+std::shared_ptr<ManualClock> Clock::UseManual() {
+    auto manual = std::make_shared<ManualClock>();
+    SetSource(manual);
+    return manual;
+}
+
+DateTime Clock::UtcNow() { return DateTime(Source()->UtcNowTicks(), DateTimeKind::Utc); }
+
+DateTime Clock::Now() {
+    auto source = Source();
+    const std::int64_t utc = source->UtcNowTicks();
+    return DateTime(utc + std::int64_t(source->OffsetAt(utc).totalMinutes) * TimeSpan::kTicksPerMinute,
+                    DateTimeKind::Local);
+}
+
+DateTime Clock::Today() { return Now().Date(); }
+
+UtcOffset Clock::Offset() {
+    auto source = Source();
+    return source->OffsetAt(source->UtcNowTicks());
+}
+
+std::string Clock::StandardTimeZoneName() { return Source()->StandardTimeZoneName(); }
+
+double Clock::MonotonicSeconds() { return Source()->MonotonicSeconds(); }
+
+DateTime Clock::ToUtc(DateTime local) {
+    if (local.Kind() == DateTimeKind::Utc) return local;
+    auto source = Source();
+    // The offset at the local face taken as UTC is right except in the hour around a zone change.
+    const auto guess = source->OffsetAt(local.Ticks());
+    const std::int64_t utc = local.Ticks() - std::int64_t(guess.totalMinutes) * TimeSpan::kTicksPerMinute;
+    const auto offset = source->OffsetAt(utc);
+    return DateTime(local.Ticks() - std::int64_t(offset.totalMinutes) * TimeSpan::kTicksPerMinute,
+                    DateTimeKind::Utc);
+}
+
+DateTime Clock::ToLocal(DateTime utc) {
+    if (utc.Kind() == DateTimeKind::Local) return utc;
+    const auto offset = Source()->OffsetAt(utc.Ticks());
+    return DateTime(utc.Ticks() + std::int64_t(offset.totalMinutes) * TimeSpan::kTicksPerMinute,
+                    DateTimeKind::Local);
+}
+
+} // namespace engine

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Clock.h"
+#include "engine/core/DateTime.h"
+
+using namespace engine;
+
+namespace {
+
+DateTime At(int y, int M, int d, int h = 0, int m = 0, int s = 0, int ms = 0) {
+    return *DateTime::FromParts(y, M, d, h, m, s, ms, DateTimeKind::Local);
+}
+
+struct ClockFixture : ::testing::Test {
+    std::shared_ptr<ManualClock> clock = Clock::UseManual();
+    ~ClockFixture() override { Clock::SetSource(nullptr); }
+};
+
+} // namespace
+
+TEST(DateTime, TicksAndCalendarParts) {
+    EXPECT_EQ(At(1, 1, 1).Ticks(), 0);
+    EXPECT_EQ(At(1970, 1, 1).Ticks(), DateTime::kUnixEpochTicks);
+    EXPECT_EQ(DateTime::MaxValue().ToText(DateFormat::Compact), "99991231235959");
+    // Leap rules: 2000 yes, 1900 no, 2024 yes.
+    EXPECT_TRUE(DateTime::FromParts(2000, 2, 29));
+    EXPECT_FALSE(DateTime::FromParts(1900, 2, 29));
+    EXPECT_TRUE(DateTime::FromParts(2024, 2, 29));
+    EXPECT_FALSE(DateTime::FromParts(2023, 4, 31));
+    EXPECT_FALSE(DateTime::FromParts(2023, 1, 1, 24));
+
+    const DateTime t = At(2024, 3, 5, 9, 15, 2, 250);
+    EXPECT_EQ(t.Year(), 2024);
+    EXPECT_EQ(t.Month(), 3);
+    EXPECT_EQ(t.Day(), 5);
+    EXPECT_EQ(t.Hour(), 9);
+    EXPECT_EQ(t.Minute(), 15);
+    EXPECT_EQ(t.Second(), 2);
+    EXPECT_EQ(t.Millisecond(), 250);
+    EXPECT_EQ(t.DayOfWeek(), 2);  // a Tuesday
+    EXPECT_EQ(t.DayOfYear(), 65);
+    EXPECT_EQ(t.Date(), At(2024, 3, 5));
+}
+
+TEST(DateTime, SpansDaysAndUnixSeconds) {
+    const DateTime t = At(2024, 2, 28, 23, 30);
+    EXPECT_EQ(t.AddHours(1), At(2024, 2, 29, 0, 30));
+    EXPECT_EQ(t.AddDays(2).ToText(DateFormat::Date), "2024-03-01");
+    EXPECT_EQ(t - TimeSpan::FromMinutes(30), At(2024, 2, 28, 23));
+    EXPECT_DOUBLE_EQ((At(2024, 3, 1) - At(2024, 2, 28)).TotalDays(), 2.0);
+
+    // Whole days count calendar dates, not 24 h blocks.
+    EXPECT_EQ(WholeDaysBetween(At(2024, 1, 1, 23, 59), At(2024, 1, 2, 0, 1)), 1);
+    EXPECT_EQ(WholeDaysBetween(At(2024, 1, 2, 0, 1), At(2024, 1, 1, 23, 59)), -1);
+    EXPECT_EQ(WholeDaysBetween(At(2023, 12, 31), At(2024, 12, 31)), 366);
+
+    const DateTime base = At(2001, 9, 9, 1, 46, 40);  // 1,000,000,000 s
+    EXPECT_EQ(base.UnixSecondsFloor(), 1'000'000'000);
+    EXPECT_EQ(base.AddMilliseconds(500).UnixSecondsRounded(), 1'000'000'000);  // half to even
+    EXPECT_EQ(base.AddMilliseconds(1500).UnixSecondsRounded(), 1'000'000'002);
+    EXPECT_EQ(base.AddMilliseconds(1499).UnixSecondsRounded(), 1'000'000'001);
+    EXPECT_EQ(base.AddMilliseconds(1999).UnixSecondsFloor(), 1'000'000'001);
+    EXPECT_EQ(At(1969, 12, 31, 23, 59, 59, 500).UnixSecondsFloor(), -1);
+    EXPECT_DOUBLE_EQ(base.AddMilliseconds(1.5).UnixMilliseconds(), 1e12 + 1.5);
+}
+
+TEST(DateTime, TextsWrittenAndReadBack) {
+    const DateTime t = At(2024, 3, 5, 9, 7, 2);
+    struct Case {
+        DateFormat format;
+        const char* text;
+        DateTime readBack;
+    } cases[] = {
+        {DateFormat::Compact, "20240305090702", t},
+        {DateFormat::CompactDate, "20240305", t.Date()},
+        {DateFormat::UnpaddedDate, "2024-3-5", t.Date()},
+        {DateFormat::DateTimeSeconds, "2024-03-05 09:07:02", t},
+        {DateFormat::Date, "2024-03-05", t.Date()},
+        {DateFormat::Rfc1123, "Tue, 05 Mar 2024 09:07:02 GMT", t},
+        {DateFormat::General, "03/05/2024 09:07:02", t},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(t.ToText(c.format), c.text);
+        auto parsed = DateTime::Parse(c.text, c.format);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(*parsed, c.readBack);
+        EXPECT_EQ(parsed->Kind(), DateTimeKind::Local);
+    }
+    EXPECT_EQ(DateTime::MinValue().ToText(DateFormat::Rfc1123), "Mon, 01 Jan 0001 00:00:00 GMT");
+    EXPECT_EQ(At(2024, 11, 25).ToText(DateFormat::UnpaddedDate), "2024-11-25");
+}
+
+TEST(DateTime, StrictReadersRejectNearMisses) {
+    struct Case {
+        DateFormat format;
+        const char* text;
+    } cases[] = {
+        {DateFormat::Compact, "2024030509070"},      // one digit short
+        {DateFormat::Compact, "202403050907021"},    // one too many
+        {DateFormat::Compact, "20241305090702"},     // month 13
+        {DateFormat::CompactDate, "20240230"},       // 30 February
+        {DateFormat::Date, "2024-3-5"},              // unpadded is its own form
+        {DateFormat::Date, " 2024-03-05"},
+        {DateFormat::DateTimeSeconds, "2024-03-05T09:07:02"},
+        {DateFormat::DateTimeSeconds, "2024-03-05 25:07:02"},
+        {DateFormat::UnpaddedDate, "2024-3-"},
+        {DateFormat::Rfc1123, "Tue, 05 Mar 2024 09:07:02 UTC"},
+        {DateFormat::Rfc1123, "Xyz, 05 Mar 2024 09:07:02 GMT"},
+        {DateFormat::General, ""},
+        {DateFormat::General, "yesterday"},
+        {DateFormat::General, "13/05/2024 09:07:02"},
+        {DateFormat::General, "03/05/2024 13:07:02 PM"},
+        {DateFormat::General, "03/05/24 09:07:02"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_FALSE(DateTime::Parse(c.text, c.format));
+    }
+}
+
+TEST(DateTime, GeneralReaderToleratesOtherCommonForms) {
+    const DateTime want = At(2024, 3, 5, 21, 7, 2);
+    for (const char* text : {"03/05/2024 21:07:02", "3/5/2024 9:07:02 PM", "3/5/2024 9:07:02 pm",
+                             "2024-03-05 21:07:02", "2024-03-05T21:07:02", "2024-03-05T21:07:02.000Z",
+                             "2024/3/5 21:07:02", "05.03.2024 21:07:02", "  03/05/2024 21:07:02 "}) {
+        SCOPED_TRACE(text);
+        auto parsed = DateTime::Parse(text, DateFormat::General);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(*parsed, want);
+    }
+    EXPECT_EQ(*DateTime::Parse("3/5/2024 12:00:00 AM", DateFormat::General), At(2024, 3, 5));
+    EXPECT_EQ(*DateTime::Parse("3/5/2024", DateFormat::General), At(2024, 3, 5));
+
+    // Written and read back to the second; the fraction is dropped by the text.
+    const DateTime withFraction = want.AddMilliseconds(640);
+    EXPECT_EQ(*DateTime::Parse(withFraction.ToText(DateFormat::General), DateFormat::General), want);
+
+    const DateTime fallback = At(2020, 1, 1);
+    EXPECT_EQ(DateTime::ParseGeneralOr("garbage", fallback), fallback);
+    EXPECT_EQ(DateTime::ParseGeneralOr("", fallback), fallback);
+    EXPECT_EQ(DateTime::ParseGeneralOr(want.ToText(DateFormat::General), fallback), want);
+}
+
+TEST_F(ClockFixture, NowFollowsTheInjectedClockAndOffset) {
+    clock->SetOffsetMinutes(8 * 60);
+    clock->SetZoneName("China Standard Time");
+    clock->SetUtcNow(*DateTime::FromParts(2024, 3, 5, 20, 30, 0, 0, DateTimeKind::Utc));
+    EXPECT_EQ(Clock::UtcNow().ToText(DateFormat::DateTimeSeconds), "2024-03-05 20:30:00");
+    EXPECT_EQ(Clock::UtcNow().Kind(), DateTimeKind::Utc);
+    // Local time is past midnight: the local date is the next day.
+    EXPECT_EQ(Clock::Now().ToText(DateFormat::DateTimeSeconds), "2024-03-06 04:30:00");
+    EXPECT_EQ(Clock::Now().Kind(), DateTimeKind::Local);
+    EXPECT_EQ(Clock::Today(), At(2024, 3, 6));
+    EXPECT_EQ(Clock::StandardTimeZoneName(), "China Standard Time");
+    EXPECT_EQ(Clock::ToUtc(Clock::Now()), Clock::UtcNow());
+    EXPECT_EQ(Clock::ToLocal(Clock::UtcNow()), Clock::Now());
+
+    clock->SetLocalNow(At(2024, 1, 1, 8));
+    EXPECT_EQ(Clock::UtcNow().ToText(DateFormat::Rfc1123), "Mon, 01 Jan 2024 00:00:00 GMT");
+
+    const double before = Clock::MonotonicSeconds();
+    clock->Advance(TimeSpan::FromSeconds(13));
+    EXPECT_DOUBLE_EQ(Clock::MonotonicSeconds() - before, 13.0);
+    EXPECT_EQ(Clock::Now(), At(2024, 1, 1, 8, 0, 13));
+}
+
+TEST_F(ClockFixture, OffsetSignBelongsToTheWholeOffset) {
+    struct Case {
+        int minutes;
+        bool negative;
+        int hours, mins;
+    } cases[] = {
+        {480, false, 8, 0}, {-210, true, 3, 30}, {345, false, 5, 45}, {0, false, 0, 0}, {-30, true, 0, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        clock->SetOffsetMinutes(c.minutes);
+        const UtcOffset o = Clock::Offset();
+        EXPECT_EQ(o.IsNegative(), c.negative);
+        EXPECT_EQ(o.Hours(), c.hours);
+        EXPECT_EQ(o.Minutes(), c.mins);
+        EXPECT_EQ(o.SignedHours() * 60 + o.SignedMinutes(), c.minutes);
+    }
+}
+
+TEST(SystemClock, ReadsAPlausibleNow) {
+    Clock::SetSource(nullptr);
+    const DateTime utc = Clock::UtcNow();
+    EXPECT_GE(utc.Year(), 2024);
+    const auto offset = Clock::Offset();
+    EXPECT_LE(std::abs(offset.totalMinutes), 14 * 60);
+    EXPECT_FALSE(Clock::StandardTimeZoneName().empty());
+    const double a = Clock::MonotonicSeconds();
+    EXPECT_GE(Clock::MonotonicSeconds(), a);
+}
