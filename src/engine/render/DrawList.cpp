@@ -1,0 +1,122 @@
+#include "engine/render/DrawList.h"
+
+#include "engine/render/Mesh.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+void DrawList::Clear() {
+    m_items.clear();
+    m_vertices.clear();
+    m_indices.clear();
+}
+
+DrawList::Item& DrawList::Begin(const Matrix4x4& world, const DrawSettings& settings) {
+    Item& item = m_items.emplace_back();
+    item.settings = settings;
+    item.sortPoint = world.MultiplyPoint3x4({0, 0, 0});
+    item.firstVertex = std::uint32_t(m_vertices.size());
+    item.firstIndex = std::uint32_t(m_indices.size());
+    item.sequence = std::uint32_t(m_items.size() - 1);
+    return item;
+}
+
+void DrawList::PushQuad(Item& item, const Matrix4x4& world, float x0, float y0, float x1, float y1, float u0,
+                        float v0, float u1, float v1, Color32 c) {
+    std::uint32_t base = std::uint32_t(m_vertices.size()) - item.firstVertex;
+    m_vertices.push_back({world.MultiplyPoint3x4({x0, y0, 0}), {u0, v0}, c});
+    m_vertices.push_back({world.MultiplyPoint3x4({x1, y0, 0}), {u1, v0}, c});
+    m_vertices.push_back({world.MultiplyPoint3x4({x1, y1, 0}), {u1, v1}, c});
+    m_vertices.push_back({world.MultiplyPoint3x4({x0, y1, 0}), {u0, v1}, c});
+    for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) m_indices.push_back(base + k);
+    item.vertexCount += 4;
+    item.indexCount += 6;
+}
+
+void DrawList::AddSprite(const Sprite& sprite, const Matrix4x4& world, Color color, bool flipX, bool flipY,
+                         const DrawSettings& settings) {
+    DrawSettings s = settings;
+    if (!s.texture) s.texture = sprite.GetTexture().get();
+    Item& item = Begin(world, s);
+    const Rect& r = sprite.GetRect();
+    float ppu = sprite.PixelsPerUnit();
+    float x0 = -sprite.Pivot().x * r.width / ppu, x1 = x0 + r.width / ppu;
+    float y0 = -sprite.Pivot().y * r.height / ppu, y1 = y0 + r.height / ppu;
+    if (flipX) { x0 = -x0; x1 = -x1; }
+    if (flipY) { y0 = -y0; y1 = -y1; }
+    Rect uv = sprite.UvRect();
+    PushQuad(item, world, x0, y0, x1, y1, uv.x, uv.y, uv.xMax(), uv.yMax(), Color32::From(color));
+}
+
+void DrawList::AddSlicedSprite(const Sprite& sprite, const Matrix4x4& world, const Rect& localRect,
+                               float unitsPerPixel, Color color, const DrawSettings& settings) {
+    DrawSettings s = settings;
+    if (!s.texture) s.texture = sprite.GetTexture().get();
+    Item& item = Begin(world, s);
+    Vector4 b = sprite.Border();  // left, bottom, right, top in pixels
+    Rect uv = sprite.UvRect();
+    const Rect& r = sprite.GetRect();
+    // Positions of the four columns and rows, shrunk together when the borders overlap.
+    float left = b.x * unitsPerPixel, right = b.z * unitsPerPixel;
+    float bottom = b.y * unitsPerPixel, top = b.w * unitsPerPixel;
+    if (left + right > localRect.width && left + right > 0) {
+        float k = localRect.width / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (bottom + top > localRect.height && bottom + top > 0) {
+        float k = localRect.height / (bottom + top);
+        bottom *= k;
+        top *= k;
+    }
+    float xs[4] = {localRect.x, localRect.x + left, localRect.xMax() - right, localRect.xMax()};
+    float ys[4] = {localRect.y, localRect.y + bottom, localRect.yMax() - top, localRect.yMax()};
+    float us[4] = {uv.x, uv.x + uv.width * b.x / r.width, uv.xMax() - uv.width * b.z / r.width, uv.xMax()};
+    float vs[4] = {uv.y, uv.y + uv.height * b.y / r.height, uv.yMax() - uv.height * b.w / r.height, uv.yMax()};
+    Color32 c = Color32::From(color);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            PushQuad(item, world, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], c);
+        }
+}
+
+void DrawList::AddQuad(const Matrix4x4& world, const Rect& localRect, const Rect& uvRect, Color color,
+                       const DrawSettings& settings) {
+    Item& item = Begin(world, settings);
+    PushQuad(item, world, localRect.x, localRect.y, localRect.xMax(), localRect.yMax(), uvRect.x, uvRect.y,
+             uvRect.xMax(), uvRect.yMax(), Color32::From(color));
+}
+
+void DrawList::AddMesh(const Mesh& mesh, const Matrix4x4& world, const DrawSettings& settings, Color tint) {
+    const auto& pos = mesh.Vertices();
+    const auto& tri = mesh.Triangles();
+    if (pos.empty() || tri.empty()) return;
+    Item& item = Begin(world, settings);
+    const auto& uv = mesh.UVs();
+    const auto& col = mesh.Colors();
+    for (std::size_t i = 0; i < pos.size(); ++i) {
+        Color c = i < col.size() ? col[i].ToColor() * tint : tint;
+        m_vertices.push_back({world.MultiplyPoint3x4(pos[i]), i < uv.size() ? uv[i] : Vector2{}, Color32::From(c)});
+    }
+    for (int t : tri) m_indices.push_back(std::uint32_t(t));
+    item.vertexCount = std::uint32_t(pos.size());
+    item.indexCount = std::uint32_t(tri.size());
+}
+
+void DrawList::AddTriangles(const Vertex* vertices, std::size_t vertexCount, const std::uint32_t* indices,
+                            std::size_t indexCount, const Matrix4x4& world, const DrawSettings& settings) {
+    if (!vertices || vertexCount == 0 || !indices || indexCount == 0) return;
+    Item& item = Begin(world, settings);
+    for (std::size_t i = 0; i < vertexCount; ++i) {
+        Vertex v = vertices[i];
+        v.position = world.MultiplyPoint3x4(v.position);
+        m_vertices.push_back(v);
+    }
+    for (std::size_t i = 0; i < indexCount; ++i)
+        m_indices.push_back(indices[i] < vertexCount ? indices[i] : 0u);
+    item.vertexCount = std::uint32_t(vertexCount);
+    item.indexCount = std::uint32_t(indexCount);
+}
+
+} // namespace engine

@@ -1,0 +1,85 @@
+#include "engine/render/RenderCamera.h"
+
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderTexture.h"
+
+namespace engine {
+
+void RenderCamera::TargetSize(int& width, int& height) const {
+    if (targetTexture) {
+        width = targetTexture->Width();
+        height = targetTexture->Height();
+        return;
+    }
+    detail::RenderDevice* d = detail::Device();
+    width = d ? d->screenWidth : 1;
+    height = d ? d->screenHeight : 1;
+}
+
+Rect RenderCamera::PixelRect() const {
+    int w = 1, h = 1;
+    TargetSize(w, h);
+    float x0 = Mathf::Clamp01(rect.x), y0 = Mathf::Clamp01(rect.y);
+    float x1 = Mathf::Clamp01(rect.xMax()), y1 = Mathf::Clamp01(rect.yMax());
+    return Rect(x0 * w, y0 * h, (x1 - x0) * w, (y1 - y0) * h);
+}
+
+float RenderCamera::Aspect() const {
+    Rect r = PixelRect();
+    return r.height > 0 ? r.width / r.height : 1.0f;
+}
+
+Matrix4x4 RenderCamera::WorldToCameraMatrix() const {
+    Matrix4x4 cameraToWorld = Matrix4x4::TRS(position, rotation, Vector3::one());
+    return Matrix4x4::Scale({1, 1, -1}) * cameraToWorld.Inverse();
+}
+
+Matrix4x4 RenderCamera::ProjectionMatrix() const {
+    float aspect = Aspect();
+    if (orthographic) {
+        float h = orthographicSize, w = orthographicSize * aspect;
+        return Matrix4x4::Ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+    }
+    return Matrix4x4::Perspective(fieldOfView, aspect, nearClipPlane, farClipPlane);
+}
+
+Vector3 RenderCamera::WorldToViewportPoint(Vector3 world) const {
+    Matrix4x4 view = WorldToCameraMatrix();
+    Vector3 eye = view.MultiplyPoint3x4(world);
+    Vector3 ndc = ProjectionMatrix().MultiplyPoint(eye);
+    return {(ndc.x + 1) * 0.5f, (ndc.y + 1) * 0.5f, -eye.z};
+}
+
+Vector3 RenderCamera::WorldToScreenPoint(Vector3 world) const {
+    Vector3 v = WorldToViewportPoint(world);
+    Rect r = PixelRect();
+    return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
+}
+
+Vector3 RenderCamera::ViewportToWorldPoint(Vector3 viewport) const {
+    float nx = viewport.x * 2 - 1, ny = viewport.y * 2 - 1;
+    float dist = viewport.z;
+    Vector3 eye;
+    if (orthographic) {
+        eye = {nx * orthographicSize * Aspect(), ny * orthographicSize, -dist};
+    } else {
+        float t = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+        eye = {nx * t * Aspect() * dist, ny * t * dist, -dist};
+    }
+    return WorldToCameraMatrix().Inverse().MultiplyPoint3x4(eye);
+}
+
+Vector3 RenderCamera::ScreenToWorldPoint(Vector3 screen) const {
+    Rect r = PixelRect();
+    float vx = r.width > 0 ? (screen.x - r.x) / r.width : 0;
+    float vy = r.height > 0 ? (screen.y - r.y) / r.height : 0;
+    return ViewportToWorldPoint({vx, vy, screen.z});
+}
+
+Ray RenderCamera::ScreenPointToRay(Vector3 screen) const {
+    Vector3 nearPoint = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});
+    if (orthographic) return {nearPoint, Forward().Normalized()};
+    return {nearPoint, (nearPoint - position).Normalized()};
+}
+
+} // namespace engine

@@ -1,0 +1,137 @@
+#include "engine/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderTexture.h"
+
+namespace engine {
+
+namespace {
+const Material& DefaultMaterial() {
+    static std::shared_ptr<Material> m = Material::Create("Sprites/Default");
+    return *m;
+}
+
+bool SameClip(const DrawSettings& a, const DrawSettings& b) {
+    return a.clip == b.clip && (!a.clip || a.clipRect == b.clipRect);
+}
+
+struct Scratch {
+    std::vector<std::uint32_t> order;
+    std::vector<float> distance;
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+Scratch& S() {
+    static Scratch s;
+    return s;
+}
+} // namespace
+
+RenderStats Renderer::Render(const std::vector<RenderCamera>& cameras, const DrawList& list) {
+    std::vector<const RenderCamera*> sorted;
+    for (const auto& c : cameras) sorted.push_back(&c);
+    std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+    RenderStats total;
+    for (const RenderCamera* c : sorted) {
+        RenderStats s = RenderWithCamera(*c, list);
+        total.cameras += s.cameras;
+        total.items += s.items;
+        total.drawCalls += s.drawCalls;
+        total.triangles += s.triangles;
+    }
+    return total;
+}
+
+RenderStats Renderer::RenderWithCamera(const RenderCamera& camera, const DrawList& list) {
+    RenderStats stats;
+    if (!detail::Device()) return stats;
+    stats.cameras = 1;
+    auto previous = Graphics::GetRenderTarget();
+    Graphics::SetRenderTarget(camera.targetTexture);
+    Rect px = camera.PixelRect();
+    int vx = int(std::lround(px.x)), vy = int(std::lround(px.y));
+    int vw = int(std::lround(px.width)), vh = int(std::lround(px.height));
+    glViewport(vx, vy, vw, vh);
+
+    if (camera.clearFlags != CameraClearFlags::Nothing) {
+        detail::SetScissor(true, vx, vy, vw, vh);
+        GLbitfield bits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+        if (camera.clearFlags == CameraClearFlags::SolidColor || camera.clearFlags == CameraClearFlags::Skybox) {
+            const Color& c = camera.backgroundColor;
+            glClearColor(c.r, c.g, c.b, c.a);
+            bits |= GL_COLOR_BUFFER_BIT;
+        }
+        glDepthMask(GL_TRUE);
+        glClear(bits);
+        detail::SetScissor(false);
+    }
+
+    const auto& items = list.Items();
+    Scratch& s = S();
+    s.order.clear();
+    s.distance.assign(items.size(), 0.0f);
+    Vector3 forward = camera.Forward();
+    for (std::uint32_t i = 0; i < items.size(); ++i) {
+        if (!camera.Sees(items[i].settings.layer)) continue;
+        s.order.push_back(i);
+        s.distance[i] = Vector3::Dot(items[i].sortPoint - camera.position, forward);
+    }
+    auto queueOf = [](const DrawList::Item& it) {
+        return it.settings.material ? it.settings.material->RenderQueue() : 3000;
+    };
+    std::sort(s.order.begin(), s.order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const auto& A = items[a];
+        const auto& B = items[b];
+        if (A.settings.sortingLayer != B.settings.sortingLayer) return A.settings.sortingLayer < B.settings.sortingLayer;
+        if (A.settings.sortingOrder != B.settings.sortingOrder) return A.settings.sortingOrder < B.settings.sortingOrder;
+        int qa = queueOf(A), qb = queueOf(B);
+        if (qa != qb) return qa < qb;
+        if (s.distance[a] != s.distance[b]) return s.distance[a] > s.distance[b];
+        return A.sequence < B.sequence;
+    });
+
+    Matrix4x4 vp = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
+    const auto& verts = list.Vertices();
+    const auto& idx = list.Indices();
+    std::size_t i = 0;
+    while (i < s.order.size()) {
+        const DrawSettings& key = items[s.order[i]].settings;
+        s.vertices.clear();
+        s.indices.clear();
+        std::size_t j = i;
+        for (; j < s.order.size(); ++j) {
+            const DrawList::Item& it = items[s.order[j]];
+            const DrawSettings& k = it.settings;
+            if (j > i && (k.material != key.material || k.texture != key.texture || !SameClip(k, key))) break;
+            std::uint32_t base = std::uint32_t(s.vertices.size());
+            s.vertices.insert(s.vertices.end(), verts.begin() + it.firstVertex,
+                              verts.begin() + it.firstVertex + it.vertexCount);
+            for (std::uint32_t n = 0; n < it.indexCount; ++n) s.indices.push_back(base + idx[it.firstIndex + n]);
+            ++stats.items;
+        }
+        if (key.clip) {
+            detail::SetScissor(true, int(std::floor(key.clipRect.x)), int(std::floor(key.clipRect.y)),
+                               int(std::ceil(key.clipRect.width)), int(std::ceil(key.clipRect.height)));
+        } else {
+            detail::SetScissor(true, vx, vy, vw, vh);
+        }
+        const Material& mat = key.material ? *key.material : DefaultMaterial();
+        detail::DrawGeometry(s.vertices.data(), s.vertices.size(), s.indices.data(), s.indices.size(),
+                             detail::Primitive::Triangles, mat, key.texture, vp);
+        ++stats.drawCalls;
+        stats.triangles += int(s.indices.size() / 3);
+        i = j;
+    }
+    detail::SetScissor(false);
+    Graphics::SetRenderTarget(previous);
+    return stats;
+}
+
+} // namespace engine

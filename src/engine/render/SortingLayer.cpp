@@ -1,0 +1,38 @@
+#include "engine/render/SortingLayer.h"
+
+#include <cctype>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+const std::vector<std::string>& SortingLayer::Names() {
+    static const std::vector<std::string> names = {"Default", "commonui", "pop", "pop02", "loading"};
+    return names;
+}
+
+int SortingLayer::IndexOf(std::string_view name) {
+    const auto& names = Names();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return int(i);
+    auto lower = [](std::string_view s) {
+        std::string r(s);
+        for (auto& c : r) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return r;
+    };
+    std::string want = lower(name);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (lower(names[i]) == want) {
+            LogWarning("SortingLayer: \"" + std::string(name) + "\" taken as \"" + names[i] + "\" (case differs)");
+            return int(i);
+        }
+    LogWarning("SortingLayer: unknown sorting layer \"" + std::string(name) + "\"; using \"Default\"");
+    return 0;
+}
+
+const std::string& SortingLayer::NameOf(int index) {
+    const auto& names = Names();
+    return index >= 0 && std::size_t(index) < names.size() ? names[index] : names[0];
+}
+
+} // namespace engine

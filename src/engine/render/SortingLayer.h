@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The game's sorting layers in draw order: "Default" < "commonui" < "pop" < "pop02" < "loading".
+// A renderer stores the index; larger indices draw later (on top). Thread: main.
+class SortingLayer {
+public:
+    // Exact name, else a case-insensitive match (with a warning), else "Default" (with a warning).
+    static int IndexOf(std::string_view name);
+    // The name of an index; out of range answers "Default".
+    static const std::string& NameOf(int index);
+    static const std::vector<std::string>& Names();
+};
+
+} // namespace engine
