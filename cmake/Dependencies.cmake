@@ -21,6 +21,8 @@ find_package(ZLIB REQUIRED)
 find_package(SQLite3 REQUIRED)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+# Only the audio tests encode Ogg (to make their own fixtures); without it they skip those cases.
+pkg_check_modules(VORBISENC QUIET IMPORTED_TARGET vorbisenc vorbis ogg)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 
 if(PETGAME_TESTS)
