@@ -1,0 +1,65 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/platform/SystemLanguage.h"
+
+namespace engine {
+
+// Numbers as the engine the game was written against has them.
+enum class NetworkReachability : int { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+// "NotReachable", "ReachableViaCarrierDataNetwork", "ReachableViaLocalAreaNetwork".
+const char* NetworkReachabilityName(NetworkReachability reachability);
+
+// What the game asks of the device. On desktop most of it is a settable stand-in: the window backend sets
+// the screen, tests set the language and the network. Main thread; answers are copies.
+class Device {
+public:
+    // Screen in pixels (the drawable size) and dots per inch. The safe area is the whole screen unless a
+    // notch is simulated with SetSafeArea (reset by the next SetScreen).
+    static int ScreenWidth();
+    static int ScreenHeight();
+    static float Dpi();
+    static Rect SafeArea();
+    static bool IsLandscape() { return ScreenWidth() > ScreenHeight(); }
+    static int LongSide();
+    static int ShortSide();
+    static void SetScreen(int width, int height, float dpi);
+    static void SetSafeArea(const Rect& area);
+
+    // The environment's locale (LC_ALL, LC_MESSAGES, LANG, in that order) unless overridden.
+    static SystemLanguage Language();
+    static void SetLanguageOverride(std::optional<SystemLanguage> language);
+
+    // 32 lower-case hex digits made once per install and kept in "device_id" in the persistent folder.
+    // A missing or malformed file gets a new id (logged).
+    static std::string UniqueIdentifier();
+
+    static NetworkReachability Reachability();
+    static void SetReachability(NetworkReachability reachability);
+
+    // Descriptive texts for reports ("Linux x86_64 ...", the host name, ...).
+    static std::string Model();
+    static std::string Name();
+    static std::string OperatingSystem();
+    static std::string ProcessorType();
+    static int SystemMemoryMB();
+
+    // Graphics facts the render backend fills in once its context is up.
+    struct Graphics {
+        std::string deviceName = "Null Device";
+        std::string deviceVersion = "OpenGL 3.3";
+        std::string deviceType = "OpenGLCore";
+        int memoryMB = 0;
+        int maxTextureSize = 4096;
+        int shaderLevel = 35;
+    };
+    static Graphics GraphicsInfo();
+    static void SetGraphicsInfo(const Graphics& graphics);
+
+    // Forgets the settable values and the cached id (test set-up).
+    static void ResetForTests();
+};
+
+} // namespace engine

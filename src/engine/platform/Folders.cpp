@@ -1,0 +1,130 @@
+#include "engine/platform/Folders.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+
+#ifndef PETGAME_DEFAULT_CONTENT_DIR
+#define PETGAME_DEFAULT_CONTENT_DIR "content"
+#endif
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kGameFolder = "petgame";
+
+struct State {
+    std::mutex mutex;
+    fs::path persistent, cache, data, streaming, resources;  // empty = default
+};
+
+State& GetState() {
+    static State state;
+    return state;
+}
+
+fs::path XdgFolder(const char* variable, const char* fallbackUnderHome) {
+    const char* value = std::getenv(variable);
+    if (value && *value && fs::path(value).is_absolute()) return fs::path(value) / kGameFolder;
+    const char* home = std::getenv("HOME");
+    if (home && *home) return fs::path(home) / fallbackUnderHome / kGameFolder;
+    return fs::temp_directory_path() / kGameFolder;
+}
+
+fs::path Ensure(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) LogError("Folders: cannot create " + dir.string() + ": " + ec.message());
+    return dir;
+}
+
+fs::path DefaultData() {
+    const fs::path beside = Folders::ExecutableDirectory() / "content";
+    std::error_code ec;
+    if (fs::is_directory(beside, ec)) return beside;
+    return fs::path(PETGAME_DEFAULT_CONTENT_DIR);
+}
+
+fs::path DataLocked(State& s) { return s.data.empty() ? DefaultData() : s.data; }
+
+} // namespace
+
+fs::path Folders::ExecutableDirectory() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path(ec);
+    return exe.parent_path();
+}
+
+fs::path Folders::Persistent() {
+    auto& s = GetState();
+    std::lock_guard lock(s.mutex);
+    return Ensure(s.persistent.empty() ? XdgFolder("XDG_DATA_HOME", ".local/share") : s.persistent);
+}
+
+fs::path Folders::TemporaryCache() {
+    auto& s = GetState();
+    std::lock_guard lock(s.mutex);
+    return Ensure(s.cache.empty() ? XdgFolder("XDG_CACHE_HOME", ".cache") : s.cache);
+}
+
+fs::path Folders::Data() {
+    auto& s = GetState();
+    std::lock_guard lock(s.mutex);
+    return DataLocked(s);
+}
+
+fs::path Folders::StreamingAssets() {
+    auto& s = GetState();
+    std::lock_guard lock(s.mutex);
+    return s.streaming.empty() ? DataLocked(s) / "StreamingAssets" : s.streaming;
+}
+
+fs::path Folders::Resources() {
+    auto& s = GetState();
+    std::lock_guard lock(s.mutex);
+    return s.resources.empty() ? DataLocked(s) / "Resources" : s.resources;
+}
+
+void Folders::SetPersistent(const fs::path& path) {
+    auto& s = GetState();
+    std::lock_guard lock(s.mutex);
+    s.persistent = path;
+}
+void Folders::SetTemporaryCache(const fs::path& path) {
+    auto& s = GetState();
+    std::lock_guard lock(s.mutex);
+    s.cache = path;
+}
+void Folders::SetData(const fs::path& path) {
+    auto& s = GetState();
+    std::lock_guard lock(s.mutex);
+    s.data = path;
+}
+void Folders::SetStreamingAssets(const fs::path& path) {
+    auto& s = GetState();
+    std::lock_guard lock(s.mutex);
+    s.streaming = path;
+}
+void Folders::SetResources(const fs::path& path) {
+    auto& s = GetState();
+    std::lock_guard lock(s.mutex);
+    s.resources = path;
+}
+void Folders::ResetToDefaults() {
+    auto& s = GetState();
+    std::lock_guard lock(s.mutex);
+    s.persistent.clear();
+    s.cache.clear();
+    s.data.clear();
+    s.streaming.clear();
+    s.resources.clear();
+}
+
+} // namespace engine

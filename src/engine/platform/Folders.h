@@ -1,0 +1,31 @@
+#pragma once
+#include <filesystem>
+
+namespace engine {
+
+// The game's base folders. Defaults: persistent under $XDG_DATA_HOME (~/.local/share)/petgame, the
+// temporary cache under $XDG_CACHE_HOME (~/.cache)/petgame, the data folder "content" beside the
+// executable (else the build's content folder), built-in resources in <data>/Resources and streaming
+// assets (a plain, read-only folder on desktop) in <data>/StreamingAssets. `--data` and tests override
+// them. Answers are copies; thread-safe; the persistent and cache folders are created on first use.
+class Folders {
+public:
+    static std::filesystem::path Persistent();
+    static std::filesystem::path TemporaryCache();
+    static std::filesystem::path Data();
+    static std::filesystem::path StreamingAssets();
+    static std::filesystem::path Resources();
+    static std::filesystem::path ExecutableDirectory();
+
+    // An empty path puts the default back. Setting the data folder moves the streaming-assets and
+    // resources folders with it unless they were set on their own.
+    static void SetPersistent(const std::filesystem::path& path);
+    static void SetTemporaryCache(const std::filesystem::path& path);
+    static void SetData(const std::filesystem::path& path);
+    static void SetStreamingAssets(const std::filesystem::path& path);
+    static void SetResources(const std::filesystem::path& path);
+    // Everything back to the defaults (test tear-down).
+    static void ResetToDefaults();
+};
+
+} // namespace engine
