@@ -1,0 +1,200 @@
+#include "engine/scene/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name, Engine& engine) : m_engine(&engine), m_name(std::move(name)) {}
+
+GameObject::~GameObject() {
+    // Children first, then components (the Transform last), as the hooks ran.
+    m_children.clear();
+    while (!m_components.empty()) m_components.pop_back();
+}
+
+GameObject* GameObject::Create(std::string name, GameObject* parent) { return Create(std::move(name), parent, true); }
+
+GameObject* GameObject::Create(std::string name, GameObject* parent, bool active) {
+    return Engine::Current().NewObject(std::move(name), nullptr, parent, active);
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t hooks) {
+    Component* c = component.get();
+    c->m_gameObject = this;
+    m_engine->RegisterComponent(c, hooks);
+    m_components.push_back(std::move(component));
+    m_engine->OnAttached(c);
+    return c;
+}
+
+Component* GameObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
+    Transform* old = m_transform;
+    transform->m_localPosition = old->m_localPosition;
+    transform->m_localRotation = old->m_localRotation;
+    transform->m_localScale = old->m_localScale;
+    Transform* fresh = transform.get();
+    fresh->m_gameObject = this;
+    m_engine->RegisterComponent(fresh, 0);
+    m_engine->m_components.Erase(old->m_id);
+    old->m_doomed = true;
+    m_components[0] = std::move(transform); // the old one goes here; nothing else holds it
+    m_transform = fresh;
+    m_engine->OnAttached(fresh);
+    return fresh;
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        LogError("A layer is a number from 0 to 31; '" + m_name + "' keeps layer " + std::to_string(m_layer));
+        return;
+    }
+    m_layer = layer;
+}
+
+void GameObject::SetActive(bool active) {
+    if (m_activeSelf == active) return;
+    m_activeSelf = active;
+    m_engine->UpdateActivity(this);
+}
+
+std::string GameObject::GetPath() const {
+    std::string path = m_name;
+    for (const GameObject* p = m_parent; p; p = p->m_parent) path = p->m_name + "/" + path;
+    return path;
+}
+
+void GameObject::SendMessage(std::string_view name, const MessageArg& arg, SendMessageOptions options) const {
+    bool received = false;
+    if (!m_doomed && m_activeInHierarchy) {
+        std::vector<ComponentId> ids;
+        for (auto& c : m_components) ids.push_back(c->m_id);
+        for (ComponentId id : ids) {
+            Component* c = m_engine->ResolveComponent(id);
+            if (!c || c->m_gameObject != this) continue;
+            if (const auto* handler = MessageRegistry::FindHandler(*c, name)) {
+                received = true;
+                m_engine->CallHook(c, "a message handler", [&] { (*handler)(*c, arg); });
+            }
+        }
+    }
+    if (!received && options == SendMessageOptions::RequireReceiver) {
+        LogError("SendMessage " + std::string(name) + " has no receiver! (on '" + m_name + "')");
+    }
+}
+
+void GameObject::BroadcastMessage(std::string_view name, const MessageArg& arg, SendMessageOptions options) const {
+    std::vector<ObjectHandle> targets;
+    auto collect = [&](GameObject& o) {
+        targets.push_back(o.handle());
+        return true;
+    };
+    detail::VisitObjects(*this, false, collect);
+    bool received = false;
+    for (ObjectHandle h : targets) {
+        GameObject* o = h.Get();
+        if (!o || !o->m_activeInHierarchy) continue;
+        for (auto& c : o->m_components)
+            if (MessageRegistry::FindHandler(*c, name)) received = true;
+        o->SendMessage(name, arg, SendMessageOptions::DontRequireReceiver);
+    }
+    if (!received && options == SendMessageOptions::RequireReceiver) {
+        LogError("BroadcastMessage " + std::string(name) + " has no receiver! (on '" + m_name + "')");
+    }
+}
+
+void GameObject::BroadcastToAll(std::string_view name, const MessageArg& arg) {
+    Engine& e = Engine::Current();
+    std::vector<ObjectHandle> targets;
+    e.ForEachObject(false, [&](GameObject& o) {
+        targets.push_back(o.handle());
+        return true;
+    });
+    for (ObjectHandle h : targets)
+        if (GameObject* o = h.Get()) o->SendMessage(name, arg, SendMessageOptions::DontRequireReceiver);
+}
+
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+    Engine& e = Engine::Current();
+    std::string_view first = nameOrPath;
+    std::string_view rest;
+    if (auto slash = nameOrPath.find('/'); slash != std::string_view::npos) {
+        first = nameOrPath.substr(0, slash);
+        rest = nameOrPath.substr(slash + 1);
+    }
+    GameObject* found = nullptr;
+    e.ForEachObject(false, [&](GameObject& o) {
+        if (o.m_name != first) return true;
+        if (rest.empty()) {
+            found = &o;
+            return false;
+        }
+        Transform* t = o.transform()->Find(rest);
+        if (t && t->gameObject()->activeInHierarchy()) {
+            found = t->gameObject();
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+void GameObject::Destroy(GameObject* object, float delay) {
+    if (!object || object->m_doomed) return;
+    Engine& e = *object->m_engine;
+    if (delay > 0) {
+        e.m_delayedDestroys.push_back({object->m_id, {}, e.m_timeUs + std::int64_t(double(delay) * 1e6 + 0.5)});
+        return;
+    }
+    e.DestroyObject(object, false);
+}
+
+void GameObject::Destroy(Component* component, float delay) {
+    if (!component || component->m_doomed) return;
+    Engine& e = *component->m_gameObject->m_engine;
+    if (delay > 0) {
+        e.m_delayedDestroys.push_back({{}, component->m_id, e.m_timeUs + std::int64_t(double(delay) * 1e6 + 0.5)});
+        return;
+    }
+    e.DestroyComponent(component, false);
+}
+
+void GameObject::DestroyImmediate(GameObject* object) {
+    if (object) object->m_engine->DestroyObject(object, true);
+}
+
+void GameObject::DestroyImmediate(Component* component) {
+    if (component && component->m_gameObject) component->m_gameObject->m_engine->DestroyComponent(component, true);
+}
+
+void GameObject::DontDestroyOnLoad(GameObject* object) {
+    if (!object || object->m_doomed) return;
+    if (object->m_parent) {
+        LogWarning("DontDestroyOnLoad only works for root objects; '" + object->GetPath() + "' is not one");
+        return;
+    }
+    Engine& e = *object->m_engine;
+    Scene* kept = e.keptScene();
+    if (object->m_scene == kept) return;
+    std::unique_ptr<GameObject> owned = e.Detach(object);
+    if (!owned) return;
+    e.MoveToRoot(object, kept, std::move(owned));
+    std::vector<GameObject*> stack{object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->m_scene = kept;
+        o->m_kept = true;
+        for (auto& c : o->m_children) stack.push_back(c.get());
+    }
+}
+
+} // namespace engine
+
+namespace engine {
+ObjectHandle::ObjectHandle(const GameObject* object) : m_id(object ? object->Id() : ObjectId{}) {}
+} // namespace engine
