@@ -1,0 +1,53 @@
+#include "EngineFixture.h"
+
+#include "engine/scene/LayerMask.h"
+
+namespace testsupport {
+
+void EngineFixture::SetUp() {
+    m_listener = engine::Log::AddListener([this](const engine::LogMessage& m) { m_logs.push_back(m); });
+    engine::LayerMask::ResetNames();
+    m_clock.Set(0);
+    m_engine = std::make_unique<engine::Engine>(m_clock);
+}
+
+void EngineFixture::TearDown() {
+    m_engine->Shutdown();
+    for (auto& [what, count] : m_engine->LiveCounts()) EXPECT_EQ(count, 0u) << what << " left alive after shutdown";
+    m_engine.reset();
+    engine::Log::RemoveListener(m_listener);
+    if (failOnErrorLogs) {
+        for (auto& m : m_logs) {
+            EXPECT_TRUE(m.type != engine::LogType::Error && m.type != engine::LogType::Exception)
+                << "unexpected " << engine::LogTypeName(m.type) << ": " << m.condition << " " << m.stackTrace;
+        }
+    }
+}
+
+void EngineFixture::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        ++m_gridFrame;
+        m_clock.Set(m_gridStartUs + m_gridFrame * 1000000 / m_fps);
+        m_engine->Frame();
+    }
+}
+
+void EngineFixture::Advance(double seconds) {
+    const std::int64_t until = m_clock.NowMicros() + std::int64_t(seconds * 1e6 + 0.5);
+    while (m_clock.NowMicros() < until) Step();
+}
+
+void EngineFixture::SetFrameRate(int fps) {
+    m_fps = fps > 0 ? fps : kDefaultFrameRate;
+    m_gridStartUs = m_clock.NowMicros();
+    m_gridFrame = 0;
+}
+
+int EngineFixture::CountLogs(engine::LogType type, std::string_view text) const {
+    int n = 0;
+    for (auto& m : m_logs)
+        if (m.type == type && (text.empty() || m.condition.find(text) != std::string::npos || m.stackTrace.find(text) != std::string::npos)) ++n;
+    return n;
+}
+
+} // namespace testsupport

@@ -1,0 +1,57 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Engine.h"
+
+namespace testsupport {
+
+// A fresh engine per test on a manual clock: every Step() is one frame of exactly 1/60 s (frame k
+// starts at k * 1e6 / 60 microseconds, so whole seconds land exactly). Log lines are captured. At
+// teardown the engine shuts down and the fixture checks that nothing it or a module counts is left
+// alive (objects, components, tasks, invokes, and whatever modules report through AddLiveCounter).
+class EngineFixture : public ::testing::Test {
+protected:
+    static constexpr int kDefaultFrameRate = 60;
+    static constexpr std::uint32_t kRandomSeed = 12345;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    engine::Engine& engine() { return *m_engine; }
+    engine::ManualFrameClock& clock() { return m_clock; }
+
+    // Runs `frames` frames of the fixed frame step.
+    void Step(int frames = 1);
+    // Runs frames until at least `seconds` of clock time have passed since now.
+    void Advance(double seconds);
+    // Frames per second for the following Steps (the frame grid restarts from now).
+    void SetFrameRate(int fps);
+
+    // Captured log lines (all types), oldest first.
+    const std::vector<engine::LogMessage>& logs() const { return m_logs; }
+    void ClearLogs() { m_logs.clear(); }
+    // Lines of this type containing `text`.
+    int CountLogs(engine::LogType type, std::string_view text = {}) const;
+    // Set false in a test that leaves error lines on purpose; otherwise any Error or Exception line
+    // fails the test at teardown.
+    bool failOnErrorLogs = true;
+
+private:
+    engine::ManualFrameClock m_clock;
+    std::unique_ptr<engine::Engine> m_engine;
+    std::vector<engine::LogMessage> m_logs;
+    engine::Log::ListenerId m_listener = 0;
+    int m_fps = kDefaultFrameRate;
+    std::int64_t m_gridStartUs = 0;
+    std::int64_t m_gridFrame = 0;
+};
+
+} // namespace testsupport
