@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include "engine/core/Random.h"
 #include "engine/scene/LayerMask.h"
 
 namespace testsupport {
@@ -7,6 +8,8 @@ namespace testsupport {
 void EngineFixture::SetUp() {
     m_listener = engine::Log::AddListener([this](const engine::LogMessage& m) { m_logs.push_back(m); });
     engine::LayerMask::ResetNames();
+    m_wallClock = engine::Clock::UseManual();
+    engine::Random::SeedShared(kRandomSeed);
     m_clock.Set(0);
     m_engine = std::make_unique<engine::Engine>(m_clock);
 }
@@ -16,6 +19,7 @@ void EngineFixture::TearDown() {
     for (auto& [what, count] : m_engine->LiveCounts()) EXPECT_EQ(count, 0u) << what << " left alive after shutdown";
     m_engine.reset();
     engine::Log::RemoveListener(m_listener);
+    engine::Clock::SetSource(nullptr);
     if (failOnErrorLogs) {
         for (auto& m : m_logs) {
             EXPECT_TRUE(m.type != engine::LogType::Error && m.type != engine::LogType::Exception)

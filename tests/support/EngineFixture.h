@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
@@ -14,7 +15,9 @@
 namespace testsupport {
 
 // A fresh engine per test on a manual clock: every Step() is one frame of exactly 1/60 s (frame k
-// starts at k * 1e6 / 60 microseconds, so whole seconds land exactly). Log lines are captured. At
+// starts at k * 1e6 / 60 microseconds, so whole seconds land exactly). The wall clock (local and UTC
+// now) is a ManualClock the test sets; the shared random generator has a fixed seed. Log lines are
+// captured. At
 // teardown the engine shuts down and the fixture checks that nothing it or a module counts is left
 // alive (objects, components, tasks, invokes, and whatever modules report through AddLiveCounter).
 class EngineFixture : public ::testing::Test {
@@ -27,6 +30,8 @@ protected:
 
     engine::Engine& engine() { return *m_engine; }
     engine::ManualFrameClock& clock() { return m_clock; }
+    // The wall clock Clock::Now()/UtcNow() read during the test.
+    engine::ManualClock& wallClock() { return *m_wallClock; }
 
     // Runs `frames` frames of the fixed frame step.
     void Step(int frames = 1);
@@ -46,6 +51,7 @@ protected:
 
 private:
     engine::ManualFrameClock m_clock;
+    std::shared_ptr<engine::ManualClock> m_wallClock;
     std::unique_ptr<engine::Engine> m_engine;
     std::vector<engine::LogMessage> m_logs;
     engine::Log::ListenerId m_listener = 0;
