@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/prefs/Prefs.h"
+#include "support/TempDir.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LogCapture {
+    std::vector<LogMessage> lines;
+    Log::ListenerId id;
+    LogCapture() : id(Log::AddListener([this](const LogMessage& m) { lines.push_back(m); })) {}
+    ~LogCapture() { Log::RemoveListener(id); }
+    bool Has(LogType type, std::string_view part) const {
+        for (const auto& l : lines)
+            if (l.type == type && l.condition.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+std::vector<std::string> SetAside(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& p : Files::ListFiles(dir))
+        if (p.filename().string().find(".corrupt-") != std::string::npos) out.push_back(p.filename().string());
+    return out;
+}
+
+// The same behaviour is asked of the file store and the in-memory one.
+class PrefsBackends : public ::testing::TestWithParam<bool> {
+protected:
+    testsupport::TempDir dir;
+    std::unique_ptr<Prefs> Open() {
+        return GetParam() ? Prefs::OpenFile(dir / Prefs::kFileName) : Prefs::InMemory();
+    }
+};
+
+} // namespace
+
+TEST_P(PrefsBackends, TypedValuesDefaultsAndDeletes) {
+    auto prefs = Open();
+    EXPECT_EQ(prefs->GetInt("missing", 7), 7);
+    EXPECT_EQ(prefs->GetString("missing", "d"), "d");
+    EXPECT_FALSE(prefs->HasKey("missing"));
+
+    prefs->SetInt("hearts", 120);
+    prefs->SetFloat("volume", 0.35f);
+    prefs->SetString("animalId 3 name", "小猫 Tom");
+    prefs->SetString("", "empty key");
+    EXPECT_EQ(prefs->GetInt("hearts"), 120);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("volume"), 0.35f);
+    EXPECT_EQ(prefs->GetString("animalId 3 name"), "小猫 Tom");
+    EXPECT_EQ(prefs->GetString(""), "empty key");
+
+    // Reading with the wrong kind answers the default, also for a text that looks like the kind.
+    prefs->SetString("flag", "true");
+    prefs->SetString("count", "12");
+    EXPECT_EQ(prefs->GetInt("count", -1), -1);
+    EXPECT_EQ(prefs->GetInt("volume", -1), -1);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("hearts", -1), -1);
+    EXPECT_EQ(prefs->GetString("hearts", "def"), "def");
+
+    // A later set of another kind replaces the key.
+    prefs->SetFloat("hearts", 2.0f);
+    EXPECT_EQ(prefs->GetInt("hearts", -1), -1);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("hearts"), 2.0f);
+
+    prefs->DeleteKey("hearts");
+    prefs->DeleteKey("never there");
+    EXPECT_FALSE(prefs->HasKey("hearts"));
+    EXPECT_TRUE(prefs->HasKey("volume"));
+    prefs->DeleteAll();
+    EXPECT_FALSE(prefs->HasKey("volume"));
+    EXPECT_FALSE(prefs->HasKey("animalId 3 name"));
+    prefs->Save();
+}
+
+INSTANTIATE_TEST_SUITE_P(FileAndMemory, PrefsBackends, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Sqlite" : "Memory"; });
+
+TEST(SqlitePrefs, EveryWriteSurvivesWithoutASaveAndAcrossReopen) {
+    testsupport::TempDir dir;
+    const auto file = dir / Prefs::kFileName;
+    const std::string longValue = [] {
+        std::string s;
+        for (int i = 0; i < 3000; ++i) s += "evt" + std::to_string(i) + "+++";
+        return s;
+    }();
+    auto prefs = Prefs::OpenFile(file);
+    prefs->SetInt("session", 3);
+    prefs->SetString("queue", longValue);
+    prefs->SetFloat("x", -1.25f);
+    prefs->SetInt("gone", 1);
+    prefs->DeleteKey("gone");
+
+    // A second connection sees the writes at once: each was committed, no Save was needed.
+    {
+        auto other = Prefs::OpenFile(file);
+        EXPECT_EQ(other->GetInt("session"), 3);
+        EXPECT_EQ(other->GetString("queue"), longValue);
+        EXPECT_FALSE(other->HasKey("gone"));
+    }
+    prefs.reset();
+
+    auto reopened = Prefs::OpenFile(file);
+    EXPECT_EQ(reopened->GetInt("session"), 3);
+    EXPECT_FLOAT_EQ(reopened->GetFloat("x"), -1.25f);
+    EXPECT_EQ(reopened->GetString("queue").size(), longValue.size());
+    EXPECT_TRUE(SetAside(dir.Path()).empty());
+}
+
+TEST(SqlitePrefs, CorruptOrEmptyStoreIsSetAsideAndReplaced) {
+    testsupport::TempDir dir;
+    const auto file = dir / Prefs::kFileName;
+    {
+        LogCapture log;
+        Files::WriteText(file, "this is not a database, just bytes that were left here by a crash");
+        auto prefs = Prefs::OpenFile(file);
+        EXPECT_FALSE(prefs->HasKey("anything"));
+        prefs->SetInt("after", 5);
+        EXPECT_TRUE(log.Has(LogType::Error, "unreadable"));
+    }
+    const auto aside = SetAside(dir.Path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(Files::ReadText(dir / aside[0]).value_or("").substr(0, 11), "this is not");  // kept for a look
+    EXPECT_EQ(Prefs::OpenFile(file)->GetInt("after"), 5);  // the replacement is a working store
+
+    // A store whose first page is intact but whose pages after it are garbage.
+    {
+        auto prefs = Prefs::OpenFile(file);
+        for (int i = 0; i < 20; ++i) prefs->SetString("k" + std::to_string(i), std::string(2000, 'v'));
+        prefs->Save();
+    }
+    for (const char* suffix : {"-wal", "-shm"}) fs::remove(file.string() + suffix);
+    {
+        auto bytes = *Files::ReadBytes(file);
+        ASSERT_GT(bytes.size(), 8192u);
+        for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 31);
+        Files::WriteBytes(file, bytes);
+    }
+    {
+        LogCapture log;
+        auto prefs = Prefs::OpenFile(file);
+        EXPECT_FALSE(prefs->HasKey("k0"));
+        EXPECT_TRUE(log.Has(LogType::Error, "unreadable"));
+    }
+
+    // An empty file is an empty store, logged.
+    testsupport::TempDir other;
+    Files::WriteBytes(other / Prefs::kFileName, {});
+    LogCapture log;
+    auto prefs = Prefs::OpenFile(other / Prefs::kFileName);
+    prefs->SetString("a", "b");
+    EXPECT_EQ(prefs->GetString("a"), "b");
+    EXPECT_TRUE(log.Has(LogType::Warning, "empty"));
+}
+
+TEST(SqlitePrefs, UnopenableStoreFallsBackToMemory) {
+    testsupport::TempDir dir;
+    Files::CreateDirectories(dir / "blocked" / Prefs::kFileName / "child");  // a folder where the file goes
+    LogCapture log;
+    auto prefs = Prefs::OpenFile(dir / "blocked" / Prefs::kFileName);
+    prefs->SetInt("a", 1);
+    EXPECT_EQ(prefs->GetInt("a"), 1);
+    EXPECT_TRUE(log.Has(LogType::Error, "in memory"));
+}
+
+TEST(SharedPrefs, CanBeReplacedForTests) {
+    Prefs::SetShared(Prefs::InMemory());
+    Prefs::Shared().SetInt("x", 4);
+    EXPECT_EQ(Prefs::Shared().GetInt("x"), 4);
+    Prefs::SetShared(Prefs::InMemory());
+    EXPECT_FALSE(Prefs::Shared().HasKey("x"));
+    Prefs::SetShared(nullptr);
+}
