@@ -162,6 +162,14 @@ bool Texture2D::LoadRawTextureData(const std::vector<std::uint8_t>& data) {
     return true;
 }
 
+bool Texture2D::SetRawBlock(int x, int y, int bw, int bh, const std::uint8_t* bytes) {
+    if (!CheckReadable("SetRawBlock")) return false;
+    if (!bytes || x < 0 || y < 0 || bw <= 0 || bh <= 0 || x + bw > m_width || y + bh > m_height) return false;
+    std::size_t row = std::size_t(bw) * BytesPerPixel(m_format);
+    for (int j = 0; j < bh; ++j) std::memcpy(m_pixels.data() + Offset(x, y + j), bytes + j * row, row);
+    return true;
+}
+
 void Texture2D::Fill(Color color) {
     if (!CheckReadable("Fill")) return;
     Color32 c = Color32::From(color);

@@ -49,6 +49,9 @@ public:
     // The raw bytes in the format's layout, rows bottom-up.
     std::vector<std::uint8_t> GetRawTextureData() const;
     bool LoadRawTextureData(const std::vector<std::uint8_t>& data);
+    // Writes a block of raw bytes in the format's layout (rows bottom-up) at (x, y); false when
+    // the block does not fit.
+    bool SetRawBlock(int x, int y, int blockWidth, int blockHeight, const std::uint8_t* bytes);
     // Fills every pixel with one colour (CPU copy).
     void Fill(Color color);
 
