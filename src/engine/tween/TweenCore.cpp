@@ -1,9 +1,23 @@
 #include "engine/tween/TweenCore.h"
 
+#include "engine/core/Log.h"
+
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace engine::detail {
+
+void SafeCall(const TweenCallback& cb) {
+    if (!cb) return;
+    try {
+        cb();
+    } catch (const std::exception& e) {
+        LogException(e.what(), "tween callback");
+    } catch (...) {
+        LogException("unknown exception", "tween callback");
+    }
+}
 
 int TweenCore::CompletedLoops() const {
     if (duration <= 0.0) return complete ? std::max(1, loops) : 0;

@@ -24,6 +24,10 @@ namespace detail {
 
 class SequenceCore;
 
+// Runs a game callback; an exception is logged with its origin and goes no further, so one faulty
+// callback cannot leave a tween half-stepped.
+void SafeCall(const TweenCallback& cb);
+
 // Times closer than this count as equal, so sums of frame steps land exactly on durations and loop
 // boundaries (60 steps of 1/60 s complete a 1 s tween on the 60th step).
 inline constexpr double kTimeEpsilon = 1e-6;
@@ -66,6 +70,7 @@ public:
     bool backwards = false;
     bool complete = false;
     bool killed = false;
+    bool targetLost = false;       // a tween inside found its target gone: the whole tween ends silently
     int busy = 0;                  // inside its own step: position jumps asked by callbacks wait
     // A position jump asked for while busy, done once the step returns (see TweenManager).
     int pendingOp = 0;
@@ -119,8 +124,14 @@ protected:
     }
     // Raises cb; false when the tween (or the sequence holding it) was killed meanwhile.
     bool Fire(const TweenCallback& cb) {
-        if (cb) cb();
+        if (cb) SafeCall(cb);
         return !RootKilled();
+    }
+    // For Render: true when the target is gone, and then the whole tween is to end silently.
+    bool TargetLost() {
+        if (!target.Gone()) return false;
+        Root().targetLost = true;
+        return true;
     }
 };
 

@@ -149,7 +149,7 @@ void TweenManager::Update(double scaledDt, double unscaledDt) {
     m_list.ForEach([&](CorePtr& entry) {
         CorePtr t = entry; // the entry may be compacted away by what the callbacks do
         if (t->killed || t->parent) return;
-        if (t->target.Gone()) {
+        if (t->targetLost || t->target.Gone()) {
             KillCore(t, false);
             return;
         }
@@ -177,6 +177,10 @@ void TweenManager::Step(const CorePtr& t, double dt) {
     }
     if (moved) c.MoveTo(c.backwards ? c.position - dt : c.position + dt, !c.backwards, true);
     --c.busy;
+    if (c.targetLost) {
+        KillCore(t, false);
+        return;
+    }
     RunPending(t);
     if (moved) AfterMove(t);
 }
@@ -187,7 +191,7 @@ void TweenManager::AfterMove(const CorePtr& t) {
     if (c.backwards) {
         if (c.playing && c.position <= 0.0) {
             c.playing = false;
-            if (c.onRewind) c.onRewind();
+            detail::SafeCall(c.onRewind);
         }
     } else if (c.complete && !c.playing && c.autoKill) {
         KillCore(t, false);
@@ -218,7 +222,7 @@ void TweenManager::RunPending(const CorePtr& t) {
 bool TweenManager::KillCore(const CorePtr& t, bool complete) {
     TweenCore& c = *t;
     if (c.killed || c.parent) return false;
-    if (complete && !c.complete) {
+    if (complete && !c.complete && !c.target.Gone()) {
         if (c.busy) {
             c.pendingOp = kCompleteOp;
             c.pendingKill = true;
@@ -249,7 +253,7 @@ void TweenManager::FireKills(TweenCore& t) {
         for (auto& item : static_cast<SequenceCore&>(t).items)
             if (item.tween) FireKills(*item.tween);
     }
-    if (t.onKill) t.onKill();
+    detail::SafeCall(t.onKill);
 }
 
 void TweenManager::CompleteCore(const CorePtr& t, bool autoKillAfter) {
@@ -273,9 +277,14 @@ void TweenManager::CompleteCore(const CorePtr& t, bool autoKillAfter) {
         } else {
             c.MoveTo(c.FullDuration(), true, false);
         }
+        if (c.targetLost) {
+            --c.busy;
+            KillCore(t, false);
+            return;
+        }
         c.complete = true;
         c.playing = false;
-        if (!c.killed && c.onComplete) c.onComplete();
+        if (!c.killed) detail::SafeCall(c.onComplete);
         --c.busy;
     }
     if (c.killed) return;
@@ -336,7 +345,7 @@ void TweenManager::RewindCore(const CorePtr& t, bool includeDelay) {
     c.complete = false;
     c.playing = false;
     c.delayElapsed = includeDelay ? 0.0 : c.delay;
-    if (!c.killed && c.onRewind) c.onRewind();
+    if (!c.killed) detail::SafeCall(c.onRewind);
 }
 
 void TweenManager::PlayCore(TweenCore& c) {

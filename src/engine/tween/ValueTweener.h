@@ -59,7 +59,7 @@ public:
     }
 
     void Render(int loop, double u, bool, bool) override {
-        if (target.Gone() || !setter) return;
+        if (TargetLost() || !setter) return;
         if (loopType == LoopType::Yoyo && (loop & 1)) u = 1.0 - u;
         const float e = Eased(float(u));
         const int passes = loopType == LoopType::Incremental ? loop : 0;
@@ -110,7 +110,7 @@ public:
 
     void Unprime() override {}
     void Render(int loop, double u, bool, bool) override {
-        if (target.Gone() || !setter) return;
+        if (TargetLost() || !setter) return;
         if (loopType == LoopType::Yoyo && (loop & 1)) u = 1.0 - u;
         const float e = Eased(float(u));
         setter(e >= 1.0f || e <= 0.0f ? startValue : startValue + offset(e));

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-// 2,000 running tweens stepped once a frame: the cost of the tween stage per frame.
+// 2,000 running tweens stepped once a frame: the cost of the tween stage per frame (time = µs/frame).
 static void BM_StepTwoThousandTweens(benchmark::State& state) {
     engine::TweenManager tweens;
     std::vector<float> values(2000, 0.0f);
@@ -19,7 +19,5 @@ static void BM_StepTwoThousandTweens(benchmark::State& state) {
         tweens.Update(1.0 / 60.0, 1.0 / 60.0);
         benchmark::DoNotOptimize(values.data());
     }
-    state.counters["us_per_frame"] =
-        benchmark::Counter(double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StepTwoThousandTweens)->Unit(benchmark::kMicrosecond);

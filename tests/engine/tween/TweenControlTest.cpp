@@ -1,5 +1,9 @@
 #include "TweenFixture.h"
 
+#include "engine/core/Log.h"
+
+#include <stdexcept>
+
 namespace {
 
 using engine::Ease;
@@ -129,7 +133,27 @@ TEST_F(Control, TargetGoneEndsSilentlyWithOneKill) {
     EXPECT_FALSE(t.IsActive());
     EXPECT_FALSE(tweens.IsTweeningTarget(42));
 
+    // A sequence whose tween loses its target ends silently as a whole, even when killed completing.
+    events.clear();
+    bool pieceAlive = true;
+    auto seq = tweens.NewSequence();
+    seq.Append(FloatTo(2.0f, 0.5).SetTarget({9, [&] { return pieceAlive; }}))
+        .AppendCallback(Log("callback"))
+        .SetLoops(-1, LoopType::Yoyo)
+        .OnComplete(Log("complete"))
+        .OnKill(Log("seqKill"));
+    Steps(5);
+    pieceAlive = false;
+    Steps(40);
+    EXPECT_EQ(events, (std::vector<std::string>{"seqKill"}));
+    EXPECT_FALSE(seq.IsActive());
+    engine::Tween doomed = FloatTo(3.0f, 1.0).SetTarget({10, [] { return false; }}).OnComplete(Log("complete"));
+    doomed.Kill(true);
+    EXPECT_NE(value, 3.0f);
+    EXPECT_EQ(events.size(), 1u);
+
     // Kill by target, without completing: every tween of that target, nothing else.
+    events.clear();
     FloatTo(1.0f, 1.0).SetTarget({7, {}}).OnKill(Log("a"));
     VecTo({1, 1, 1}, 1.0).SetTarget({7, {}}).OnKill(Log("b"));
     FloatTo(1.0f, 1.0).SetTarget({8, {}}).OnKill(Log("other"));
@@ -190,6 +214,23 @@ TEST_F(Control, PausePlayBackwardsRewindRestartAndGoto) {
     EXPECT_EQ(tweens.Complete("pulse"), 1);
     EXPECT_EQ(value, 5.0f);
     EXPECT_FALSE(tweens.IsTweening("pulse"));
+}
+
+TEST_F(Control, AThrowingCallbackIsLoggedAndTheTweenCarriesOn) {
+    std::vector<std::string> logged;
+    auto listener = engine::Log::AddListener([&](const engine::LogMessage& m) {
+        if (m.type == engine::LogType::Exception) logged.push_back(m.condition);
+    });
+    int updates = 0;
+    FloatTo(1.0f, 0.1).OnUpdate([&] {
+        if (++updates == 2) throw std::runtime_error("bad update");
+    }).OnComplete(Log("complete")).OnKill(Log("kill"));
+    Steps(8);
+    engine::Log::RemoveListener(listener);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("bad update"), std::string::npos);
+    EXPECT_EQ(events, (std::vector<std::string>{"complete", "kill"}));
+    EXPECT_EQ(value, 1.0f);
 }
 
 TEST_F(Control, PingPongByCompleteAndRewindCallbacks) {
