@@ -11,7 +11,13 @@ namespace engine {
 using detail::SequenceCore;
 using detail::TweenCore;
 
-std::shared_ptr<TweenCore> TweenRef::Core() const { return m_manager ? m_manager->Resolve(m_handle) : nullptr; }
+TweenRef::TweenRef(TweenManager* manager, TweenHandle handle)
+    : m_manager(manager), m_managerAlive(manager->m_anchor), m_handle(handle) {}
+
+std::shared_ptr<TweenCore> TweenRef::Core() const {
+    if (!m_manager || m_managerAlive.expired()) return nullptr;
+    return m_manager->Resolve(m_handle);
+}
 
 TweenCore* TweenRef::Settable() const {
     auto c = Core();
@@ -94,7 +100,7 @@ void TweenRef::Goto(double time, bool andPlay) const {
     if (auto c = Core()) m_manager->GotoCore(c, time, andPlay);
 }
 void TweenRef::Kill(bool complete) const {
-    if (m_manager) m_manager->Kill(m_handle, complete);
+    if (m_manager && !m_managerAlive.expired()) m_manager->Kill(m_handle, complete);
 }
 
 void TweenRef::DoSetId(std::string id) const {

@@ -13,8 +13,8 @@ class TweenManager;
 class Tween;
 
 // A reference to a tween or sequence in a manager: {manager, handle}. Copies refer to the same tween.
-// Once the tween has left the manager (killed, completed with auto-kill, target gone) every call does
-// nothing and queries answer defaults. A reference must not outlive its manager. Every operation is
+// Once the tween has left the manager (killed, completed with auto-kill, target gone), or the manager
+// itself is gone, every call does nothing and queries answer defaults. Every operation is
 // safe inside tween callbacks, on the tween itself too; position jumps (Complete, Goto, Restart,
 // Rewind) asked from inside the tween's own callbacks happen right after its step.
 class TweenRef {
@@ -51,7 +51,7 @@ public:
     void Kill(bool complete = false) const;
 
 protected:
-    TweenRef(TweenManager* manager, TweenHandle handle) : m_manager(manager), m_handle(handle) {}
+    TweenRef(TweenManager* manager, TweenHandle handle);
     std::shared_ptr<detail::TweenCore> Core() const;
     // Settings may change until the first tween stage that sees the tween; later changes are ignored.
     detail::TweenCore* Settable() const;
@@ -68,6 +68,7 @@ protected:
     void DoSetCallback(TweenCallback detail::TweenCore::*slot, TweenCallback cb) const;
 
     TweenManager* m_manager = nullptr;
+    std::weak_ptr<void> m_managerAlive; // expires with the manager, so late kills at teardown are harmless
     TweenHandle m_handle;
 
     friend class TweenManager;

@@ -123,6 +123,7 @@ private:
     bool m_inStage = false;
     bool m_needsCompact = false;
     std::mt19937 m_rng{0x7EE7u};
+    std::shared_ptr<void> m_anchor = std::make_shared<int>(0); // Tween references watch it expire
 };
 
 } // namespace engine

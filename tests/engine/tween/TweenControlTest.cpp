@@ -50,6 +50,21 @@ TEST_F(Control, CompleteAndKillCallbackOrder) {
     EXPECT_EQ(gone.Duration(), 0.0);
 }
 
+TEST(TweenManagerLifetime, ReferencesOutlivingTheManagerDoNothing) {
+    engine::Tween kept;
+    float v = 0.0f;
+    {
+        engine::TweenManager m;
+        kept = m.To([&] { return v; }, [&](float x) { v = x; }, 1.0f, 1.0);
+        EXPECT_TRUE(kept.IsActive());
+    }
+    EXPECT_FALSE(kept.IsActive());
+    kept.Kill();
+    kept.Complete();
+    kept.SetEase(Ease::Linear).OnKill([] {});
+    EXPECT_EQ(v, 0.0f);
+}
+
 TEST_F(Control, KillInsideItsOwnCallbacks) {
     int updates = 0, kills = 0, completes = 0;
     engine::Tween self;

@@ -98,6 +98,20 @@ TEST_F(Timing, ZeroLengthTweenWritesAtOnceAndCallsBackInTheNextStage) {
     EXPECT_EQ(events, (std::vector<std::string>{"written", "inner@" + std::to_string(frame - 1)}));
 }
 
+TEST_F(Timing, CustomEaseFunctionsAndCurves) {
+    float cubic = 0.0f, curved = 0.0f;
+    tweens.To([&] { return cubic; }, [&](float v) { cubic = v; }, 1.0f, 1.0).SetEase([](float t) { return t * t * t; });
+    // A curve that rises to 2 at half time and comes back: the tween overshoots and returns.
+    engine::AnimationCurve hump({{0, 0, 0, 0}, {0.5f, 2, 0, 0}, {1, 1, 0, 0}});
+    tweens.To([&] { return curved; }, [&](float v) { curved = v; }, 10.0f, 1.0).SetEase(hump);
+    Steps(31);
+    EXPECT_NEAR(cubic, 0.125f, 1e-5f);
+    EXPECT_NEAR(curved, 20.0f, 1e-4f);
+    Steps(30);
+    EXPECT_EQ(cubic, 1.0f);
+    EXPECT_EQ(curved, 10.0f);
+}
+
 TEST_F(Timing, UnscaledTweensIgnoreTheTimeScale) {
     float scaled = 0.0f, unscaled = 0.0f;
     tweens.To([&] { return scaled; }, [&](float v) { scaled = v; }, 1.0f, 1.0).SetEase(Ease::Linear);
