@@ -1,0 +1,43 @@
+#include "engine/skeleton/Attachment.h"
+
+#include "engine/skeleton/MeshAttachment.h"
+#include "engine/skeleton/Skeleton.h"
+
+namespace engine {
+
+void VertexWeights::ComputeWorldVertices(const Skeleton& skeleton, const Slot& slot, float* out) const {
+    const auto& skeletonBones = skeleton.Bones();
+    const int count = VertexCount();
+    if (!IsWeighted()) {
+        const Bone& bone = skeletonBones[std::size_t(slot.BoneIndex())];
+        for (int i = 0; i < count && std::size_t(i) * 2 + 1 < vertices.size(); ++i) {
+            const float vx = vertices[std::size_t(i) * 2], vy = vertices[std::size_t(i) * 2 + 1];
+            out[i * 2] = bone.a * vx + bone.b * vy + bone.worldX;
+            out[i * 2 + 1] = bone.c * vx + bone.d * vy + bone.worldY;
+        }
+        return;
+    }
+    std::size_t b = 0, v = 0;
+    for (int i = 0; i < count; ++i) {
+        float wx = 0, wy = 0;
+        const int n = b < bones.size() ? bones[b++] : 0;
+        for (int k = 0; k < n && b < bones.size() && v + 2 < vertices.size(); ++k, ++b, v += 3) {
+            const int boneIndex = bones[b];
+            if (boneIndex < 0 || std::size_t(boneIndex) >= skeletonBones.size()) continue;
+            const Bone& bone = skeletonBones[std::size_t(boneIndex)];
+            const float vx = vertices[v], vy = vertices[v + 1], w = vertices[v + 2];
+            wx += (bone.a * vx + bone.b * vy + bone.worldX) * w;
+            wy += (bone.c * vx + bone.d * vy + bone.worldY) * w;
+        }
+        out[i * 2] = wx;
+        out[i * 2 + 1] = wy;
+    }
+}
+
+std::shared_ptr<Attachment> CopyAttachment(const Attachment& attachment, bool meshesAsLinked) {
+    if (meshesAsLinked && attachment.Type() == AttachmentType::Mesh)
+        return static_cast<const MeshAttachment&>(attachment).NewLinkedMesh();
+    return attachment.Copy();
+}
+
+} // namespace engine

@@ -1,0 +1,100 @@
+#include "engine/skeleton/SkeletonMesh.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/skeleton/MeshAttachment.h"
+#include "engine/skeleton/RegionAttachment.h"
+#include "engine/skeleton/Skeleton.h"
+
+namespace engine {
+
+void SkeletonMesh::Clear() {
+    positions.clear();
+    uvs.clear();
+    colors.clear();
+    indices.clear();
+    submeshes.clear();
+}
+
+Rect SkeletonMesh::Bounds() const {
+    if (positions.empty()) return {};
+    float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+    for (const auto& p : positions) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+void BuildSkeletonMesh(const Skeleton& skeleton, const SkeletonMeshOptions& options, SkeletonMesh& out) {
+    out.Clear();
+    std::vector<float> world;
+    const auto& slots = skeleton.Slots();
+    const auto& order = skeleton.DrawOrder();
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        const int slotIndex = order[n];
+        if (slotIndex < 0 || std::size_t(slotIndex) >= slots.size()) continue;
+        const Slot& slot = slots[std::size_t(slotIndex)];
+        const Attachment* a = slot.GetAttachment().get();
+        if (!a) continue;
+
+        const AtlasPage* page = nullptr;
+        Color tint;
+        const float* uv = nullptr;
+        const std::uint16_t* tris = nullptr;
+        std::size_t triCount = 0, vertexCount = 0;
+        static constexpr std::uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+        if (a->Type() == AttachmentType::Region) {
+            const auto* region = static_cast<const RegionAttachment*>(a);
+            page = region->Page();
+            if (!page) continue;
+            world.resize(8);
+            region->ComputeWorldVertices(skeleton.Bones()[std::size_t(slot.BoneIndex())], world.data());
+            tint = region->color;
+            uv = region->UVs().data();
+            tris = kQuad;
+            triCount = 6;
+            vertexCount = 4;
+        } else if (a->Type() == AttachmentType::Mesh) {
+            const auto* mesh = static_cast<const MeshAttachment*>(a);
+            page = mesh->Page();
+            vertexCount = std::size_t(mesh->WorldVerticesLength() / 2);
+            if (!page || vertexCount == 0 || mesh->UVs().size() < vertexCount * 2) continue;
+            world.resize(vertexCount * 2);
+            mesh->ComputeWorldVertices(skeleton, slot, world.data());
+            tint = mesh->color;
+            uv = mesh->UVs().data();
+            tris = mesh->Triangles().data();
+            triCount = mesh->Triangles().size();
+        } else {
+            continue;
+        }
+
+        Color c = skeleton.color * slot.color * tint;
+        if (options.premultipliedAlpha) c = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+        const Color32 c32 = Color32::From(c);
+        const std::uint32_t base = std::uint32_t(out.positions.size());
+        const float z = float(n) * options.zSpacing;
+        for (std::size_t v = 0; v < vertexCount; ++v) {
+            out.positions.emplace_back(world[v * 2], world[v * 2 + 1], z);
+            out.uvs.emplace_back(uv[v * 2], uv[v * 2 + 1]);
+            out.colors.push_back(c32);
+        }
+        if (out.submeshes.empty() || out.submeshes.back().page != page)
+            out.submeshes.push_back(SkeletonSubmesh{page, std::uint32_t(out.indices.size()), 0});
+        for (std::size_t i = 0; i + 2 < triCount; i += 3) {
+            // A corrupt mesh must not reach outside its own vertices.
+            if (tris[i] >= vertexCount || tris[i + 1] >= vertexCount || tris[i + 2] >= vertexCount) continue;
+            out.indices.push_back(base + tris[i]);
+            out.indices.push_back(base + tris[i + 1]);
+            out.indices.push_back(base + tris[i + 2]);
+        }
+        out.submeshes.back().indexCount = std::uint32_t(out.indices.size()) - out.submeshes.back().firstIndex;
+    }
+}
+
+} // namespace engine
