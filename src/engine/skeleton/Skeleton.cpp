@@ -179,10 +179,12 @@ Rect Skeleton::GetBounds() const {
         const Attachment* a = slot.GetAttachment().get();
         if (!a) continue;
         if (a->Type() == AttachmentType::Region) {
+            if (!static_cast<const RegionAttachment*>(a)->Page()) continue;
             world.resize(8);
             static_cast<const RegionAttachment*>(a)->ComputeWorldVertices(m_bones[std::size_t(slot.BoneIndex())], world.data());
         } else if (a->Type() == AttachmentType::Mesh) {
             const auto* mesh = static_cast<const MeshAttachment*>(a);
+            if (!mesh->Page()) continue;
             world.resize(std::size_t(mesh->WorldVerticesLength()));
             mesh->ComputeWorldVertices(*this, slot, world.data());
         } else {

@@ -72,8 +72,8 @@ public:
     // the current frame. Returns the private skin (owned by this skeleton, shared with the caller).
     std::shared_ptr<Skin> UnshareSkin();
 
-    // Bounds of every region and mesh shown, in the skeleton's space (after UpdateWorldTransform).
-    // A zero rectangle when nothing is shown.
+    // Bounds of every region and mesh drawn (shown and with a page), in the skeleton's space, after
+    // UpdateWorldTransform; the same as the bounds of its built mesh. Zero when nothing is drawn.
     Rect GetBounds() const;
 
     Color color = Color::white();

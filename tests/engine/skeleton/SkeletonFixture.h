@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/BoundingBoxAttachment.h"
 #include "engine/skeleton/MeshAttachment.h"
 #include "engine/skeleton/RegionAttachment.h"
 #include "engine/skeleton/SkeletonData.h"
