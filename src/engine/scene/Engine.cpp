@@ -438,9 +438,8 @@ TaskHandle Engine::StartTask(Component* c, Task task, std::string origin, std::s
     }
     std::string where = Describe(*c);
     if (!origin.empty()) where += ", started at " + origin;
-    TaskHandle h = m_tasks->Start(c->m_id.Pack(), std::move(task), std::move(where), std::move(name));
-    if (m_tasks->IsRunning(h.Id())) c->m_tasks.push_back(h.Id());
-    return h;
+    return m_tasks->Start(c->m_id.Pack(), std::move(task), std::move(where), std::move(name),
+                          [c](TaskId id) { c->m_tasks.push_back(id); });
 }
 
 void Engine::StopTasksOf(Component* c) {

@@ -64,7 +64,8 @@ bool TaskScheduler::HasName(TaskId id, std::string_view name) const {
     return s && s->name == name;
 }
 
-TaskHandle TaskScheduler::Start(std::uint64_t owner, Task task, std::string origin, std::string name) {
+TaskHandle TaskScheduler::Start(std::uint64_t owner, Task task, std::string origin, std::string name,
+                                const std::function<void(TaskId)>& created) {
     Task::Handle h = task.Release();
     if (!h) return {};
     auto state = std::make_unique<State>();
@@ -75,6 +76,7 @@ TaskHandle TaskScheduler::Start(std::uint64_t owner, Task task, std::string orig
     TaskId id = m_states.Insert(std::move(state));
     h.promise().scheduler = this;
     h.promise().id = id;
+    if (created) created(id);
     Resume(id, TaskResult::Completed);
     return TaskHandle(id);
 }

@@ -33,7 +33,9 @@ public:
     // Takes the task over and runs its first step before returning. `origin` names where it was
     // started (for exception logs); `name` is the registered name, if started by name. The handle
     // may already be stale when the task ended in its first step. Safe inside updates and tasks.
-    TaskHandle Start(std::uint64_t owner, Task task, std::string origin, std::string name = {});
+    // `created` learns the id before the first step runs (so that step may already stop it by id).
+    TaskHandle Start(std::uint64_t owner, Task task, std::string origin, std::string name = {},
+                     const std::function<void(TaskId)>& created = {});
     // Stops a task; its awaiters resume with TaskResult::Cancelled in the next tasks stage. A task
     // may stop itself: it ends when it next suspends. False when it was not running.
     bool Stop(TaskId id);
