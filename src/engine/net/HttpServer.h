@@ -1,0 +1,57 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/net/HttpTypes.h"
+
+namespace engine {
+
+struct HttpServerRequest {
+    std::string method;
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> query;  // decoded, in order
+    HttpHeaders headers;
+    std::string body;
+
+    // The first query value of that name; empty when absent.
+    std::string Query(const std::string& name) const;
+};
+
+struct HttpServerResponse {
+    int status = 200;
+    std::string contentType = "text/plain; charset=utf-8";
+    std::string body;
+    HttpHeaders headers;
+};
+
+// A small HTTP server (cpp-httplib) on its own threads, bound to 127.0.0.1 unless told otherwise.
+// Handlers run on the server's threads: they must not touch engine objects (hand work to the
+// MainThreadQueue, or read thread-safe state such as a LogView).
+class HttpServer {
+public:
+    using Handler = std::function<HttpServerResponse(const HttpServerRequest&)>;
+
+    HttpServer();
+    ~HttpServer();  // stops the server
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Answers GET requests for exactly `path`. Add routes before Start.
+    void Get(const std::string& path, Handler handler);
+
+    // Listens on `port` (0: any free port, see Port()). False (and a log line) when it cannot bind.
+    bool Start(int port, const std::string& host = "127.0.0.1");
+    // Stops listening and waits for the server thread. Safe to call when not running.
+    void Stop();
+    bool IsRunning() const;
+    int Port() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace engine
