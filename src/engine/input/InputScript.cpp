@@ -1,0 +1,124 @@
+#include "engine/input/InputScript.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+
+namespace engine {
+
+std::optional<InputScript> InputScript::Parse(const std::string& text) {
+    InputScript script;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        auto hash = raw.find('#');
+        std::string lineText = hash == std::string::npos ? raw : raw.substr(0, hash);
+        std::istringstream line(lineText);
+        std::int64_t frame;
+        std::string verb;
+        if (!(line >> frame)) {
+            std::string rest;
+            if (std::istringstream(lineText) >> rest) {
+                LogError("input script: line " + std::to_string(number) + " must start with a frame number");
+                return std::nullopt;
+            }
+            continue; // blank or comment
+        }
+        auto bad = [&](const std::string& why) {
+            LogError("input script: line " + std::to_string(number) + ": " + why);
+            return std::nullopt;
+        };
+        if (frame < 1) return bad("frames count from 1");
+        if (!(line >> verb)) return bad("no event");
+        InputEvent e;
+        float x = 0, y = 0;
+        if (verb == "down" || verb == "up" || verb == "move") {
+            if (!(line >> x >> y)) return bad("needs x and y");
+            e.kind = verb == "down" ? InputEvent::Kind::MouseDown : verb == "up" ? InputEvent::Kind::MouseUp : InputEvent::Kind::MouseMove;
+            e.position = {x, y};
+            int button = 0;
+            if (verb != "move" && (line >> button) && (button < 0 || button > 2)) return bad("button must be 0, 1 or 2");
+            e.button = button;
+        } else if (verb == "touch" || verb == "drag" || verb == "lift" || verb == "cancel") {
+            int finger;
+            if (!(line >> finger >> x >> y)) return bad("needs finger, x and y");
+            e.kind = verb == "touch" ? InputEvent::Kind::TouchDown
+                     : verb == "drag" ? InputEvent::Kind::TouchMove
+                     : verb == "lift" ? InputEvent::Kind::TouchUp
+                                      : InputEvent::Kind::TouchCancel;
+            e.fingerId = finger;
+            e.position = {x, y};
+        } else if (verb == "key" || verb == "keyup") {
+            std::string name;
+            if (!(line >> name)) return bad("needs a key name");
+            e.kind = verb == "key" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+            e.key = KeyCodeFromName(name);
+            if (e.key == KeyCode::None) return bad("unknown key \"" + name + "\"");
+        } else if (verb == "scroll") {
+            if (!(line >> x >> y)) return bad("needs dx and dy");
+            e.kind = InputEvent::Kind::Scroll;
+            e.position = {x, y};
+        } else {
+            return bad("unknown event \"" + verb + "\"");
+        }
+        script.Add(frame, e);
+    }
+    return script;
+}
+
+std::optional<InputScript> InputScript::Load(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        LogError("input script: cannot read " + file.string());
+        return std::nullopt;
+    }
+    return Parse(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+std::string InputScript::Format(std::int64_t frame, const InputEvent& e) {
+    std::ostringstream out;
+    out << frame << ' ';
+    auto xy = [&] { out << e.position.x << ' ' << e.position.y; };
+    switch (e.kind) {
+    case InputEvent::Kind::MouseDown: out << "down "; xy(); out << ' ' << e.button; break;
+    case InputEvent::Kind::MouseUp: out << "up "; xy(); out << ' ' << e.button; break;
+    case InputEvent::Kind::MouseMove: out << "move "; xy(); break;
+    case InputEvent::Kind::TouchDown: out << "touch " << e.fingerId << ' '; xy(); break;
+    case InputEvent::Kind::TouchMove: out << "drag " << e.fingerId << ' '; xy(); break;
+    case InputEvent::Kind::TouchUp: out << "lift " << e.fingerId << ' '; xy(); break;
+    case InputEvent::Kind::TouchCancel: out << "cancel " << e.fingerId << ' '; xy(); break;
+    case InputEvent::Kind::KeyDown: out << "key " << KeyCodeName(e.key); break;
+    case InputEvent::Kind::KeyUp: out << "keyup " << KeyCodeName(e.key); break;
+    case InputEvent::Kind::Scroll: out << "scroll "; xy(); break;
+    }
+    return out.str();
+}
+
+std::string InputScript::ToText() const {
+    std::string text;
+    for (const auto& l : m_lines) text += Format(l.frame, l.event) + "\n";
+    return text;
+}
+
+std::int64_t InputScript::LastFrame() const {
+    std::int64_t last = 0;
+    for (const auto& l : m_lines) last = std::max(last, l.frame);
+    return last;
+}
+
+void InputScript::Attach(InputSystem& input) const {
+    auto lines = m_lines;
+    input.SetFeeder([lines](InputSystem& system) {
+        std::int64_t now = Time::frameCount();
+        for (const auto& l : lines)
+            if (l.frame == now) system.Queue(l.event);
+    });
+}
+
+} // namespace engine

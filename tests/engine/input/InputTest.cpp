@@ -1,0 +1,164 @@
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+InputEvent Mouse(InputEvent::Kind kind, float x, float y) {
+    InputEvent e;
+    e.kind = kind;
+    e.position = {x, y};
+    return e;
+}
+InputEvent Finger(InputEvent::Kind kind, int id, float x, float y) {
+    InputEvent e = Mouse(kind, x, y);
+    e.fingerId = id;
+    return e;
+}
+
+struct InputFrames : testsupport::EngineFixture {
+    InputSystem& input() { return engine().Module<InputSystem>(); }
+    std::vector<TouchPhase> Phases() {
+        std::vector<TouchPhase> out;
+        for (auto& t : Input::touches()) out.push_back(t.phase);
+        return out;
+    }
+};
+
+TEST_F(InputFrames, MouseIsAlsoFingerZeroThroughItsPhases) {
+    input().Queue(Mouse(InputEvent::Kind::MouseDown, 10, 20));
+    Step();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    Step();
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Phases(), (std::vector<TouchPhase>{TouchPhase::Stationary}));
+    input().Queue(Mouse(InputEvent::Kind::MouseMove, 15, 20));
+    Step();
+    EXPECT_EQ(Phases(), (std::vector<TouchPhase>{TouchPhase::Moved}));
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition.x, 5);
+    input().Queue(Mouse(InputEvent::Kind::MouseUp, 15, 20));
+    Step();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_EQ(Phases(), (std::vector<TouchPhase>{TouchPhase::Ended}));
+    Step();
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_FLOAT_EQ(Input::mousePosition().x, 15);
+}
+
+TEST_F(InputFrames, FirstRealFingerDrivesTheMouseButtonAndFingersTakeTheLowestFreeId) {
+    input().Queue(Finger(InputEvent::Kind::TouchDown, 900, 50, 60));
+    input().Queue(Finger(InputEvent::Kind::TouchDown, 901, 70, 80));
+    Step();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_FLOAT_EQ(Input::mousePosition().x, 50) << "the first finger, not the second";
+    input().Queue(Finger(InputEvent::Kind::TouchUp, 900, 50, 60));
+    Step();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    Step();
+    input().Queue(Finger(InputEvent::Kind::TouchDown, 902, 1, 1));
+    Step();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0) << "the freed id is handed out again";
+    Input::SetMultiTouchEnabled(false);
+    Step();
+    EXPECT_EQ(Input::touchCount(), 1);
+}
+
+TEST_F(InputFrames, ATapWithinOneFrameStillBeginsAndPauseCancelsOnce) {
+    input().Queue(Finger(InputEvent::Kind::TouchDown, 5, 1, 1));
+    input().Queue(Finger(InputEvent::Kind::TouchUp, 5, 2, 2));
+    Step();
+    EXPECT_EQ(Phases(), (std::vector<TouchPhase>{TouchPhase::Began}));
+    Step();
+    EXPECT_EQ(Phases(), (std::vector<TouchPhase>{TouchPhase::Ended}));
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).position.x, 2);
+
+    input().Queue(Finger(InputEvent::Kind::TouchDown, 6, 1, 1));
+    Step();
+    input().CancelAll();
+    Step();
+    EXPECT_EQ(Phases(), (std::vector<TouchPhase>{TouchPhase::Canceled}));
+    Step();
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(InputFrames, KeysReportTheirDownAndUpFramesOnly) {
+    InputEvent down;
+    down.kind = InputEvent::Kind::KeyDown;
+    down.key = KeyCode::Escape;
+    input().Queue(down);
+    Step();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::anyKeyDown());
+    Step();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    InputEvent up = down;
+    up.kind = InputEvent::Kind::KeyUp;
+    input().Queue(up);
+    Step();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+    EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+}
+
+// Runs a script and records what every frame saw, as text.
+std::string Replay(testsupport::EngineFixture& fixture, InputSystem& input, const InputScript& script, int frames,
+                   const std::function<void(int)>& step) {
+    script.Attach(input);
+    std::ostringstream trace;
+    for (int i = 0; i < frames; ++i) {
+        step(1);
+        trace << Time::frameCount() << ':' << Input::GetMouseButton(0);
+        for (auto& t : Input::touches()) trace << ' ' << t.fingerId << '/' << int(t.phase) << '@' << t.position.x << ',' << t.position.y;
+        trace << '\n';
+    }
+    (void)fixture;
+    return trace.str();
+}
+
+TEST_F(InputFrames, ScriptsReplayExactlyAndRoundTripThroughText) {
+    auto script = InputScript::Parse(
+        "# a drag with the mouse and a second finger\n"
+        "2 down 100 100\n3 move 120 100\n4 touch 7 300 300\n5 up 120 100\n6 lift 7 300 300\n7 key Escape\n");
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->Lines().size(), 6u);
+    auto again = InputScript::Parse(script->ToText());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->ToText(), script->ToText());
+    std::string first = Replay(*this, input(), *script, 8, [this](int n) { Step(n); });
+    EXPECT_NE(first.find("3:1 0/1@120,100"), std::string::npos) << first;
+    EXPECT_NE(first.find("4:1 0/2@120,100 1/0@300,300"), std::string::npos) << first;
+    EXPECT_EQ(Time::frameCount(), 8);
+}
+
+TEST(InputScriptParse, MalformedLinesAreRefusedWithTheirNumber) {
+    Log::SetStderrEnabled(false);
+    std::vector<std::string> seen;
+    auto id = Log::AddListener([&](const LogMessage& m) { seen.push_back(m.condition); });
+    EXPECT_FALSE(InputScript::Parse("1 down 1 1\n2 jump 3 4\n"));
+    EXPECT_FALSE(InputScript::Parse("0 down 1 1\n"));
+    EXPECT_FALSE(InputScript::Parse("x down 1 1\n"));
+    EXPECT_FALSE(InputScript::Parse("1 key Banana\n"));
+    EXPECT_TRUE(InputScript::Parse("\n# only a comment\n"));
+    Log::RemoveListener(id);
+    Log::SetStderrEnabled(true);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_NE(seen[0].find("line 2"), std::string::npos);
+}
+
+} // namespace
