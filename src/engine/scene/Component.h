@@ -15,6 +15,9 @@ namespace engine {
 class GameObject;
 class Transform;
 class Engine;
+namespace detail {
+struct HookDetector;
+}
 
 // The base of everything attached to a scene object. The engine calls the hooks below at fixed
 // points of the frame; an override never has to call the base. A component is created with
@@ -95,6 +98,7 @@ protected:
 private:
     friend class Engine;
     friend class GameObject;
+    friend struct detail::HookDetector;
 
     GameObject* m_gameObject = nullptr;
     ComponentId m_id;
@@ -112,22 +116,25 @@ private:
 };
 
 namespace detail {
-// Whether T (or a base between it and Component) overrides a hook. A hook that cannot be named from
-// here is private in T, hence overridden. False positives only cost a call to an empty hook.
+// Whether T (or a base between it and Component) overrides a per-frame hook, so update lists only
+// hold components that do something there. A friend of Component, so it may name the protected
+// hooks; a hook it cannot name is private or protected in T itself, hence overridden.
+struct HookDetector {
 #define PETGAME_DETECT_HOOK(Hook)                                                                      \
     template <class T>                                                                                 \
-    constexpr bool Overrides##Hook() {                                                                 \
+    static constexpr bool Hook() {                                                                     \
         if constexpr (requires { &T::Hook; }) {                                                        \
             return !std::is_same_v<decltype(&T::Hook), void (Component::*)()>;                         \
         } else {                                                                                       \
             return true;                                                                               \
         }                                                                                              \
     }
-PETGAME_DETECT_HOOK(Start)
-PETGAME_DETECT_HOOK(Update)
-PETGAME_DETECT_HOOK(LateUpdate)
-PETGAME_DETECT_HOOK(FixedUpdate)
+    PETGAME_DETECT_HOOK(Start)
+    PETGAME_DETECT_HOOK(Update)
+    PETGAME_DETECT_HOOK(LateUpdate)
+    PETGAME_DETECT_HOOK(FixedUpdate)
 #undef PETGAME_DETECT_HOOK
+};
 } // namespace detail
 
 template <class T>

@@ -159,7 +159,8 @@ namespace detail {
 std::uint8_t HookFlags(bool start, bool update, bool lateUpdate, bool fixedUpdate);
 template <class T>
 std::uint8_t HookFlagsOf() {
-    return HookFlags(OverridesStart<T>(), OverridesUpdate<T>(), OverridesLateUpdate<T>(), OverridesFixedUpdate<T>());
+    return HookFlags(HookDetector::Start<T>(), HookDetector::Update<T>(), HookDetector::LateUpdate<T>(),
+                     HookDetector::FixedUpdate<T>());
 }
 } // namespace detail
 

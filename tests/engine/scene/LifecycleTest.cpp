@@ -12,6 +12,17 @@ using scenetest::journal;
 using scenetest::Probe;
 using scenetest::QuietProbe;
 
+// Only types that override a per-frame hook join its update list (public or protected overrides).
+struct Plain : engine::Component {};
+struct PublicUpdate : engine::Component {
+    void Update() override {}
+};
+struct Derived : PublicUpdate {};
+static_assert(!engine::detail::HookDetector::Update<Plain>() && !engine::detail::HookDetector::Start<Plain>());
+static_assert(engine::detail::HookDetector::Update<PublicUpdate>() && engine::detail::HookDetector::Update<Derived>());
+static_assert(engine::detail::HookDetector::Update<Probe>() && engine::detail::HookDetector::FixedUpdate<Probe>());
+static_assert(!engine::detail::HookDetector::FixedUpdate<QuietProbe>());
+
 struct Lifecycle : testsupport::EngineFixture {
     void SetUp() override {
         EngineFixture::SetUp();
