@@ -81,6 +81,7 @@ public:
 
 protected:
     void Capture() override {
+        if (target.Gone()) return; // the getter may reach a destroyed object; nothing will be written
         if constexpr (Ops::additive) {
             if (blendable) {
                 startValue = T{};
@@ -117,7 +118,10 @@ public:
     }
 
 protected:
-    void Capture() override { startValue = getter ? getter() : Vector3{}; }
+    void Capture() override {
+        if (target.Gone()) return;
+        startValue = getter ? getter() : Vector3{};
+    }
 };
 
 } // namespace engine::detail
