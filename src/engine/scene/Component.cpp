@@ -50,7 +50,9 @@ TaskHandle Component::StartCoroutine(std::string_view name, const MessageArg& ar
 
 void Component::StopCoroutine(TaskHandle task) {
     Engine& e = *m_gameObject->m_engine;
-    for (TaskId id : m_tasks)
+    // Only this component's own tasks; the list may change while a stopped task unwinds.
+    auto ids = m_tasks;
+    for (TaskId id : ids)
         if (id == task.Id()) e.tasks().Stop(id);
 }
 

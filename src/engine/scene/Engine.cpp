@@ -233,7 +233,7 @@ void Engine::UpdateActivity(GameObject* o) {
             if (!c || c->m_gameObject != obj) continue;
             if (active) {
                 if (obj->m_activeInHierarchy && m_batchDepth == 0) RaiseEnableHooks(c);
-            } else {
+            } else if (!obj->m_activeInHierarchy) { // a hook above may have switched it back on
                 if (c->m_enableRaised) {
                     c->m_enableRaised = false;
                     CallHook(c, "OnDisable", [c] { c->OnDisable(); });
@@ -261,10 +261,11 @@ void Engine::EndCreationBatch() {
 
 std::unique_ptr<GameObject> Engine::Detach(GameObject* o) {
     auto take = [o](std::vector<std::unique_ptr<GameObject>>& list) {
-        for (auto it = list.begin(); it != list.end(); ++it) {
+        // From the back: the newest objects are the ones most often thrown away again.
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
             if (it->get() == o) {
                 std::unique_ptr<GameObject> owned = std::move(*it);
-                list.erase(it);
+                list.erase(std::next(it).base());
                 return owned;
             }
         }
@@ -799,12 +800,15 @@ void Engine::SendToAll(const std::function<void(Component&)>& f) {
 
 void Engine::SendApplicationPause(bool paused) {
     SendToAll([&](Component& c) { CallHook(&c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
+    applicationPaused.Raise(paused);
 }
 void Engine::SendApplicationFocus(bool focused) {
     SendToAll([&](Component& c) { CallHook(&c, "OnApplicationFocus", [&] { c.OnApplicationFocus(focused); }); });
+    applicationFocused.Raise(focused);
 }
 void Engine::SendApplicationQuit() {
     SendToAll([&](Component& c) { CallHook(&c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
+    applicationQuitting.Raise();
 }
 
 // ---- bookkeeping ----------------------------------------------------------------------------------

@@ -127,10 +127,14 @@ public:
     MulticastCallback<const std::string&> sceneUnloaded;
 
     // ---- application events from the host --------------------------------------------------------
-    // Delivered to every component of every active object (enabled or not).
+    // Delivered to every component of every active object (enabled or not), then to the engine-level
+    // listeners below (modules that are not components: stored preferences, the tracking queue).
     void SendApplicationPause(bool paused);
     void SendApplicationFocus(bool focused);
     void SendApplicationQuit();
+    MulticastCallback<bool> applicationPaused;
+    MulticastCallback<bool> applicationFocused;
+    MulticastCallback<> applicationQuitting;
 
     // ---- modules and bookkeeping --------------------------------------------------------------
     // The engine's single instance of a module (tween manager, physics world, ...), made on first

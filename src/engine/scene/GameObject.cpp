@@ -32,18 +32,22 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t
     return c;
 }
 
-Component* GameObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
+Component* GameObject::ReplaceTransform(std::unique_ptr<Transform> transform, std::uint8_t hooks) {
     Transform* old = m_transform;
     transform->m_localPosition = old->m_localPosition;
     transform->m_localRotation = old->m_localRotation;
     transform->m_localScale = old->m_localScale;
     Transform* fresh = transform.get();
     fresh->m_gameObject = this;
-    m_engine->RegisterComponent(fresh, 0);
+    m_engine->RegisterComponent(fresh, hooks);
     m_engine->m_components.Erase(old->m_id);
     old->m_doomed = true;
-    m_components[0] = std::move(transform); // the old one goes here; nothing else holds it
+    std::unique_ptr<Component> previous = std::move(m_components[0]);
+    m_components[0] = std::move(transform);
     m_transform = fresh;
+    m_engine->m_listsDirty = true;
+    m_engine->DropDeadEntries();
+    previous.reset();
     m_engine->OnAttached(fresh);
     return fresh;
 }

@@ -134,7 +134,7 @@ private:
 
     GameObject(std::string name, Engine& engine);
     Component* Attach(std::unique_ptr<Component> component, std::uint8_t hooks);
-    Component* ReplaceTransform(std::unique_ptr<Transform> transform);
+    Component* ReplaceTransform(std::unique_ptr<Transform> transform, std::uint8_t hooks);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
@@ -171,7 +171,7 @@ T* GameObject::AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
     if constexpr (std::is_base_of_v<Transform, T>) {
-        ReplaceTransform(std::move(owned));
+        ReplaceTransform(std::move(owned), detail::HookFlagsOf<T>());
     } else {
         Attach(std::move(owned), detail::HookFlagsOf<T>());
     }

@@ -153,6 +153,28 @@ TEST_F(Hierarchy, ReparentingUnderAnInactiveParentDeactivates) {
     EXPECT_EQ(scenetest::journal().Take(), "P.Awake P.OnEnable P.OnDisable P.OnEnable");
 }
 
+// The UI's rect transform replaces the plain one, as it would be added to an object.
+struct RectLike : Transform {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+TEST_F(Hierarchy, AddingATransformSubtypeReplacesTheTransformKeepingPlacement) {
+    GameObject* go = GameObject::Create("panel");
+    go->transform()->SetLocalPosition({1, 2, 3});
+    GameObject* child = GameObject::Create("child", go);
+    engine::ComponentHandle<Transform> old = go->transform();
+    auto* rect = go->AddComponent<RectLike>();
+    EXPECT_EQ(go->transform(), rect);
+    EXPECT_EQ(go->GetComponent<Transform>(), rect);
+    EXPECT_EQ(go->componentCount(), 1u);
+    EXPECT_FALSE(old);
+    ExpectNear(rect->localPosition(), {1, 2, 3}, "kept placement");
+    EXPECT_EQ(child->transform()->parent(), rect);
+    Step(2);
+    EXPECT_EQ(rect->updates, 2);
+}
+
 TEST_F(Hierarchy, LayersByNameAndNumber) {
     using engine::LayerMask;
     EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);

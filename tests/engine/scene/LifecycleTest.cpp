@@ -261,8 +261,12 @@ TEST_F(Lifecycle, ApplicationEventsReachActiveComponents) {
     engine().SendApplicationPause(true);
     engine().SendApplicationFocus(false);
     engine().SendApplicationPause(false);
+    std::vector<std::string> engineLevel;
+    engine().applicationPaused.Add([&](bool p) { engineLevel.push_back(p ? "pause" : "resume"); });
+    engine().applicationQuitting.Add([&] { engineLevel.push_back("quit"); });
     engine().SendApplicationQuit();
     EXPECT_EQ(seen, (std::vector<std::string>{"pause", "blur", "resume", "quit"}));
+    EXPECT_EQ(engineLevel, (std::vector<std::string>{"quit"}));
     EXPECT_TRUE(hidden.empty());
 }
 
