@@ -4,19 +4,25 @@
 
 namespace engine {
 
-Json FieldTable::Write(const void* object) const {
+namespace {
+bool InPass(const FieldInfo& f, FieldPass pass) {
+    return pass == FieldPass::All || (pass == FieldPass::Links) == f.isLink;
+}
+} // namespace
+
+Json FieldTable::Write(const void* object, FieldPass pass) const {
     Json out = Json::object();
     for (const auto& f : m_fields) {
-        if (f.isLink) continue;
+        if (!InPass(f, pass)) continue;
         f.write(object, out[f.name]);
     }
     return out;
 }
 
-bool FieldTable::Overlay(void* object, const Json& in, std::string_view context) const {
+bool FieldTable::Overlay(void* object, const Json& in, std::string_view context, FieldPass pass) const {
     if (!in.is_object()) return false;
     for (const auto& f : m_fields) {
-        if (f.isLink) continue;
+        if (!InPass(f, pass)) continue;
         auto it = in.find(f.name);
         if (it == in.end()) continue;
         if (!f.read(object, *it)) {

@@ -61,6 +61,9 @@ struct FieldInfo {
     std::function<bool(void* object, const Json& in)> read;
 };
 
+// Which fields a pass touches: plain values, links to live objects and assets, or both.
+enum class FieldPass { Values, Links, All };
+
 class FieldTable {
 public:
     template <class T>
@@ -79,12 +82,14 @@ public:
         return nullptr;
     }
 
-    // Writes every non-link field, in declaration order, as members of a JSON object.
-    Json Write(const void* object) const;
+    // Writes the fields of the pass, in declaration order, as members of a JSON object. Plain records
+    // write values only; object templates write links too, inside their link context.
+    Json Write(const void* object, FieldPass pass = FieldPass::Values) const;
     // Overlays the members of a JSON object by exact field name. Missing members keep their values,
     // unknown members are ignored, a mistyped member is logged and skipped (the others still apply).
-    // Link fields are left to the object templates. Answers false when `in` is not an object.
-    bool Overlay(void* object, const Json& in, std::string_view context = {}) const;
+    // Link fields are read only by the object templates' link pass. False when `in` is not an object.
+    bool Overlay(void* object, const Json& in, std::string_view context = {},
+                 FieldPass pass = FieldPass::Values) const;
     // Sets one field by name from a JSON value (object templates); false when unknown or mistyped.
     bool SetField(void* object, std::string_view name, const Json& value) const;
 
@@ -245,6 +250,7 @@ struct FieldCodec<E> {
 template <class V>
     requires HasFieldCodec<V>
 struct FieldCodec<std::vector<V>> {
+    static constexpr bool kIsLink = kFieldIsLink<V>;
     static void Write(const std::vector<V>& list, Json& out) {
         out = Json::array();
         for (const auto& item : list) {
@@ -271,6 +277,7 @@ struct FieldCodec<std::vector<V>> {
 template <class V>
     requires HasFieldCodec<V>
 struct FieldCodec<std::map<std::string, V>> {
+    static constexpr bool kIsLink = kFieldIsLink<V>;
     static void Write(const std::map<std::string, V>& map, Json& out) {
         out = Json::object();
         for (const auto& [key, value] : map) FieldCodec<V>::Write(value, out[key]);

@@ -1,0 +1,58 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.h"
+#include "engine/json/Json.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// An object tree as a JSON document: objects with name, active flag, tag, layer and local placement,
+// their components by registered type name with field values (ComponentTypes, FieldReflection), and
+// their children:
+//
+//     {"name": "Pet", "active": true, "tag": "Animal", "layer": 0,
+//      "position": {"x": 0, "y": 1, "z": 0}, "euler": {"z": 90}, "scale": {"x": 1, "y": 1, "z": 1},
+//      "components": [{"type": "Spinner", "enabled": true, "fields": {"speed": 3, "head": {"ref": "Head"}}}],
+//      "children": [{"name": "Head"}]}
+//
+// ("rotation" {"x","y","z","w"} may stand instead of "euler"; every member is optional.) Links between
+// parts of the tree are remapped to the copy (see LinkFields.h). A plain value; copying it copies the
+// document.
+class ObjectTemplate {
+public:
+    ObjectTemplate() = default;
+    explicit ObjectTemplate(Json document, std::string name = {});
+    // None (logged with the name) for malformed text or a document that is not an object.
+    static std::optional<ObjectTemplate> Parse(std::string_view text, std::string name = {});
+    // A snapshot of a live object and its subtree (registered components only; others are logged and
+    // left out). Links into the subtree become relative, links outside it keep their target.
+    static ObjectTemplate FromObject(const GameObject& root);
+
+    const Json& document() const { return m_document; }
+    const std::string& name() const { return m_name; }
+
+    // A new object tree under `parent` (the active scene's root when none) with the template's local
+    // placement, or at a world position and rotation. Every field (links included) is set before the
+    // first Awake; creation hooks of active components have run when the call returns. The parent (or
+    // scene) owns the result. Safe inside hooks and callbacks. None (logged) for an empty template.
+    GameObject* Instantiate(Transform* parent = nullptr) const;
+    GameObject* Instantiate(Vector3 position, Quaternion rotation, Transform* parent = nullptr) const;
+
+    // Copies of a live object: links inside it point into the copy. With `worldPositionStays` the copy
+    // keeps the original's world placement under the new parent, else its local values.
+    static GameObject* Clone(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+    static GameObject* Clone(const GameObject& original, Vector3 position, Quaternion rotation,
+                             Transform* parent = nullptr);
+
+private:
+    GameObject* Build(Transform* parent, const Vector3* position, const Quaternion* rotation) const;
+    Json m_document;
+    std::string m_name;
+};
+
+} // namespace engine
