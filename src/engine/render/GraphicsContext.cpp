@@ -68,7 +68,25 @@ struct GraphicsContext::Impl {
     void InitDevice();
     void UpdateSize();
     bool ReadScreen(std::vector<std::uint8_t>& rgba, int& w, int& h);
+    void Teardown();
 };
+
+void GraphicsContext::Impl::Teardown() {
+    if (headless) {
+        DropScreenBuffer();
+        if (eglContext != EGL_NO_CONTEXT) {
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglDestroyContext(display, eglContext);
+            eglContext = EGL_NO_CONTEXT;
+        }
+    } else if (window) {
+        SDL_GL_DeleteContext(glContext);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        glContext = nullptr;
+        window = nullptr;
+    }
+}
 
 bool GraphicsContext::Impl::CreateHeadless(const GraphicsContextOptions& o) {
     display = SurfacelessDisplay();
@@ -218,6 +236,7 @@ std::unique_ptr<GraphicsContext> GraphicsContext::Create(const GraphicsContextOp
     if (!ok) return nullptr;
     if (epoxy_gl_version() < 33) {
         LogError("render: OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version()));
+        impl->Teardown();
         return nullptr;
     }
     impl->InitDevice();
@@ -234,15 +253,7 @@ GraphicsContext::~GraphicsContext() {
     glDeleteBuffers(1, &m->device.ibo);
     glDeleteVertexArrays(1, &m->device.vao);
     s_device = nullptr;
-    if (m->headless) {
-        m->DropScreenBuffer();
-        eglMakeCurrent(m->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroyContext(m->display, m->eglContext);
-    } else {
-        SDL_GL_DeleteContext(m->glContext);
-        SDL_DestroyWindow(m->window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    m->Teardown();
     ++s_generation;  // every GL name of this context is now stale
     if (s_current == this) s_current = nullptr;
 }
@@ -267,6 +278,7 @@ void GraphicsContext::Present() {
 }
 
 void GraphicsContext::SetKeepLastFrame(bool keep) { m->keepLastFrame = keep; }
+void GraphicsContext::WaitIdle() { glFinish(); }
 
 bool GraphicsContext::WriteLastFramePng(const std::filesystem::path& path) {
     std::vector<std::uint8_t> rgba;

@@ -45,6 +45,8 @@ public:
     // Ends a frame. With KeepLastFrame on, the frame is copied to the CPU before a window swaps.
     void Present();
     void SetKeepLastFrame(bool keep);
+    // Blocks until the GPU has finished everything asked of it (benchmarks, exact timing).
+    void WaitIdle();
     // Writes the last presented frame (headless: the screen as it is now) as a PNG. False, logged, on failure.
     bool WriteLastFramePng(const std::filesystem::path& path);
 

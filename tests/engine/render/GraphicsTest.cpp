@@ -237,3 +237,34 @@ void main() {
     Graphics::Blit(*Texture2D::whiteTexture(), rt, m.get());
     EXPECT_TRUE(Near(rendertest::ReadBack(rt)->GetPixel32(0, 0), {191, 191, 0, 255}));
 }
+
+// Skeleton meshes arrive premultiplied: their material blends One / OneMinusSrcAlpha, and a
+// straight-alpha page is premultiplied in the shader when the material says so.
+TEST_F(GraphicsTest, SkeletonShaderBlendsPremultiplied) {
+    auto rt = RenderTexture::Make(4, 4);
+    auto straight = Texture2D::Create(4, 4);
+    straight->Fill(Color(1, 0, 0, 0.5f));
+    straight->Apply();
+    struct Case { bool straightPage; Color vertex; Color32 expect; };
+    Case cases[] = {
+        {false, Color(0.5f, 0, 0, 0.5f), {128, 0, 128, 255}},  // white page, premultiplied half red
+        {true, Color(1, 1, 1, 1), {128, 0, 128, 255}},         // straight half red page
+    };
+    for (const auto& c : cases) {
+        auto m = Material::Create("Rig/Skeleton");
+        m->SetMainTexture(c.straightPage ? std::shared_ptr<Texture>(straight) : Texture2D::whiteTexture());
+        if (c.straightPage) {
+            m->DisableKeyword("_ALPHAPREMULTIPLY_ON");
+            m->EnableKeyword("_ALPHABLEND_ON");
+        }
+        Graphics::SetRenderTarget(rt);
+        Graphics::Clear(false, true, Color::blue());
+        GL::PushMatrix();
+        GL::LoadOrtho();
+        GL::SetPass(*m);
+        Quad(0, 0, 1, 1, c.vertex);
+        GL::PopMatrix();
+        Color32 got = rendertest::ReadBack(rt)->GetPixel32(1, 1);
+        EXPECT_TRUE(Near({got.r, got.g, got.b, 255}, c.expect, 2)) << c.straightPage << " " << int(got.r) << "," << int(got.b);
+    }
+}
