@@ -143,7 +143,8 @@ GameObject* Engine::NewObject(std::string name, Scene* scene, GameObject* parent
         parent->m_children.push_back(std::move(owned));
         o->m_activeInHierarchy = active && parent->m_activeInHierarchy;
     } else {
-        if (!scene) scene = activeScene();
+        // Roots made while a scene is being built belong to that scene, additive or not.
+        if (!scene) scene = m_buildingScene ? m_buildingScene : activeScene();
         o->m_scene = scene;
         scene->m_roots.push_back(std::move(owned));
         o->m_activeInHierarchy = active;
@@ -775,11 +776,14 @@ void Engine::ApplySceneRequests() {
         Scene* s = NewScene(r.name);
         if (r.mode == LoadSceneMode::Single) m_activeScene = s->m_id;
         SceneHandle handle = s->handle();
+        Scene* outer = m_buildingScene;
+        m_buildingScene = s;
         try {
             r.builder(*s);
         } catch (const std::exception& e) {
             LogException(e.what(), "building scene '" + r.name + "'");
         }
+        m_buildingScene = outer;
         r.operation->Finish();
         if (Scene* loaded = handle.Get()) sceneLoaded.Raise(*loaded, r.mode);
     }

@@ -277,6 +277,7 @@ private:
     std::map<std::string, SceneBuilder, std::less<>> m_sceneBuilders;
     std::function<SceneBuilder(const std::string&)> m_sceneResolver;
     std::vector<SceneRequest> m_sceneRequests;
+    Scene* m_buildingScene = nullptr;
 
     MutableList<Component*> m_startList;
     MutableList<Component*> m_updateList;

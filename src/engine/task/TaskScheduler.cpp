@@ -210,7 +210,24 @@ void TaskScheduler::RunList(MutableList<Entry>& list, bool poll) {
             return;
         }
         TaskResult result = TaskResult::Completed;
-        if (poll && !Ready(*s, result)) return;
+        if (poll) {
+            bool ready = false;
+            try {
+                ready = Ready(*s, result);
+            } catch (const std::exception& ex) {
+                // A throwing predicate ends its task like an exception inside it would.
+                LogException(ex.what(), s->origin + " (wait predicate)");
+                changed = true;
+                Stop(e.id);
+                return;
+            } catch (...) {
+                LogException("unknown exception", s->origin + " (wait predicate)");
+                changed = true;
+                Stop(e.id);
+                return;
+            }
+            if (!ready) return;
+        }
         changed = true;
         Resume(e.id, result);
     });

@@ -247,6 +247,25 @@ TEST_F(Lifecycle, ExceptionInAHookIsLoggedWithItsOriginAndTheFrameGoesOn) {
     failOnErrorLogs = false;
 }
 
+TEST_F(Lifecycle, CreationBatchRunsAwakeOnceTheTreeIsComplete) {
+    engine().BeginCreationBatch();
+    GameObject* root = GameObject::Create("template");
+    root->AddComponent<Probe>("R", [](Probe& self, std::string_view hook) {
+        // Inside Awake the whole tree already stands, fields included.
+        if (hook == "Awake") journal().Add("R.sees:" + std::to_string(self.transform()->childCount()));
+    });
+    GameObject* child = GameObject::Create("child", root);
+    child->AddComponent<Probe>("C");
+    GameObject* hidden = GameObject::Create("hidden", root);
+    hidden->AddComponent<Probe>("H");
+    hidden->SetActive(false);
+    EXPECT_EQ(journal().Take(), "");
+    engine().EndCreationBatch();
+    EXPECT_EQ(journal().Take(), "R.Awake R.sees:2 R.OnEnable C.Awake C.OnEnable");
+    hidden->SetActive(true);
+    EXPECT_EQ(journal().Take(), "H.Awake H.OnEnable");
+}
+
 TEST_F(Lifecycle, ApplicationEventsReachActiveComponents) {
     struct App : engine::Component {
         std::vector<std::string>* seen;

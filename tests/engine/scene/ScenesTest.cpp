@@ -83,6 +83,15 @@ TEST_F(Scenes, AdditiveOverlayKeptObjectOutlivesTheNextSingleLoad) {
     EXPECT_EQ(journal().Take(), "Loading.OnDestroy");
 }
 
+TEST_F(Scenes, RootsMadeWhileBuildingBelongToTheSceneBeingBuilt) {
+    SceneManager::RegisterScene("Overlay", [](engine::Scene&) { GameObject::Create("overlayRoot"); });
+    SceneManager::LoadScene("Main");
+    SceneManager::LoadScene("Overlay", LoadSceneMode::Additive);
+    Step();
+    EXPECT_EQ(GameObject::Find("overlayRoot")->scene()->name(), "Overlay");
+    EXPECT_EQ(GameObject::Create("later")->scene()->name(), "Main"); // the active scene again
+}
+
 TEST_F(Scenes, UnloadAndUnknownNamesAndRequestsFromTasks) {
     SceneManager::LoadScene("Main");
     SceneManager::LoadScene("Loading", LoadSceneMode::Additive);

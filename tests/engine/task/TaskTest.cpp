@@ -248,6 +248,30 @@ TEST_F(Tasks, ExceptionsAreLoggedWithTheirOrigin) {
     failOnErrorLogs = false;
 }
 
+TEST_F(Tasks, AThrowingWaitPredicateEndsOnlyItsTask) {
+    bool blow = false;
+    const bool* flag = &blow;
+    struct Bad : engine::Component {
+        Task Wait(const bool* f) {
+            co_await engine::WaitUntil([f]() -> bool {
+                if (*f) throw std::runtime_error("bad predicate");
+                return false;
+            });
+        }
+    };
+    auto* bad = runner->gameObject()->AddComponent<Bad>();
+    TaskHandle h = bad->StartCoroutine(bad->Wait(flag));
+    TaskHandle other = runner->StartCoroutine(runner->Frames(2));
+    Step();
+    blow = true;
+    Step();
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_FALSE(other.IsRunning());
+    EXPECT_EQ(Take(), "begin@0 end@2");
+    EXPECT_EQ(CountLogs(engine::LogType::Exception, "bad predicate"), 1);
+    failOnErrorLogs = false;
+}
+
 TEST_F(Tasks, EndOfFrameAndFixedUpdateWaits) {
     runner->StartCoroutine(runner->EndOfFrame());
     runner->StartCoroutine(runner->Fixed());
