@@ -351,4 +351,29 @@ struct FieldCodec<Color> {
     }
 };
 
+template <>
+struct FieldCodec<Rect> {
+    static void Write(const Rect& v, Json& out) {
+        detail::WriteFloatMembers(out, {{"x", v.x}, {"y", v.y}, {"width", v.width}, {"height", v.height}});
+    }
+    static bool Read(const Json& in, Rect& v) {
+        return detail::ReadFloatMembers(in, {{"x", &v.x}, {"y", &v.y}, {"width", &v.width}, {"height", &v.height}});
+    }
+};
+// Byte colours as integers 0..255.
+template <>
+struct FieldCodec<Color32> {
+    static void Write(const Color32& v, Json& out) { out = {{"r", v.r}, {"g", v.g}, {"b", v.b}, {"a", v.a}}; }
+    static bool Read(const Json& in, Color32& v) {
+        if (!in.is_object()) return false;
+        Color32 next = v;
+        for (auto [name, target] : {std::pair{"r", &next.r}, {"g", &next.g}, {"b", &next.b}, {"a", &next.a}}) {
+            auto it = in.find(name);
+            if (it != in.end() && !FieldCodec<std::uint8_t>::Read(*it, *target)) return false;
+        }
+        v = next;
+        return true;
+    }
+};
+
 } // namespace engine

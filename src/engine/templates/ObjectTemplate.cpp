@@ -5,9 +5,11 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/templates/LinkFields.h"
+#include "engine/templates/Resources.h"
 
 namespace engine {
 
@@ -63,10 +65,11 @@ struct Pending {
     const Json* fields;
 };
 
-GameObject* BuildNode(const Json& node, GameObject* parent, std::vector<Pending>& pending,
+GameObject* BuildNode(const Json& node, GameObject* parent, Scene* scene, std::vector<Pending>& pending,
                       const std::string& nameOverride) {
     const std::string name = nameOverride.empty() ? StringMember(node, "name", "GameObject") : nameOverride;
-    GameObject* o = GameObject::Create(name, parent, BoolMember(node, "active", true));
+    const bool active = BoolMember(node, "active", true);
+    GameObject* o = !parent && scene ? scene->CreateObject(name, active) : GameObject::Create(name, parent, active);
     o->SetTag(StringMember(node, "tag", "Untagged"));
     if (auto it = node.find("layer"); it != node.end()) {
         int layer = 0;
@@ -109,7 +112,7 @@ GameObject* BuildNode(const Json& node, GameObject* parent, std::vector<Pending>
     }
     if (auto children = node.find("children"); children != node.end() && children->is_array()) {
         for (const Json& child : *children)
-            if (child.is_object()) BuildNode(child, o, pending, {});
+            if (child.is_object()) BuildNode(child, o, nullptr, pending, {});
     }
     return o;
 }
@@ -268,7 +271,8 @@ ObjectTemplate ObjectTemplate::FromObject(const GameObject& root) {
     return ObjectTemplate(WriteNode(root), name);
 }
 
-GameObject* ObjectTemplate::Build(Transform* parent, const Vector3* position, const Quaternion* rotation) const {
+GameObject* ObjectTemplate::Build(Transform* parent, const Vector3* position, const Quaternion* rotation,
+                                  Scene* scene) const {
     if (!m_document.is_object()) {
         LogError("ObjectTemplate: cannot instantiate the empty template " + m_name);
         return nullptr;
@@ -283,8 +287,10 @@ GameObject* ObjectTemplate::Build(Transform* parent, const Vector3* position, co
     GameObject* root = nullptr;
     {
         ScopeGuard scope(nullptr, m_name);
-        const std::string rootName = StringMember(m_document, "name", "GameObject") + "(Clone)";
-        root = BuildNode(m_document, parent ? parent->gameObject() : nullptr, pending, rootName);
+        // Copies are told apart from their source by name, as the game's content expects; objects of a
+        // scene document keep theirs.
+        const std::string rootName = StringMember(m_document, "name", "GameObject") + (scene ? "" : "(Clone)");
+        root = BuildNode(m_document, parent ? parent->gameObject() : nullptr, scene, pending, rootName);
         // Every object exists now: links can find their targets.
         scope.scope.root = root;
         for (const Pending& p : pending) {
@@ -300,6 +306,35 @@ GameObject* ObjectTemplate::Build(Transform* parent, const Vector3* position, co
 }
 
 GameObject* ObjectTemplate::Instantiate(Transform* parent) const { return Build(parent, nullptr, nullptr); }
+
+GameObject* ObjectTemplate::InstantiateInScene(Scene& scene) const { return Build(nullptr, nullptr, nullptr, &scene); }
+
+SceneBuilder ObjectTemplate::SceneFromDocument(const Json& document, const std::string& name) {
+    auto roots = document.is_object() ? document.find("roots") : document.end();
+    if (!document.is_object() || roots == document.end() || !roots->is_array()) {
+        LogError("ObjectTemplate: scene document " + name + " has no \"roots\" list");
+        return {};
+    }
+    std::vector<ObjectTemplate> parts;
+    for (const Json& node : *roots)
+        if (node.is_object()) parts.emplace_back(node, name);
+    return [parts = std::move(parts)](Scene& scene) {
+        for (const ObjectTemplate& part : parts) part.InstantiateInScene(scene);
+    };
+}
+
+std::function<SceneBuilder(const std::string&)> ObjectTemplate::ResourceSceneResolver() {
+    return [](const std::string& name) -> SceneBuilder {
+        auto asset = Resources::Load<TextAsset>("Scenes/" + name + ".scene");
+        if (!asset) return {};
+        auto json = ParseJson(asset->text());
+        if (!json) {
+            LogError("ObjectTemplate: scene document Scenes/" + name + ".scene is not JSON");
+            return {};
+        }
+        return SceneFromDocument(*json, name);
+    };
+}
 
 GameObject* ObjectTemplate::Instantiate(Vector3 position, Quaternion rotation, Transform* parent) const {
     return Build(parent, &position, &rotation);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class Scene;
+using SceneBuilder = std::function<void(Scene&)>;
 
 // An object tree as a JSON document: objects with name, active flag, tag, layer and local placement,
 // their components by registered type name with field values (ComponentTypes, FieldReflection), and
@@ -43,6 +46,16 @@ public:
     GameObject* Instantiate(Transform* parent = nullptr) const;
     GameObject* Instantiate(Vector3 position, Quaternion rotation, Transform* parent = nullptr) const;
 
+    // The tree as a new root of `scene`, keeping the template's name (scene documents).
+    GameObject* InstantiateInScene(Scene& scene) const;
+
+    // A scene as data, {"roots": [object, ...]} with objects as above; empty (logged) for a document
+    // without a roots list. The builder keeps its own copy of the document.
+    static SceneBuilder SceneFromDocument(const Json& document, const std::string& name);
+    // For Engine::SetSceneResolver: scenes from the built-in resources' "Scenes/<name>.scene"; an empty
+    // builder for names without such a file.
+    static std::function<SceneBuilder(const std::string&)> ResourceSceneResolver();
+
     // Copies of a live object: links inside it point into the copy. With `worldPositionStays` the copy
     // keeps the original's world placement under the new parent, else its local values.
     static GameObject* Clone(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
@@ -50,7 +63,8 @@ public:
                              Transform* parent = nullptr);
 
 private:
-    GameObject* Build(Transform* parent, const Vector3* position, const Quaternion* rotation) const;
+    GameObject* Build(Transform* parent, const Vector3* position, const Quaternion* rotation,
+                      Scene* scene = nullptr) const;
     Json m_document;
     std::string m_name;
 };

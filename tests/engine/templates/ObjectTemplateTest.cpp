@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/templates/ComponentTypes.h"
+#include "engine/templates/CurveFields.h"
 #include "engine/templates/LinkFields.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/templates/Resources.h"
@@ -242,4 +245,72 @@ TEST_F(TemplateTest, BuiltInResourcesByPathAndType) {
     EXPECT_EQ(Resources::CachedCount(), 0u);
     EXPECT_TRUE(tmpl);  // the holder keeps its copy
     EXPECT_NE(Resources::Load<ObjectTemplate>("Prefabs/_QVLibraryRuna_"), tmpl);  // reloaded fresh
+}
+
+namespace {
+class Hover : public Component {
+public:
+    AnimationCurve height;
+    Gradient tint;
+    Rect area;
+    Color32 mark;
+    static const FieldTable& Fields() {
+        static const FieldTable table = FieldTable::Of<Hover>()
+                                            .Add("height", &Hover::height)
+                                            .Add("tint", &Hover::tint)
+                                            .Add("area", &Hover::area)
+                                            .Add("mark", &Hover::mark);
+        return table;
+    }
+};
+} // namespace
+
+TEST_F(TemplateTest, CurvesGradientsAndDataScenes) {
+    ComponentTypes::Register<Hover>("Hover");
+    auto tmpl = ObjectTemplate::Parse(R"({"name": "Bed", "components": [{"type": "Hover", "fields": {
+        "height": {"keys": [{"time": 0, "value": 0}, {"time": 1, "value": 2, "inTangent": "Infinity"}], "postWrapMode": 2},
+        "tint": {"colorKeys": [{"color": {"r": 1, "g": 0, "b": 0}, "time": 0}, {"color": {"r": 0, "g": 0, "b": 1}, "time": 1}],
+                 "alphaKeys": [{"alpha": 0.5, "time": 0}]},
+        "area": {"x": 1, "y": 2, "width": 3, "height": 4},
+        "mark": {"r": 255, "g": 128}}}]})");
+    ASSERT_TRUE(tmpl);
+    GameObject* bed = tmpl->Instantiate();
+    auto* hover = bed->GetComponent<Hover>();
+    ASSERT_EQ(hover->height.Keys().size(), 2u);
+    EXPECT_TRUE(std::isinf(hover->height.Keys()[1].inTangent));
+    EXPECT_EQ(hover->height.postWrapMode, WrapMode::PingPong);
+    EXPECT_FLOAT_EQ(hover->tint.Evaluate(0.5f).r, 0.5f);
+    EXPECT_FLOAT_EQ(hover->tint.Evaluate(0.5f).a, 0.5f);
+    EXPECT_EQ(hover->area.width, 3);
+    EXPECT_EQ(hover->mark.g, 128);
+    EXPECT_EQ(hover->mark.a, 255);
+
+    // A copy carries the same values, the stepped tangent included.
+    GameObject* copy = ObjectTemplate::Clone(*bed);
+    auto* copied = copy->GetComponent<Hover>();
+    EXPECT_TRUE(std::isinf(copied->height.Keys()[1].inTangent));
+    EXPECT_FLOAT_EQ(copied->height.Evaluate(1.5f), hover->height.Evaluate(1.5f));
+    EXPECT_FLOAT_EQ(copied->tint.Evaluate(0.25f).b, hover->tint.Evaluate(0.25f).b);
+
+    // A scene document among the built-in resources, loaded through the engine's scene resolver.
+    Files::WriteText(resources / "Scenes/Main.scene", R"({"roots": [
+        {"name": "GameView", "children": [{"name": "Room", "components": [{"type": "Spinner", "fields": {"speed": 2, "target": {"ref": ""}}}]}]},
+        {"name": "Canvas", "layer": 5}]})");
+    engine().SetSceneResolver(ObjectTemplate::ResourceSceneResolver());
+    auto op = engine().LoadScene("Main", LoadSceneMode::Single);
+    Step();
+    ASSERT_TRUE(op->isDone());
+    EXPECT_FALSE(op->failed());
+    ASSERT_NE(GameObject::Find("GameView/Room"), nullptr);
+    auto* spinner = GameObject::Find("GameView/Room")->GetComponent<Spinner>();
+    EXPECT_EQ(spinner->awakeCount, 1);
+    EXPECT_EQ(spinner->target.Get(), GameObject::Find("GameView"));  // "" is the root of its tree
+    EXPECT_EQ(GameObject::Find("Canvas")->layer(), 5);
+    EXPECT_EQ(GameObject::Find("Canvas")->scene()->name(), "Main");
+
+    failOnErrorLogs = false;  // an unknown scene name logs an error by design
+    auto missing = engine().LoadScene("Nowhere", LoadSceneMode::Single);
+    Step();
+    EXPECT_TRUE(missing->isDone());
+    EXPECT_TRUE(missing->failed());
 }
