@@ -1,5 +1,8 @@
 #include "engine/render/DrawList.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
 
@@ -79,6 +82,93 @@ void DrawList::AddSlicedSprite(const Sprite& sprite, const Matrix4x4& world, con
             if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
             PushQuad(item, world, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], c);
         }
+}
+
+void DrawList::AddFilledSprite(const Sprite& sprite, const Matrix4x4& world, const Rect& localRect, FillMethod method,
+                               int origin, float amount, bool clockwise, Color color, const DrawSettings& settings) {
+    amount = Mathf::Clamp01(amount);
+    if (amount <= 0.0f || localRect.width <= 0 || localRect.height <= 0) return;
+    DrawSettings s = settings;
+    if (!s.texture) s.texture = sprite.GetTexture().get();
+    Item& item = Begin(world, s);
+    Rect uv = sprite.UvRect();
+    Color32 c = Color32::From(color);
+    const Rect& r = localRect;
+    auto vertexAt = [&](Vector2 p) {
+        float tu = (p.x - r.x) / r.width, tv = (p.y - r.y) / r.height;
+        return Vertex{world.MultiplyPoint3x4({p.x, p.y, 0}), {uv.x + tu * uv.width, uv.y + tv * uv.height}, c};
+    };
+    if (method == FillMethod::Horizontal || method == FillMethod::Vertical) {
+        Rect part = r;
+        if (method == FillMethod::Horizontal) {
+            part.width = r.width * amount;
+            if (origin == 1) part.x = r.xMax() - part.width;
+        } else {
+            part.height = r.height * amount;
+            if (origin == 1) part.y = r.yMax() - part.height;
+        }
+        float tu0 = (part.x - r.x) / r.width, tu1 = (part.xMax() - r.x) / r.width;
+        float tv0 = (part.y - r.y) / r.height, tv1 = (part.yMax() - r.y) / r.height;
+        PushQuad(item, world, part.x, part.y, part.xMax(), part.yMax(), uv.x + tu0 * uv.width, uv.y + tv0 * uv.height,
+                 uv.x + tu1 * uv.width, uv.y + tv1 * uv.height, c);
+        return;
+    }
+    // Radial fills: a fan from the pivot point through the rectangle's edge between two angles.
+    Vector2 corners[4] = {{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
+    Vector2 centre;
+    float start = 0, range = 360;
+    origin &= 3;
+    if (method == FillMethod::Radial90) {
+        centre = corners[origin];
+        range = 90;
+        // Counter-clockwise starts on the corner's horizontal edge.
+        const float ccwStart[4] = {0, 270, 180, 90};
+        start = ccwStart[origin];
+    } else if (method == FillMethod::Radial180) {
+        const Vector2 mids[4] = {{r.center().x, r.y}, {r.x, r.center().y}, {r.center().x, r.yMax()}, {r.xMax(), r.center().y}};
+        centre = mids[origin];
+        range = 180;
+        const float ccwStart[4] = {0, 270, 180, 90};
+        start = ccwStart[origin];
+    } else {
+        centre = r.center();
+        const float dirs[4] = {270, 0, 90, 180};
+        start = dirs[origin];
+    }
+    float sweep = range * amount;
+    float sign = clockwise ? -1.0f : 1.0f;
+    // Clockwise runs the same span from its other end (a full turn has no other end).
+    if (clockwise && method != FillMethod::Radial360) start += range;
+    auto edgePoint = [&](float degrees) {
+        float a = degrees * Mathf::Deg2Rad, dx = std::cos(a), dy = std::sin(a);
+        float t = 1e30f;
+        if (dx > 1e-6f) t = std::min(t, (r.xMax() - centre.x) / dx);
+        if (dx < -1e-6f) t = std::min(t, (r.x - centre.x) / dx);
+        if (dy > 1e-6f) t = std::min(t, (r.yMax() - centre.y) / dy);
+        if (dy < -1e-6f) t = std::min(t, (r.y - centre.y) / dy);
+        return Vector2{centre.x + dx * t, centre.y + dy * t};
+    };
+    std::vector<std::pair<float, Vector2>> rim;
+    rim.push_back({0.0f, edgePoint(start)});
+    for (const Vector2& k : corners) {
+        Vector2 d = k - centre;
+        if (d.SqrMagnitude() < 1e-10f) continue;
+        float phi = std::atan2(d.y, d.x) * Mathf::Rad2Deg;
+        float rel = std::fmod((phi - start) * sign + 720.0f, 360.0f);
+        if (rel > 1e-4f && rel < sweep - 1e-4f) rim.push_back({rel, k});
+    }
+    rim.push_back({sweep, edgePoint(start + sign * sweep)});
+    std::sort(rim.begin(), rim.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::uint32_t base = std::uint32_t(m_vertices.size()) - item.firstVertex;
+    m_vertices.push_back(vertexAt(centre));
+    for (const auto& [rel, p] : rim) m_vertices.push_back(vertexAt(p));
+    for (std::uint32_t k = 1; k < rim.size(); ++k) {
+        m_indices.push_back(base);
+        m_indices.push_back(base + k);
+        m_indices.push_back(base + k + 1);
+    }
+    item.vertexCount += std::uint32_t(rim.size() + 1);
+    item.indexCount += std::uint32_t((rim.size() - 1) * 3);
 }
 
 void DrawList::AddQuad(const Matrix4x4& world, const Rect& localRect, const Rect& uvRect, Color color,

@@ -12,6 +12,11 @@ class Mesh;
 class Sprite;
 class Texture;
 
+// Filled images: how the visible part grows with the amount. Origins: Horizontal 0 left, 1 right;
+// Vertical 0 bottom, 1 top; Radial90 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right;
+// Radial180 0 bottom, 1 left, 2 top, 3 right; Radial360 0 bottom, 1 right, 2 top, 3 left.
+enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
+
 // How one item sorts and draws. Pointers are not owned: what they point to must stay alive until
 // the list has been rendered (renderer components hold the shared pointers).
 struct DrawSettings {
@@ -46,6 +51,9 @@ public:
     // (borders that do not fit shrink evenly). With a zero border this is a stretched quad.
     void AddSlicedSprite(const Sprite& sprite, const Matrix4x4& world, const Rect& localRect, float unitsPerPixel,
                          Color color, const DrawSettings& settings);
+    // The part of a sprite stretched over localRect that amount (0..1) of a fill shows.
+    void AddFilledSprite(const Sprite& sprite, const Matrix4x4& world, const Rect& localRect, FillMethod method,
+                         int origin, float amount, bool clockwise, Color color, const DrawSettings& settings);
     // A textured quad over localRect with the texture's uvRect (widgets, raw images).
     void AddQuad(const Matrix4x4& world, const Rect& localRect, const Rect& uvRect, Color color,
                  const DrawSettings& settings);

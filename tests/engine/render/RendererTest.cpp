@@ -102,6 +102,32 @@ TEST_F(RendererTest, SlicedImageGolden) {
     rendertest::ExpectGolden(*img, "sliced");
 }
 
+TEST_F(RendererTest, FilledImagesGolden) {
+    auto tex = Quadrants();
+    auto sprite = Sprite::Create(tex, Rect(0, 0, 16, 16), {0.5f, 0.5f});
+    float u = 0.01f;
+    DrawSettings s;
+    Rect box(-14 * u, -14 * u, 28 * u, 28 * u);
+    // Four 28-pixel boxes centred at (16, 48), (48, 48), (16, 16), (48, 16) in target pixels.
+    list.AddFilledSprite(*sprite, At(-16, 16), box, FillMethod::Horizontal, 0, 0.5f, false, Color::white(), s);
+    list.AddFilledSprite(*sprite, At(16, 16), box, FillMethod::Vertical, 1, 0.25f, false, Color::white(), s);
+    list.AddFilledSprite(*sprite, At(-16, -16), box, FillMethod::Radial360, 0, 0.25f, true, Color::white(), s);
+    list.AddFilledSprite(*sprite, At(16, -16), box, FillMethod::Radial90, 0, 0.5f, false, Color::white(), s);
+    list.AddFilledSprite(*sprite, At(16, -16), box, FillMethod::Radial360, 0, 0.0f, true, Color::white(), s);
+    auto img = Render();
+    Color32 bg = At32(img, 0, 0);
+    EXPECT_EQ(At32(img, 6, 40), Color32(255, 0, 0, 255)) << "horizontal: the left half";
+    EXPECT_EQ(At32(img, 26, 40), bg);
+    EXPECT_EQ(At32(img, 40, 60), Color32(0, 0, 255, 255)) << "vertical from the top: the top quarter";
+    EXPECT_EQ(At32(img, 40, 54), bg);
+    EXPECT_EQ(At32(img, 8, 8), Color32(255, 0, 0, 255)) << "radial clockwise from the bottom: bottom-left quarter";
+    EXPECT_EQ(At32(img, 24, 8), bg);
+    EXPECT_EQ(At32(img, 8, 24), bg);
+    EXPECT_EQ(At32(img, 58, 8), Color32(0, 255, 0, 255)) << "radial 90 from the bottom-left corner: below the diagonal";
+    EXPECT_EQ(At32(img, 38, 28), bg);
+    rendertest::ExpectGolden(*img, "filled");
+}
+
 // Layers beat orders, orders beat distance, distance (far first) beats submission.
 TEST_F(RendererTest, SortingAcrossLayersGolden) {
     auto red = Solid(Color::red()), green = Solid(Color::green()), blue = Solid(Color::blue()),
