@@ -415,7 +415,6 @@ void HttpOperation::Cancel() {
     if (m_done) {
         return;
     }
-    m_cancelled = true;
     m_done = true;
     m_response.error = HttpErrorKind::Cancelled;
     m_response.errorText = kAbortText;

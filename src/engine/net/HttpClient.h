@@ -39,7 +39,6 @@ private:
     std::uint64_t m_id = 0;
     std::weak_ptr<HttpClientWorker> m_worker;
     bool m_done = false;
-    std::atomic<bool> m_cancelled{false};
     std::atomic<std::uint64_t> m_received{0};
     std::atomic<std::int64_t> m_contentLength{-1};
     HttpResponse m_response;
