@@ -1,6 +1,7 @@
 #include "engine/core/Clock.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 
@@ -42,6 +43,12 @@ std::shared_ptr<ClockSource>& SourceSlot() {
 }
 
 } // namespace
+
+std::string UtcOffset::Text() const {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%c%02d:%02d", IsNegative() ? '-' : '+', Hours(), Minutes());
+    return buf;
+}
 
 ManualClock::ManualClock() : m_utcTicks(DateTime::FromParts(2024, 1, 1, 12, 0, 0)->Ticks()) {}
 

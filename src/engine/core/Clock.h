@@ -17,6 +17,8 @@ struct UtcOffset {
     // Signed parts as a time-span would give them: both carry the offset's sign (UTC-3:30 gives -3, -30).
     int SignedHours() const { return totalMinutes / 60; }
     int SignedMinutes() const { return totalMinutes % 60; }
+    // "+08:00", "-03:30", "+00:00": sign, two-digit hours, ":", two-digit minutes.
+    std::string Text() const;
 };
 
 // Where wall-clock readings come from. The system source reads the machine's clock and time zone; tests

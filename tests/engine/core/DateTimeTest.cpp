@@ -170,8 +170,10 @@ TEST_F(ClockFixture, OffsetSignBelongsToTheWholeOffset) {
         int minutes;
         bool negative;
         int hours, mins;
+        const char* text;
     } cases[] = {
-        {480, false, 8, 0}, {-210, true, 3, 30}, {345, false, 5, 45}, {0, false, 0, 0}, {-30, true, 0, 30},
+        {480, false, 8, 0, "+08:00"},  {-210, true, 3, 30, "-03:30"}, {345, false, 5, 45, "+05:45"},
+        {0, false, 0, 0, "+00:00"},    {-30, true, 0, 30, "-00:30"},  {-720, true, 12, 0, "-12:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.minutes);
@@ -181,6 +183,7 @@ TEST_F(ClockFixture, OffsetSignBelongsToTheWholeOffset) {
         EXPECT_EQ(o.Hours(), c.hours);
         EXPECT_EQ(o.Minutes(), c.mins);
         EXPECT_EQ(o.SignedHours() * 60 + o.SignedMinutes(), c.minutes);
+        EXPECT_EQ(o.Text(), c.text);
     }
 }
 
