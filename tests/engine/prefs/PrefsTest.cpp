@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/PrefsSaving.h"
+#include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -176,5 +178,38 @@ TEST(SharedPrefs, CanBeReplacedForTests) {
     EXPECT_EQ(Prefs::Shared().GetInt("x"), 4);
     Prefs::SetShared(Prefs::InMemory());
     EXPECT_FALSE(Prefs::Shared().HasKey("x"));
+    Prefs::SetShared(nullptr);
+}
+
+namespace {
+// Counts saves and keeps values in memory.
+class CountingBackend final : public PrefsBackend {
+public:
+    explicit CountingBackend(int& saves) : m_saves(saves) {}
+    std::optional<PrefValue> Get(std::string_view key) override { return m_inner->Get(key); }
+    void Set(std::string_view key, const PrefValue& value) override { m_inner->Set(key, value); }
+    void Delete(std::string_view key) override { m_inner->Delete(key); }
+    void DeleteAll() override { m_inner->DeleteAll(); }
+    void Save() override { ++m_saves; }
+
+private:
+    int& m_saves;
+    std::unique_ptr<PrefsBackend> m_inner = MakeMemoryPrefsBackend();
+};
+
+class PrefsSavingTest : public testsupport::EngineFixture {};
+} // namespace
+
+TEST_F(PrefsSavingTest, SavedWhenPausedAndAtQuit) {
+    int saves = 0;
+    Prefs::SetShared(std::make_unique<Prefs>(std::make_unique<CountingBackend>(saves)));
+    SavePrefsOnPauseAndQuit(engine());
+    SavePrefsOnPauseAndQuit(engine());  // wired once only
+    engine().SendApplicationPause(true);
+    EXPECT_EQ(saves, 1);
+    engine().SendApplicationPause(false);  // coming back needs no save
+    EXPECT_EQ(saves, 1);
+    engine().SendApplicationQuit();
+    EXPECT_EQ(saves, 2);
     Prefs::SetShared(nullptr);
 }
