@@ -150,8 +150,10 @@ AtlasRegionImage ReadRegionPixels(const AtlasRegion& region, const AtlasPixelSou
     image.width = w;
     image.height = h;
     image.pixels.resize(std::size_t(w) * std::size_t(h));
+    // Region y counts from the page's top; the rows count from its bottom.
+    const int bottom = pixels.height - region.y - h;
     for (int row = 0; row < h; ++row) {
-        const std::uint8_t* src = pixels.rgba + (std::size_t(region.y + row) * std::size_t(pixels.width) + std::size_t(region.x)) * 4;
+        const std::uint8_t* src = pixels.rgba + (std::size_t(bottom + row) * std::size_t(pixels.width) + std::size_t(region.x)) * 4;
         std::memcpy(&image.pixels[std::size_t(row) * std::size_t(w)], src, std::size_t(w) * 4);
     }
     return image;

@@ -63,8 +63,8 @@ struct AtlasRegion {
     void UpdateUVs();
 };
 
-// Pixels of one page, as the caller's image holds them: RGBA 8 bits a channel, top row first.
-// The view only has to stay valid during the call that asked for it.
+// Pixels of one page, as engine textures hold them: RGBA 8 bits a channel, rows bottom-up (row 0 is
+// the bottom of the picture). The view only has to stay valid during the call that asked for it.
 struct AtlasPagePixels {
     int width = 0;
     int height = 0;
@@ -75,7 +75,7 @@ struct AtlasPagePixels {
 using AtlasPixelSource = std::function<bool(const AtlasPage& page, AtlasPagePixels& out)>;
 
 // A region's pixels exactly as its page stores them (a turned region gives height x width pixels),
-// top row first.
+// rows bottom-up like the page: the block's bottom row is page row pageHeight - y - StoredHeight().
 struct AtlasRegionImage {
     int width = 0;
     int height = 0;

@@ -199,7 +199,7 @@ TEST(MeshAttachmentTest, WeightedVerticesBlendBones) {
 }
 
 TEST(AtlasPixelsTest, RegionPixelsInStoredOrientation) {
-    // 8 x 4 page; each pixel's red is its column, green its row (row 0 at the top).
+    // 8 x 4 page; each pixel's red is its column, green its row (row 0 at the bottom, as textures keep it).
     std::vector<std::uint8_t> rgba(8 * 4 * 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x) {
@@ -222,20 +222,22 @@ TEST(AtlasPixelsTest, RegionPixelsInStoredOrientation) {
     r.y = 1;
     r.width = 3;
     r.height = 2;
+    // From the top, rows 1 and 2: texture rows 2 (its bottom) and 1.
     AtlasRegionImage img = ReadRegionPixels(r, source);
     ASSERT_EQ(img.width, 3);
     ASSERT_EQ(img.height, 2);
     EXPECT_EQ(img.pixels[0], Color32(2, 1, 0, 255));
     EXPECT_EQ(img.pixels[5], Color32(4, 2, 0, 255));
 
-    r.rotate = true; // stored 2 wide, 3 tall
+    r.rotate = true; // stored 2 wide, 3 tall: texture rows 0 to 2
     img = ReadRegionPixels(r, source);
     ASSERT_EQ(img.width, 2);
     ASSERT_EQ(img.height, 3);
-    EXPECT_EQ(img.pixels[5], Color32(3, 3, 0, 255));
+    EXPECT_EQ(img.pixels[0], Color32(2, 0, 0, 255));
+    EXPECT_EQ(img.pixels[5], Color32(3, 2, 0, 255));
 
     LogCapture log;
-    r.y = 2; // 3 rows from row 2 leave a 4-row page
+    r.y = 2; // 3 rows below the second row from the top leave a 4-row page
     EXPECT_TRUE(ReadRegionPixels(r, source).Empty());
     r.y = 0;
     r.page = MakeAtlasPage("unloaded.png", 8, 4);
