@@ -262,15 +262,15 @@ void Engine::EndCreationBatch() {
 
 std::unique_ptr<GameObject> Engine::Detach(GameObject* o) {
     auto take = [o](std::vector<std::unique_ptr<GameObject>>& list) {
-        // From the back: the newest objects are the ones most often thrown away again.
-        for (auto it = list.rbegin(); it != list.rend(); ++it) {
-            if (it->get() == o) {
-                std::unique_ptr<GameObject> owned = std::move(*it);
-                list.erase(std::next(it).base());
-                return owned;
-            }
-        }
-        return std::unique_ptr<GameObject>();
+        // The ends first: children are mostly destroyed oldest-first (clearing a list) or newest-first.
+        if (list.empty()) return std::unique_ptr<GameObject>();
+        auto it = list.front().get() == o ? list.begin() : list.end();
+        if (it == list.end() && list.back().get() == o) it = list.end() - 1;
+        if (it == list.end()) it = std::find_if(list.begin(), list.end(), [o](auto& p) { return p.get() == o; });
+        if (it == list.end()) return std::unique_ptr<GameObject>();
+        std::unique_ptr<GameObject> owned = std::move(*it);
+        list.erase(it);
+        return owned;
     };
     if (o->m_parent) return take(o->m_parent->m_children);
     if (o->m_scene) return take(o->m_scene->m_roots);
@@ -288,7 +288,9 @@ void Engine::DoomComponent(Component* c) {
     c->m_doomed = true;
     m_components.Erase(c->m_id);
     StopTasksOf(c);
-    m_listsDirty = true;
+    // Only the lists it sits in need a sweep (most doomed objects never started).
+    if (c->m_queuedForStart && !c->m_started) m_listsDirty |= kHookStart;
+    if (c->m_started) m_listsDirty |= std::uint8_t(c->m_hooks & (kHookUpdate | kHookLateUpdate | kHookFixedUpdate));
 }
 
 void Engine::DoomSubtree(GameObject* o) {
@@ -336,12 +338,13 @@ void Engine::RunDestroyHooks(GameObject* o) {
 
 void Engine::DropDeadEntries() {
     if (!m_listsDirty) return;
-    m_listsDirty = false;
+    const std::uint8_t dirty = m_listsDirty;
+    m_listsDirty = 0;
     auto dead = [](Component* c) { return c->m_doomed; };
-    m_startList.RemoveIf(dead);
-    m_updateList.RemoveIf(dead);
-    m_lateUpdateList.RemoveIf(dead);
-    m_fixedUpdateList.RemoveIf(dead);
+    if (dirty & kHookStart) m_startList.RemoveIf(dead);
+    if (dirty & kHookUpdate) m_updateList.RemoveIf(dead);
+    if (dirty & kHookLateUpdate) m_lateUpdateList.RemoveIf(dead);
+    if (dirty & kHookFixedUpdate) m_fixedUpdateList.RemoveIf(dead);
 }
 
 void Engine::DestroyObject(GameObject* o, bool immediate) {
@@ -367,7 +370,7 @@ void Engine::DestroyObject(GameObject* o, bool immediate) {
     }
     for (auto& c : orphans) RunDestroyHooks(c.get());
     RunDestroyHooks(o);
-    m_listsDirty = true;
+    m_listsDirty = kAllLists;
     DropDeadEntries();
     orphans.clear();
     owned.reset();

@@ -283,7 +283,8 @@ private:
     MutableList<Component*> m_updateList;
     MutableList<Component*> m_lateUpdateList;
     MutableList<Component*> m_fixedUpdateList;
-    bool m_listsDirty = false;
+    std::uint8_t m_listsDirty = 0; // kHook* bits: which lists hold doomed entries
+    static constexpr std::uint8_t kAllLists = kHookStart | kHookUpdate | kHookLateUpdate | kHookFixedUpdate;
 
     std::vector<std::unique_ptr<GameObject>> m_doomedObjects;
     std::vector<std::unique_ptr<Component>> m_doomedComponents;

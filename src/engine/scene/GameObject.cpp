@@ -45,7 +45,7 @@ Component* GameObject::ReplaceTransform(std::unique_ptr<Transform> transform, st
     std::unique_ptr<Component> previous = std::move(m_components[0]);
     m_components[0] = std::move(transform);
     m_transform = fresh;
-    m_engine->m_listsDirty = true;
+    m_engine->m_listsDirty = Engine::kAllLists;
     m_engine->DropDeadEntries();
     previous.reset();
     m_engine->OnAttached(fresh);

@@ -1,5 +1,6 @@
-// One frame of a busy room: 10,000 updating components, 2,000 tasks (half resuming every frame,
-// half in a long wait) and 500 objects created and destroyed each frame. Target: under 1 ms.
+// One frame of a busy room: 10,000 updating components, 2,000 running tweens, 2,000 tasks (half
+// resuming every frame, half in a long wait) and 500 objects created and destroyed each frame.
+// Target: under 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -8,6 +9,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/task/Task.h"
+#include "engine/tween/SceneTweens.h"
+#include "engine/tween/TweenManager.h"
 
 namespace {
 
@@ -41,6 +44,12 @@ void BM_EngineFrame(benchmark::State& state) {
         w->StartCoroutine(w->EveryFrame());
         w->StartCoroutine(w->Long());
     }
+    std::vector<float> values(2000, 0.0f);
+    for (float& v : values) {
+        engine::Tweens()
+            .To([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 1.0)
+            .SetLoops(-1, engine::LoopType::Yoyo);
+    }
     engine::GameObject* churn = engine::GameObject::Create("churn");
     std::int64_t frame = 0;
     std::vector<engine::GameObject*> made;
@@ -58,6 +67,7 @@ void BM_EngineFrame(benchmark::State& state) {
     }
     state.counters["objects"] = double(engine.objectCount());
     state.counters["tasks"] = double(engine.tasks().Count());
+    state.counters["tweens"] = double(engine::Tweens().ActiveCount());
     engine::Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
