@@ -118,6 +118,13 @@ bool GraphicsContext::Impl::CreateWindow(const GraphicsContextOptions& o) {
         LogWarning(std::string("render: SDL video is not available: ") + SDL_GetError());
         return false;
     }
+    // Without a display SDL falls back to drivers that open no visible window; a person sees nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string(driver) == "offscreen" || std::string(driver) == "dummy") {
+        LogWarning(std::string("render: no display for a window (SDL video driver \"") + (driver ? driver : "") + "\")");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

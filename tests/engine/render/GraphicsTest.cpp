@@ -268,3 +268,26 @@ TEST_F(GraphicsTest, SkeletonShaderBlendsPremultiplied) {
         EXPECT_TRUE(Near({got.r, got.g, got.b, 255}, c.expect, 2)) << c.straightPage << " " << int(got.r) << "," << int(got.b);
     }
 }
+
+// Without a display, Auto picks the headless backend and Window fails cleanly. Runs in a fresh
+// process: a test program holds one context already.
+TEST(GraphicsContextTest, AutoFallsBackToHeadlessWithoutADisplay) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+            GraphicsContextOptions o;
+            o.backend = GraphicsBackend::Window;
+            bool windowFailed = GraphicsContext::Create(o) == nullptr;
+            o.backend = GraphicsBackend::Auto;
+            o.width = 40;
+            o.height = 30;
+            auto ctx = GraphicsContext::Create(o);
+            bool ok = windowFailed && ctx && ctx->IsHeadless() && ctx->Width() == 40 && ctx->Height() == 30 &&
+                      GraphicsContext::Create(o) == nullptr;  // only one at a time
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
