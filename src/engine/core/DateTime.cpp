@@ -203,8 +203,14 @@ std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int ho
     return DateTime(ticks, kind);
 }
 
+DateTime DateTime::Add(TimeSpan span) const {
+    std::int64_t sum;
+    if (__builtin_add_overflow(m_ticks, span.ticks, &sum)) sum = span.ticks > 0 ? kMaxTicks : 0;
+    return DateTime(sum, m_kind);
+}
+
 DateTime DateTime::FromUnixSeconds(double seconds, DateTimeKind kind) {
-    return DateTime(kUnixEpochTicks + TicksFromSeconds(seconds), kind);
+    return DateTime(kUnixEpochTicks, kind).Add(TimeSpan::FromSeconds(seconds));
 }
 
 int DateTime::Year() const { return CivilFromDays(m_ticks / TimeSpan::kTicksPerDay - kDaysTo1970).y; }

@@ -87,7 +87,8 @@ public:
     DateTime Date() const;
     TimeSpan TimeOfDay() const { return {m_ticks % TimeSpan::kTicksPerDay}; }
 
-    DateTime Add(TimeSpan span) const { return DateTime(m_ticks + span.ticks, m_kind); }
+    // Saturates at the first and last representable instants.
+    DateTime Add(TimeSpan span) const;
     DateTime AddSeconds(double s) const { return Add(TimeSpan::FromSeconds(s)); }
     DateTime AddMinutes(double m) const { return Add(TimeSpan::FromMinutes(m)); }
     DateTime AddHours(double h) const { return Add(TimeSpan::FromHours(h)); }

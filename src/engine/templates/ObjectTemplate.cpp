@@ -281,11 +281,16 @@ GameObject* ObjectTemplate::Build(Transform* parent, const Vector3* position, co
         LogError("ObjectTemplate: cannot instantiate " + m_name + " under a destroyed parent");
         return nullptr;
     }
-    Engine& engine = Engine::Current();
-    engine.BeginCreationBatch();
+    // Closes the batch however the build ends, so later creations still get their hooks.
+    struct Batch {
+        Engine& engine;
+        explicit Batch(Engine& e) : engine(e) { engine.BeginCreationBatch(); }
+        ~Batch() { engine.EndCreationBatch(); }
+    };
     std::vector<Pending> pending;
     GameObject* root = nullptr;
-    {
+    Batch batch(Engine::Current());
+    try {
         ScopeGuard scope(nullptr, m_name);
         // Copies are told apart from their source by name, as the game's content expects; objects of a
         // scene document keep theirs.
@@ -300,8 +305,10 @@ GameObject* ObjectTemplate::Build(Transform* parent, const Vector3* position, co
         }
         if (position) root->transform()->SetPosition(*position);
         if (rotation) root->transform()->SetRotation(*rotation);
+    } catch (const std::exception& e) {
+        // A component constructor threw: what was built so far stays, incomplete, and is said so.
+        LogException(std::string("ObjectTemplate: instantiating ") + m_name + " failed: " + e.what());
     }
-    engine.EndCreationBatch();
     return root;
 }
 

@@ -48,6 +48,10 @@ TEST(DateTime, SpansDaysAndUnixSeconds) {
     EXPECT_EQ(t.AddDays(2).ToText(DateFormat::Date), "2024-03-01");
     EXPECT_EQ(t - TimeSpan::FromMinutes(30), At(2024, 2, 28, 23));
     EXPECT_DOUBLE_EQ((At(2024, 3, 1) - At(2024, 2, 28)).TotalDays(), 2.0);
+    // Far spans saturate instead of wrapping.
+    EXPECT_EQ(t.AddDays(1e300), DateTime::MaxValue());
+    EXPECT_EQ(t.AddSeconds(-1e300), DateTime::MinValue());
+    EXPECT_EQ(t.Add(TimeSpan::FromTicks(INT64_MAX)), DateTime::MaxValue());
 
     // Whole days count calendar dates, not 24 h blocks.
     EXPECT_EQ(WholeDaysBetween(At(2024, 1, 1, 23, 59), At(2024, 1, 2, 0, 1)), 1);
