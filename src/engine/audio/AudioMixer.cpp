@@ -472,6 +472,15 @@ float AudioMixer::GetGlobalVolume() const {
     return m_state->globalVolume;
 }
 
+std::size_t AudioMixer::SourceCount() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->sources.Size();
+}
+std::size_t AudioMixer::ListenerCount() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->listeners.Size();
+}
+
 std::vector<AudioSourceInfo> AudioMixer::ListSources() const {
     std::lock_guard lock(m_state->mutex);
     std::vector<AudioSourceInfo> list;

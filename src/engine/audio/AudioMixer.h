@@ -125,6 +125,10 @@ public:
     void SetGlobalVolume(float volume);
     float GetGlobalVolume() const;
 
+    // Live sources and listeners (leak checks).
+    std::size_t SourceCount() const;
+    std::size_t ListenerCount() const;
+
     // Every live source in slot order with its clip and state. Owner: the caller's copy.
     std::vector<AudioSourceInfo> ListSources() const;
 
