@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -606,6 +607,8 @@ void Engine::Frame() {
     m_timeUs += m_deltaUs;
     ++m_frame;
 
+    m_stage = FrameStage::HostMessages;
+    MainThreadQueue::Main().Drain(); // worker results (HTTP completions, unpack jobs) join the main thread here
     RunHooks(FrameStage::HostMessages);
     RunHooks(FrameStage::Input);
     m_stage = FrameStage::Start;
@@ -847,6 +850,8 @@ void Engine::Shutdown() {
         Flush();
     }
     m_shutDown = true;
+    // Results still queued belong to this run; they must not reach the next engine's objects.
+    MainThreadQueue::Main().Clear();
     m_tasks->StopAll();
     m_invocations.Clear();
     m_delayedDestroys.clear();

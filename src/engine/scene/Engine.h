@@ -29,7 +29,7 @@ class Scene;
 // registered for it, in registration order. Fixed steps (physics step, contacts, fixed update)
 // repeat 0..n times a frame.
 enum class FrameStage : int {
-    HostMessages,    // queued host/OS messages and worker results (drained by their owners)
+    HostMessages,    // worker results (MainThreadQueue::Main() is drained first), then host/OS message hooks
     Input,           // input and pointer dispatch
     Start,           // Start of components that have not started yet
     PhysicsStep,     // each fixed step: the physics worlds advance

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Probe.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "support/EngineFixture.h"
@@ -33,6 +34,18 @@ TEST_F(Frame, StagesRunInTheDocumentedOrderAndHooksAttachToThem) {
                                               "PhysicsStep", "PhysicsContacts", "FixedUpdate", "Update",
                                               "Tasks", "Tweens", "LateUpdate", "EndOfFrame", "DestroyFlush",
                                               "SceneChange", "Render"}));
+}
+
+TEST_F(Frame, WorkerResultsReachTheMainThreadAtTheStartOfTheFrame) {
+    std::vector<std::string> seen;
+    engine().AddStageHook(FrameStage::Input, [&] { seen.push_back("input"); });
+    engine::MainThreadQueue::Main().Post([&] { seen.push_back("job"); });
+    EXPECT_TRUE(seen.empty());
+    Step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"job", "input"}));
+    engine::MainThreadQueue::Main().Post([&] { seen.push_back("late"); });
+    engine().Shutdown(); // left-over results of this run are dropped, not run later
+    EXPECT_EQ(engine::MainThreadQueue::Main().Pending(), 0u);
 }
 
 TEST_F(Frame, HooksAddedOrRemovedDuringAStageApplyFromTheNextPass) {
