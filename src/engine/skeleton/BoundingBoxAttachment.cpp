@@ -1,5 +1,7 @@
 #include "engine/skeleton/BoundingBoxAttachment.h"
 
+#include "engine/skeleton/Skeleton.h"
+
 namespace engine {
 
 std::shared_ptr<Attachment> BoundingBoxAttachment::Copy() const {
@@ -7,6 +9,21 @@ std::shared_ptr<Attachment> BoundingBoxAttachment::Copy() const {
     copy->weights = weights;
     copy->color = color;
     return copy;
+}
+
+std::vector<Vector2> BoundingBoxAttachment::PolygonInBoneSpace(const Skeleton& skeleton, const Slot& slot) const {
+    std::vector<Vector2> out;
+    const int n = weights.VertexCount();
+    if (!weights.IsWeighted()) {
+        for (int i = 0; i < n && std::size_t(i) * 2 + 1 < weights.vertices.size(); ++i)
+            out.emplace_back(weights.vertices[std::size_t(i) * 2], weights.vertices[std::size_t(i) * 2 + 1]);
+        return out;
+    }
+    std::vector<float> world(std::size_t(n) * 2);
+    weights.ComputeWorldVertices(skeleton, slot, world.data());
+    const Bone& bone = skeleton.Bones()[std::size_t(slot.BoneIndex())];
+    for (int i = 0; i < n; ++i) out.push_back(bone.WorldToLocal({world[std::size_t(i) * 2], world[std::size_t(i) * 2 + 1]}));
+    return out;
 }
 
 } // namespace engine

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/skeleton/Attachment.h"
 
@@ -15,6 +17,10 @@ public:
     void ComputeWorldVertices(const Skeleton& skeleton, const Slot& slot, float* out) const {
         weights.ComputeWorldVertices(skeleton, slot, out);
     }
+    // The polygon in the slot's bone space (a collider under the bone's object takes it as is).
+    // Weighted boxes are posed first, so bones must be updated.
+    std::vector<Vector2> PolygonInBoneSpace(const Skeleton& skeleton, const Slot& slot) const;
+
     std::shared_ptr<Attachment> Copy() const override;
 };
 

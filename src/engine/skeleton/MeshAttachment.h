@@ -10,8 +10,9 @@
 namespace engine {
 
 // The shape of a mesh: vertices with their weights, triangles over them, the texture coordinates of
-// each vertex within the untrimmed picture (u right, v up, 0..1), the hull (the first `hullLength`
-// floats of the outline) and the authoring edges. Linked meshes share one geometry.
+// each vertex within the untrimmed picture (u right, v up, 0..1), the hull length (in floats: the
+// first hullLength / 2 vertices run round the outline) and the authoring edges (pairs of vertex
+// numbers times two). Linked meshes share one geometry.
 struct MeshGeometry {
     VertexWeights weights;
     std::vector<std::uint16_t> triangles;

@@ -4,6 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/skeleton/BoneFollower.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonUtility.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -145,6 +146,53 @@ TEST_F(SkeletonAnimationTest, AssetLoadsOnceAndReloadsAfterClear) {
     EXPECT_EQ(good->GetSkeletonData(), first);
     good->Clear();
     EXPECT_NE(good->GetSkeletonData(), first) << "read again after a clear";
+}
+
+TEST_F(SkeletonAnimationTest, UtilityMirrorsBonesAndMakesBoundingBoxObjects) {
+    // A hit slot on the root with a plain box and a box weighted onto the arm.
+    pet.data->slots.push_back(SlotData{.name = "hit", .index = 3, .bone = 0});
+    auto plain = std::make_shared<BoundingBoxAttachment>("hit_box_2");
+    plain->weights.vertices = {0, 0, 1, 0, 0, 1};
+    plain->weights.worldVerticesLength = 6;
+    auto weighted = std::make_shared<BoundingBoxAttachment>("arm_box_1");
+    weighted->weights.bones = {1, 2};
+    weighted->weights.vertices = {0.5f, 0, 1};
+    weighted->weights.worldVerticesLength = 2;
+    pet.data->defaultSkin->SetAttachment(3, "hit_box_2", plain);
+    pet.data->defaultSkin->SetAttachment(3, "arm_box_1", weighted);
+
+    GameObject* go = nullptr;
+    SkeletonAnimation* sa = MakeCharacter(&go);
+    auto* utility = go->AddComponent<SkeletonUtility>();
+    GameObject* root = utility->BuildBones();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(utility->BuildBones(), root) << "built once";
+    EXPECT_EQ(root->transform()->childCount(), 3);
+    SkeletonUtilityBone* arm = utility->FindBoneComponent("arm");
+    ASSERT_NE(arm, nullptr);
+    EXPECT_EQ(arm->gameObject()->name(), "arm");
+    EXPECT_NEAR(arm->transform()->localPosition().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(arm->transform()->localPosition().y, 1.0f, 1e-5f);
+    EXPECT_NEAR(arm->transform()->localEulerAngles().z, 90.0f, 1e-3f);
+
+    sa->SetAnimationName("jump");
+    Step(40);
+    EXPECT_NEAR(arm->transform()->localPosition().y, 3.0f, 1e-4f) << "placed every frame";
+
+    SkeletonUtilityBone* rootBone = utility->FindBoneComponent("root");
+    auto box = utility->AddBoundingBoxObject("default", "hit", "hit_box_2", rootBone->gameObject());
+    ASSERT_NE(box.object, nullptr);
+    EXPECT_EQ(box.object->name(), "hit_box_2");
+    EXPECT_EQ(box.object->transform()->parent(), rootBone->transform());
+    ASSERT_EQ(box.polygon.size(), 3u);
+    EXPECT_EQ(box.polygon[1], Vector2(1, 0));
+    auto posed = utility->AddBoundingBoxObject("default", "hit", "arm_box_1", rootBone->gameObject());
+    ASSERT_EQ(posed.polygon.size(), 1u);
+    // 0.5 along the arm, which points up from (1, 3).
+    EXPECT_NEAR(posed.polygon[0].x, 1.0f, 1e-4f);
+    EXPECT_NEAR(posed.polygon[0].y, 3.5f, 1e-4f);
+    EXPECT_EQ(utility->AddBoundingBoxObject("default", "body", "body", nullptr).object, nullptr) << "not a box";
+    EXPECT_EQ(utility->AddBoundingBoxObject("red", "hit", "hit_box_2", nullptr).object, nullptr);
 }
 
 } // namespace
