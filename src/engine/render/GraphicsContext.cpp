@@ -218,6 +218,7 @@ bool GraphicsContext::Impl::ReadScreen(std::vector<std::uint8_t>& rgba, int& w, 
     rgba.assign(std::size_t(w) * h * 4, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, headless ? fbo : 0);
     if (!headless) glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return glGetError() == GL_NO_ERROR;

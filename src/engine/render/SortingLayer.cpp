@@ -1,6 +1,7 @@
 #include "engine/render/SortingLayer.h"
 
 #include <cctype>
+#include <set>
 
 #include "engine/core/Log.h"
 
@@ -10,6 +11,14 @@ const std::vector<std::string>& SortingLayer::Names() {
     static const std::vector<std::string> names = {"Default", "commonui", "pop", "pop02", "loading"};
     return names;
 }
+
+namespace {
+// Renderers resolve names often (whole subtrees at once); one warning per odd name is enough.
+bool FirstTime(std::string_view name) {
+    static std::set<std::string, std::less<>> seen;
+    return seen.insert(std::string(name)).second;
+}
+} // namespace
 
 int SortingLayer::IndexOf(std::string_view name) {
     const auto& names = Names();
@@ -23,10 +32,10 @@ int SortingLayer::IndexOf(std::string_view name) {
     std::string want = lower(name);
     for (std::size_t i = 0; i < names.size(); ++i)
         if (lower(names[i]) == want) {
-            LogWarning("SortingLayer: \"" + std::string(name) + "\" taken as \"" + names[i] + "\" (case differs)");
+            if (FirstTime(name)) LogWarning("SortingLayer: \"" + std::string(name) + "\" taken as \"" + names[i] + "\" (case differs)");
             return int(i);
         }
-    LogWarning("SortingLayer: unknown sorting layer \"" + std::string(name) + "\"; using \"Default\"");
+    if (FirstTime(name)) LogWarning("SortingLayer: unknown sorting layer \"" + std::string(name) + "\"; using \"Default\"");
     return 0;
 }
 

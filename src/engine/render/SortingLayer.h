@@ -9,7 +9,8 @@ namespace engine {
 // A renderer stores the index; larger indices draw later (on top). Thread: main.
 class SortingLayer {
 public:
-    // Exact name, else a case-insensitive match (with a warning), else "Default" (with a warning).
+    // Exact name, else a case-insensitive match (with a warning), else "Default" (with a warning);
+    // each odd name warns once.
     static int IndexOf(std::string_view name);
     // The name of an index; out of range answers "Default".
     static const std::string& NameOf(int index);

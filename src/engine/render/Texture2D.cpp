@@ -255,6 +255,7 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool recalc
     h = std::min({h, th - sy, m_height - destY});
     if (w <= 0 || h <= 0) return;
     std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(sx, sy, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) {
@@ -276,6 +277,7 @@ void Texture2D::Upload() const {
         m_glGeneration = detail::CurrentGeneration();
     }
     BindForSetup();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // rows are tightly packed (RGB24 and Alpha8 rows are not 4-aligned)
     if ((m_readable && m_uploadPending) || fresh) {
         GLenum internal = GL_RGBA8, format = GL_RGBA;
         if (m_format == TextureFormat::RGB24) { internal = GL_RGB8; format = GL_RGB; }

@@ -287,6 +287,9 @@ TEST(SortingLayerTest, NamesResolveExactThenCaseInsensitiveThenDefault) {
         EXPECT_EQ(SortingLayer::IndexOf(c.name), c.index) << c.name;
         EXPECT_EQ(!warnings.empty(), c.warns) << c.name;
     }
+    warnings.clear();
+    EXPECT_EQ(SortingLayer::IndexOf("default"), 0);
+    EXPECT_TRUE(warnings.empty()) << "an odd name warns once";
     Log::RemoveListener(id);
     EXPECT_EQ(SortingLayer::NameOf(3), "pop02");
 }
