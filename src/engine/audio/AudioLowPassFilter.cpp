@@ -5,6 +5,13 @@
 
 namespace engine {
 
+const FieldTable& AudioLowPassFilter::Fields() {
+    static const FieldTable table = FieldTable::Of<AudioLowPassFilter>()
+                                        .Add("cutoffFrequency", &AudioLowPassFilter::m_cutoff)
+                                        .Add("lowpassResonanceQ", &AudioLowPassFilter::m_q);
+    return table;
+}
+
 void AudioLowPassFilter::SetCutoffFrequency(float hertz) {
     if (std::isfinite(hertz)) m_cutoff = std::clamp(hertz, 10.0f, 22000.0f);
 }

@@ -4,8 +4,27 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/templates/LinkFields.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
+
+const FieldTable& AudioSource::Fields() {
+    static const FieldTable table = FieldTable::Of<AudioSource>()
+                                        .Add("clip", &AudioSource::m_clip)
+                                        .Add("loop", &AudioSource::m_loop)
+                                        .Add("volume", &AudioSource::m_volume)
+                                        .Add("mute", &AudioSource::m_mute)
+                                        .Add("pitch", &AudioSource::m_pitch)
+                                        .Add("playOnAwake", &AudioSource::m_playOnAwake)
+                                        .Add("spatialBlend", &AudioSource::m_spatialBlend)
+                                        .Add("minDistance", &AudioSource::m_minDistance)
+                                        .Add("maxDistance", &AudioSource::m_maxDistance)
+                                        .Add("spread", &AudioSource::m_spread);
+    return table;
+}
 
 AudioMixer* AudioSource::Mixer() const {
     // Finds, never makes, the module: reads and stops must not bring sound up (during shutdown, say).
@@ -14,16 +33,28 @@ AudioMixer* AudioSource::Mixer() const {
     return module ? &module->mixer() : nullptr;
 }
 
-AudioSourceHandle AudioSource::Ensure() {
-    if (!m_handle && !IsDestroyed()) {
-        if (Engine* engine = Engine::TryCurrent()) {
-            AudioModule& module = engine->Module<AudioModule>();
-            m_handle = module.mixer().CreateSource(gameObject() ? gameObject()->Id().Pack() : 0);
-            module.mixer().SetClip(m_handle, m_clip);
-            module.Register(this);
-        }
-    }
-    return m_handle;
+// Makes the mixer's source on first need and hands it every setting made so far (templates set the
+// fields before Awake; code may call setters on an object that has not woken yet).
+bool AudioSource::Ensure() {
+    if (m_handle) return true;
+    if (IsDestroyed()) return false;
+    Engine* engine = Engine::TryCurrent();
+    if (!engine) return false;
+    AudioModule& module = engine->Module<AudioModule>();
+    AudioMixer& m = module.mixer();
+    m_handle = m.CreateSource(gameObject() ? gameObject()->Id().Pack() : 0);
+    m.SetClip(m_handle, m_clip);
+    m.SetLoop(m_handle, m_loop);
+    m.SetVolume(m_handle, m_volume);
+    m.SetMute(m_handle, m_mute);
+    m.SetPitch(m_handle, m_pitch);
+    m.SetSpatialBlend(m_handle, m_spatialBlend);
+    m.SetMinDistance(m_handle, m_minDistance);
+    m.SetMaxDistance(m_handle, m_maxDistance);
+    m.SetSpread(m_handle, m_spread);
+    if (transform()) m.SetPosition(m_handle, transform()->position());
+    module.Register(this);
+    return true;
 }
 
 void AudioSource::Awake() { Ensure(); }
@@ -41,28 +72,46 @@ void AudioSource::OnDestroy() {
     m_handle = {};
 }
 
+namespace {
+float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+} // namespace
+
 void AudioSource::SetClip(AudioClipRef clip) {
     m_clip = std::move(clip);
     if (Ensure()) Mixer()->SetClip(m_handle, m_clip);
 }
-
-// Settings go straight to the mixer's source, made on first use so they may be set before Awake.
-bool AudioSource::loop() const { return Mixer() && Mixer()->GetLoop(m_handle); }
-void AudioSource::SetLoop(bool loop) { if (Ensure()) Mixer()->SetLoop(m_handle, loop); }
-float AudioSource::volume() const { return Mixer() && m_handle ? Mixer()->GetVolume(m_handle) : 1.0f; }
-void AudioSource::SetVolume(float volume) { if (Ensure()) Mixer()->SetVolume(m_handle, volume); }
-bool AudioSource::mute() const { return Mixer() && Mixer()->GetMute(m_handle); }
-void AudioSource::SetMute(bool mute) { if (Ensure()) Mixer()->SetMute(m_handle, mute); }
-float AudioSource::pitch() const { return Mixer() && m_handle ? Mixer()->GetPitch(m_handle) : 1.0f; }
-void AudioSource::SetPitch(float pitch) { if (Ensure()) Mixer()->SetPitch(m_handle, pitch); }
-float AudioSource::spatialBlend() const { return Mixer() ? Mixer()->GetSpatialBlend(m_handle) : 0.0f; }
-void AudioSource::SetSpatialBlend(float blend) { if (Ensure()) Mixer()->SetSpatialBlend(m_handle, blend); }
-float AudioSource::minDistance() const { return Mixer() && m_handle ? Mixer()->GetMinDistance(m_handle) : 1.0f; }
-void AudioSource::SetMinDistance(float d) { if (Ensure()) Mixer()->SetMinDistance(m_handle, d); }
-float AudioSource::maxDistance() const { return Mixer() && m_handle ? Mixer()->GetMaxDistance(m_handle) : 500.0f; }
-void AudioSource::SetMaxDistance(float d) { if (Ensure()) Mixer()->SetMaxDistance(m_handle, d); }
-float AudioSource::spread() const { return Mixer() ? Mixer()->GetSpread(m_handle) : 0.0f; }
-void AudioSource::SetSpread(float degrees) { if (Ensure()) Mixer()->SetSpread(m_handle, degrees); }
+void AudioSource::SetLoop(bool loop) {
+    m_loop = loop;
+    if (Ensure()) Mixer()->SetLoop(m_handle, loop);
+}
+void AudioSource::SetVolume(float volume) {
+    m_volume = std::clamp(Finite(volume, 0.0f), 0.0f, 1.0f);
+    if (Ensure()) Mixer()->SetVolume(m_handle, m_volume);
+}
+void AudioSource::SetMute(bool mute) {
+    m_mute = mute;
+    if (Ensure()) Mixer()->SetMute(m_handle, mute);
+}
+void AudioSource::SetPitch(float pitch) {
+    m_pitch = std::clamp(Finite(pitch, 1.0f), 0.0f, 8.0f);
+    if (Ensure()) Mixer()->SetPitch(m_handle, m_pitch);
+}
+void AudioSource::SetSpatialBlend(float blend) {
+    m_spatialBlend = std::clamp(Finite(blend, 0.0f), 0.0f, 1.0f);
+    if (Ensure()) Mixer()->SetSpatialBlend(m_handle, m_spatialBlend);
+}
+void AudioSource::SetMinDistance(float distance) {
+    m_minDistance = std::max(0.0f, Finite(distance, 1.0f));
+    if (Ensure()) Mixer()->SetMinDistance(m_handle, m_minDistance);
+}
+void AudioSource::SetMaxDistance(float distance) {
+    m_maxDistance = std::max(0.0f, Finite(distance, 500.0f));
+    if (Ensure()) Mixer()->SetMaxDistance(m_handle, m_maxDistance);
+}
+void AudioSource::SetSpread(float degrees) {
+    m_spread = std::clamp(Finite(degrees, 0.0f), 0.0f, 360.0f);
+    if (Ensure()) Mixer()->SetSpread(m_handle, m_spread);
+}
 
 namespace {
 bool CanPlay(const AudioSource& s) {
@@ -73,21 +122,30 @@ bool CanPlay(const AudioSource& s) {
 } // namespace
 
 void AudioSource::Play() {
-    if (!CanPlay(*this)) return;
-    if (Ensure()) Mixer()->Play(m_handle);
+    if (CanPlay(*this) && Ensure()) Mixer()->Play(m_handle);
 }
 void AudioSource::PlayDelayed(float seconds) {
-    if (!CanPlay(*this)) return;
-    if (Ensure()) Mixer()->PlayDelayed(m_handle, seconds);
+    if (CanPlay(*this) && Ensure()) Mixer()->PlayDelayed(m_handle, seconds);
 }
 void AudioSource::PlayOneShot(AudioClipRef clip, float volumeScale) {
-    if (!CanPlay(*this)) return;
-    if (Ensure()) Mixer()->PlayOneShot(m_handle, std::move(clip), volumeScale);
+    if (CanPlay(*this) && Ensure()) Mixer()->PlayOneShot(m_handle, std::move(clip), volumeScale);
 }
-void AudioSource::Stop() { if (AudioMixer* m = Mixer()) m->Stop(m_handle); }
-void AudioSource::Pause() { if (AudioMixer* m = Mixer()) m->Pause(m_handle); }
-void AudioSource::UnPause() { if (AudioMixer* m = Mixer()) m->UnPause(m_handle); }
-bool AudioSource::isPlaying() const { return isActiveAndEnabled() && Mixer() && Mixer()->IsPlaying(m_handle); }
-float AudioSource::time() const { return Mixer() ? float(Mixer()->GetTime(m_handle)) : 0.0f; }
+void AudioSource::Stop() {
+    if (AudioMixer* m = Mixer()) m->Stop(m_handle);
+}
+void AudioSource::Pause() {
+    if (AudioMixer* m = Mixer()) m->Pause(m_handle);
+}
+void AudioSource::UnPause() {
+    if (AudioMixer* m = Mixer()) m->UnPause(m_handle);
+}
+bool AudioSource::isPlaying() const {
+    AudioMixer* m = Mixer();
+    return m && isActiveAndEnabled() && m->IsPlaying(m_handle);
+}
+float AudioSource::time() const {
+    AudioMixer* m = Mixer();
+    return m ? float(m->GetTime(m_handle)) : 0.0f;
+}
 
 } // namespace engine

@@ -4,9 +4,17 @@
 #include "engine/audio/AudioLowPassFilter.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/audio/SilentAudioBackend.h"
+#include "engine/platform/Folders.h"
 #include "engine/scene/GameObject.h"
+#include "engine/templates/ComponentTypes.h"
+#include "engine/templates/ObjectTemplate.h"
+#include "engine/templates/Resources.h"
 #include "support/EngineFixture.h"
+#include "support/TempDir.h"
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +168,44 @@ TEST_F(AudioComponentsTest, LowPassFilterOnTheObjectFollowsItsCutoffEveryFrame) 
     Step(2);
     EXPECT_FALSE(mixer().HasLowPass(music->mixerHandle()));
     EXPECT_FALSE(mixer().HasLowPass(second->mixerHandle()));
+}
+
+TEST_F(AudioComponentsTest, TemplatesBuildSoundObjectsWithClipsFromTheResources) {
+    testsupport::TempDir resources;
+    Folders::SetResources(resources.Path());
+    Resources::ClearCache();
+    RegisterAudioTypes();
+    std::filesystem::create_directories(resources / "Audio");
+    const auto wav = audiotest::MakeWav(1, 16, 1, 48000, std::vector<float>(4800, 0.5f));
+    std::ofstream(resources / "Audio/titlesound.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+
+    AudioClipRef clip = Resources::Load<AudioClip>("Audio/titlesound");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Name(), "titlesound");
+    EXPECT_FALSE(Resources::Load<AudioClip>("Audio/missing"));
+
+    auto tmpl = ObjectTemplate::Parse(R"({"name": "Panel", "components": [
+        {"type": "AudioSource", "fields": {"clip": "Audio/titlesound", "volume": 0.5, "loop": true,
+                                           "spatialBlend": 1, "maxDistance": 20, "playOnAwake": true}},
+        {"type": "AudioLowPassFilter", "fields": {"cutoffFrequency": 800}}]})");
+    ASSERT_TRUE(tmpl);
+    GameObject* panel = tmpl->Instantiate();
+    auto* src = panel->GetComponent<AudioSource>();
+    ASSERT_NE(src, nullptr);
+    EXPECT_EQ(src->clip(), clip); // shared with the cache
+    EXPECT_TRUE(src->isPlaying()); // played on awake with the fields already set
+    EXPECT_FLOAT_EQ(mixer().GetVolume(src->mixerHandle()), 0.5f);
+    EXPECT_TRUE(mixer().GetLoop(src->mixerHandle()));
+    EXPECT_FLOAT_EQ(mixer().GetMaxDistance(src->mixerHandle()), 20);
+    Step();
+    EXPECT_FLOAT_EQ(mixer().GetLowPassCutoff(src->mixerHandle()), 800);
+
+    GameObject::Destroy(panel);
+    Step();
+    Resources::ClearCache();
+    Folders::ResetToDefaults();
+    ComponentTypes::Clear();
 }
 
 } // namespace
