@@ -291,3 +291,22 @@ TEST(GraphicsContextTest, AutoFallsBackToHeadlessWithoutADisplay) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// A pixel checkerboard drawn into one pixel: the mip chain averages it, a texture without one does not.
+TEST_F(GraphicsTest, MipmapsAverageWhenDrawnSmall) {
+    auto rt = RenderTexture::Make(1, 1);
+    for (bool mips : {true, false}) {
+        auto tex = Texture2D::Create(64, 64, TextureFormat::RGBA32, mips);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) tex->SetPixel(x, y, (x + y) % 2 ? Color::white() : Color::black());
+        tex->SetFilterMode(mips ? FilterMode::Trilinear : FilterMode::Point);
+        tex->Apply();
+        Graphics::Blit(*tex, rt);
+        int r = rendertest::ReadBack(rt)->GetPixel32(0, 0).r;
+        if (mips) {
+            EXPECT_NEAR(r, 128, 8);
+        } else {
+            EXPECT_TRUE(r == 0 || r == 255) << r;
+        }
+    }
+}
