@@ -91,6 +91,23 @@ void SkeletonAnimation::RebuildMesh() {
     BuildSkeletonMesh(*m_skeleton, SkeletonMeshOptions{zSpacing, premultipliedAlpha}, m_mesh);
 }
 
+void SkeletonAnimation::SetMaterialOverride(const std::shared_ptr<void>& original, std::shared_ptr<void> replacement) {
+    if (!original) return;
+    if (!replacement) {
+        m_overrides.erase(original);
+        return;
+    }
+    m_overrides[original] = std::move(replacement);
+}
+
+std::shared_ptr<void> SkeletonAnimation::RendererObjectFor(const AtlasPage& page) const {
+    if (page.rendererObject) {
+        auto it = m_overrides.find(page.rendererObject);
+        if (it != m_overrides.end()) return it->second;
+    }
+    return page.rendererObject;
+}
+
 void SkeletonAnimation::Update() {
     // A component given its asset after it woke starts at its first frame.
     if (!valid() && skeletonDataAsset) Initialize(false);

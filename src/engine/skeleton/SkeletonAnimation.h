@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -56,6 +57,14 @@ public:
     // Bounds of what is drawn, in the object's local space.
     Rect GetBounds() const { return m_skeleton ? m_skeleton->GetBounds() : Rect(); }
 
+    // Material overrides for this character alone: pages whose renderer object is `original` draw
+    // with `replacement` instead (none removes the entry). The renderer asks RendererObjectFor.
+    void SetMaterialOverride(const std::shared_ptr<void>& original, std::shared_ptr<void> replacement);
+    void ClearMaterialOverrides() { m_overrides.clear(); }
+    std::size_t MaterialOverrideCount() const { return m_overrides.size(); }
+    // What a submesh of `page` draws with: its override, else the page's own renderer object.
+    std::shared_ptr<void> RendererObjectFor(const AtlasPage& page) const;
+
 protected:
     void Awake() override;
     void Update() override;
@@ -73,6 +82,7 @@ private:
     int m_busy = 0;
     std::string m_pendingAnimation;
     SkeletonMesh m_mesh;
+    std::unordered_map<std::shared_ptr<void>, std::shared_ptr<void>> m_overrides;
 };
 
 } // namespace engine

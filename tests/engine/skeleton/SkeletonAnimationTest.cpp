@@ -77,6 +77,21 @@ TEST_F(SkeletonAnimationTest, FramesAdvancePoseAndMesh) {
     EXPECT_EQ(CountLogs(LogType::Warning, "animation not found: nope"), 1);
 }
 
+TEST_F(SkeletonAnimationTest, MaterialOverridesAreThisCharactersAlone) {
+    auto material = std::make_shared<int>(1), replacement = std::make_shared<int>(2);
+    pet.atlas->Pages()[0]->rendererObject = material;
+    SkeletonAnimation* a = MakeCharacter();
+    SkeletonAnimation* b = MakeCharacter();
+    a->SetMaterialOverride(material, replacement);
+    a->SetMaterialOverride(material, replacement); // replaces, no second entry
+    EXPECT_EQ(a->MaterialOverrideCount(), 1u);
+    const AtlasPage& page = *a->mesh().submeshes.at(0).page;
+    EXPECT_EQ(a->RendererObjectFor(page), replacement);
+    EXPECT_EQ(b->RendererObjectFor(page), material);
+    a->SetMaterialOverride(material, nullptr);
+    EXPECT_EQ(a->RendererObjectFor(page), material);
+}
+
 TEST_F(SkeletonAnimationTest, HandlerMayReinitialiseDuringEvents) {
     SkeletonAnimation* sa = MakeCharacter();
     sa->SetAnimationName("jump");
