@@ -531,6 +531,8 @@ void Engine::RunHooks(FrameStage stage) {
             hook();
         } catch (const std::exception& e) {
             LogException(e.what(), std::string("a ") + FrameStageName(stage) + " stage hook");
+        } catch (...) {
+            LogException("unknown exception", std::string("a ") + FrameStageName(stage) + " stage hook");
         }
     });
 }
@@ -788,6 +790,8 @@ void Engine::ApplySceneRequests() {
             r.builder(*s);
         } catch (const std::exception& e) {
             LogException(e.what(), "building scene '" + r.name + "'");
+        } catch (...) {
+            LogException("unknown exception", "building scene '" + r.name + "'");
         }
         m_buildingScene = outer;
         r.operation->Finish();

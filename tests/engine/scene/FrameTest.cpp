@@ -66,6 +66,17 @@ TEST_F(Frame, HooksAddedOrRemovedDuringAStageApplyFromTheNextPass) {
     EXPECT_EQ(b, 2);
 }
 
+TEST_F(Frame, AThrowingStageHookIsLoggedAndTheFrameGoesOn) {
+    int later = 0;
+    engine().AddStageHook(FrameStage::Update, [] { throw 7; });
+    engine().AddStageHook(FrameStage::Update, [&] { ++later; });
+    engine().AddStageHook(FrameStage::Render, [&] { ++later; });
+    Step();
+    EXPECT_EQ(later, 2);
+    EXPECT_EQ(CountLogs(engine::LogType::Exception, "Update stage hook"), 1);
+    failOnErrorLogs = false;
+}
+
 TEST_F(Frame, TimeFollowsTheInjectedClockScaleAndFixedStep) {
     Step(60);
     EXPECT_EQ(Time::frameCount(), 60);
