@@ -7,6 +7,7 @@ void RegisterSpriteShaders();
 void RegisterBlitShaders();
 void RegisterPaintShaders();
 void RegisterRigShaders();
+void RegisterParticleShaders();
 } // namespace engine::shaders
 
 namespace engine::detail {
@@ -15,5 +16,6 @@ void RegisterBuiltinShaders() {
     shaders::RegisterBlitShaders();
     shaders::RegisterPaintShaders();
     shaders::RegisterRigShaders();
+    shaders::RegisterParticleShaders();
 }
 } // namespace engine::detail

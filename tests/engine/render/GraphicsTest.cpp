@@ -176,8 +176,14 @@ TEST_F(GraphicsTest, ScreenCaptureAndPngOfTheLastFrame) {
 
 TEST(ShaderTest, NamedShadersAndMaterialValues) {
     for (const char* name : {"Sprites/Default", "UI/Default", "QVShader/Color", "QVShader/Draw Texture",
-                             "QVShader/CoverDest", "Rig/Skeleton", "Rig/RigClothRender", "Shader/RigClothRender.shader"})
-        EXPECT_NE(Shader::Find(name), nullptr) << name;
+                             "QVShader/CoverDest", "Rig/Skeleton", "Rig/RigClothRender", "Shader/RigClothRender.shader",
+                             "Particles/Additive", "Particles/Alpha Blended", "Hidden/BlitCopy"}) {
+        auto shader = Shader::Find(name);
+        ASSERT_NE(shader, nullptr) << name;
+        rendertest::Context();
+        EXPECT_NE(shader->ProgramFor({}), nullptr) << name << " compiles";
+        for (const auto& k : shader->Desc().keywords) EXPECT_NE(shader->ProgramFor({k}), nullptr) << name << " " << k;
+    }
     std::vector<std::string> warnings;
     auto id = Log::AddListener([&](const LogMessage& m) { if (m.type == LogType::Warning) warnings.push_back(m.condition); });
     EXPECT_EQ(Shader::Find("No/Such"), nullptr);
