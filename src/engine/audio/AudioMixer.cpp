@@ -166,6 +166,8 @@ void AudioMixer::State::MixBlock(float* out, int frames) {
                 const Vector3 right = listener->rotation * Vector3::right();
                 const float side = d > 1e-6f ? Vector3::Dot(offset / d, right) : 0.0f;
                 pan = std::clamp(side * (1.0f - s.spread / 180.0f), -1.0f, 1.0f);
+                // A broken position (NaN from a bad transform) must not poison the output or a filter.
+                if (!std::isfinite(attenuation) || !std::isfinite(pan)) attenuation = 0, pan = 0;
             } else {
                 attenuation = 0;
                 heardWithoutListener.store(true, std::memory_order_relaxed);

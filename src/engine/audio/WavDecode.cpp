@@ -1,5 +1,6 @@
 #include "engine/audio/AudioDecode.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace engine::audio_detail {
@@ -92,6 +93,7 @@ bool DecodeWav(std::span<const std::uint8_t> bytes, DecodedAudio& out, std::stri
             if (isFloat) {
                 std::uint32_t u = U32(p);
                 std::memcpy(&s, &u, 4);
+                if (!std::isfinite(s)) s = 0; // one bad sample would ring forever through a filter
             } else {
                 s = float(double(std::int32_t(U32(p))) / 2147483648.0);
             }
@@ -100,7 +102,7 @@ bool DecodeWav(std::span<const std::uint8_t> bytes, DecodedAudio& out, std::stri
             std::uint64_t u = U32(p) | (std::uint64_t(U32(p + 4)) << 32);
             double d;
             std::memcpy(&d, &u, 8);
-            s = float(d);
+            s = std::isfinite(d) ? float(d) : 0.0f;
             break;
         }
         }

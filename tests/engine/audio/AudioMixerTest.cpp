@@ -212,7 +212,13 @@ TEST_F(AudioMixerTest, LinearRollOffBetweenMinAndMaxDistance) {
         EXPECT_NEAR(l, 0.5f * c.gain, 1e-6);
         EXPECT_NEAR(r, 0.5f * c.gain, 1e-6); // spread 180: even in both ears
     }
+    // A broken position is silent rather than noise, and the source recovers once it is sane again.
+    mixer.SetPosition(src, {std::nanf(""), 0, 0});
+    EXPECT_EQ(Steady().first, 0.0f);
+    mixer.SetPosition(src, {2, 3, 0});
+    EXPECT_NEAR(Steady().first, 0.5f, 1e-6);
     // Half positional: the flat half stays at full volume beyond the maximum distance.
+    mixer.SetPosition(src, {2, 40, 0});
     mixer.SetSpatialBlend(src, 0.5f);
     EXPECT_NEAR(Steady().first, 0.25f, 1e-6);
 }
