@@ -112,6 +112,7 @@ private:
     bool m_enableRaised = false; // OnEnable ran and OnDisable has not yet
     bool m_doomed = false;
     bool m_queuedForStart = false;
+    bool m_inCreationBatch = false; // Awake/OnEnable wait for the creation batch to close
     int m_hookDepth = 0; // >0 while one of its hooks runs: immediate destroy waits for the flush
 };
 

@@ -173,6 +173,7 @@ void Engine::OnAttached(Component* c) {
         m_startList.Add(c);
     }
     if (m_batchDepth > 0) {
+        c->m_inCreationBatch = true;
         m_batch.push_back(c->m_id);
         return;
     }
@@ -234,7 +235,7 @@ void Engine::UpdateActivity(GameObject* o) {
             Component* c = ResolveComponent(id);
             if (!c || c->m_gameObject != obj) continue;
             if (active) {
-                if (obj->m_activeInHierarchy && m_batchDepth == 0) RaiseEnableHooks(c);
+                if (obj->m_activeInHierarchy && !c->m_inCreationBatch) RaiseEnableHooks(c);
             } else if (!obj->m_activeInHierarchy) { // a hook above may have switched it back on
                 if (c->m_enableRaised) {
                     c->m_enableRaised = false;
@@ -253,6 +254,8 @@ void Engine::EndCreationBatch() {
     if (--m_batchDepth > 0) return;
     auto batch = std::move(m_batch);
     m_batch.clear();
+    for (ComponentId id : batch)
+        if (Component* c = ResolveComponent(id)) c->m_inCreationBatch = false;
     for (ComponentId id : batch) {
         Component* c = ResolveComponent(id);
         if (c && c->m_gameObject->m_activeInHierarchy) RaiseEnableHooks(c);

@@ -248,6 +248,8 @@ TEST_F(Lifecycle, ExceptionInAHookIsLoggedWithItsOriginAndTheFrameGoesOn) {
 }
 
 TEST_F(Lifecycle, CreationBatchRunsAwakeOnceTheTreeIsComplete) {
+    GameObject* existing = GameObject::Create("existing", nullptr, false);
+    existing->AddComponent<Probe>("X");
     engine().BeginCreationBatch();
     GameObject* root = GameObject::Create("template");
     root->AddComponent<Probe>("R", [](Probe& self, std::string_view hook) {
@@ -259,7 +261,9 @@ TEST_F(Lifecycle, CreationBatchRunsAwakeOnceTheTreeIsComplete) {
     GameObject* hidden = GameObject::Create("hidden", root);
     hidden->AddComponent<Probe>("H");
     hidden->SetActive(false);
-    EXPECT_EQ(journal().Take(), "");
+    // An object made before the batch still gets its hooks when switched on during it.
+    existing->SetActive(true);
+    EXPECT_EQ(journal().Take(), "X.Awake X.OnEnable");
     engine().EndCreationBatch();
     EXPECT_EQ(journal().Take(), "R.Awake R.sees:2 R.OnEnable C.Awake C.OnEnable");
     hidden->SetActive(true);
