@@ -280,6 +280,13 @@ struct Rect {
     }
 };
 
+// A half-line from `origin` along `direction` (cameras make them from screen points; physics casts them).
+struct Ray {
+    Vector3 origin;
+    Vector3 direction;
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 // Column-major 4x4 (m[column][row]), the layout OpenGL takes as is.
 struct Matrix4x4 {
     float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};

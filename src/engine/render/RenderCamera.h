@@ -10,12 +10,6 @@ class RenderTexture;
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
-struct Ray {
-    Vector3 origin;
-    Vector3 direction;
-    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
-};
-
 // A camera as the renderer sees it: plain values, no scene object. The camera looks along its
 // rotation's +z (left-handed, y up). Screen points are target pixels with the origin at the bottom
 // left; viewport points run 0..1 over the camera's rect; z is the distance along the view direction.
