@@ -36,12 +36,12 @@ enum class ColliderShape3D { Sphere, Box, Capsule, Plane, Mesh };
 
 struct ColliderDef3D {
     ColliderShape3D shape = ColliderShape3D::Sphere;
-    Vector3 center;            // in the owner's frame
+    Vector3 center;            // offset in the owner's frame, in world units (already scaled)
     float radius = 0.5f;       // sphere, capsule
     Vector3 size{1, 1, 1};     // box
     float height = 2.0f;       // capsule, end to end
     int direction = 1;         // capsule axis: 0 x, 1 y, 2 z
-    Vector3 scale{1, 1, 1};    // the owner's lossy scale, applied to the shape
+    Vector3 scale{1, 1, 1};    // the owner's lossy scale, applied to the shape's size (not to center)
     // Mesh: triangles over vertices, with optional per-vertex texture coordinates for ray hits.
     std::vector<Vector3> vertices;
     std::vector<int> triangles;

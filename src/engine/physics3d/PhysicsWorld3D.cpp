@@ -191,7 +191,7 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
 
     btTransform LocalOffset(const ColliderRecord3D& rec) const {
         btTransform t = btTransform::getIdentity();
-        t.setOrigin(ToBt(Vector3::Scale(rec.def.center, rec.def.scale)));
+        t.setOrigin(ToBt(rec.def.center));
         return t;
     }
 
@@ -657,17 +657,23 @@ const ColliderDef3D* PhysicsWorld3D::GetDef(Collider3DHandle h) const {
     return c ? &c->def : nullptr;
 }
 
-void PhysicsWorld3D::SetShape(Collider3DHandle h, const ColliderDef3D& def) {
+Collider3DHandle PhysicsWorld3D::SetShape(Collider3DHandle h, const ColliderDef3D& def) {
     auto& im = *m_impl;
     auto* c = im.colliders.Get(h);
-    if (!c) return;
+    if (!c) return {};
     if (def.isTrigger != c->def.isTrigger || (def.shape == ColliderShape3D::Mesh) != (c->def.shape == ColliderShape3D::Mesh)) {
         // A change of kind moves the collider between the compound and an object of its own.
         Body3DHandle body = c->body;
+        btTransform pose = c->pose;
+        bool enabled = c->enabled;
         DestroyCollider(h);
-        LogWarning("physics3d: a collider changed between trigger/mesh and solid; it was recreated with a new handle");
-        CreateCollider(body, def);
-        return;
+        Collider3DHandle fresh = CreateCollider(body, def);
+        if (auto* made = im.colliders.Get(fresh); made && body.IsNone()) {
+            made->pose = pose;
+            im.SyncFollower(*made);
+        }
+        if (!enabled) SetEnabled(fresh, false);
+        return fresh;
     }
     im.QueueExitsFor(h);
     auto oldShape = std::move(c->shape);
@@ -682,6 +688,7 @@ void PhysicsWorld3D::SetShape(Collider3DHandle h, const ColliderDef3D& def) {
     } else {
         im.RebuildCompound(c->body);
     }
+    return h;
 }
 
 void PhysicsWorld3D::SetEnabled(Collider3DHandle h, bool enabled) {

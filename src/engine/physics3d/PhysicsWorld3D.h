@@ -63,7 +63,9 @@ public:
     bool IsValid(Collider3DHandle collider) const;
     Body3DHandle GetBody(Collider3DHandle collider) const;
     const ColliderDef3D* GetDef(Collider3DHandle collider) const;
-    void SetShape(Collider3DHandle collider, const ColliderDef3D& def);
+    // New geometry for the collider. A change between solid and trigger or mesh moves it to another
+    // kind of shape holder, which takes a new handle: the answer is the handle to use from now on.
+    Collider3DHandle SetShape(Collider3DHandle collider, const ColliderDef3D& def);
     void SetEnabled(Collider3DHandle collider, bool enabled);
     bool IsEnabled(Collider3DHandle collider) const;
     void SetColliderPose(Collider3DHandle collider, Vector3 position, Quaternion rotation);

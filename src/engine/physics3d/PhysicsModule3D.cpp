@@ -1,0 +1,150 @@
+#include "engine/physics3d/PhysicsModule3D.h"
+
+#include "engine/core/Time.h"
+#include "engine/physics3d/Collider.h"
+#include "engine/physics3d/Collision.h"
+#include "engine/physics3d/Rigidbody.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+namespace {
+
+// Every enabled receiver on the object, as handles: a handler may destroy its neighbours.
+std::vector<ComponentHandle<Component>> ReceiversOn(GameObject* object) {
+    std::vector<ComponentHandle<Component>> out;
+    if (!object || !object->activeInHierarchy()) return out;
+    for (int i = 0; i < object->componentCount(); ++i) {
+        Component* c = object->GetComponentAt(i);
+        if (c && dynamic_cast<ICollisionReceiver*>(c)) out.emplace_back(c);
+    }
+    return out;
+}
+
+template <class F>
+void Deliver(Collider* self, F&& call) {
+    if (!self) return;
+    std::vector<GameObject*> objects{self->gameObject()};
+    if (Rigidbody* body = self->attachedRigidbody(); body && body->gameObject() != self->gameObject())
+        objects.push_back(body->gameObject());
+    std::vector<ComponentHandle<Component>> receivers;
+    for (GameObject* o : objects)
+        for (auto& h : ReceiversOn(o)) receivers.push_back(h);
+    for (auto& h : receivers) {
+        Component* c = h.Get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        call(*dynamic_cast<ICollisionReceiver*>(c));
+    }
+}
+
+Collision MakeCollision(Collider* other, const ContactEvent3D& e, bool flip) {
+    Collision c;
+    c.collider = other;
+    if (other) {
+        c.rigidbody = other->attachedRigidbody();
+        c.gameObject = other->gameObject();
+        c.transform = other->transform();
+    }
+    c.relativeVelocity = flip ? -e.relativeVelocity : e.relativeVelocity;
+    c.contacts.push_back({e.point, flip ? -e.normal : e.normal});
+    return c;
+}
+
+} // namespace
+
+PhysicsModule3D::PhysicsModule3D(Engine& engine) : m_engine(engine) {
+    m_engine.AddStageHook(FrameStage::PhysicsStep, [this] { StepWorld(); });
+    m_engine.AddStageHook(FrameStage::PhysicsContacts, [this] { DispatchContacts(); });
+    m_engine.AddLiveCounter("physics3d colliders", [this] { return m_world.ColliderCount(); });
+    m_engine.AddLiveCounter("physics3d bodies", [this] { return m_world.BodyCount(); });
+}
+
+PhysicsModule3D::~PhysicsModule3D() = default;
+
+PhysicsModule3D* PhysicsModule3D::Current() {
+    Engine* e = Engine::TryCurrent();
+    return e ? &e->Module<PhysicsModule3D>() : nullptr;
+}
+
+void PhysicsModule3D::Track(Rigidbody* body) {
+    ComponentHandle<Rigidbody> h(body);
+    if (std::find(m_bodies.begin(), m_bodies.end(), h) == m_bodies.end()) m_bodies.push_back(h);
+}
+
+void PhysicsModule3D::Track(Collider* collider) {
+    ComponentHandle<Collider> h(collider);
+    if (std::find(m_colliders.begin(), m_colliders.end(), h) == m_colliders.end()) m_colliders.push_back(h);
+}
+
+void PhysicsModule3D::StepWorld() {
+    std::erase_if(m_bodies, [](const ComponentHandle<Rigidbody>& h) { return !h.Get(); });
+    std::erase_if(m_colliders, [](const ComponentHandle<Collider>& h) { return !h.Get(); });
+    // Copies: syncing may rebuild colliders, which tracks them again.
+    auto bodies = m_bodies;
+    auto colliders = m_colliders;
+    for (auto& h : colliders)
+        if (Collider* c = h.Get()) c->SyncBeforeStep();
+    for (auto& h : bodies)
+        if (Rigidbody* b = h.Get()) b->SyncBeforeStep();
+    m_pairs.BeginStep();
+    m_world.Step(Time::fixedDeltaTime());
+    for (auto& h : bodies)
+        if (Rigidbody* b = h.Get()) b->SyncAfterStep();
+}
+
+void PhysicsModule3D::DispatchContacts() {
+    m_world.DispatchEvents([this](const ContactEvent3D& e) {
+        ContactPairs::Change change = ContactPairs::Change::None;
+        bool trigger = false;
+        switch (e.kind) {
+        case ContactKind3D::CollisionEnter: change = m_pairs.OnEnter(e.userKeyA, e.userKeyB); break;
+        case ContactKind3D::CollisionStay: change = m_pairs.OnStay(e.userKeyA, e.userKeyB); break;
+        case ContactKind3D::CollisionExit: change = m_pairs.OnExit(e.userKeyA, e.userKeyB); break;
+        case ContactKind3D::TriggerEnter: trigger = true; change = m_pairs.OnEnter(e.userKeyA, e.userKeyB); break;
+        case ContactKind3D::TriggerStay: trigger = true; change = m_pairs.OnStay(e.userKeyA, e.userKeyB); break;
+        case ContactKind3D::TriggerExit: trigger = true; change = m_pairs.OnExit(e.userKeyA, e.userKeyB); break;
+        }
+        if (change == ContactPairs::Change::None) return;
+        // Handles again before each side: the first side's handler may destroy the second.
+        // From the event's keys, not the pointers: a dead side still needs its identity for the pair.
+        auto ha = ComponentHandle<Collider>::FromId(ComponentId::Unpack(e.userKeyA));
+        auto hb = ComponentHandle<Collider>::FromId(ComponentId::Unpack(e.userKeyB));
+        auto send = [&](ComponentHandle<Collider> selfHandle, ComponentHandle<Collider> otherHandle, bool flip) {
+            Collider* self = selfHandle.Get();
+            Collider* other = otherHandle.Get();
+            // A side that never heard the enter (its partner died first) hears nothing of the pair;
+            // one that did hears the exit even when the partner is gone.
+            auto key = std::pair{selfHandle.Id().Pack(), otherHandle.Id().Pack()};
+            if (!self) {
+                if (change == ContactPairs::Change::Exit) m_heard.erase(key);
+                return;
+            }
+            if (change == ContactPairs::Change::Enter) {
+                if (!other) return;
+                m_heard.insert(key);
+            } else if (change == ContactPairs::Change::Stay) {
+                if (!other || !m_heard.count(key)) return;
+            } else if (!m_heard.erase(key)) {
+                return;
+            }
+            if (trigger) {
+                Deliver(self, [&](ICollisionReceiver& r) {
+                    if (change == ContactPairs::Change::Enter) r.OnTriggerEnter(other);
+                    else if (change == ContactPairs::Change::Stay) r.OnTriggerStay(other);
+                    else r.OnTriggerExit(other);
+                });
+            } else {
+                Collision c = MakeCollision(other, e, flip);
+                Deliver(self, [&](ICollisionReceiver& r) {
+                    if (change == ContactPairs::Change::Enter) r.OnCollisionEnter(c);
+                    else if (change == ContactPairs::Change::Stay) r.OnCollisionStay(c);
+                    else r.OnCollisionExit(c);
+                });
+            }
+        };
+        send(ha, hb, false);
+        send(hb, ha, true);
+    });
+}
+
+} // namespace engine
