@@ -14,7 +14,7 @@ namespace {
 std::vector<ComponentHandle<Component>> ReceiversOn(GameObject* object) {
     std::vector<ComponentHandle<Component>> out;
     if (!object || !object->activeInHierarchy()) return out;
-    for (int i = 0; i < object->componentCount(); ++i) {
+    for (std::size_t i = 0; i < object->componentCount(); ++i) {
         Component* c = object->GetComponentAt(i);
         if (c && dynamic_cast<ICollisionReceiver*>(c)) out.emplace_back(c);
     }
