@@ -16,7 +16,11 @@ using detail::ValueTweener;
 
 namespace {
 enum PendingOp { kNoOp = 0, kCompleteOp, kGotoOp, kRestartOp, kRewindOp };
-}
+
+// Lengths below the time tolerance (or not numbers, from bad data) are zero: an endless tween of a
+// microsecond would otherwise cross a million passes a frame.
+double Length(double seconds) { return seconds >= detail::kTimeEpsilon ? seconds : 0.0; }
+} // namespace
 
 TweenManager::TweenManager() = default;
 
@@ -39,7 +43,7 @@ Tween TweenManager::MakeValue(std::function<T()> getter, std::function<void(T)> 
     core->getter = std::move(getter);
     core->setter = std::move(setter);
     core->endValue = endValue;
-    core->duration = std::max(0.0, duration);
+    core->duration = Length(duration);
     Tween ref = Register(core);
     Prime(*core);
     return ref;
@@ -67,7 +71,7 @@ Tween TweenManager::Punch(std::function<Vector3()> getter, std::function<void(Ve
     auto core = std::make_shared<OffsetTweener>();
     core->getter = std::move(getter);
     core->setter = std::move(setter);
-    core->duration = std::max(0.0, duration);
+    core->duration = Length(duration);
     core->offset = [punch, vibrato, elasticity](float u) { return PunchOffset(punch, u, vibrato, elasticity); };
     Tween ref = Register(core);
     Prime(*core);
@@ -79,7 +83,7 @@ Tween TweenManager::Shake(std::function<Vector3()> getter, std::function<void(Ve
     auto core = std::make_shared<OffsetTweener>();
     core->getter = std::move(getter);
     core->setter = std::move(setter);
-    core->duration = std::max(0.0, duration);
+    core->duration = Length(duration);
     core->offset = [path = ShakeWaypoints(strength, duration, vibrato, randomness, fadeOut, m_rng)](float u) {
         return ShakeOffset(path, u);
     };
@@ -147,7 +151,9 @@ void TweenManager::Update(double scaledDt, double unscaledDt) {
     ++m_frame;
     m_inStage = true;
     m_list.ForEach([&](CorePtr& entry) {
-        CorePtr t = entry; // the entry may be compacted away by what the callbacks do
+        // Entries stay put until the walk ends (removals are tombstones, additions go to the back of
+        // a deque), so the reference outlives whatever the callbacks kill or start.
+        const CorePtr& t = entry;
         if (t->killed || t->parent) return;
         if (t->targetLost || t->target.Gone()) {
             KillCore(t, false);

@@ -59,12 +59,13 @@ public:
     // killed first. An empty id leaves the sequence without one.
     Sequence DelayedCall(double delay, TweenCallback action, std::string id = {});
 
-    // Kills (answers how many left the manager). complete: each is completed first.
+    // Kills (answers how many left the manager). complete: each is completed first (its own on-complete
+    // runs; callbacks inside a sequence do not). Safe inside callbacks; tweens started by on-kill stay.
     bool Kill(TweenHandle handle, bool complete = false);
     int Kill(const std::string& id, bool complete = false);
     int KillTarget(std::uint64_t targetKey, bool complete = false);
     int KillAll(bool complete = false);
-    // Control of every tween with an id (answers how many).
+    // Control of every tween with an id (answers how many). Safe inside callbacks.
     int Complete(const std::string& id);
     int Pause(const std::string& id);
     int Play(const std::string& id);

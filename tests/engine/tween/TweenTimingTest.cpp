@@ -87,6 +87,15 @@ TEST_F(Timing, ZeroLengthTweenWritesAtOnceAndCallsBackInTheNextStage) {
     FloatTo(1.0f, 0.0).SetRelative();
     EXPECT_EQ(value, 3.0f);
 
+    // Lengths from bad data (not a number, negative, far below a frame) count as zero, even endless.
+    for (double bad : {std::nan(""), -1.0, 1e-9}) {
+        value = 0.0f;
+        engine::Tween t = FloatTo(4.0f, bad).SetLoops(-1, LoopType::Yoyo);
+        EXPECT_EQ(value, 4.0f) << bad;
+        Step();
+        EXPECT_FALSE(t.IsActive()) << bad;
+    }
+
     // Made inside a callback: written at once, callbacks in the following stage.
     events.clear();
     FloatTo(5.0f, 0.0).OnComplete([this] {
