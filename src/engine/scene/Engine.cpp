@@ -146,6 +146,11 @@ GameObject* Engine::NewObject(std::string name, Scene* scene, GameObject* parent
     } else {
         // Roots made while a scene is being built belong to that scene, additive or not.
         if (!scene) scene = m_buildingScene ? m_buildingScene : activeScene();
+        if (!scene) {
+            // Only after shutdown: nothing is loaded any more. The object is kept out of harm's way.
+            LogError("'" + o->m_name + "' was created after the engine shut down");
+            scene = m_keptScene.get();
+        }
         o->m_scene = scene;
         scene->m_roots.push_back(std::move(owned));
         o->m_activeInHierarchy = active;
