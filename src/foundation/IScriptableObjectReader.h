@@ -1,16 +1,20 @@
 #pragma once
 // Reader of a settings-like data asset shipped among the built-in resources: TReader names the resources
-// (the sub-game's asset is tried first), TAsset is the record.
-//
-// Not yet here: overlaying "settingasset.json" from the streaming assets on every access; that comes with
-// the file helpers.
+// (the sub-game's asset is tried first), TAsset is the record. On every access the members of
+// "settingasset.json" in the streaming assets are laid over the record, so a shipped file can change
+// any field without rebuilding the asset: a member replaces the field of the same name, fields
+// without a member keep their values (also values code wrote), other members are ignored, and a member
+// of the wrong type skips only itself.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/json/FieldReflection.h"
+#include "foundation/StreamingJsonOverlay.h"
 
 template <typename TReader, typename TAsset>
 class IScriptableObjectReader {
@@ -18,11 +22,13 @@ public:
     // Loads a built-in resource by name; nullptr when there is none.
     using ResourceLoader = std::function<std::unique_ptr<TAsset>(std::string_view resourceName)>;
 
+    static constexpr const char* kOverlayFileName = "settingasset.json";
+
     virtual ~IScriptableObjectReader() = default;
 
-    // The asset, the same object on every call once loaded; nullptr while neither resource can be loaded
-    // (logged on every such call; the next call tries again). The reader owns the asset for the whole run;
-    // callers may change its fields. Main thread.
+    // The asset, the same object on every call once loaded, with the overlay applied; nullptr while
+    // neither resource can be loaded (logged on every such call; the next call tries again). The
+    // reader owns the asset for the whole run; callers may change its fields. Main thread.
     static TAsset* ScriptableObject() {
         State& state = GetState();
         if (!state.asset) state.asset = Load(Reader().SubGameScriptableObjectAssetNameInResources());
@@ -31,6 +37,7 @@ public:
             state.asset = Load(name);
             if (!state.asset) engine::LogError("Resources 资源目录中无法找到 配置文件 -> " + name);
         }
+        if (state.asset) ApplyOverlay(*state.asset, state.overlay);
         return state.asset.get();
     }
 
@@ -50,6 +57,7 @@ private:
     struct State {
         std::unique_ptr<TAsset> asset;
         ResourceLoader loader;
+        StreamingJsonOverlay overlay{kOverlayFileName};
     };
 
     // Function-local, so a first access during static start-up finds the state made.
@@ -64,5 +72,17 @@ private:
     static std::unique_ptr<TAsset> Load(std::string_view name) {
         const State& state = GetState();
         return state.loader ? state.loader(name) : TReader::LoadBuiltIn(name);
+    }
+
+    static void ApplyOverlay(TAsset& asset, StreamingJsonOverlay& overlay) {
+        if constexpr (engine::Reflected<TAsset>) {
+            const engine::FieldTable& fields = TAsset::Fields();
+            const engine::Json* members = overlay.Current([&fields](std::string_view name, const engine::Json& value) {
+                if (fields.Find(name) == nullptr) return std::optional<bool>();
+                TAsset scratch{};
+                return std::optional<bool>(fields.SetField(&scratch, name, value));
+            });
+            if (members != nullptr) fields.Overlay(&asset, *members, overlay.FileName());
+        }
     }
 };

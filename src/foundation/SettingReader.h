@@ -12,7 +12,9 @@ public:
     std::string ScriptableObjectAssetNameInResources() const override { return "SettingAsset"; }
     std::string SubGameScriptableObjectAssetNameInResources() const override { return "SubGameSettingAsset"; }
 
-    // The built-in resources as shipped until the resource layer installs its loader: the record
-    // "SettingAsset" with its defaults, and no sub-game record.
+    // The built-in resources until the resource layer installs its loader: the JSON document
+    // "<name>.json" in the built-in resources folder laid over a fresh record. When the shipped
+    // "SettingAsset" document is missing (a build without content) the record's own defaults stand in
+    // for it, with a warning, so the game still has its settings.
     static std::unique_ptr<SettingAsset> LoadBuiltIn(std::string_view resourceName);
 };
