@@ -15,6 +15,13 @@ using namespace engine;
 
 namespace {
 
+// Prefix + number, built by appending: GCC 12 misreports `Named("b", i)` (-Wrestrict).
+std::string Named(const char* prefix, int i) {
+    std::string s(prefix);
+    s += std::to_string(i);
+    return s;
+}
+
 constexpr int kBones = 40;
 constexpr int kSkeletons = 30;
 
@@ -26,10 +33,10 @@ std::shared_ptr<SkeletonData> MakeRig() {
     auto skin = std::make_shared<Skin>("default");
     for (int i = 0; i < kBones; ++i) {
         // A bushy tree: each bone hangs off one of the few before it.
-        data->bones.push_back(BoneData{.name = "b" + std::to_string(i), .index = i, .parent = i == 0 ? -1 : (i - 1) / 3,
+        data->bones.push_back(BoneData{.name = Named("b", i), .index = i, .parent = i == 0 ? -1 : (i - 1) / 3,
                                        .length = 0.3f, .x = 0.2f, .y = 0.1f, .rotation = float(i * 9)});
-        data->slots.push_back(SlotData{.name = "s" + std::to_string(i), .index = i, .bone = i, .attachmentName = "p"});
-        auto region = atlas->AddRegion(AtlasRegion{.name = "r" + std::to_string(i), .page = page, .x = (i % 8) * 64,
+        data->slots.push_back(SlotData{.name = Named("s", i), .index = i, .bone = i, .attachmentName = "p"});
+        auto region = atlas->AddRegion(AtlasRegion{.name = Named("r", i), .page = page, .x = (i % 8) * 64,
                                                    .y = (i / 8) * 64, .width = 60, .height = 60});
         auto a = std::make_shared<RegionAttachment>("p");
         a->width = a->height = 0.6f;
@@ -40,7 +47,7 @@ std::shared_ptr<SkeletonData> MakeRig() {
     data->skins = {skin};
     data->defaultSkin = skin;
     for (int t = 0; t < 3; ++t) {
-        auto anim = std::make_shared<Animation>("a" + std::to_string(t), 1.0f + 0.5f * float(t));
+        auto anim = std::make_shared<Animation>(Named("a", t), 1.0f + 0.5f * float(t));
         for (int b = t; b < kBones; b += t + 1) {
             auto rotate = std::make_unique<BoneTimeline>(TimelineKind::Rotate, b);
             auto translate = std::make_unique<BoneTimeline>(TimelineKind::Translate, b);
@@ -65,7 +72,7 @@ void BM_SkeletonFrame(benchmark::State& bench) {
     for (int i = 0; i < kSkeletons; ++i) {
         skeletons.push_back(std::make_unique<Skeleton>(data));
         states.push_back(std::make_unique<AnimationState>(data));
-        for (int t = 0; t < 3; ++t) states.back()->SetAnimation(t, "a" + std::to_string(t), true);
+        for (int t = 0; t < 3; ++t) states.back()->SetAnimation(t, Named("a", t), true);
         states.back()->Update(0.037f * float(i)); // spread the characters over their loops
     }
     for (auto _ : bench) {
