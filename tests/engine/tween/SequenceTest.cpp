@@ -150,6 +150,19 @@ TEST_F(Sequences, RestartLoopsNestedSequencesAndAWholeSequenceEase) {
     EXPECT_EQ(angle, 0.0f);
     EXPECT_FALSE(inner.IsActive());
 
+    // Callbacks at the start and at the end run on every restarting pass, once each.
+    events.clear();
+    tweens.NewSequence()
+        .AppendInterval(0.25)
+        .PrependCallback(LogAt("begin"))
+        .AppendCallback(LogAt("end"))
+        .SetLoops(3, LoopType::Restart);
+    const int base = frame;
+    Steps(1 + 45);
+    const auto at = [&](const char* n, int f) { return std::string(n) + "@" + std::to_string(base + f); };
+    EXPECT_EQ(events, (std::vector<std::string>{at("begin", 0), at("end", 15), at("begin", 15), at("end", 30),
+                                                at("begin", 30), at("end", 45)}));
+
     // A sequence ease bends the timeline of its tweens.
     value = 0.0f;
     tweens.NewSequence().Append(FloatTo(1.0f, 1.0).SetEase(Ease::Linear)).SetEase(Ease::InQuad);
