@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,7 @@ public:
     template <class T>
     Id Add(T* component, void (T::*method)(Args...)) {
         ComponentId owner;
-        if constexpr (requires { component->Id(); }) owner = component->Id();
+        if constexpr (std::is_base_of_v<Component, T>) owner = component->Id();
         return Push(MakeKey(component, method), [component, method](Args... a) { (component->*method)(a...); }, owner);
     }
 

@@ -154,6 +154,20 @@ TEST_F(Messages, MulticastCallbackOrderRemovalAndChangesDuringARaise) {
     EXPECT_TRUE(tick.Empty());
     tick.Set([&] { calls.push_back("only"); });
     EXPECT_EQ(tick.Count(), 1u);
+
+    // A plain object's method is found again by object and method for removal.
+    struct Counter {
+        int n = 0;
+        void Add(int v) { n += v; }
+        void Twice(int v) { n += 2 * v; }
+    } counter;
+    engine::MulticastCallback<int> values;
+    values.Add(&counter, &Counter::Add);
+    values.Add(&counter, &Counter::Twice);
+    EXPECT_TRUE(values.Remove(&counter, &Counter::Add));
+    EXPECT_FALSE(values.Remove(&counter, &Counter::Add));
+    values.Raise(5);
+    EXPECT_EQ(counter.n, 10);
 }
 
 } // namespace
