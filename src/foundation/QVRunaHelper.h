@@ -1,0 +1,64 @@
+#pragma once
+// Date texts, tap debounce, vector texts, density units, nested dictionaries and file lists of the
+// base library. Main thread (the debounce map and the file list are shared).
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/json/Json.h"
+
+class QVRunaHelper {
+public:
+    // Local now as "yyyyMMddHHmmss" and "yyyyMMdd".
+    static std::string GetSystemYMDHMS();
+    static std::string GetSystemYMD();
+    // Uniform in [0, count) from the shared generator.
+    static int RandomInt(int count);
+
+    // True when `key` has no accepted click within the last `t` seconds of real time; the window runs
+    // from the last accepted click, not the last attempt.
+    static bool CanClick(const std::string& key, float t);
+    static bool CanClick(float t) { return CanClick("_default_", t); }
+
+    // "(x,y)": the zero vector without a comma after the first character; a part that does not parse is 0.
+    static engine::Vector2 ParsePositionString(std::string_view str);
+    // The engine's "(x, y)" and "(x, y, z)" texts.
+    static engine::Vector2 ParseVector2String(std::string_view str);
+    static engine::Vector3 ParseVector3String(std::string_view str);
+
+    // Density-independent units to pixels and back (160 dpi is one); unchanged when the dpi is 0.
+    static float Dp2Pixel(float dp);
+    static engine::Vector2 Dp2Pixel(engine::Vector2 dp);
+    static engine::Vector3 Dp2Pixel(engine::Vector3 dp);
+    static float Pixel2Dp(float pixel);
+    static engine::Vector2 Pixel2Dp(engine::Vector2 pixel);
+    static engine::Vector3 Pixel2Dp(engine::Vector3 pixel);
+
+    // FileHelper::ReadFileAllText, the same messages.
+    static std::string ReadFileAllText(const std::string& fullPath);
+
+    // Down through nested objects, one key per level; none as soon as a key is missing. The value is
+    // owned by `o`. The typed forms give none for a missing path or a value of another kind.
+    static const engine::Json* ReadDictObjectByKeys(const engine::Json& o, const std::vector<std::string>& keys);
+    static std::optional<std::string> ReadDictStringByKeys(const engine::Json& o, const std::vector<std::string>& keys);
+    static std::optional<float> ReadDictFloatByKeys(const engine::Json& o, const std::vector<std::string>& keys);
+    static std::optional<int> ReadDictIntByKeys(const engine::Json& o, const std::vector<std::string>& keys);
+
+    // Every file below `rootDir`, skipping folders that end with an entry of `excludeDir`. Without
+    // `needMeta` ".meta" files are left out; with it only a folder's own ".meta" companion is. Answers
+    // the shared list, refilled on each call.
+    static const std::vector<std::string>& QueryAllFilePaths(const std::string& rootDir, bool needMeta,
+                                                             const std::vector<std::string>* excludeDir);
+    static void RecursionDirToFilePaths(const std::string& rootDir, bool needMeta, const std::vector<std::string>* excludeDir);
+    static bool IsDirTestPassed(const std::string& dir, const std::vector<std::string>* excludeDir);
+
+    // Forgets the recorded clicks (tests).
+    static void ResetClicks();
+
+private:
+    static std::map<std::string, double>& s_canClickLastTimeMap();
+    static std::vector<std::string>& s_filePaths();
+};
