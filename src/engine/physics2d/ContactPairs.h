@@ -30,11 +30,33 @@ public:
         return Change::Stay;
     }
     void BeginStep() { m_stayedThisStep.clear(); }
-    // Forgets every pair with this component (it is gone and will hear nothing more).
-    void Forget(std::uint64_t component) {
-        for (auto it = m_counts.begin(); it != m_counts.end();) {
-            if (it->first.first == component || it->first.second == component) it = m_counts.erase(it);
-            else ++it;
+    // A shape-level change by phase: 0 enter, 1 stay, 2 exit (the order of both worlds' contact kinds).
+    Change Apply(int phase, std::uint64_t a, std::uint64_t b) {
+        return phase == 0 ? OnEnter(a, b) : phase == 1 ? OnStay(a, b) : OnExit(a, b);
+    }
+
+    // Decides who hears a pair's change. A side that never heard the enter (its partner died before
+    // it was told) hears nothing of the pair; one that did hears stays while both live and the exit
+    // even when the partner is gone. Calls send(selfKey, otherKey, flipped) per side that hears.
+    template <class Alive, class Send>
+    void Route(Change change, std::uint64_t a, std::uint64_t b, Alive&& alive, Send&& send) {
+        if (change == Change::None) return;
+        for (int side = 0; side < 2; ++side) {
+            std::uint64_t self = side == 0 ? a : b, other = side == 0 ? b : a;
+            Key heard{self, other};
+            if (!alive(self)) {
+                if (change == Change::Exit) m_heard.erase(heard);
+                continue;
+            }
+            if (change == Change::Enter) {
+                if (!alive(other)) continue;
+                m_heard.insert(heard);
+            } else if (change == Change::Stay) {
+                if (!alive(other) || !m_heard.count(heard)) continue;
+            } else if (!m_heard.erase(heard)) {
+                continue;
+            }
+            send(self, other, side == 1);
         }
     }
     std::size_t Size() const { return m_counts.size(); }
@@ -42,6 +64,7 @@ public:
 private:
     std::map<Key, int> m_counts;
     std::set<Key> m_stayedThisStep;
+    std::set<Key> m_heard; // directional: (self, other)
 };
 
 } // namespace engine

@@ -58,7 +58,8 @@ struct ContactEvent2D {
     Vector2 normal; // from A to B, collisions only
 };
 
-struct RaycastHit2D {
+// One shape hit by a ray (the components turn it into a RaycastHit2D naming the collider).
+struct ShapeRaycastHit2D {
     Collider2DHandle collider;
     std::uint64_t userKey = 0;
     Vector2 point;

@@ -635,14 +635,14 @@ std::vector<Collider2DHandle> PhysicsWorld2D::OverlapBoxAll(Vector2 c, Vector2 s
     return m_impl->OverlapShape(box, xf, f);
 }
 
-std::vector<RaycastHit2D> PhysicsWorld2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
+std::vector<ShapeRaycastHit2D> PhysicsWorld2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
                                                      const QueryFilter2D& f) const {
     auto& im = *m_impl;
-    std::vector<RaycastHit2D> hits;
+    std::vector<ShapeRaycastHit2D> hits;
     Vector2 dir = direction.Normalized();
     if (distance <= 0.0f || dir.SqrMagnitude() == 0.0f) {
         for (auto h : im.PointAll(origin, f)) {
-            RaycastHit2D hit;
+            ShapeRaycastHit2D hit;
             hit.collider = h;
             hit.userKey = im.colliders.Get(h)->def.userKey;
             hit.point = origin;
@@ -652,9 +652,9 @@ std::vector<RaycastHit2D> PhysicsWorld2D::RaycastAll(Vector2 origin, Vector2 dir
     }
     float length = std::min(distance, kRayLimit);
     struct Cb : b2RayCastCallback {
-        std::vector<std::pair<b2Fixture*, RaycastHit2D>> found;
+        std::vector<std::pair<b2Fixture*, ShapeRaycastHit2D>> found;
         float ReportFixture(b2Fixture* fx, const b2Vec2& p, const b2Vec2& n, float fraction) override {
-            RaycastHit2D hit;
+            ShapeRaycastHit2D hit;
             hit.point = FromB2(p);
             hit.normal = FromB2(n);
             hit.fraction = fraction;
@@ -672,16 +672,16 @@ std::vector<RaycastHit2D> PhysicsWorld2D::RaycastAll(Vector2 origin, Vector2 dir
         hit.distance = hit.fraction * length;
         hits.push_back(hit);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
+    std::stable_sort(hits.begin(), hits.end(), [](const ShapeRaycastHit2D& a, const ShapeRaycastHit2D& b) { return a.fraction < b.fraction; });
     // A chain reports one hit per edge; keep the nearest per collider.
-    std::vector<RaycastHit2D> unique;
+    std::vector<ShapeRaycastHit2D> unique;
     for (auto& h : hits)
-        if (std::none_of(unique.begin(), unique.end(), [&](const RaycastHit2D& u) { return u.collider == h.collider; }))
+        if (std::none_of(unique.begin(), unique.end(), [&](const ShapeRaycastHit2D& u) { return u.collider == h.collider; }))
             unique.push_back(h);
     return unique;
 }
 
-bool PhysicsWorld2D::Raycast(Vector2 origin, Vector2 direction, float distance, RaycastHit2D& hit,
+bool PhysicsWorld2D::Raycast(Vector2 origin, Vector2 direction, float distance, ShapeRaycastHit2D& hit,
                              const QueryFilter2D& f) const {
     auto hits = RaycastAll(origin, direction, distance, f);
     if (hits.empty()) return false;

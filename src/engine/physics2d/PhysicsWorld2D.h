@@ -93,9 +93,9 @@ public:
     std::vector<Collider2DHandle> OverlapBoxAll(Vector2 center, Vector2 size, float angleDegrees,
                                                 const QueryFilter2D& filter = {}) const;
     // A ray of length 0 answers as a point query.
-    std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance,
+    std::vector<ShapeRaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance,
                                          const QueryFilter2D& filter = {}) const;
-    bool Raycast(Vector2 origin, Vector2 direction, float distance, RaycastHit2D& hit,
+    bool Raycast(Vector2 origin, Vector2 direction, float distance, ShapeRaycastHit2D& hit,
                  const QueryFilter2D& filter = {}) const;
 
     std::size_t BodyCount() const;

@@ -94,39 +94,14 @@ void PhysicsModule3D::StepWorld() {
 
 void PhysicsModule3D::DispatchContacts() {
     m_world.DispatchEvents([this](const ContactEvent3D& e) {
-        ContactPairs::Change change = ContactPairs::Change::None;
-        bool trigger = false;
-        switch (e.kind) {
-        case ContactKind3D::CollisionEnter: change = m_pairs.OnEnter(e.userKeyA, e.userKeyB); break;
-        case ContactKind3D::CollisionStay: change = m_pairs.OnStay(e.userKeyA, e.userKeyB); break;
-        case ContactKind3D::CollisionExit: change = m_pairs.OnExit(e.userKeyA, e.userKeyB); break;
-        case ContactKind3D::TriggerEnter: trigger = true; change = m_pairs.OnEnter(e.userKeyA, e.userKeyB); break;
-        case ContactKind3D::TriggerStay: trigger = true; change = m_pairs.OnStay(e.userKeyA, e.userKeyB); break;
-        case ContactKind3D::TriggerExit: trigger = true; change = m_pairs.OnExit(e.userKeyA, e.userKeyB); break;
-        }
-        if (change == ContactPairs::Change::None) return;
-        // Handles again before each side: the first side's handler may destroy the second.
-        // From the event's keys, not the pointers: a dead side still needs its identity for the pair.
-        auto ha = ComponentHandle<Collider>::FromId(ComponentId::Unpack(e.userKeyA));
-        auto hb = ComponentHandle<Collider>::FromId(ComponentId::Unpack(e.userKeyB));
-        auto send = [&](ComponentHandle<Collider> selfHandle, ComponentHandle<Collider> otherHandle, bool flip) {
-            Collider* self = selfHandle.Get();
-            Collider* other = otherHandle.Get();
-            // A side that never heard the enter (its partner died first) hears nothing of the pair;
-            // one that did hears the exit even when the partner is gone.
-            auto key = std::pair{selfHandle.Id().Pack(), otherHandle.Id().Pack()};
-            if (!self) {
-                if (change == ContactPairs::Change::Exit) m_heard.erase(key);
-                return;
-            }
-            if (change == ContactPairs::Change::Enter) {
-                if (!other) return;
-                m_heard.insert(key);
-            } else if (change == ContactPairs::Change::Stay) {
-                if (!other || !m_heard.count(key)) return;
-            } else if (!m_heard.erase(key)) {
-                return;
-            }
+        // Both worlds list their kinds as enter, stay, exit for collisions, then the same for triggers.
+        bool trigger = int(e.kind) >= 3;
+        ContactPairs::Change change = m_pairs.Apply(int(e.kind) % 3, e.userKeyA, e.userKeyB);
+        auto alive = [](std::uint64_t key) { return ResolveComponent(ComponentId::Unpack(key)) != nullptr; };
+        m_pairs.Route(change, e.userKeyA, e.userKeyB, alive, [&](std::uint64_t selfKey, std::uint64_t otherKey, bool flip) {
+            auto* self = dynamic_cast<Collider*>(ResolveComponent(ComponentId::Unpack(selfKey)));
+            auto* other = dynamic_cast<Collider*>(ResolveComponent(ComponentId::Unpack(otherKey)));
+            if (!self) return;
             if (trigger) {
                 Deliver(self, [&](ICollisionReceiver& r) {
                     if (change == ContactPairs::Change::Enter) r.OnTriggerEnter(other);
@@ -141,9 +116,7 @@ void PhysicsModule3D::DispatchContacts() {
                     else r.OnCollisionExit(c);
                 });
             }
-        };
-        send(ha, hb, false);
-        send(hb, ha, true);
+        });
     });
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <set>
 #include <vector>
 
 #include "engine/physics2d/ContactPairs.h"
@@ -38,8 +37,6 @@ private:
     std::vector<ComponentHandle<Rigidbody>> m_bodies;
     std::vector<ComponentHandle<Collider>> m_colliders;
     ContactPairs m_pairs;
-    // (self, other) pairs whose enter reached self: only they hear stays and the exit.
-    std::set<std::pair<std::uint64_t, std::uint64_t>> m_heard;
 };
 
 } // namespace engine

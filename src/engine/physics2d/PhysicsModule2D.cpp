@@ -1,0 +1,105 @@
+#include "engine/physics2d/PhysicsModule2D.h"
+
+#include "engine/core/Time.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Collision2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+namespace {
+
+template <class F>
+void Deliver(Collider2D* self, F&& call) {
+    std::vector<GameObject*> objects{self->gameObject()};
+    if (Rigidbody2D* body = self->attachedRigidbody(); body && body->gameObject() != self->gameObject())
+        objects.push_back(body->gameObject());
+    // Handles first: a handler may destroy its neighbours.
+    std::vector<ComponentHandle<Component>> receivers;
+    for (GameObject* o : objects) {
+        if (!o || !o->activeInHierarchy()) continue;
+        for (std::size_t i = 0; i < o->componentCount(); ++i)
+            if (Component* c = o->GetComponentAt(i); c && dynamic_cast<ICollisionReceiver2D*>(c)) receivers.emplace_back(c);
+    }
+    for (auto& h : receivers)
+        if (Component* c = h.Get(); c && c->isActiveAndEnabled()) call(*dynamic_cast<ICollisionReceiver2D*>(c));
+}
+
+} // namespace
+
+PhysicsModule2D::PhysicsModule2D(Engine& engine) : m_engine(engine) {
+    m_engine.AddStageHook(FrameStage::PhysicsStep, [this] { StepWorld(); });
+    m_engine.AddStageHook(FrameStage::PhysicsContacts, [this] { DispatchContacts(); });
+    m_engine.AddLiveCounter("physics2d colliders", [this] { return m_world.ColliderCount(); });
+    m_engine.AddLiveCounter("physics2d bodies", [this] { return m_world.BodyCount(); });
+}
+
+PhysicsModule2D::~PhysicsModule2D() = default;
+
+PhysicsModule2D* PhysicsModule2D::Current() {
+    Engine* e = Engine::TryCurrent();
+    return e ? &e->Module<PhysicsModule2D>() : nullptr;
+}
+
+void PhysicsModule2D::Track(Rigidbody2D* body) {
+    ComponentHandle<Rigidbody2D> h(body);
+    if (std::find(m_bodies.begin(), m_bodies.end(), h) == m_bodies.end()) m_bodies.push_back(h);
+}
+
+void PhysicsModule2D::Track(Collider2D* collider) {
+    ComponentHandle<Collider2D> h(collider);
+    if (std::find(m_colliders.begin(), m_colliders.end(), h) == m_colliders.end()) m_colliders.push_back(h);
+}
+
+void PhysicsModule2D::StepWorld() {
+    std::erase_if(m_bodies, [](const ComponentHandle<Rigidbody2D>& h) { return !h.Get(); });
+    std::erase_if(m_colliders, [](const ComponentHandle<Collider2D>& h) { return !h.Get(); });
+    auto bodies = m_bodies;
+    auto colliders = m_colliders;
+    for (auto& h : colliders)
+        if (Collider2D* c = h.Get()) c->SyncBeforeStep();
+    for (auto& h : bodies)
+        if (Rigidbody2D* b = h.Get()) b->SyncBeforeStep();
+    m_pairs.BeginStep();
+    m_world.Step(Time::fixedDeltaTime());
+    for (auto& h : bodies)
+        if (Rigidbody2D* b = h.Get()) b->SyncAfterStep();
+}
+
+void PhysicsModule2D::DispatchContacts() {
+    m_world.DispatchEvents([this](const ContactEvent2D& e) {
+        bool trigger = int(e.kind) >= 3;
+        ContactPairs::Change change = m_pairs.Apply(int(e.kind) % 3, e.userKeyA, e.userKeyB);
+        auto alive = [](std::uint64_t key) { return ResolveComponent(ComponentId::Unpack(key)) != nullptr; };
+        m_pairs.Route(change, e.userKeyA, e.userKeyB, alive, [&](std::uint64_t selfKey, std::uint64_t otherKey, bool flip) {
+            auto* self = dynamic_cast<Collider2D*>(ResolveComponent(ComponentId::Unpack(selfKey)));
+            auto* other = dynamic_cast<Collider2D*>(ResolveComponent(ComponentId::Unpack(otherKey)));
+            if (!self) return;
+            if (trigger) {
+                Deliver(self, [&](ICollisionReceiver2D& r) {
+                    if (change == ContactPairs::Change::Enter) r.OnTriggerEnter2D(other);
+                    else if (change == ContactPairs::Change::Stay) r.OnTriggerStay2D(other);
+                    else r.OnTriggerExit2D(other);
+                });
+                return;
+            }
+            Collision2D c;
+            c.collider = other;
+            c.otherCollider = self;
+            if (other) {
+                c.rigidbody = other->attachedRigidbody();
+                c.gameObject = other->gameObject();
+                c.transform = other->transform();
+            }
+            c.contacts.push_back({e.point, flip ? -e.normal : e.normal});
+            Deliver(self, [&](ICollisionReceiver2D& r) {
+                if (change == ContactPairs::Change::Enter) r.OnCollisionEnter2D(c);
+                else if (change == ContactPairs::Change::Stay) r.OnCollisionStay2D(c);
+                else r.OnCollisionExit2D(c);
+            });
+        });
+    });
+}
+
+} // namespace engine

@@ -1,0 +1,118 @@
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Collision2D.h"
+#include "engine/physics2d/Physics2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Listener2D : public Component, public ICollisionReceiver2D {
+public:
+    explicit Listener2D(std::vector<std::string>* log) : m_log(log) {}
+    void OnCollisionEnter2D(const Collision2D& c) override { Note("enter", c.gameObject); }
+    void OnCollisionExit2D(const Collision2D& c) override { Note("exit", c.gameObject); }
+    void OnTriggerEnter2D(Collider2D* o) override { Note("trigger-enter", o ? o->gameObject() : nullptr); }
+    void OnTriggerExit2D(Collider2D* o) override { Note("trigger-exit", o ? o->gameObject() : nullptr); }
+
+private:
+    void Note(const char* what, GameObject* other) {
+        m_log->push_back(gameObject()->name() + ":" + what + ":" + (other ? other->name() : std::string("gone")));
+    }
+    std::vector<std::string>* m_log;
+};
+
+struct Physics2DComponents : testsupport::EngineFixture {
+    std::vector<std::string> log;
+    GameObject* Ground() {
+        auto* g = GameObject::Create("ground");
+        g->transform()->SetPosition({0, -0.5f, 0});
+        g->AddComponent<BoxCollider2D>()->SetSize({20, 1});
+        g->AddComponent<Listener2D>(&log);
+        return g;
+    }
+};
+
+TEST_F(Physics2DComponents, ABoxFallsLandsAndKeepsItsDepth) {
+    Ground();
+    auto* box = GameObject::Create("box");
+    box->transform()->SetPosition({0, 2, 3.5f});
+    box->AddComponent<Rigidbody2D>();
+    box->AddComponent<BoxCollider2D>()->SetSize({0.5f, 0.5f});
+    box->AddComponent<Listener2D>(&log);
+    Advance(2.0);
+    EXPECT_NEAR(box->transform()->position().y, 0.25f, 0.03f);
+    EXPECT_FLOAT_EQ(box->transform()->position().z, 3.5f) << "2D physics leaves z alone";
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (std::vector<std::string>{"box:enter:ground", "ground:enter:box"}));
+    GameObject::Destroy(box);
+    Step(2);
+    EXPECT_EQ(log.back(), "ground:exit:gone");
+}
+
+TEST_F(Physics2DComponents, QueriesAnswerCollidersByDepthAndScaleFollowsTheTransform) {
+    auto make = [&](const char* name, float z) {
+        auto* o = GameObject::Create(name);
+        o->transform()->SetPosition({0, 0, z});
+        return o->AddComponent<CircleCollider2D>();
+    };
+    auto* back = make("back", 2);
+    auto* front = make("front", -1);
+    Step();
+    EXPECT_EQ(Physics2D::OverlapPointAll({0.2f, 0.2f}), (std::vector<Collider2D*>{front, back}));
+    EXPECT_EQ(Physics2D::OverlapPoint({0.2f, 0.2f}, Physics2D::DefaultRaycastLayers, 0, 5), back);
+    EXPECT_EQ(Physics2D::OverlapPoint({0.8f, 0}), nullptr);
+    back->transform()->SetLocalScale({2, 2, 1});
+    Step();
+    EXPECT_EQ(Physics2D::OverlapPoint({0.8f, 0}), back) << "radius grew with the scale";
+    auto hit = Physics2D::Raycast({-5, 0}, {1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider, back);
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3);
+}
+
+TEST_F(Physics2DComponents, AConcaveOutlineIsOneColliderOfSeveralPieces) {
+    auto* o = GameObject::Create("ell");
+    auto* poly = o->AddComponent<PolygonCollider2D>();
+    // An L: the notch at the top right is empty.
+    poly->SetPoints({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+    Step();
+    EXPECT_GT(poly->WorldHandles().size(), 1u);
+    EXPECT_EQ(Physics2D::OverlapPoint({0.5f, 1.5f}), poly);
+    EXPECT_EQ(Physics2D::OverlapPoint({1.5f, 1.5f}), nullptr) << "the notch";
+    EXPECT_EQ(Physics2D::OverlapAreaAll({-1, -1}, {3, 3}), (std::vector<Collider2D*>{poly})) << "listed once";
+    Rect b = poly->bounds();
+    EXPECT_NEAR(b.width, 2.0f, 1e-3);
+    EXPECT_EQ(TriangulateOutline({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}).size(), 12u);
+}
+
+TEST_F(Physics2DComponents, AKinematicBodyDraggedOverATriggerEntersAndLeaves) {
+    auto* zone = GameObject::Create("zone");
+    auto* box = zone->AddComponent<BoxCollider2D>();
+    box->SetIsTrigger(true);
+    auto* hand = GameObject::Create("hand");
+    hand->transform()->SetPosition({-5, 0, 0});
+    hand->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+    hand->AddComponent<CircleCollider2D>()->SetRadius(0.2f);
+    hand->AddComponent<Listener2D>(&log);
+    // Kinematic against static makes no contact in Box2D; the trigger needs a dynamic side, so the
+    // zone gets a body too (what the game's touch targets do).
+    zone->AddComponent<Rigidbody2D>()->SetGravityScale(0);
+    Step(2);
+    hand->transform()->SetPosition({0, 0, 0});
+    Step(3);
+    hand->transform()->SetPosition({5, 0, 0});
+    Step(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"hand:trigger-enter:zone", "hand:trigger-exit:zone"}));
+}
+
+} // namespace
