@@ -14,6 +14,7 @@
 
 #include "engine/crypto/Bytes.h"
 #include "engine/crypto/Plist.h"
+#include "engine/task/Task.h"
 #include "foundation/TextEncoding.h"
 
 // File attributes as the folder helpers compare them. On this platform a file is ReadOnly without
@@ -47,6 +48,11 @@ public:
     // a URL) to `dest`, blocking until done. A failed fetch logs the request's error + ":" + URL +
     // " src:" + src + " dest:" + dest and writes nothing. True when `dest` was written.
     static bool SyncCopyStreamingAssetsToFile(const std::string& src, const std::string& dest);
+
+    // The same without blocking: a task for a component to start (StartCoroutine) that waits for the
+    // fetch frame by frame and writes `dest` on a later frame. A failed fetch logs the request's error
+    // + "\nurl:" + URL + "\nsrc :" + src + "\ndest:" + dest and writes nothing.
+    static engine::Task CopyStreamingAssetsToFile(std::string src, std::string dest);
 
     // Creates the folder of `path`, creates or truncates the file and writes the first `length` bytes
     // (none for a length of 0 or below). False (logged) when the file cannot be written.

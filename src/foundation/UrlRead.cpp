@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/net/HttpClient.h"
+
 namespace {
 
 constexpr std::string_view kFileScheme = "file://";
@@ -32,10 +34,23 @@ UrlReadResult ReadFileUrl(const std::string& url) {
 
 } // namespace
 
-UrlReadResult ReadUrlBlocking(const std::string& url, double /*timeoutSeconds*/) {
+UrlReadResult ReadUrlBlocking(const std::string& url, double timeoutSeconds) {
+    // Local files are read here, so "file:////data/x" (a plain path behind "file:///") means /data/x.
     if (url.compare(0, kFileScheme.size(), kFileScheme) == 0) return ReadFileUrl(url);
+    engine::HttpRequest request;
+    request.method = "GET";
+    request.url = url;
+    request.timeoutSeconds = timeoutSeconds;
+    const engine::HttpResponse response = engine::HttpClient::SendBlocking(std::move(request));
     UrlReadResult result;
     result.url = url;
-    result.error = "Unsupported URL scheme";
+    if (response.error == engine::HttpErrorKind::Timeout) {
+        result.timedOut = true;
+        result.error = "Request timeout";
+    } else if (!response.Succeeded()) {
+        result.error = response.errorText.empty() ? std::string("Request failed") : response.errorText;
+    } else {
+        result.bytes.assign(response.body.begin(), response.body.end());
+    }
     return result;
 }

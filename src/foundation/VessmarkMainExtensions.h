@@ -3,6 +3,7 @@
 // scene-hierarchy paths, texture fitting, directory moves and a compact date text. Main thread (the
 // scene and random parts); the rest is pure.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 
 namespace engine {
 class Texture2D;
+class PointerEventData;
 }
 
 namespace VessmarkMain::Extensions {
@@ -92,6 +94,13 @@ std::string GetHierarchyPath(const engine::Transform* obj);
 // The first root of the active scene named by the first segment, then one named child per segment;
 // none as soon as a step fails (a leading "/" finds nothing).
 engine::Transform* FindByHierarchyPath(std::string_view path);
+
+// Press feedback for a UI button: replaces the down and up callbacks of its base-library listener
+// (made when missing). Down shrinks it to 0.8 in 0.1 s when `doScale`; up grows it back after 0.1 s
+// and, once it is back, calls `onClick` with the object (the release's event data is gone by then).
+// Tween id "common_button_rotate".
+void OnUpClick(engine::GameObject* go, std::function<void(engine::GameObject*, engine::PointerEventData*)> onClick,
+               bool doScale);
 
 // ---- geometry and textures ----
 

@@ -10,6 +10,7 @@
 #include "foundation/EventTriggerListener.h"
 #include "foundation/QuovaEventTriggerListener.h"
 #include "foundation/RuntimeDebug.h"
+#include "foundation/VessmarkMainExtensions.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -161,6 +162,34 @@ TEST_F(HiddenSwitch, AWrongTapStartsOverAndUnknownPositionsNeverMatch) {
     Step();
     EXPECT_EQ(debug->areaInPixel, 200);
     EXPECT_FALSE(debug->IsSomethingEnabled);
+}
+
+} // namespace
+
+namespace {
+
+class PressFeedback : public testsupport::EngineFixture {};
+
+TEST_F(PressFeedback, OnUpClickShrinksOnDownAndClicksAfterTheReturn) {
+    engine::GameObject* button = engine::GameObject::Create("Button");
+    auto* listener = Quova::MODULE::EventTriggerListener::Get(button);
+    int before = 0;
+    listener->OnUp.Add([&before](engine::GameObject*, engine::PointerEventData*) { ++before; });
+    std::vector<engine::GameObject*> clicks;
+    VessmarkMain::Extensions::OnUpClick(button, [&clicks](engine::GameObject* go, engine::PointerEventData*) {
+        clicks.push_back(go);
+    }, true);
+    listener->OnPointerDown(nullptr);
+    Advance(0.15);
+    EXPECT_NEAR(button->transform()->localScale().x, 0.8f, 1e-4);
+    listener->OnPointerUp(nullptr);
+    EXPECT_EQ(before, 0);  // replaced, not added to
+    Advance(0.15);
+    EXPECT_TRUE(clicks.empty());
+    Advance(0.1);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], button);
+    EXPECT_NEAR(button->transform()->localScale().x, 1.0f, 1e-4);
 }
 
 } // namespace
