@@ -7,6 +7,7 @@
 #include "engine/crypto/Base64.h"
 #include "engine/crypto/Crc32.h"
 #include "engine/crypto/Md5.h"
+#include "engine/crypto/SecureRandom.h"
 #include "engine/crypto/StableHash.h"
 #include "support/TempDir.h"
 
@@ -93,6 +94,19 @@ TEST(StableHash, Fnv1aVectorsAsSignedDecimal) {
     EXPECT_EQ(engine::StableHash32Text("a"), "-468965076");
     EXPECT_EQ(engine::StableHash32Text("foobar"), "-1080231576");
     EXPECT_EQ(engine::StableHash32Text("hello"), "1335831723");
+}
+
+} // namespace
+
+namespace {
+
+TEST(SecureRandom, TokensAreHexOfTheAskedLengthAndDiffer) {
+    const std::string a = engine::RandomHexToken();
+    const std::string b = engine::RandomHexToken();
+    EXPECT_EQ(a.size(), 32u);
+    EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(engine::RandomHexToken(4).size(), 8u);
 }
 
 } // namespace
