@@ -11,8 +11,11 @@ namespace engine {
 
 struct ZipReader::Impl {
     zip_t* archive = nullptr;
-    std::string path;
+    std::string path;  // for log lines; "<memory>" for an archive in memory
+    Bytes memory;      // an archive opened from memory; libzip reads it in place
     std::vector<ZipEntryInfo> entries;
+
+    bool ListEntries();
 };
 
 ZipReader::ZipReader() : m_impl(std::make_unique<Impl>()) {}
@@ -24,6 +27,7 @@ void ZipReader::Close() {
         m_impl->archive = nullptr;
     }
     m_impl->entries.clear();
+    m_impl->memory.clear();
 }
 
 bool ZipReader::Open(const std::filesystem::path& path) {
@@ -38,13 +42,47 @@ bool ZipReader::Open(const std::filesystem::path& path) {
         zip_error_fini(&ze);
         return false;
     }
-    const zip_int64_t count = zip_get_num_entries(m_impl->archive, 0);
+    if (!m_impl->ListEntries()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool ZipReader::OpenFromMemory(Bytes archive) {
+    Close();
+    m_impl->path = "<memory>";
+    m_impl->memory = std::move(archive);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(m_impl->memory.data(), m_impl->memory.size(), 0, &error);
+    if (source) {
+        m_impl->archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (!m_impl->archive) {
+            zip_source_free(source);
+        }
+    }
+    if (!m_impl->archive) {
+        LogError(std::string("Zip: cannot open an archive in memory: ") + zip_error_strerror(&error));
+        zip_error_fini(&error);
+        Close();
+        return false;
+    }
+    zip_error_fini(&error);
+    if (!m_impl->ListEntries()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool ZipReader::Impl::ListEntries() {
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(m_impl->archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !st.name) {
-            LogError("Zip: unreadable entry " + std::to_string(i) + " in " + m_impl->path);
-            Close();
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !st.name) {
+            LogError("Zip: unreadable entry " + std::to_string(i) + " in " + path);
             return false;
         }
         ZipEntryInfo info;
@@ -57,7 +95,7 @@ bool ZipReader::Open(const std::filesystem::path& path) {
                                                                   : ZipEntryInfo::Kind::File;
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(m_impl->archive, static_cast<zip_uint64_t>(i), 0, &opsys,
+        if (zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(i), 0, &opsys,
                                              &attributes) == 0 &&
             opsys == ZIP_OPSYS_UNIX) {
             const unsigned type = (attributes >> 16) & S_IFMT;
@@ -69,7 +107,7 @@ bool ZipReader::Open(const std::filesystem::path& path) {
                 info.kind = ZipEntryInfo::Kind::Special;
             }
         }
-        m_impl->entries.push_back(std::move(info));
+        entries.push_back(std::move(info));
     }
     return true;
 }

@@ -37,6 +37,8 @@ public:
 
     // False (and a log line) for a missing or unreadable archive.
     bool Open(const std::filesystem::path& path);
+    // The same for an archive held in memory (a downloaded package); the reader keeps the bytes.
+    bool OpenFromMemory(Bytes archive);
     void Close();
 
     const std::vector<ZipEntryInfo>& Entries() const;

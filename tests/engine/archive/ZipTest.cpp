@@ -118,6 +118,19 @@ TEST_F(ZipFixture, WriterEntriesAndDirectoryEntriesUnpack) {
     EXPECT_TRUE(fs::is_directory(dir / "d" / "x"));
     EXPECT_EQ(ReadAll(dir / "d" / "x" / "y.txt"), "yy");
 
+    // The same archive read from memory, as a downloaded package is.
+    std::ifstream in(dir / "w.zip", std::ios::binary);
+    engine::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    engine::ZipReader fromMemory;
+    ASSERT_TRUE(fromMemory.OpenFromMemory(std::move(bytes)));
+    ASSERT_EQ(fromMemory.Entries().size(), 2u);
+    EXPECT_EQ(fromMemory.Entries()[1].name, "x/y.txt");
+    auto yy = fromMemory.ReadEntry(1, 100);
+    ASSERT_TRUE(yy);
+    EXPECT_EQ(std::string(yy->begin(), yy->end()), "yy");
+    EXPECT_FALSE(fromMemory.OpenFromMemory(engine::Bytes{'P', 'K', 3, 4, 0, 0}));
+    EXPECT_TRUE(fromMemory.Entries().empty());
+
     EXPECT_FALSE(reader.Open(dir / "missing.zip"));
     WriteAll(dir / "junk.zip", "PK\x03\x04 not really");
     EXPECT_FALSE(engine::UnpackZip(dir / "junk.zip", dir / "j", 100));
