@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/graphics/RendererComponent.h"
+
+namespace engine {
+
+// Draws the mesh of the MeshFilter on the same object with the first material, tinted by the
+// mesh's vertex colours. Nothing is drawn without a filter or mesh. Main thread.
+class MeshRenderer : public RendererComponent {
+public:
+    Bounds bounds() const override;
+    void AddToDrawList(DrawList& list) const override;
+};
+
+} // namespace engine

@@ -1,0 +1,117 @@
+#include "engine/graphics/SceneRendering.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/RendererComponent.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/scene/Engine.h"
+
+namespace engine {
+
+namespace {
+
+template <class T>
+void Forget(std::vector<ComponentHandle<T>>& list, const Component* c) {
+    auto id = c->Id();
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const ComponentHandle<T>& h) { return h.Id() == id || !h; }),
+               list.end());
+}
+
+} // namespace
+
+SceneRendering::SceneRendering(Engine& engine) : m_engine(engine) {
+    m_hook = engine.AddStageHook(FrameStage::Render, [this] { RenderFrame(); });
+    engine.AddLiveCounter("scene cameras", [this] { return m_cameras.size(); });
+    engine.AddLiveCounter("scene renderers", [this] { return m_renderers.size(); });
+    engine.shuttingDown.Add([this] {
+        m_sources.clear();
+        m_list.Clear();
+    });
+}
+
+SceneRendering::~SceneRendering() = default;
+
+SceneRendering* SceneRendering::Current() {
+    Engine* e = Engine::TryCurrent();
+    return e ? &e->Module<SceneRendering>() : nullptr;
+}
+
+SceneRendering::DrawSourceId SceneRendering::AddDrawSource(std::function<void(DrawList&)> addItems) {
+    if (m_collecting) {
+        LogError("SceneRendering: a draw source cannot be added while the frame's list is filled");
+        return 0;
+    }
+    DrawSourceId id = m_nextSource++;
+    m_sources.emplace(id, std::move(addItems));
+    return id;
+}
+
+void SceneRendering::RemoveDrawSource(DrawSourceId id) {
+    if (m_collecting) {
+        LogError("SceneRendering: a draw source cannot be removed while the frame's list is filled");
+        return;
+    }
+    m_sources.erase(id);
+}
+
+void SceneRendering::Register(Camera* camera) {
+    Forget(m_cameras, camera);
+    m_cameras.emplace_back(camera);
+}
+
+void SceneRendering::Unregister(Camera* camera) { Forget(m_cameras, camera); }
+
+void SceneRendering::Register(RendererComponent* renderer) {
+    Forget(m_renderers, renderer);
+    m_renderers.emplace_back(renderer);
+}
+
+void SceneRendering::Unregister(RendererComponent* renderer) { Forget(m_renderers, renderer); }
+
+std::vector<Camera*> SceneRendering::Cameras() const {
+    std::vector<Camera*> out;
+    for (const auto& h : m_cameras)
+        if (Camera* c = h.Get(); c && c->isActiveAndEnabled()) out.push_back(c);
+    return out;
+}
+
+std::vector<RenderCamera> SceneRendering::RenderCameras() const {
+    std::vector<RenderCamera> out;
+    for (Camera* c : Cameras()) out.push_back(c->ToRenderCamera());
+    return out;
+}
+
+void SceneRendering::Collect() {
+    m_list.Clear();
+    m_collecting = true;
+    for (const auto& h : m_renderers) {
+        RendererComponent* r = h.Get();
+        if (!r || !r->isActiveAndEnabled()) continue;
+        try {
+            r->AddToDrawList(m_list);
+        } catch (const std::exception& e) {
+            LogException(e.what(), "drawing a renderer on '" + r->gameObject()->GetPath() + "'");
+        }
+    }
+    for (auto& [id, add] : m_sources) {
+        try {
+            add(m_list);
+        } catch (const std::exception& e) {
+            LogException(e.what(), "a draw source");
+        }
+    }
+    m_collecting = false;
+}
+
+void SceneRendering::RenderFrame() {
+    Collect();
+    if (!GraphicsContext::Current()) {
+        m_stats = {};
+        return;
+    }
+    m_stats = engine::Renderer::Render(RenderCameras(), m_list);
+}
+
+} // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderCamera.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/ObjectHandle.h"
+
+namespace engine {
+
+class Camera;
+class Engine;
+class RendererComponent;
+
+// Draws the scene in the engine's Render stage: every enabled renderer on an active object and
+// every draw source (UI canvases, effects) fill one draw list, which is drawn through the enabled
+// cameras by depth. Without a graphics context the list is still filled (tests read it) and
+// nothing is drawn. One per engine (engine.Module<SceneRendering>()). Main thread.
+class SceneRendering {
+public:
+    using DrawSourceId = std::size_t;
+
+    explicit SceneRendering(Engine& engine);
+    ~SceneRendering();
+    SceneRendering(const SceneRendering&) = delete;
+    SceneRendering& operator=(const SceneRendering&) = delete;
+
+    // The module of the running engine, made on first use; null when no engine runs. Not owned.
+    static SceneRendering* Current();
+
+    // Something that adds its own items to every frame's list (a canvas adds its widgets). The
+    // callback runs inside Collect; it may not add or remove sources. Answers an id for removal.
+    // Safe inside updates and callbacks.
+    DrawSourceId AddDrawSource(std::function<void(DrawList&)> addItems);
+    void RemoveDrawSource(DrawSourceId id);
+
+    // Refills List() from the renderers and sources, as the Render stage does.
+    void Collect();
+    // The list the last Collect filled; valid until the next Collect.
+    const DrawList& List() const { return m_list; }
+    // Enabled cameras on active objects in the order they were enabled. Not owned.
+    std::vector<Camera*> Cameras() const;
+    // Those cameras as the renderer takes them, in the same order.
+    std::vector<RenderCamera> RenderCameras() const;
+    // What the last frame drew (zeros without a context).
+    const RenderStats& LastStats() const { return m_stats; }
+
+    // Collect, then draw through the cameras when a context exists. The Render stage calls this.
+    void RenderFrame();
+
+    // Components join and leave as they are enabled and disabled.
+    void Register(Camera* camera);
+    void Unregister(Camera* camera);
+    void Register(RendererComponent* renderer);
+    void Unregister(RendererComponent* renderer);
+
+private:
+    Engine& m_engine;
+    std::vector<ComponentHandle<Camera>> m_cameras;
+    std::vector<ComponentHandle<RendererComponent>> m_renderers;
+    std::map<DrawSourceId, std::function<void(DrawList&)>> m_sources;
+    DrawSourceId m_nextSource = 1;
+    bool m_collecting = false;
+    DrawList m_list;
+    RenderStats m_stats;
+    std::uint64_t m_hook = 0;
+};
+
+} // namespace engine

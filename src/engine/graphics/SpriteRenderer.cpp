@@ -1,0 +1,18 @@
+#include "engine/graphics/SpriteRenderer.h"
+
+#include "engine/render/Sprite.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+Bounds SpriteRenderer::bounds() const {
+    if (!sprite) return RendererComponent::bounds();
+    return WorldBounds(sprite->GetBounds(), transform()->localToWorldMatrix());
+}
+
+void SpriteRenderer::AddToDrawList(DrawList& list) const {
+    if (!sprite) return;
+    list.AddSprite(*sprite, transform()->localToWorldMatrix(), color, flipX, flipY, Settings());
+}
+
+} // namespace engine

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "GraphicsTestContext.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/DrawOrder.h"
+#include "engine/graphics/MeshFilter.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/SceneRendering.h"
+#include "engine/graphics/SpriteRenderer.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "support/EngineFixture.h"
+#include "support/TempDir.h"
+
+using namespace engine;
+
+namespace graphicstest {
+
+GraphicsContext* Context() {
+    static std::unique_ptr<GraphicsContext> ctx = [] {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        GraphicsContextOptions o;
+        o.backend = GraphicsBackend::Headless;
+        o.width = 32;
+        o.height = 32;
+        return GraphicsContext::Create(o);
+    }();
+    return ctx.get();
+}
+
+} // namespace graphicstest
+
+namespace {
+
+std::shared_ptr<Sprite> SolidSprite(Color c, int size = 8) {
+    auto t = Texture2D::Create(size, size);
+    t->Fill(c);
+    t->SetFilterMode(FilterMode::Point);
+    t->Apply();
+    return Sprite::Create(t, Rect(0, 0, float(size), float(size)), {0.5f, 0.5f});
+}
+
+class SceneRenderingTest : public testsupport::EngineFixture {
+protected:
+    SpriteRenderer* AddSprite(const char* name, const char* layer, int order, Vector3 at = {}) {
+        auto* go = GameObject::Create(name);
+        go->transform()->SetPosition(at);
+        auto* r = go->AddComponent<SpriteRenderer>();
+        r->sprite = sprite;
+        r->SetSortingLayerName(layer);
+        r->SetSortingOrder(order);
+        return r;
+    }
+    // The names of the objects whose items a camera draws, back to front. Each item is told apart
+    // by its sort point, which is its object's position.
+    std::vector<std::string> Drawn(const RenderCamera& camera) {
+        auto& rendering = engine().Module<SceneRendering>();
+        rendering.Collect();
+        std::vector<std::string> names;
+        for (std::uint32_t i : DrawOrder(camera, rendering.List())) {
+            Vector3 p = rendering.List().Items()[i].sortPoint;
+            for (auto& [name, at] : placed)
+                if (Vector3::Distance(at, p) < 1e-4f) names.push_back(name);
+        }
+        return names;
+    }
+    std::shared_ptr<Sprite> sprite = SolidSprite(Color::white());
+    std::vector<std::pair<std::string, Vector3>> placed;
+    SpriteRenderer* Place(const char* name, const char* layer, int order, float z = 0) {
+        Vector3 at{float(placed.size()), 0, z};
+        placed.emplace_back(name, at);
+        return AddSprite(name, layer, order, at);
+    }
+};
+
+} // namespace
+
+TEST_F(SceneRenderingTest, SpritesSortByLayerThenOrderThenDistance) {
+    Place("popLow", "pop", -5);
+    Place("defaultHigh", "Default", 10);
+    Place("loading", "loading", -100);
+    Place("defaultLowFar", "Default", 0, 5);
+    Place("defaultLowNear", "Default", 0, -5);
+    Place("commonui", "commonui", 0);
+    Place("popHigh", "pop", 3);
+    RenderCamera cam;
+    EXPECT_EQ(Drawn(cam), (std::vector<std::string>{"defaultLowFar", "defaultLowNear", "defaultHigh", "commonui",
+                                                    "popLow", "popHigh", "loading"}));
+}
+
+TEST_F(SceneRenderingTest, OnlyEnabledRenderersOnActiveObjectsWithASpriteOrMeshAreCollected) {
+    Place("shown", "Default", 0);
+    Place("disabled", "Default", 0)->SetEnabled(false);
+    Place("inactive", "Default", 0)->gameObject()->SetActive(false);
+    Place("noSprite", "Default", 0)->sprite = nullptr;
+    SpriteRenderer* destroyed = Place("destroyed", "Default", 0);
+    GameObject::Destroy(destroyed->gameObject());
+    // A mesh renderer draws its filter's mesh; without a filter it draws nothing.
+    auto* meshObject = GameObject::Create("mesh");
+    meshObject->transform()->SetPosition({20, 0, 0});
+    placed.emplace_back("mesh", Vector3{20, 0, 0});
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    ASSERT_TRUE(mesh->SetTriangles({0, 1, 2}));
+    meshObject->AddComponent<MeshFilter>()->sharedMesh = mesh;
+    meshObject->AddComponent<MeshRenderer>()->SetSortingOrder(1);
+    GameObject::Create("bare")->AddComponent<MeshRenderer>();
+    EXPECT_EQ(Drawn(RenderCamera{}), (std::vector<std::string>{"shown", "mesh"}));
+}
+
+TEST_F(SceneRenderingTest, CullingMaskPicksObjectLayersPerCamera) {
+    Place("world", "Default", 0);
+    Place("ui", "Default", 0)->gameObject()->SetLayer(5);
+    Place("water", "Default", 0)->gameObject()->SetLayer(4);
+    RenderCamera all, uiOnly, noUi;
+    uiOnly.cullingMask = 1u << 5;
+    noUi.cullingMask = ~(1u << 5);
+    EXPECT_EQ(Drawn(all), (std::vector<std::string>{"world", "ui", "water"}));
+    EXPECT_EQ(Drawn(uiOnly), (std::vector<std::string>{"ui"}));
+    EXPECT_EQ(Drawn(noUi), (std::vector<std::string>{"world", "water"}));
+}
+
+TEST_F(SceneRenderingTest, DrawSourcesAddToTheFrameUntilRemoved) {
+    auto& rendering = engine().Module<SceneRendering>();
+    int calls = 0;
+    auto id = rendering.AddDrawSource([&](DrawList& list) {
+        ++calls;
+        list.AddQuad(Matrix4x4::identity(), Rect(0, 0, 1, 1), Rect(0, 0, 1, 1), Color::white(), {});
+    });
+    Step(2);
+    EXPECT_EQ(calls, 2) << "once per frame, in the Render stage";
+    EXPECT_EQ(rendering.List().Items().size(), 1u);
+    rendering.RemoveDrawSource(id);
+    Step(1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(rendering.List().Items().empty());
+}
+
+TEST_F(SceneRenderingTest, TwoSpritesThroughTheMainCameraGolden) {
+    GraphicsContext* ctx = graphicstest::Context();
+    if (!ctx) GTEST_SKIP() << "no headless GL context on this machine";
+    // 32 x 32 pixels, 100 pixels per unit: the camera sees 0.32 units across.
+    auto* camObject = GameObject::Create("Main Camera");
+    camObject->SetTag("MainCamera");
+    camObject->transform()->SetPosition({0, 0, -10});
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->orthographicSize = 0.16f;
+    cam->backgroundColor = Color(0, 0, 0, 1);
+    // Red is on the higher layer, so it covers green where they overlap although green is nearer.
+    sprite = SolidSprite(Color::green(), 12);
+    AddSprite("green", "Default", 50, {-0.03f, -0.03f, -1});
+    sprite = SolidSprite(Color::red(), 12);
+    auto* red = AddSprite("red", "pop", 0, {0.03f, 0.03f, 0});
+    red->color = Color(1, 1, 1, 0.5f);
+    Step(1);
+    EXPECT_EQ(engine().Module<SceneRendering>().LastStats().items, 2);
+    auto shot = Graphics::CaptureScreenshotAsTexture();
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->Width(), 32);
+    // Spot checks that do not need the picture: green alone, red over green, red over black, black.
+    EXPECT_EQ(shot->GetPixel32(11, 11), Color32(0, 255, 0, 255));
+    Color32 both = shot->GetPixel32(16, 16);
+    EXPECT_NEAR(both.r, 128, 3);
+    EXPECT_NEAR(both.g, 127, 3);
+    EXPECT_EQ(shot->GetPixel32(2, 30), Color32(0, 0, 0, 255));
+
+    auto golden = testsupport::SourcePath("tests/engine/graphics/golden/two_sprites.png");
+    if (const char* u = std::getenv("PETGAME_UPDATE_GOLDEN"); u && std::string(u) == "1") {
+        auto bytes = shot->EncodeToPNG();
+        std::filesystem::create_directories(golden.parent_path());
+        std::ofstream(golden, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                      std::streamsize(bytes.size()));
+    }
+    std::ifstream f(golden, std::ios::binary);
+    ASSERT_TRUE(f) << "no golden " << golden << " (run with PETGAME_UPDATE_GOLDEN=1)";
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    Texture2D expected(1, 1);
+    ASSERT_TRUE(expected.LoadImage(bytes));
+    auto a = shot->GetPixels32(), e = expected.GetPixels32();
+    ASSERT_EQ(a.size(), e.size());
+    int off = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::max({std::abs(a[i].r - e[i].r), std::abs(a[i].g - e[i].g), std::abs(a[i].b - e[i].b)}) > 12) ++off;
+    EXPECT_LE(off, 4) << "pixels off the golden image";
+}
