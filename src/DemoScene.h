@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+class Scene;
+}
+
+// The small scene petgame shows until the game's own start path exists: a camera, a floor, a few
+// pets made from generated pictures and one that walks to and fro.
+void BuildDemoScene(engine::Scene& scene);
