@@ -1,21 +1,31 @@
 // petgame: the game's runner. Turns the command line into options, sets up the engine and drives
 // its frames. Headless runs step fixed 1/60 s frames on a manual clock, so a run is the same every
-// time; a window run (the render module's backend, when present) paces frames by the real clock.
+// time; a window run paces frames by the real clock at the target frame rate.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Folders.h"
-#include "engine/scene/GameObject.h"
+#include "engine/graphics/SceneRendering.h"
+#include "engine/host/HostLayer.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlEventPump.h"
+#include "engine/platform/Device.h"
+#include "engine/prefs/PrefsSaving.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/Transform.h"
-#include "engine/task/Task.h"
+
+#include "DemoScene.h"
 
 namespace {
 
@@ -23,10 +33,10 @@ constexpr const char* kUsage =
     "usage: petgame [--headless] [--frames N] [--data DIR] [--screenshot FILE] [--script FILE] [--editor] "
     "[--log-level L]\n"
     "  --headless         no window; fixed 1/60 s frames\n"
-    "  --frames N         stop after N frames (headless default: 60)\n"
+    "  --frames N         stop after N frames (headless default: 60; a window runs until closed)\n"
     "  --data DIR         the persistent folder (default: the game's XDG data folder)\n"
-    "  --screenshot FILE  write the last frame as PNG (needs the renderer)\n"
-    "  --script FILE      feed scripted input (needs the input module)\n"
+    "  --screenshot FILE  write the last frame as PNG\n"
+    "  --script FILE      replay frame-stamped input from a script\n"
     "  --editor           behave as inside the engine's editor\n"
     "  --log-level L      lowest level on standard error: log, warning, error, exception or none\n";
 
@@ -119,34 +129,15 @@ public:
     std::int64_t NowMicros() const override { return std::int64_t(engine::Clock::MonotonicSeconds() * 1e6); }
 };
 
-// ---- the demo scene (until the game's start path exists) --------------------------------------
-
-class Spinner : public engine::Component {
-public:
-    explicit Spinner(float degreesPerSecond) : m_speed(degreesPerSecond) {}
-
-protected:
-    void Start() override { StartCoroutine(Pulse()); }
-    void Update() override { transform()->Rotate({0, 0, m_speed * engine::Time::deltaTime()}); }
-
-private:
-    engine::Task Pulse() {
-        for (;;) {
-            transform()->SetLocalScale({1.2f, 1.2f, 1});
-            co_await engine::WaitForSeconds(0.5f);
-            transform()->SetLocalScale({1, 1, 1});
-            co_await engine::WaitForSeconds(0.5f);
-        }
-    }
-    float m_speed;
-};
-
-void BuildDemo(engine::Scene& scene) {
-    engine::GameObject* room = scene.CreateObject("Room");
-    for (int i = 0; i < 3; ++i) {
-        engine::GameObject* pet = engine::GameObject::Create("Pet" + std::to_string(i), room);
-        pet->transform()->SetLocalPosition({float(i) * 2.0f - 2.0f, 0, 0});
-        pet->AddComponent<Spinner>(90.0f * float(i + 1));
+// The host's messages for the game. The game's application object will receive them; until it
+// exists they are logged so a run shows what the phone's side said.
+void DrainHostMessages() {
+    engine::HostLayer& host = engine::Host();
+    host.Update(engine::Time::unscaledDeltaTime());
+    for (const engine::HostMessage& m : host.TakeMessages()) {
+        std::string line = std::string("petgame: host message ") + m.MethodName();
+        if (!m.text.empty()) line += " \"" + m.text + "\"";
+        engine::LogInfo(line);
     }
 }
 
@@ -163,25 +154,87 @@ int main(int argc, char** argv) {
     if (!options->dataDir.empty()) engine::Folders::SetPersistent(options->dataDir);
     engine::Application::SetEditor(options->editor);
 
-    // The window backend (SDL2 + OpenGL) plugs in here once the render module offers one: it would
-    // own a MonotonicFrameClock-driven loop and the Render stage. Until then every run is headless.
-    bool headless = true;
-    if (!options->headless) engine::LogInfo("petgame: no window backend yet; running headless");
-    if (!options->screenshot.empty()) engine::LogWarning("petgame: --screenshot needs the renderer; no picture written");
-    if (!options->script.empty()) engine::LogWarning("petgame: --script needs the input module; the script is ignored");
+    std::optional<engine::InputScript> script;
+    if (!options->script.empty()) {
+        script = engine::InputScript::Load(options->script);
+        if (!script) {
+            std::fprintf(stderr, "petgame: cannot use the input script '%s'\n", options->script.c_str());
+            return 2;
+        }
+    }
 
-    const long frames = options->frames.value_or(60);
+    // A window when a display exists (the graphics context falls back to headless otherwise).
+    engine::GraphicsContextOptions graphicsOptions;
+    graphicsOptions.backend = options->headless ? engine::GraphicsBackend::Headless : engine::GraphicsBackend::Auto;
+    std::unique_ptr<engine::GraphicsContext> graphics = engine::GraphicsContext::Create(graphicsOptions);
+    if (!graphics) engine::LogWarning("petgame: no graphics context; running without drawing");
+    const bool headless = !graphics || graphics->IsHeadless();
+    engine::Device::SetScreen(graphics ? graphics->Width() : graphicsOptions.width,
+                              graphics ? graphics->Height() : graphicsOptions.height, 96.0f);
+    if (graphics && !options->screenshot.empty()) graphics->SetKeepLastFrame(true);
+
+    // Headless runs step a fixed 1/60 s frame grid, so a run is the same every time; a window run
+    // by default goes on until the window is closed.
+    const long frames = options->frames.value_or(headless ? 60 : -1);
     engine::ManualFrameClock clock;
     MonotonicFrameClock realClock;
     engine::Engine engine(headless ? static_cast<engine::FrameClock&>(clock) : realClock);
-    engine.RegisterScene("Demo", BuildDemo);
+    engine::SavePrefsOnPauseAndQuit(engine);
+    engine::InputSystem& input = engine.Module<engine::InputSystem>();
+    engine.Module<engine::SceneRendering>();
+    if (script) script->Attach(input);
+    engine.AddStageHook(engine::FrameStage::HostMessages, DrainHostMessages);
+
+    bool quit = false;
+    std::optional<engine::SdlEventPump> pump;
+    engine::SdlEventPump::Callbacks windowEvents;
+    if (!headless) {
+        pump.emplace(graphics->NativeWindow());
+        windowEvents.quitRequested = [&] { quit = true; };
+        windowEvents.visibilityChanged = [&](bool hidden) {
+            engine.SendApplicationPause(hidden);
+            engine::Host().NotifyBackground(hidden);
+        };
+        windowEvents.resized = [](int w, int h) { engine::Device::SetScreen(w, h, engine::Device::Dpi()); };
+        windowEvents.focusChanged = [&](bool focused) { engine.SendApplicationFocus(focused); };
+    }
+
+    engine.RegisterScene("Demo", BuildDemoScene);
     engine.LoadScene("Demo", engine::LoadSceneMode::Single);
-    for (long frame = 1; frame <= frames; ++frame) {
-        clock.Set(frame * 1000000 / 60);
+    long frame = 0;
+    double nextFrameAt = engine::Clock::MonotonicSeconds();
+    while (!quit && (frames < 0 || frame < frames)) {
+        ++frame;
+        if (headless) {
+            clock.Set(frame * 1000000 / 60);
+        } else {
+            pump->Poll(input, windowEvents);
+            if (quit) break;
+        }
         engine.Frame();
+        if (graphics) graphics->Present();
+        if (engine::Application::IsQuitRequested()) quit = true;
+        if (!headless) {
+            // Pace to the target frame rate; vsync may already have waited.
+            int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
+            nextFrameAt += 1.0 / fps;
+            double now = engine::Clock::MonotonicSeconds();
+            if (nextFrameAt > now)
+                std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameAt - now));
+            else
+                nextFrameAt = now;
+        }
     }
     engine.SendApplicationQuit();
-    engine::LogInfo("petgame: ran " + std::to_string(frames) + " frames, " + std::to_string(engine.objectCount()) +
+    engine::LogInfo("petgame: ran " + std::to_string(frame) + " frames, " + std::to_string(engine.objectCount()) +
                     " objects alive");
+    if (!options->screenshot.empty()) {
+        if (!graphics) {
+            engine::LogError("petgame: no graphics context, so no screenshot");
+            return 1;
+        }
+        if (!graphics->WriteLastFramePng(options->screenshot)) return 1;
+        engine::LogInfo("petgame: wrote " + options->screenshot);
+    }
     return 0;
 }
