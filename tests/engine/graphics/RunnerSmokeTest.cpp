@@ -42,6 +42,15 @@ TEST(RunnerSmokeTest, HeadlessRunWritesTheLastFrameAsPng) {
     EXPECT_GT(differing, pixels.size() / 100) << "the demo's sprites are missing";
 }
 
+TEST(RunnerSmokeTest, HeadlessRunReplaysAScript) {
+    testsupport::TempDir dir;
+    auto script = dir.Path() / "input.txt";
+    std::ofstream(script) << "# a tap and the back key\n2 down 100 100\n3 up 100 100\n4 key Escape\n";
+    EXPECT_EQ(RunPetgame("--headless --frames 5 --log-level error --data " + dir.Path().string() + " --script " +
+                         script.string()),
+              0);
+}
+
 TEST(RunnerSmokeTest, BadOptionsExitWithUsage) {
     EXPECT_EQ(WEXITSTATUS(RunPetgame("--frames -3 2>/dev/null")), 2);
     EXPECT_EQ(WEXITSTATUS(RunPetgame("--no-such-option 2>/dev/null")), 2);

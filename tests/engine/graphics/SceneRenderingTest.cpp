@@ -13,6 +13,7 @@
 #include "engine/graphics/SceneRendering.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
@@ -192,4 +193,46 @@ TEST_F(SceneRenderingTest, TwoSpritesThroughTheMainCameraGolden) {
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::max({std::abs(a[i].r - e[i].r), std::abs(a[i].g - e[i].g), std::abs(a[i].b - e[i].b)}) > 12) ++off;
     EXPECT_LE(off, 4) << "pixels off the golden image";
+}
+
+TEST_F(SceneRenderingTest, OwnMaterialIsACopyTheSharedOneStaysAsItWas) {
+    auto shared = Material::Create("Sprites/Default");
+    ASSERT_TRUE(shared);
+    shared->SetColor(Color::white());
+    SpriteRenderer* a = Place("a", "Default", 0);
+    SpriteRenderer* b = Place("b", "Default", 0);
+    a->SetSharedMaterial(shared);
+    b->SetSharedMaterial(shared);
+    auto own = a->material();
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(a->material(), own) << "made once";
+    own->SetColor(Color::red());
+    EXPECT_EQ(shared->GetColor(), Color::white());
+    EXPECT_EQ(b->sharedMaterial(), shared);
+    engine().Module<SceneRendering>().Collect();
+    const auto& items = engine().Module<SceneRendering>().List().Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].settings.material, own.get()) << "the renderer draws with its own copy";
+    EXPECT_EQ(items[1].settings.material, shared.get());
+}
+
+TEST_F(SceneRenderingTest, OneShotRenderFillsTheTargetOfADisabledCamera) {
+    if (!graphicstest::Context()) GTEST_SKIP() << "no headless GL context on this machine";
+    auto target = RenderTexture::Make(16, 16);
+    auto* cam = GameObject::Create("Capture")->AddComponent<Camera>();
+    cam->transform()->SetPosition({0, 0, -10});
+    cam->orthographicSize = 0.08f;
+    cam->backgroundColor = Color(0, 0, 1, 1);
+    cam->targetTexture = target;
+    cam->SetEnabled(false);
+    sprite = SolidSprite(Color::red(), 4);
+    AddSprite("dot", "Default", 0);
+    Step(1);
+    cam->Render();
+    Graphics::SetRenderTarget(target);
+    auto back = Texture2D::Create(16, 16);
+    back->ReadPixels(Rect(0, 0, 16, 16), 0, 0, false);
+    Graphics::SetRenderTarget(nullptr);
+    EXPECT_EQ(back->GetPixel32(8, 8), Color32(255, 0, 0, 255));
+    EXPECT_EQ(back->GetPixel32(1, 1), Color32(0, 0, 255, 255)) << "cleared with the camera's colour";
 }
