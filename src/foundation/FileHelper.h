@@ -41,6 +41,12 @@ public:
     static std::string ReadFileAllText(const std::string& fullPath, TextEncoding encoding);
     // ReadFileAllText of the streaming-assets folder joined with `path`.
     static std::string ReadStreamingAssetsFileAllText(const std::string& path);
+    // Step-wise reads: a URL waits for its request; a file is read on the next frame; `onFinished`
+    // gets the text. A missing file logs "File not exist at: " + path and never calls back.
+    static engine::Task ReadFileAllText(std::string fullPath, std::function<void(const std::string&)> onFinished);
+    static engine::Task ReadFileAllText(std::string fullPath, TextEncoding encoding,
+                                        std::function<void(const std::string&)> onFinished);
+    static engine::Task ReadStreamingAssetsFileAllText(std::string path, std::function<void(const std::string&)> onFinished);
     // The bytes of a file or a URL; none as ReadFileAllText gives the empty text (same messages).
     static std::optional<engine::Bytes> ReadFileAllBytes(const std::string& fullPath);
 

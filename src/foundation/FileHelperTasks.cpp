@@ -2,6 +2,7 @@
 // frame by frame instead of blocking the game.
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/Folders.h"
 #include "foundation/FileHelper.h"
 #include "foundation/UrlRead.h"
 
@@ -44,4 +45,41 @@ engine::Task FileHelper::CopyStreamingAssetsToFile(std::string src, std::string 
         co_return;
     }
     WriteBytesToFile(dest, result.bytes);
+}
+
+engine::Task FileHelper::ReadFileAllText(std::string fullPath, std::function<void(const std::string&)> onFinished) {
+    return ReadFileAllText(std::move(fullPath), TextEncoding::UTF8, std::move(onFinished));
+}
+
+engine::Task FileHelper::ReadFileAllText(std::string fullPath, TextEncoding encoding,
+                                         std::function<void(const std::string&)> onFinished) {
+    if (IsUrl(fullPath)) {
+        std::string text;
+        if (fullPath.compare(0, kFileScheme.size(), kFileScheme) == 0) {
+            UrlReadResult result = ReadUrlBlocking(fullPath, 0);
+            if (result.Succeeded()) text = DecodeText(result.bytes, encoding);
+            co_await engine::NextFrame{};
+        } else {
+            engine::HttpRequest request;
+            request.url = fullPath;
+            const engine::HttpOperationPtr operation = engine::HttpClient::Shared().Send(std::move(request));
+            while (!operation->IsDone()) co_await engine::NextFrame{};
+            if (operation->Response().Succeeded()) text = DecodeText(operation->Response().Bytes(), encoding);
+        }
+        if (onFinished) onFinished(text);
+        co_return;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fullPath, ec)) {
+        engine::LogError("File not exist at: " + fullPath);
+        co_return;
+    }
+    co_await engine::NextFrame{};
+    const std::string text = ReadFileAllText(fullPath, encoding);
+    if (onFinished) onFinished(text);
+}
+
+engine::Task FileHelper::ReadStreamingAssetsFileAllText(std::string path, std::function<void(const std::string&)> onFinished) {
+    return ReadFileAllText((engine::Folders::StreamingAssets() / path).generic_string(), TextEncoding::UTF8,
+                           std::move(onFinished));
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/platform/Folders.h"
 #include "engine/scene/GameObject.h"
 #include "engine/task/AsyncOperation.h"
 #include "foundation/CoroutineExecutor.h"
@@ -79,6 +80,27 @@ TEST_F(FileTasks, TheStepWiseCopyWritesOnALaterFrameOrLogs) {
     Step(2);
     EXPECT_FALSE(fs::exists(dir / "o" / "b.bin"));
     EXPECT_EQ(CountLogs(engine::LogType::Error, "\nurl:file:///" + missing + "\nsrc :" + missing + "\ndest:"), 1);
+}
+
+TEST_F(FileTasks, StepWiseReadsCallBackOnALaterFrame) {
+    testsupport::TempDir dir;
+    std::ofstream(dir / "t.txt") << "text";
+    engine::Folders::SetStreamingAssets(dir.Path());
+    Holder* holder = engine::GameObject::Create("holder")->AddComponent<Holder>();
+    std::vector<std::string> got;
+    auto keep = [&got](const std::string& text) { got.push_back(text); };
+    holder->StartCoroutine(FileHelper::ReadFileAllText((dir / "t.txt").string(), keep));
+    holder->StartCoroutine(FileHelper::ReadStreamingAssetsFileAllText("t.txt", keep));
+    holder->StartCoroutine(FileHelper::ReadFileAllText("file://" + (dir / "t.txt").string(), keep));
+    EXPECT_TRUE(got.empty());
+    Step(2);
+    EXPECT_EQ(got, (std::vector<std::string>{"text", "text", "text"}));
+    failOnErrorLogs = false;
+    holder->StartCoroutine(FileHelper::ReadFileAllText((dir / "none.txt").string(), keep));
+    Step(2);
+    EXPECT_EQ(got.size(), 3u);  // a missing file never calls back
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "File not exist at: "), 1);
+    engine::Folders::ResetToDefaults();
 }
 
 TEST(UrlReads, AServerThatNeverAnswersGivesTheEmptyTextAfterTenSeconds) {
