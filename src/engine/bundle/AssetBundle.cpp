@@ -1,10 +1,7 @@
 #include "engine/bundle/AssetBundle.h"
 
-#include <atomic>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
-#include <unistd.h>
 
 #include "engine/archive/ZipReader.h"
 #include "engine/core/Log.h"
@@ -36,13 +33,7 @@ std::string CanonicalId(const std::filesystem::path& file) {
 
 } // namespace
 
-AssetBundle::~AssetBundle() {
-    m_zip.reset();
-    if (!m_tempFile.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(m_tempFile, ec);
-    }
-}
+AssetBundle::~AssetBundle() = default;
 
 std::shared_ptr<AssetBundle> AssetBundle::Open(std::unique_ptr<ZipReader> reader, const std::string& id, const std::string& name) {
     const auto& entries = reader->Entries();
@@ -144,27 +135,10 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(Bytes bytes, const std:
         LogError("bundle: CRC mismatch for " + id);
         return nullptr;
     }
-    // The zip reader reads files; a memory bundle gets a private temporary file for its lifetime.
-    static std::atomic<unsigned> counter{0};
-    auto temp = std::filesystem::temp_directory_path() /
-                ("petgame-bundle-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".zip");
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out) {
-            LogError("bundle: cannot stage " + id + " in the temporary folder");
-            return nullptr;
-        }
-    }
     auto reader = std::make_unique<ZipReader>();
-    std::shared_ptr<AssetBundle> bundle;
-    if (reader->Open(temp)) bundle = Open(std::move(reader), id, id);
-    if (!bundle) {
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
-        return nullptr;
-    }
-    bundle->m_tempFile = temp;
+    if (!reader->OpenFromMemory(std::move(bytes))) return nullptr;
+    auto bundle = Open(std::move(reader), id, id);
+    if (!bundle) return nullptr;
     reg.byId[id] = bundle;
     reg.loaded.push_back(bundle);
     return bundle;

@@ -80,8 +80,6 @@ private:
     std::vector<std::string> m_assetOrder;
     std::map<std::string, std::size_t> m_scenes;
     std::vector<std::string> m_sceneOrder;
-    Bytes m_memory; // backing bytes of a memory bundle (kept in a temporary file for the zip reader)
-    std::filesystem::path m_tempFile;
 };
 
 } // namespace engine
