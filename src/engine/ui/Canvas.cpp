@@ -1,0 +1,121 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/platform/Device.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/SortingLayer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine {
+
+void Canvas::Awake() {
+    gameObject()->GetOrAddComponent<RectTransform>();
+}
+
+void Canvas::OnEnable() {
+    if (auto* s = UISystem::Current()) s->Register(this);
+    UpdateLayout();
+}
+
+void Canvas::OnDisable() {
+    if (auto* s = UISystem::Current()) s->Unregister(this);
+}
+
+void Canvas::SetWorldCamera(const RenderCamera& camera) {
+    m_cameraSource = [camera] { return std::optional<RenderCamera>(camera); };
+}
+
+std::optional<RenderCamera> Canvas::worldCamera() const {
+    if (const Canvas* p = parentCanvas()) return p->worldCamera();
+    if (renderMode == RenderMode::ScreenSpaceOverlay || !m_cameraSource) return std::nullopt;
+    return m_cameraSource();
+}
+
+std::optional<RenderCamera> Canvas::eventCamera() const {
+    const Canvas* root = this;
+    while (const Canvas* p = root->parentCanvas()) root = p;
+    if (root->renderMode == RenderMode::ScreenSpaceOverlay) return std::nullopt;
+    return root->worldCamera();
+}
+
+const std::string& Canvas::sortingLayerName() const { return SortingLayer::NameOf(m_sortingLayer); }
+void Canvas::SetSortingLayerName(const std::string& name) { m_sortingLayer = SortingLayer::IndexOf(name); }
+
+int Canvas::renderSortingLayer() const {
+    if (!overrideSorting)
+        if (const Canvas* p = parentCanvas()) return p->renderSortingLayer();
+    return m_sortingLayer;
+}
+
+int Canvas::renderOrder() const {
+    if (!overrideSorting)
+        if (const Canvas* p = parentCanvas()) return p->renderOrder();
+    return m_sortingOrder;
+}
+
+Canvas* Canvas::parentCanvas() const {
+    for (GameObject* o = gameObject()->parent(); o; o = o->parent()) {
+        if (!o->activeInHierarchy()) continue;
+        for (Canvas* c : o->GetComponents<Canvas>())
+            if (c->enabled()) return c;
+    }
+    return nullptr;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* c = this;
+    while (Canvas* p = c->parentCanvas()) c = p;
+    return c;
+}
+
+RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+
+Vector2 Canvas::ScreenSize() const {
+    float w = float(Device::ScreenWidth()), h = float(Device::ScreenHeight());
+    if (auto cam = worldCamera()) {
+        if (cam->targetTexture) {
+            w = float(cam->targetTexture->Width());
+            h = float(cam->targetTexture->Height());
+        }
+        w *= Mathf::Clamp01(cam->rect.xMax()) - Mathf::Clamp01(cam->rect.x);
+        h *= Mathf::Clamp01(cam->rect.yMax()) - Mathf::Clamp01(cam->rect.y);
+    }
+    return {std::max(w, 1.0f), std::max(h, 1.0f)};
+}
+
+void Canvas::UpdateLayout() {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    if (isRootCanvas() && renderMode != RenderMode::WorldSpace) {
+        if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) scaler->Handle(*this);
+        Vector2 screen = ScreenSize();
+        float s = m_scaleFactor;
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({0, 0});
+        rt->SetPivot({0.5f, 0.5f});
+        rt->SetSizeDelta({screen.x / s, screen.y / s});
+        auto cam = worldCamera();
+        if (!cam) {
+            rt->SetRotation(Quaternion::identity());
+            rt->SetPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
+            rt->SetLocalScale({s, s, s});
+        } else {
+            // One canvas unit is one screen pixel over the scale factor at the plane distance.
+            float worldPerPixel = cam->orthographic
+                ? 2.0f * cam->orthographicSize / screen.y
+                : 2.0f * planeDistance * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad) / screen.y;
+            Vector3 centre = cam->ViewportToWorldPoint({0.5f, 0.5f, planeDistance});
+            rt->SetRotation(cam->rotation);
+            rt->SetPosition(centre);
+            float k = worldPerPixel * s;
+            rt->SetLocalScale({k, k, k});
+        }
+    }
+    rt->ResolveLayout();
+}
+
+} // namespace engine
