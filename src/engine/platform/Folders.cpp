@@ -83,13 +83,13 @@ fs::path Folders::Data() {
 fs::path Folders::StreamingAssets() {
     auto& s = GetState();
     std::lock_guard lock(s.mutex);
-    return s.streaming.empty() ? DataLocked(s) / "StreamingAssets" : s.streaming;
+    return s.streaming.empty() ? DataLocked(s) / "streaming" : s.streaming;
 }
 
 fs::path Folders::Resources() {
     auto& s = GetState();
     std::lock_guard lock(s.mutex);
-    return s.resources.empty() ? DataLocked(s) / "Resources" : s.resources;
+    return s.resources.empty() ? DataLocked(s) / "resources" : s.resources;
 }
 
 void Folders::SetPersistent(const fs::path& path) {

@@ -182,8 +182,8 @@ TEST(PathContainment, RejectsNamesThatLeaveTheRoot) {
 TEST(Folders, DefaultsAndOverrides) {
     testsupport::TempDir dir;
     Folders::ResetToDefaults();
-    EXPECT_EQ(Folders::StreamingAssets(), Folders::Data() / "StreamingAssets");
-    EXPECT_EQ(Folders::Resources(), Folders::Data() / "Resources");
+    EXPECT_EQ(Folders::StreamingAssets(), Folders::Data() / "streaming");
+    EXPECT_EQ(Folders::Resources(), Folders::Data() / "resources");
     EXPECT_FALSE(Folders::ExecutableDirectory().empty());
 
     Folders::SetPersistent(dir / "persist");
@@ -192,10 +192,10 @@ TEST(Folders, DefaultsAndOverrides) {
     EXPECT_EQ(Folders::Persistent(), dir / "persist");
     EXPECT_TRUE(Files::IsDirectory(dir / "persist"));  // made on first use
     EXPECT_EQ(Folders::TemporaryCache(), dir / "cache");
-    EXPECT_EQ(Folders::StreamingAssets(), dir / "data/StreamingAssets");
+    EXPECT_EQ(Folders::StreamingAssets(), dir / "data/streaming");
     Folders::SetStreamingAssets(dir / "sa");
     EXPECT_EQ(Folders::StreamingAssets(), dir / "sa");
-    EXPECT_EQ(Folders::Resources(), dir / "data/Resources");
+    EXPECT_EQ(Folders::Resources(), dir / "data/resources");
     Folders::ResetToDefaults();
     // The defaults follow the XDG variables.
     setenv("XDG_DATA_HOME", (dir / "xdg-data").c_str(), 1);
