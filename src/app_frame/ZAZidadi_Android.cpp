@@ -1,0 +1,126 @@
+#include "app_frame/ZAZidadi.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
+#include "engine/host/HostLayer.h"
+#include "engine/platform/Files.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Texture2D.h"
+#include "foundation/QVRunaHelper.h"
+
+namespace {
+std::optional<std::string>& StoreName() {
+    static std::optional<std::string> name;
+    return name;
+}
+} // namespace
+
+void ZAZidadi_Android::CallAction_Void(int actiontype, const std::optional<std::string>& param) {
+    engine::Host().android_callaction_void(actiontype, param);
+}
+
+void ZAZidadi_Android::CallAction_Void_Callback(int actiontype, int callbackTag, const std::optional<std::string>& param,
+                                                Callback callbackDelegate) {
+    StoreFallback(std::move(callbackDelegate));
+    engine::Host().android_callaction_void_callback(actiontype, callbackTag, param);
+}
+
+std::optional<std::string> ZAZidadi_Android::CallAction_Retstr(int actiontype, const std::optional<std::string>& param) {
+    return engine::Host().android_callaction_retstring(actiontype, param);
+}
+
+void ZAZidadi_Android::SetQuovaNativeAndroidVersion(int version) {
+    if (IsAnswer(CallAction_Retstr(ZAZidadiAction::_ACTION_RETSTR_QUOVA_ANDROID_NATIVE_VERSION, std::to_string(version)), "Y"))
+        engine::Prefs::Shared().SetInt("IsNewQuovaAndroidNativeVersion", 1);
+}
+
+bool ZAZidadi_Android::IsUseNewAndroidAdRule() {
+    return engine::Prefs::Shared().GetInt("IsNewQuovaAndroidNativeVersion", 0) == 1;
+}
+
+bool ZAZidadi_Android::WriteToAlbum(const std::vector<std::uint8_t>& png, const std::string& folderName) {
+    auto folder = CallAction_Retstr(ZAZidadiAction::ACTION_RETSTR_GET_ALBUM_PATH, folderName);
+    if (!folder || folder->empty()) {
+        engine::LogWarning("ZAZidadi: the host gave no album folder for \"" + folderName + "\"; nothing saved");
+        return false;
+    }
+    if (png.empty()) {
+        engine::LogError("ZAZidadi: the picture could not be encoded; nothing saved to the album");
+        return false;
+    }
+    const std::string target = *folder + "/" + QVRunaHelper::GetSystemYMDHMS() + ".png";
+    if (!engine::Files::WriteBytes(target, png)) {
+        engine::LogError("ZAZidadi: could not write the album picture " + target);
+        return false;
+    }
+    CallAction_Void(ZAZidadiAction::ACTION_VOID_RESCAN_MEDIA_FILE, target);
+    CallAction_Void(ZAZidadiAction::ACTION_IOS_SAVEPHOTO_TO_ALBUM);
+    return true;
+}
+
+bool ZAZidadi_Android::SaveTextureToSystemAlbum(const engine::Texture2D& texture, const std::string& folderName) {
+    return WriteToAlbum(texture.EncodeToPNG(), folderName);
+}
+
+void ZAZidadi_Android::FirstTimeRating(const std::string& title, const std::string& msg, const std::string& rateUrl) {
+    CallRating(false, title, msg, rateUrl, false);
+}
+
+void ZAZidadi_Android::PlayGetFreeRewardVideo(const std::string& key, bool removeThisGetFreeUnlocked) {
+    s_lastWatchGetFreeLockKey = key;
+    if (removeThisGetFreeUnlocked) SetGetFreeUnlocked(key, false);
+    CallAction_Void(ZAZidadiAction::ACTION_VOID_REWARDEDVIDEO_PLAY, key);
+}
+
+bool ZAZidadi_Android::IsGetFreeRewardVideoReady(bool removeGetFreeByAdsRemoved, const std::string& key) {
+    if (removeGetFreeByAdsRemoved) return false;
+    return IsAnswer(CallAction_Retstr(ZAZidadiAction::ACTION_RETSTR_REWARDEDVIDEO_IS_READY, key), "1");
+}
+
+void ZAZidadi_Android::ShowBanner(const std::string& adsId, char adSize, int x, int y) {
+    CallAction_Void(ZAZidadiAction::_ACTION_VOID_SHOW_BANNER, std::string(1, adSize) + "," + std::to_string(x) + "," +
+                                                                  std::to_string(y) + ",0,0," + adsId + ",0,0");
+}
+
+engine::Vector2 ZAZidadi_Android::GetBannerRealSize(char adSize) {
+    auto answer = CallAction_Retstr(ZAZidadiAction::_ACTION_RETSTR_GET_BANNER_REAL_SIZE, std::string(1, adSize));
+    return QVRunaHelper::ParsePositionString(answer.value_or(""));
+}
+
+void ZAZidadi_Android::ShowInterstitialOnPlayButton() {
+    if (!CanClick("playClick", 3)) return;
+    auto& prefs = engine::Prefs::Shared();
+    if (!mIsShowChartboostOnPlayButtonPlayed && prefs.GetInt("isFirstPlay", 1) != 1) {
+        ShowInterstitial(ChartboostLocation::Startup);
+        mIsShowChartboostOnPlayButtonPlayed = true;
+    }
+    if (prefs.GetInt("isFirstPlay", 1) == 1) {
+        prefs.SetInt("isFirstPlay", 0);
+        prefs.Save();
+    }
+}
+
+std::string ZAZidadi_Android::GetChannelName() {
+    auto answer = CallAction_Retstr(ZAZidadiAction::_ACTION_RETSTR_GET_QUOVA_CHANNEL_NAME);
+    if (!answer || *answer == "none") return "";
+    return *answer;
+}
+
+std::string ZAZidadi_Android::GetPlatformStoreName() {
+    auto& name = StoreName();
+    if (!name) name = CallAction_Retstr(ZAZidadiAction::_ACTION_RETSTR_GET_PLATFORM_STORE_NAME).value_or("");
+    return *name;
+}
+
+void ZAZidadi_Android::ResetStoreNameForTests() { StoreName().reset(); }
+
+std::string ZAZidadi_Android::GetDeviceOSFullname() {
+    return CallAction_Retstr(ZAZidadiAction::_ACTION_RETSTR_GET_DEVICE_OS_FULLNAME).value_or("");
+}
+
+std::string ZAZidadi_Android::AddLocalNotification(const std::string& notifiText, float waitSecond, bool clearAllNotifi,
+                                                   const std::string& soundFileName) {
+    // The phone's layer schedules no local notices from this request, so it is only built.
+    return notifiText + "|" + engine::NumberText::General15(waitSecond) + "|" + (clearAllNotifi ? "1" : "0") + "|" +
+           soundFileName;
+}
