@@ -1,0 +1,25 @@
+#include "content/ResourcesManager.h"
+
+void ResourcesManager::SetGameFolderName(const std::string& gameName) {
+    GAME_FOLDER = gameName;
+    SUBGAME_RESOURCES_DIRECTORY = "Assets/Game/" + gameName + "/";
+}
+
+std::string ResourcesManager::ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    if (from.empty()) return text;
+    for (std::size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size()) text.replace(pos, from.size(), to);
+    return text;
+}
+
+std::string ResourcesManager::ResourcesPathOf(const std::string& asset) {
+    std::string path = asset;
+    if (auto dot = path.find_last_of('.'); dot != std::string::npos) path = path.substr(0, dot);
+    for (auto& c : path)
+        if (c == '\\') c = '/';
+    const std::string root = "Assets/Resources";
+    if (auto at = path.rfind(root); at != std::string::npos) {
+        path = path.substr(at + root.size());
+        if (!path.empty() && path.front() == '/') path.erase(0, 1);
+    }
+    return path;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The one way game code loads assets: by full path or by a path relative to the current game's
+// content folder, from the packages, the built-in resources or both as the load pattern says. A
+// sub-game asset that only the main package holds is served from there. Every load answers a shared
+// object or none; main thread only.
+#include <memory>
+#include <string>
+#include "content/AssetBundleManager.h"
+#include "content/AssetBundleSubGameManager.h"
+#include "content/LoadPattern.h"
+#include "engine/templates/Resources.h"
+
+class ResourcesManager {
+public:
+    static inline std::shared_ptr<ILoadPattern> LoadPattern = std::make_shared<DefaultLoadPattern>();
+    static inline const std::string RESOURCES_LOCAL_DIRECTORY = "Assets/Resources/";
+    static inline std::string GAME_FOLDER;
+    static inline std::string SUBGAME_RESOURCES_DIRECTORY = "Assets/Game//";
+    static inline const std::string MAINGAME_RESOURCES_DIRECTORY = "Assets/MainApp/";
+    static inline const std::string CONTAINER_RESOURCES_DIRECTORY = "Assets/QVLibraryRunaVessmark/";
+
+    static void SetGameFolderName(const std::string& gameName);
+
+    template <class T>
+    static std::shared_ptr<T> Load(const std::string& asset, bool isMainApp = false);
+    template <class T>
+    static std::shared_ptr<T> LoadByRelativePath(const std::string& assetName) {
+        return Load<T>(SUBGAME_RESOURCES_DIRECTORY + assetName, false);
+    }
+    template <class T>
+    static std::shared_ptr<T> LoadMainAppResource(const std::string& assetName) {
+        return Load<T>(MAINGAME_RESOURCES_DIRECTORY + assetName, true);
+    }
+    template <class T>
+    static std::shared_ptr<T> LoadContainerResource(const std::string& assetName) {
+        return Load<T>(CONTAINER_RESOURCES_DIRECTORY + assetName, true);
+    }
+    // The built-in resource of a full path: extension cut, "Assets/Resources/" root cut.
+    template <class T>
+    static std::shared_ptr<T> LoadResources(const std::string& asset) {
+        return engine::Resources::Load<T>(ResourcesPathOf(asset));
+    }
+    static std::string ResourcesPathOf(const std::string& asset);
+    static std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
+};
+
+template <class T>
+std::shared_ptr<T> ResourcesManager::Load(const std::string& asset, bool isMainApp) {
+    const auto pattern = LoadPattern->ResourcesLoadPatternEnum();
+    if (pattern == LoadPatternEnum::AssetBundle || pattern == LoadPatternEnum::All) {
+        const bool main = isMainApp || asset.find(MAINGAME_RESOURCES_DIRECTORY) != std::string::npos;
+        std::shared_ptr<T> found = main ? AssetBundleManager::Instance().LoadAsset<T>(asset)
+                                        : AssetBundleSubGameManager::Instance().LoadAsset<T>(asset);
+        if (found) return found;
+        const std::string mainAsset = ReplaceAll(asset, SUBGAME_RESOURCES_DIRECTORY, MAINGAME_RESOURCES_DIRECTORY);
+        if (AssetBundleManager::ShouldFallbackFromMain(mainAsset, asset)) {
+            if (auto fromMain = AssetBundleManager::Instance().LoadAsset<T>(mainAsset)) {
+                engine::LogWarning("Subapp res loading from main: " + asset);
+                return fromMain;
+            }
+        }
+    }
+    if (pattern == LoadPatternEnum::Original || pattern == LoadPatternEnum::All) return LoadResources<T>(asset);
+    return nullptr;
+}

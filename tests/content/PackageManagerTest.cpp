@@ -1,0 +1,167 @@
+#include "PackageFixture.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/templates/ObjectTemplate.h"
+
+namespace {
+
+const std::string kPrefab = R"({"name":"GameLaunch","components":[]})";
+
+class PackageManagerTest : public PackageFixture {
+protected:
+    void ShipMain(unsigned version, const std::string& text = "main text") {
+        Ship("mainapp", version,
+             {{"mainapp/launch_ab", {{"assets/mainapp/prefabs/gamelaunch.prefab", "GameObject", kPrefab}}, {}, {}},
+              {"mainapp/common_ab",
+               {{"assets/mainapp/texts/hello.txt", "TextAsset", text}, {"assets/mainapp/ui/only_main.png.bytes", "TextAsset", "PNGMAIN"}},
+               {},
+               {}}});
+    }
+    void ShipPet() {
+        Ship("pet", 1,
+             {{"pet/room_ab", {{"assets/game/pet/prefabs/room.prefab", "GameObject", R"({"name":"Room"})"}}, {"mainapp/common_ab"},
+               {{"Main", R"({"roots":[{"name":"MainRoot"}]})"}}}});
+    }
+};
+
+TEST_F(PackageManagerTest, FirstRunCopiesThePackageAndLoadsThroughBothPatterns) {
+    ShipMain(3);
+    auto& main = AssetBundleManager::Instance();
+    StepUntilLaunched(main);
+    ASSERT_TRUE(main.IsReady);
+    EXPECT_EQ(main.Version, 3u);
+    for (const char* file : {"AssetBundle", "ResourcesManifest.cfg", "mainapp/launch_ab", "mainapp/common_ab"})
+        EXPECT_TRUE(engine::Files::IsFile(Installed("mainapp") + "/" + file)) << file;
+    auto& prefs = engine::Prefs::Shared();
+    EXPECT_EQ(prefs.GetInt("mainapp_CopyAllInitialFiles_IsFinished", -1), 1);
+    EXPECT_EQ(prefs.GetString("Copied_Version_mainapp", ""), "1.0.0");
+
+    auto launch = ResourcesManager::LoadMainAppResource<engine::ObjectTemplate>("Prefabs/GameLaunch");
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->name(), "gamelaunch");
+    // Bundles are kept: a second load answers the same shared object.
+    EXPECT_EQ(ResourcesManager::LoadMainAppResource<engine::ObjectTemplate>("Prefabs/GameLaunch.prefab"), launch);
+    auto text = ResourcesManager::Load<engine::TextAsset>("Assets/MainApp/Texts/hello.txt");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), "main text");
+    // A binary image asked for by its ".png" name is its ".bytes" asset.
+    auto image = ResourcesManager::Load<engine::TextAsset>("Assets/MainApp/UI/only_main.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->data, "PNGMAIN");
+
+    // Bundles only: what the packages lack is none, not a built-in resource.
+    ResourcesManager::LoadPattern = std::make_shared<AssetBundleLoadPattern>();
+    failOnErrorLogs = false;
+    EXPECT_FALSE(ResourcesManager::LoadMainAppResource<engine::TextAsset>("Texts/absent.txt"));
+}
+
+TEST_F(PackageManagerTest, VersionCheckDecidesTheCopy) {
+    struct Case {
+        unsigned installed, shipped;
+        int finishedFlag; // -1: no key
+        bool copies;
+    };
+    const Case cases[] = {{4, 5, 1, true}, {6, 5, 1, false}, {5, 5, 0, true}, {5, 5, -1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.installed) + "/" + std::to_string(c.shipped) + " flag " + std::to_string(c.finishedFlag));
+        AssetBundleManager::ResetForTests();
+        engine::Files::DeleteTree(dir / "persistent");
+        engine::Prefs::SetShared(engine::Prefs::InMemory());
+        ShipMain(c.installed, "installed");
+        engine::Files::MoveDirectoryContents(Shipped("mainapp"), Installed("mainapp"));
+        ShipMain(c.shipped, "shipped");
+        if (c.finishedFlag >= 0) engine::Prefs::Shared().SetInt("mainapp_CopyAllInitialFiles_IsFinished", c.finishedFlag);
+        auto& main = AssetBundleManager::Instance();
+        main.Launch();
+        StepUntilLaunched(main);
+        ASSERT_TRUE(main.IsReady);
+        EXPECT_EQ(main.Version, c.copies ? c.shipped : c.installed);
+        auto text = ResourcesManager::LoadMainAppResource<engine::TextAsset>("Texts/hello.txt");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text(), c.copies ? "shipped" : "installed");
+        EXPECT_FALSE(engine::Files::Exists(AssetBundlePacker::Common::GetCacheFileFullName("ResourcesManifest.cfg", "mainapp")));
+    }
+}
+
+TEST_F(PackageManagerTest, SubGameFallsBackToMainAndLoadsItsScenes) {
+    ShipMain(1);
+    ShipPet();
+    auto& main = AssetBundleManager::Instance();
+    StepUntilLaunched(main);
+    auto& sub = AssetBundleSubGameManager::Instance();
+    EXPECT_TRUE(sub.Relaunch("Pet", false));
+    StepUntilLaunched(sub);
+    ASSERT_TRUE(sub.IsReady);
+    EXPECT_EQ(sub.GamePackName, "pet");
+    EXPECT_FALSE(sub.Relaunch("pet", false)); // same game while ready: nothing to do
+
+    // The room's bundle depends on a main bundle: the main manager serves it.
+    auto room = ResourcesManager::LoadByRelativePath<engine::ObjectTemplate>("Prefabs/room");
+    ASSERT_TRUE(room);
+    EXPECT_TRUE(AssetBundleManager::assetbundleDic.count("mainapp/common_ab"));
+    EXPECT_TRUE(AssetBundleSubGameManager::assetbundleDic.count("pet/room_ab"));
+
+    // Only the main package has it: served from there with the warning.
+    failOnErrorLogs = false;
+    auto image = ResourcesManager::LoadByRelativePath<engine::TextAsset>("UI/only_main.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->data, "PNGMAIN");
+    EXPECT_EQ(CountLogs(engine::LogType::Warning, "Subapp res loading from main: Assets/Game/pet/UI/only_main.png"), 1);
+
+    // "Main" comes from the game's package; a built-in scene from the scene list; an unknown one is refused.
+    bool called = false;
+    engine::AsyncOperationPtr op;
+    ASSERT_TRUE(SceneResourcesManager::LoadSceneAsync(op, "Main", [&](const std::string& n) { called = n == "Main"; }, engine::LoadSceneMode::Single));
+    Step(2);
+    ASSERT_TRUE(op && op->isDone());
+    EXPECT_TRUE(called);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Main");
+    EXPECT_NE(engine::GameObject::Find("MainRoot"), nullptr);
+
+    engine::SceneManager::RegisterScene("Loading", [](engine::Scene& s) { s.CreateObject("LoadingRoot"); });
+    EXPECT_TRUE(SceneResourcesManager::LoadSceneAsync("Loading", engine::LoadSceneMode::Additive));
+    EXPECT_FALSE(SceneResourcesManager::LoadSceneAsync("Nowhere", engine::LoadSceneMode::Single));
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "Editor Mode.Loading Scene Fail:Nowhere"), 1);
+
+    // Another game unloads this one's bundles.
+    Ship("zoo", 1, {{"zoo/a_ab", {}, {}, {}}});
+    EXPECT_TRUE(sub.Relaunch("Zoo", false));
+    EXPECT_TRUE(AssetBundleSubGameManager::assetbundleDic.empty());
+    StepUntilLaunched(sub);
+    EXPECT_TRUE(sub.IsReady);
+}
+
+TEST_F(PackageManagerTest, MissingDescriptionFilesFailTheLaunch) {
+    failOnErrorLogs = false;
+    auto& main = AssetBundleManager::Instance();
+    StepUntilLaunched(main);
+    EXPECT_FALSE(main.IsReady);
+    EXPECT_EQ(main.ErrorCode, emErrorCode::LoadMainManifestFailed);
+    EXPECT_EQ(CountLogs(engine::LogType::Warning, "[AssetBundleError] - LoadMainManifestFailed\nmainapp Can't load MainManifest file!"), 1);
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "mainapp  assetbundle manager Launch Fail!"), 1);
+    EXPECT_FALSE(ResourcesManager::LoadMainAppResource<engine::ObjectTemplate>("Prefabs/GameLaunch"));
+    EXPECT_EQ(engine::Prefs::Shared().GetInt("mainapp_CopyAllInitialFiles_IsFinished", -1), 0);
+}
+
+TEST_F(PackageManagerTest, CacheClearingDeletesOnlyPlainGameFolders) {
+    failOnErrorLogs = false;
+    ShipMain(1);
+    ContentSettingValues settings;
+    settings.IsClearCache = true;
+    ContentSettings::Set(settings);
+    engine::Files::WriteText(dir / "cache/zoo/x.txt", "x");
+    engine::Files::WriteText(dir / "keep/y.txt", "y");
+    engine::Files::WriteText(Installed("mainapp") + "/stale.txt", "old");
+    engine::Files::WriteText(dir / "persistent/localgamestateinfo.json",
+                             R"({"mLocalGameStateInfo":{"zoo":{},"..":{},"../keep":{},"/tmp":{},"":{}}})");
+    auto& main = AssetBundleManager::Instance();
+    StepUntilLaunched(main);
+    EXPECT_TRUE(main.IsReady);
+    EXPECT_FALSE(engine::Files::Exists(dir / "cache/zoo"));
+    EXPECT_TRUE(engine::Files::Exists(dir / "keep/y.txt"));
+    EXPECT_FALSE(engine::Files::Exists(Installed("mainapp") + "/stale.txt"));
+    EXPECT_EQ(CountLogs(engine::LogType::Warning, "Skipped clearing the cache"), 4);
+    EXPECT_EQ(engine::Prefs::Shared().GetInt("IsCleared_1.0.0", 0), 1);
+}
+
+} // namespace
