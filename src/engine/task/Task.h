@@ -49,13 +49,31 @@ struct WaitForSecondsRealtime {
     explicit WaitForSecondsRealtime(float s) : seconds(s) {}
 };
 // Checked once a frame from the next frame on; resumes the first time the predicate holds.
+namespace detail {
+// GCC 12 destroys a lambda that is made inside a co_await expression twice, so a predicate capturing
+// owning values (a shared_ptr, a string, a function) would free them twice. Such a predicate must be
+// named first; plain captures (this, pointers, numbers, references) are safe inline.
+template <class F>
+constexpr bool kSafeInlinePredicate = std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>;
+} // namespace detail
+
 struct WaitUntil {
     std::function<bool()> predicate;
-    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+    template <class F>
+    explicit WaitUntil(F&& p) : predicate(std::forward<F>(p)) {
+        static_assert(detail::kSafeInlinePredicate<F>,
+                      "a WaitUntil predicate that captures owning values must be named first: "
+                      "auto ready = [op] { return op->isDone(); }; co_await WaitUntil(ready);");
+    }
 };
 struct WaitWhile {
     std::function<bool()> predicate;
-    explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
+    template <class F>
+    explicit WaitWhile(F&& p) : predicate(std::forward<F>(p)) {
+        static_assert(detail::kSafeInlinePredicate<F>,
+                      "a WaitWhile predicate that captures owning values must be named first: "
+                      "auto busy = [op] { return !op->isDone(); }; co_await WaitWhile(busy);");
+    }
 };
 // Resumes right after the fixed updates of the next fixed step.
 struct WaitForFixedUpdate {};

@@ -283,3 +283,31 @@ TEST_F(Tasks, EndOfFrameAndFixedUpdateWaits) {
 }
 
 } // namespace
+
+namespace {
+
+// A task waiting on a predicate that shares an operation, finishing while the engine polls that very
+// predicate list. (Such a predicate is named first: see WaitUntil.)
+struct OperationWatcher : engine::Component {
+    bool done = false;
+    Task Watch(engine::AsyncOperationPtr op) {
+        auto finished = [op] { return op->isDone(); };
+        co_await engine::WaitUntil(finished);
+        done = true;
+    }
+};
+
+TEST_F(Tasks, AnEndingTaskFreesAPredicateThatOwnsItsOperation) {
+    auto* o = GameObject::Create("watcher");
+    auto* w = o->AddComponent<OperationWatcher>();
+    {
+        auto op = std::make_shared<engine::AsyncOperation>();
+        w->StartCoroutine(w->Watch(op));
+        Step(2);
+        op->Finish();
+    }
+    Step(2);
+    EXPECT_TRUE(w->done);
+}
+
+} // namespace
