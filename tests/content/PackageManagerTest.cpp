@@ -165,3 +165,23 @@ TEST_F(PackageManagerTest, CacheClearingDeletesOnlyPlainGameFolders) {
 }
 
 } // namespace
+
+#include "content/Loader.h"
+#include "foundation/DynamicAssetManager.h"
+
+namespace {
+
+TEST_F(PackageFixture, ImageCacheReadsBinaryImagesThroughTheResourceManager) {
+    auto source = engine::Texture2D::Create(6, 4);
+    const auto png = source->EncodeToPNG();
+    Ship("mainapp", 1, {{"mainapp/ui_ab", {{"assets/mainapp/ui/real.png.bytes", "TextAsset", std::string(png.begin(), png.end())}}, {}, {}}});
+    StepUntilLaunched(AssetBundleManager::Instance());
+    Loader::InitLoader();
+    auto texture = DynamicAssetManager::Instance()->GetTexture("Assets/MainApp/UI/real.png", false, "Canvas/Icon");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Width(), 6);
+    EXPECT_EQ(texture->Height(), 4);
+    DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
+}
+
+} // namespace

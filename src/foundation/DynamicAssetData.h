@@ -1,0 +1,47 @@
+#pragma once
+// What describes one run-time image: the byte asset holding the encoded picture, how it was trimmed
+// when packed, and the named sprite rectangles cut from it. Main thread only.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+#include "engine/core/Math.h"
+
+struct TrimInfo {
+    std::int32_t originWidth = 0;
+    std::int32_t originHeight = 0;
+    engine::Rect trimRect;
+    // Centre of the kept part minus the centre of the untrimmed image.
+    engine::Vector2 GetCenterOffset() const;
+};
+
+struct SpriteInfo {
+    std::string name;          // empty: stands for any name
+    engine::Rect rect;         // width or height 0: the whole texture
+    engine::Vector4 border;    // left, bottom, right, top
+    engine::Vector2 pivot{0.5f, 0.5f};
+    std::string textureGUID;
+    std::string originalName;
+    int alignment = 0;
+    bool isDirty = false;
+};
+
+class DynamicAssetData {
+public:
+    std::string name;
+    std::string path;
+    std::optional<TrimInfo> trimInfo;
+    std::vector<SpriteInfo> sprites;
+
+    int Count() const { return static_cast<int>(sprites.size()); }
+    bool IsTrimValid() const { return trimInfo && trimInfo->originWidth != 0 && trimInfo->originHeight != 0; }
+    // The first unnamed entry if there is one (it wins even over an exact match), else the first
+    // entry of that name. Points into `sprites`.
+    const SpriteInfo* GetSpriteInfo(const std::string& spriteName) const;
+    bool Contains(const std::string& spriteName) const;
+    // Entries whose lower-cased name holds every space-separated word of `match`; all entries for an empty match.
+    std::vector<SpriteInfo> GetListOfSprites(const std::string& match) const;
+    const SpriteInfo* RectAt(int index) const;
+    void Add(const std::string& spriteName, const engine::Rect& rect, const std::string& guid);
+};
