@@ -230,10 +230,9 @@ struct PhysicsWorld2D::Impl : b2ContactListener, b2ContactFilter {
         out.erase(std::unique(out.begin(), out.end()), out.end());
     }
 
-    // Every fixture whose shape overlaps `shape` placed at `xf`.
-    std::vector<Collider2DHandle> OverlapShape(const b2Shape& shape, const b2Transform& xf, const QueryFilter2D& f) const {
-        b2AABB box;
-        shape.ComputeAABB(&box, xf, 0);
+    // Every fixture in `box` that passes the filter and the exact test, ordered by depth.
+    template <class Hit>
+    std::vector<Collider2DHandle> Query(const b2AABB& box, const QueryFilter2D& f, Hit&& hit) const {
         struct Cb : b2QueryCallback {
             std::vector<b2Fixture*> found;
             bool ReportFixture(b2Fixture* fx) override {
@@ -246,38 +245,28 @@ struct PhysicsWorld2D::Impl : b2ContactListener, b2ContactFilter {
         for (b2Fixture* fx : cb.found) {
             auto h = HandleOf(fx);
             const auto* rec = colliders.Get(h);
-            if (!rec || !Passes(*rec, f)) continue;
-            for (int child = 0; child < fx->GetShape()->GetChildCount(); ++child) {
-                if (b2TestOverlap(&shape, 0, fx->GetShape(), child, xf, fx->GetBody()->GetTransform())) {
-                    out.push_back(h);
-                    break;
-                }
-            }
+            if (rec && Passes(*rec, f) && hit(fx)) out.push_back(h);
         }
         SortByDepth(out);
         return out;
+    }
+
+    // Every fixture whose shape overlaps `shape` placed at `xf`.
+    std::vector<Collider2DHandle> OverlapShape(const b2Shape& shape, const b2Transform& xf, const QueryFilter2D& f) const {
+        b2AABB box;
+        shape.ComputeAABB(&box, xf, 0);
+        return Query(box, f, [&](b2Fixture* fx) {
+            for (int child = 0; child < fx->GetShape()->GetChildCount(); ++child)
+                if (b2TestOverlap(&shape, 0, fx->GetShape(), child, xf, fx->GetBody()->GetTransform())) return true;
+            return false;
+        });
     }
 
     std::vector<Collider2DHandle> PointAll(Vector2 p, const QueryFilter2D& f) const {
         b2AABB box;
         box.lowerBound = b2Vec2(p.x - 0.001f, p.y - 0.001f);
         box.upperBound = b2Vec2(p.x + 0.001f, p.y + 0.001f);
-        struct Cb : b2QueryCallback {
-            std::vector<b2Fixture*> found;
-            bool ReportFixture(b2Fixture* fx) override {
-                found.push_back(fx);
-                return true;
-            }
-        } cb;
-        world.QueryAABB(&cb, box);
-        std::vector<Collider2DHandle> out;
-        for (b2Fixture* fx : cb.found) {
-            auto h = HandleOf(fx);
-            const auto* rec = colliders.Get(h);
-            if (rec && Passes(*rec, f) && fx->TestPoint(ToB2(p))) out.push_back(h);
-        }
-        SortByDepth(out);
-        return out;
+        return Query(box, f, [&](b2Fixture* fx) { return fx->TestPoint(ToB2(p)); });
     }
 };
 
