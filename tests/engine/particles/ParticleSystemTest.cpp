@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/graphics/SceneRendering.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/SortingLayer.h"
 #include "engine/particles/ParticleTypes.h"
 #include "engine/scene/GameObject.h"
 #include "engine/templates/ObjectTemplate.h"
@@ -316,6 +320,36 @@ TEST_F(ParticleSystemTest, TemplatesWriteEveryModule) {
     ObjectHandle h = go;
     Step(100);
     EXPECT_FALSE(h);  // finished and destroyed itself
+}
+
+TEST_F(ParticleSystemTest, RendererAddsOneItemOfQuadsWithItsSorting) {
+    RegisterParticleTypes();
+    const auto tmpl = ObjectTemplate::Parse(R"({"name": "Stars", "position": {"x": 1, "y": 2, "z": 3}, "components": [
+        {"type": "ParticleSystem", "fields": {"main": {"startLifetime": 5, "startSpeed": 0},
+                                              "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "count": 3}]}}},
+        {"type": "ParticleSystemRenderer", "fields": {"blend": 1, "sortingLayer": "pop", "sortingOrder": 3}}]})",
+                                            "Stars");
+    ASSERT_TRUE(tmpl);
+    GameObject* go = tmpl->Instantiate();
+    auto* renderer = go->GetComponent<ParticleSystemRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->sortingOrder(), 3);
+    Step(1);
+    auto& rendering = engine().Module<SceneRendering>();
+    rendering.Collect();
+    ASSERT_EQ(rendering.List().Items().size(), 1u);
+    const auto& item = rendering.List().Items()[0];
+    EXPECT_EQ(item.vertexCount, 12u);
+    EXPECT_EQ(item.indexCount, 18u);
+    EXPECT_EQ(item.settings.sortingLayer, SortingLayer::IndexOf("pop"));
+    EXPECT_EQ(item.settings.sortingOrder, 3);
+    ASSERT_NE(item.settings.material, nullptr);
+    EXPECT_EQ(item.settings.material->GetShader()->Name(), "Particles/Additive");
+    EXPECT_EQ(item.sortPoint, (Vector3{1, 2, 3}));  // sorts at the effect's own place
+
+    go->GetComponent<ParticleSystem>()->Clear();
+    rendering.Collect();
+    EXPECT_TRUE(rendering.List().Items().empty());
 }
 
 } // namespace
