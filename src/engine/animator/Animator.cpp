@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/graphics/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -32,6 +33,17 @@ std::map<std::string, Animator::PropertySetter, std::less<>>& Properties() {
         component("localScale", &Transform::localScale, &Transform::SetLocalScale);
         component("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles);
         t["active"] = [](GameObject& go, float value) { go.SetActive(value >= 0.5f); };
+        // The sprite renderer on the target object: its tint and its switch.
+        float Color::*channels[4] = {&Color::r, &Color::g, &Color::b, &Color::a};
+        const char* names[4] = {"color.r", "color.g", "color.b", "color.a"};
+        for (int i = 0; i < 4; ++i) {
+            t[names[i]] = [channel = channels[i]](GameObject& go, float value) {
+                if (auto* sprite = go.GetComponent<SpriteRenderer>()) sprite->color.*channel = value;
+            };
+        }
+        t["enabled"] = [](GameObject& go, float value) {
+            if (auto* sprite = go.GetComponent<SpriteRenderer>()) sprite->SetEnabled(value >= 0.5f);
+        };
         return t;
     }();
     return table;

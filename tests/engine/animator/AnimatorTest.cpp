@@ -2,6 +2,7 @@
 
 #include "engine/animator/Animator.h"
 #include "engine/animator/AnimatorTypes.h"
+#include "engine/graphics/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "support/EngineFixture.h"
@@ -88,9 +89,20 @@ TEST_F(AnimatorTest, PlaysStatesByNameOnTheFrameClock) {
     EXPECT_NEAR(animator->stateTime(), 0.2f, 1e-4);
     EXPECT_NEAR(board->transform()->localPosition().y, 0.8f, 1e-3);
 
+    // Sprite properties: the renderer's tint and switch.
+    auto* sprite = board->AddComponent<SpriteRenderer>();
+    animator->states[1].clip.curves.push_back({"Board", "color.a", {{0, 1}, {0.5f, 0}}, false});
+    animator->states[1].clip.curves.push_back({"Board", "enabled", {{0, 1}, {0.3f, 0}}, true});
+    Step(1);
+    EXPECT_NEAR(sprite->color.a, 1 - 0.2333f / 0.5f, 1e-3);
+    EXPECT_TRUE(sprite->enabled());
+    Step(3);
+    EXPECT_FALSE(sprite->enabled());
+    EXPECT_NEAR(animator->stateTime(), 0.3333f, 1e-3);
+
     animator->SetEnabled(false);  // holds the pose
     Step(10);
-    EXPECT_NEAR(animator->stateTime(), 0.2f, 1e-4);
+    EXPECT_NEAR(animator->stateTime(), 0.3333f, 1e-3);
     animator->SetEnabled(true);
 
     animator->Play("missing");  // logged, nothing changes
