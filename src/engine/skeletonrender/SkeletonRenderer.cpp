@@ -1,0 +1,65 @@
+#include "engine/skeletonrender/SkeletonRenderer.h"
+
+#include <algorithm>
+
+#include "engine/render/Material.h"
+#include "engine/scene/GameObject.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+
+namespace engine {
+
+std::shared_ptr<Material> MakeSkeletonPageMaterial(std::shared_ptr<Texture> texture, bool premultipliedAlpha) {
+    auto material = Material::Create("Rig/Skeleton");
+    if (!material) return nullptr;
+    material->SetMainTexture(std::move(texture));
+    material->SetFloat("_StencilComp", 8);
+    material->SetFloat("_SrcBlend", float(premultipliedAlpha ? BlendFactor::One : BlendFactor::SrcAlpha));
+    material->SetFloat("_DstBlend", float(BlendFactor::OneMinusSrcAlpha));
+    if (premultipliedAlpha) {
+        material->EnableKeyword("_ALPHAPREMULTIPLY_ON");
+        material->DisableKeyword("_ALPHABLEND_ON");
+    } else {
+        material->DisableKeyword("_ALPHAPREMULTIPLY_ON");
+        material->EnableKeyword("_ALPHABLEND_ON");
+    }
+    return material;
+}
+
+Bounds SkeletonRenderer::bounds() const {
+    const auto* sa = GetComponent<SkeletonAnimation>();
+    if (!sa || sa->mesh().positions.empty()) return RendererComponent::bounds();
+    const Rect r = sa->mesh().Bounds();
+    return WorldBounds(Bounds({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0}, {r.width, r.height, 0}),
+                       transform()->localToWorldMatrix());
+}
+
+void SkeletonRenderer::AddToDrawList(DrawList& list) const {
+    const auto* sa = GetComponent<SkeletonAnimation>();
+    if (!sa || !sa->meshVisible) return;
+    const SkeletonMesh& mesh = sa->mesh();
+    const std::size_t vertexCount = std::min({mesh.positions.size(), mesh.uvs.size(), mesh.colors.size()});
+    if (vertexCount == 0) return;
+    const Matrix4x4 world = transform()->localToWorldMatrix();
+    const DrawSettings base = Settings();
+
+    for (const SkeletonSubmesh& sub : mesh.submeshes) {
+        if (sub.indexCount == 0 || std::size_t(sub.firstIndex) + sub.indexCount > mesh.indices.size()) continue;
+        // A submesh uses a contiguous run of vertices; only that run goes into the list.
+        const auto first = mesh.indices.begin() + sub.firstIndex, last = first + sub.indexCount;
+        const std::uint32_t lo = *std::min_element(first, last), hi = *std::max_element(first, last);
+        if (hi >= vertexCount) continue;
+        m_vertices.clear();
+        m_indices.clear();
+        for (std::uint32_t i = lo; i <= hi; ++i) m_vertices.push_back({mesh.positions[i], mesh.uvs[i], mesh.colors[i]});
+        for (auto it = first; it != last; ++it) m_indices.push_back(*it - lo);
+
+        DrawSettings settings = base;
+        if (sub.page) {
+            // Pages carry engine materials; the runtime keeps them as untyped renderer objects.
+            if (auto object = sa->RendererObjectFor(*sub.page)) settings.material = static_cast<const Material*>(object.get());
+        }
+        list.AddTriangles(m_vertices.data(), m_vertices.size(), m_indices.data(), m_indices.size(), world, settings);
+    }
+}
+
+} // namespace engine
