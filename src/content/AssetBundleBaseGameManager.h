@@ -15,6 +15,8 @@
 #include "content/emErrorCode.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleManifest.h"
+#include "engine/core/Promise.h"
+#include <functional>
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/task/Task.h"
@@ -63,6 +65,8 @@ public:
     // Registers the scene with the engine's scene list from its bundle and starts loading it; none
     // when the manager is not ready, the scene is unknown or its bundle does not load.
     engine::AsyncOperationPtr LoadSceneAsync(const std::string& scene_name, engine::LoadSceneMode mode);
+    template <class U>
+    engine::Promise<std::shared_ptr<U>> LoadAssetPromise(std::string asset, std::function<bool()> onClickRetry = {});
     bool HasAsset(std::string asset) const;
     static bool ShouldFallbackFromMain(const std::string& mainAsset, const std::string& asset);
 
@@ -94,4 +98,36 @@ std::shared_ptr<U> AssetBundleBaseGameManager<T>::LoadAsset(std::string asset) {
         engine::LogError(std::string("AssetBundleSubGameManager.LoadAsset is failed!\n") + e.what());
         return nullptr;
     }
+}
+
+// Asks for an asset as a promise. Settles at once from the bundles on disk: resolves with the asset,
+// or rejects when the manager is not ready, no bundle lists the asset, or no listed bundle yields it.
+// A retry hook answered true tries once more; false (or no hook) rejects, so the promise never hangs.
+template <class T>
+template <class U>
+engine::Promise<std::shared_ptr<U>> AssetBundleBaseGameManager<T>::LoadAssetPromise(std::string asset, std::function<bool()> onClickRetry) {
+    engine::Promise<std::shared_ptr<U>> promise;
+    if (!IsReady) {
+        promise.Reject(std::string(ClassName()) + " is NOT ready");
+        return promise;
+    }
+    for (auto& c : asset) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string resolved = asset;
+    auto names = ResourcesManifest ? ResourcesManifest->GetAllAssetBundleName(resolved) : std::nullopt;
+    if (!names || names->empty()) {
+        promise.Reject("can NOT find asset's assetbundles:" + asset);
+        return promise;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (const auto& name : *names) {
+            auto bundle = LoadAssetBundleAndDependencies(name, false);
+            if (!bundle) continue;
+            if (auto object = BundleAssetDecoders::Load<U>(*bundle, resolved)) promise.Resolve(object);
+            else promise.Reject("the assetbundle " + name + " lacks " + resolved);
+            return promise;
+        }
+        if (attempt > 0 || !onClickRetry || !onClickRetry()) break;
+    }
+    promise.Reject("can NOT load asset's assetbundles:" + asset);
+    return promise;
 }

@@ -41,7 +41,26 @@ public:
         return engine::Resources::Load<T>(ResourcesPathOf(asset));
     }
     static std::string ResourcesPathOf(const std::string& asset);
+
+    template <class T>
+    static engine::Promise<std::shared_ptr<T>> LoadPromise(const std::string& asset, bool isMainApp, std::function<bool()> onClickRetry = {});
+    template <class T>
+    static engine::Promise<std::shared_ptr<T>> LoadByRelativePathPromise(const std::string& assetName, std::function<bool()> onClickRetry = {}) {
+        return LoadPromise<T>(SUBGAME_RESOURCES_DIRECTORY + assetName, false, std::move(onClickRetry));
+    }
+    template <class T>
+    static engine::Promise<std::shared_ptr<T>> LoadMainAppResourcePromise(const std::string& assetName) {
+        return LoadPromise<T>(MAINGAME_RESOURCES_DIRECTORY + assetName, true);
+    }
+    template <class T>
+    static engine::Promise<std::vector<std::shared_ptr<T>>> LoadByRelativePathPromiseAll(const std::vector<std::string>& paths) {
+        return engine::All(PromisesOf<T>(paths));
+    }
     static std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
+
+private:
+    template <class T>
+    static std::vector<engine::Promise<std::shared_ptr<T>>> PromisesOf(const std::vector<std::string>& paths);
 };
 
 template <class T>
@@ -62,4 +81,40 @@ std::shared_ptr<T> ResourcesManager::Load(const std::string& asset, bool isMainA
     }
     if (pattern == LoadPatternEnum::Original || pattern == LoadPatternEnum::All) return LoadResources<T>(asset);
     return nullptr;
+}
+
+// Asks for an asset as a promise: the built-in resources first (unlike Load), then the packages, the
+// game's own falling back to the main package. Always settles, at once.
+template <class T>
+engine::Promise<std::shared_ptr<T>> ResourcesManager::LoadPromise(const std::string& asset, bool isMainApp, std::function<bool()> onClickRetry) {
+    using P = engine::Promise<std::shared_ptr<T>>;
+    if (asset.empty()) return P::Rejected("asset path is NullOrEmpty");
+    const auto pattern = LoadPattern->ResourcesLoadPatternEnum();
+    if (pattern == LoadPatternEnum::Original || pattern == LoadPatternEnum::All) {
+        if (engine::Resources::Exists<T>(ResourcesPathOf(asset)))
+            if (auto found = LoadResources<T>(asset)) return P::Resolved(found);
+    }
+    if (pattern != LoadPatternEnum::AssetBundle && pattern != LoadPatternEnum::All) return P::Rejected("can NOT find resource:" + asset);
+    if (isMainApp || asset.find(MAINGAME_RESOURCES_DIRECTORY) != std::string::npos)
+        return AssetBundleManager::Instance().LoadAssetPromise<T>(asset, onClickRetry);
+    P result;
+    AssetBundleSubGameManager::Instance().LoadAssetPromise<T>(asset, onClickRetry).Then(
+        [result, asset, onClickRetry](const std::shared_ptr<T>& object) {
+            if (object) {
+                result.Resolve(object);
+                return;
+            }
+            const std::string mainAsset = ReplaceAll(asset, SUBGAME_RESOURCES_DIRECTORY, MAINGAME_RESOURCES_DIRECTORY);
+            AssetBundleManager::Instance().LoadAssetPromise<T>(mainAsset, onClickRetry).Then(
+                [result](const std::shared_ptr<T>& o) { result.Resolve(o); }, [result](const std::string& e) { result.Reject(e); });
+        },
+        [result](const std::string& error) { result.Reject(error); });
+    return result;
+}
+
+template <class T>
+std::vector<engine::Promise<std::shared_ptr<T>>> ResourcesManager::PromisesOf(const std::vector<std::string>& paths) {
+    std::vector<engine::Promise<std::shared_ptr<T>>> promises;
+    for (const auto& path : paths) promises.push_back(LoadByRelativePathPromise<T>(path));
+    return promises;
 }
