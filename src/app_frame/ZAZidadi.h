@@ -79,6 +79,8 @@ public:
     // Writes the texture as PNG into the host's album folder; 17 and 34 follow only a good write.
     // False when nothing was saved (logged).
     virtual bool SaveTextureToSystemAlbum(const engine::Texture2D& texture, const std::string& folderName) = 0;
+    // The last capture into the album folder; nothing is sent when there is nothing to save.
+    virtual bool SaveLastScreenshotToSystemAlbum(const std::string& folderName) = 0;
 
     // --- Rating --------------------------------------------------------------------------------
     void CallRating(bool prompt, const std::string& title, const std::string& msg, const std::string& rateUrl,
@@ -242,6 +244,7 @@ public:
     void SetQuovaNativeAndroidVersion(int version) override;
     bool IsUseNewAndroidAdRule() override;
     bool SaveTextureToSystemAlbum(const engine::Texture2D& texture, const std::string& folderName) override;
+    bool SaveLastScreenshotToSystemAlbum(const std::string& folderName) override;
     void FirstTimeRating(const std::string& title, const std::string& msg, const std::string& rateUrl) override;
     void PlayGetFreeRewardVideo(const std::string& getFreeLockKey, bool removeThisGetFreeUnlocked) override;
     bool IsGetFreeRewardVideoReady(bool removeGetFreeByAdsRemoved, const std::string& getFreeLockKey) override;

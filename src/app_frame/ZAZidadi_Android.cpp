@@ -1,5 +1,6 @@
 #include "app_frame/ZAZidadi.h"
 
+#include "app_frame/QVCaptureHelper.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
 #include "engine/host/HostLayer.h"
@@ -60,6 +61,22 @@ bool ZAZidadi_Android::WriteToAlbum(const std::vector<std::uint8_t>& png, const 
 
 bool ZAZidadi_Android::SaveTextureToSystemAlbum(const engine::Texture2D& texture, const std::string& folderName) {
     return WriteToAlbum(texture.EncodeToPNG(), folderName);
+}
+
+bool ZAZidadi_Android::SaveLastScreenshotToSystemAlbum(const std::string& folderName) {
+    auto folder = CallAction_Retstr(ZAZidadiAction::ACTION_RETSTR_GET_ALBUM_PATH, folderName);
+    if (!folder || folder->empty()) {
+        engine::LogWarning("ZAZidadi: the host gave no album folder for \"" + folderName + "\"; nothing saved");
+        return false;
+    }
+    const std::string target = *folder + "/" + QVRunaHelper::GetSystemYMDHMS() + ".png";
+    if (!QVCaptureHelper::SaveLastScreenshot(target, false)) {
+        engine::LogWarning("ZAZidadi: no screenshot to save to the album");
+        return false;
+    }
+    CallAction_Void(ZAZidadiAction::ACTION_VOID_RESCAN_MEDIA_FILE, target);
+    CallAction_Void(ZAZidadiAction::ACTION_IOS_SAVEPHOTO_TO_ALBUM);
+    return true;
 }
 
 void ZAZidadi_Android::FirstTimeRating(const std::string& title, const std::string& msg, const std::string& rateUrl) {

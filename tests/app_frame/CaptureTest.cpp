@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "BridgeFixture.h"
+#include "app_frame/QVCaptureHelper.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/SpriteRenderer.h"
+#include "engine/platform/Files.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "support/TempDir.h"
+
+namespace {
+
+engine::GraphicsContext* Context() {
+    static std::unique_ptr<engine::GraphicsContext> ctx = [] {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        engine::GraphicsContextOptions o;
+        o.backend = engine::GraphicsBackend::Headless;
+        o.width = 32;
+        o.height = 32;
+        return engine::GraphicsContext::Create(o);
+    }();
+    return ctx.get();
+}
+
+class CaptureTest : public BridgeFixture {
+protected:
+    void SetUp() override {
+        BridgeFixture::SetUp();
+        if (!Context()) GTEST_SKIP() << "no headless GL context";
+        QVCaptureHelper::SetCaptureScreenParm(false, {16, 12});
+        auto* go = engine::GameObject::Create("Main Camera");
+        go->SetTag("MainCamera");
+        go->transform()->SetPosition({0, 0, -10});
+        camera = go->AddComponent<engine::Camera>();
+        camera->backgroundColor = engine::Color(1, 0, 0, 1);
+    }
+    void TearDown() override {
+        QVCaptureHelper::ReleaseLastScreenshot();
+        QVCaptureHelper::SetCaptureScreenParm(true, {0, 0});
+        BridgeFixture::TearDown();
+    }
+    static std::shared_ptr<engine::Texture2D> Decode(const std::string& path) {
+        auto bytes = engine::Files::ReadBytes(path);
+        auto t = engine::Texture2D::Create(1, 1);
+        EXPECT_TRUE(bytes && t->LoadImage(*bytes));
+        return t;
+    }
+    engine::Camera* camera = nullptr;
+};
+
+TEST_F(CaptureTest, CapturePngWithAndWithoutWatermark) {
+    testsupport::TempDir dir;
+    auto shot = QVCaptureHelper::CaptureScreen(false, -1);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->Width(), 16);
+    EXPECT_EQ(shot->Height(), 12);
+    EXPECT_EQ(QVCaptureHelper::CaptureScreen(*camera, true, -1), shot) << "same size: the texture is reused";
+    EXPECT_EQ(camera->cullingMask, 0xFFFFFFFFu);
+
+    const std::string plain = (dir / "plain.png").string();
+    ASSERT_TRUE(QVCaptureHelper::SaveLastScreenshot(plain, false));
+    auto decoded = Decode(plain);
+    EXPECT_EQ(decoded->Width(), 16);
+    EXPECT_EQ(decoded->GetPixel32(8, 6).r, 255);
+    EXPECT_EQ(decoded->GetPixel32(8, 6).g, 0);
+
+    // A green watermark over the whole view, shown only for the pass.
+    auto tex = engine::Texture2D::Create(8, 8);
+    tex->Fill(engine::Color(0, 1, 0, 1));
+    tex->Apply();
+    auto* mark = engine::GameObject::Create("Watermark");
+    auto* renderer = mark->AddComponent<engine::SpriteRenderer>();
+    renderer->sprite = engine::Sprite::Create(tex, engine::Rect(0, 0, 8, 8), {0.5f, 0.5f}, 0.5f);
+    mark->SetActive(false);
+    std::shared_ptr<engine::Texture2D> result;
+    QVCaptureHelper::AppendWatermarkTemplate(mark, [&](const auto& t) { result = t; }, 0.05f, 3);
+    EXPECT_TRUE(mark->activeSelf());
+    EXPECT_FLOAT_EQ(camera->depth, 3.0f);
+    for (int i = 0; i < 10 && !result; ++i) QVCaptureHelper::LateUpdateAppendWatermark(1.0f / 60);
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(mark->activeSelf());
+    EXPECT_FLOAT_EQ(camera->depth, 0.0f);
+    const std::string marked = (dir / "marked.png").string();
+    ASSERT_TRUE(QVCaptureHelper::SaveLastScreenshot(marked, false));
+    auto withMark = Decode(marked);
+    EXPECT_EQ(withMark->GetPixel32(8, 6).g, 255);
+    EXPECT_EQ(withMark->GetPixel32(8, 6).r, 0);
+}
+
+TEST_F(CaptureTest, ClipsAreClampedAndSizesFollowTheCapture) {
+    failOnErrorLogs = false;
+    EXPECT_EQ(QVCaptureHelper::ClipCaptureScreenTexture(0, 0, 4, 4, true), nullptr);
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "Please use CaptureScreen before call me!"), 1);
+
+    QVCaptureHelper::CaptureScreen(false, 1);
+    EXPECT_EQ(camera->cullingMask, 0xFFFFFFFFu) << "the mask is given back";
+    auto clip = QVCaptureHelper::ClipCaptureScreenTexture(12, 8, 10, 10, true);  // runs past the target
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Width(), 10);
+    EXPECT_EQ(clip->GetPixel32(0, 0).r, 255);
+    EXPECT_EQ(clip->GetPixel32(9, 9).a, 0) << "outside the target stays empty";
+
+    // A capture after the clip makes a full-size texture; a new capture size makes a new target.
+    EXPECT_EQ(QVCaptureHelper::CaptureScreen(false, -1)->Width(), 16);
+    QVCaptureHelper::SetCaptureScreenParm(false, {20, 10});
+    auto bigger = QVCaptureHelper::CaptureScreen(false, -1);
+    EXPECT_EQ(bigger->Width(), 20);
+    EXPECT_EQ(QVCaptureHelper::CaptureTarget()->Width(), 20);
+    EXPECT_EQ(bigger->GetPixel32(19, 9).r, 255);
+}
+
+TEST_F(CaptureTest, FromFileIsCopiedByteForByteAndAlbumSaves) {
+    testsupport::TempDir dir;
+    QVCaptureHelper::CaptureScreen(false, -1);
+    const std::string source = (dir / "source.png").string();
+    ASSERT_TRUE(QVCaptureHelper::SaveLastScreenshot(source, false));
+    std::vector<std::uint8_t> original = *engine::Files::ReadBytes(source);
+    original.push_back(0);  // a trailing byte a re-encoding would drop
+    ASSERT_TRUE(engine::Files::WriteBytes(source, original));
+    ASSERT_NE(QVCaptureHelper::CaptureScreenFromFile(source), nullptr);
+    const std::string copy = (dir / "copy.png").string();
+    ASSERT_TRUE(QVCaptureHelper::SaveLastScreenshot(copy, false));
+    EXPECT_EQ(*engine::Files::ReadBytes(copy), original);
+
+    host->Settings().albumRoot = dir.Path();
+    host->ClearCalls();
+    ASSERT_TRUE(bridge.SaveLastScreenshotToSystemAlbum("Shots"));
+    ASSERT_EQ(host->Calls().size(), 3u);
+    EXPECT_EQ(host->Calls()[1].action, 17);
+    EXPECT_EQ(*engine::Files::ReadBytes(*host->Calls()[1].param), original);
+
+    QVCaptureHelper::ReleaseLastScreenshot();
+    host->ClearCalls();
+    EXPECT_FALSE(bridge.SaveLastScreenshotToSystemAlbum("Shots")) << "nothing to save: no album action";
+    EXPECT_EQ(host->Calls().size(), 1u);
+}
+
+} // namespace
