@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/graphics/SceneRendering.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
@@ -290,6 +292,53 @@ TEST_F(ParticleSystemTest, SeededRunsRepeatAndColourAndSheetFollowAge) {
     EXPECT_FLOAT_EQ(v[0].uv.y, 0);
     EXPECT_FLOAT_EQ(v[2].uv.x, 0.5f);
     EXPECT_FLOAT_EQ(v[2].uv.y, 0.5f);
+}
+
+TEST_F(ParticleSystemTest, ShapesAimTheirParticlesAndGravityPullsDown) {
+    struct Case {
+        ParticleShapeType type;
+        bool (*ok)(const Particle&);
+    };
+    const Case cases[] = {
+        {ParticleShapeType::Cone, [](const Particle& p) {
+             const Vector3 d = p.velocity.Normalized();  // within 25 degrees of +Z, from the base disc
+             return d.z >= std::cos(25 * Mathf::Deg2Rad) - 1e-4f && std::fabs(p.position.z) < 1e-5f &&
+                    Vector2{p.position.x, p.position.y}.Magnitude() <= 1 + 1e-4f;
+         }},
+        {ParticleShapeType::Circle, [](const Particle& p) {
+             return std::fabs(p.velocity.z) < 1e-5f && Vector3::Dot(p.velocity, p.position) >= 0;
+         }},
+        {ParticleShapeType::Sphere, [](const Particle& p) { return p.position.Magnitude() <= 1 + 1e-4f; }},
+        {ParticleShapeType::Edge, [](const Particle& p) {
+             return p.position.y == 0 && std::fabs(p.position.x) <= 1 && p.velocity.Normalized().y > 0.999f;
+         }},
+        {ParticleShapeType::Box, [](const Particle& p) {
+             return std::fabs(p.position.x) <= 0.5f && std::fabs(p.position.y) <= 0.5f && p.velocity.z > 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        ParticleSystem* ps = Make();
+        ps->shape.enabled = true;
+        ps->shape.shapeType = c.type;
+        ps->main.startSpeed = 1;
+        ps->emission.bursts = {{0, 40, 1, 0}};
+        Activate(ps);
+        ps->Simulate(1e-4f);
+        ASSERT_EQ(ps->particleCount(), 40u);
+        for (const Particle& p : ps->particles()) EXPECT_TRUE(c.ok(p)) << int(c.type);
+        GameObject::Destroy(ps->gameObject());
+    }
+
+    ParticleSystem* ps = Make(nullptr, false);
+    ps->main.gravityModifier = 1;
+    ps->main.simulationSpace = ParticleSimulationSpace::World;
+    ps->emission.bursts = {{0, 1, 1, 0}};
+    Activate(ps);
+    ps->Play();
+    Step(1);
+    Step(60);
+    // Stepped once per frame: the fall over one second is close to g / 2.
+    EXPECT_NEAR(ps->particles().front().position.y, -9.81f / 2, 0.1f);
 }
 
 TEST_F(ParticleSystemTest, TemplatesWriteEveryModule) {
