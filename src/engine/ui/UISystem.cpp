@@ -5,9 +5,32 @@
 #include "engine/input/InputSystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/BaseRaycaster.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
+
+namespace {
+template <class T>
+void Add(std::vector<ComponentHandle<T>>& list, T* c) {
+    ComponentHandle<T> h(c);
+    list.erase(std::remove(list.begin(), list.end(), h), list.end());
+    list.push_back(h);
+}
+template <class T>
+void Drop(std::vector<ComponentHandle<T>>& list, T* c) {
+    ComponentHandle<T> h(c);
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e == h || !e.Get(); }), list.end());
+}
+template <class T>
+std::vector<T*> Live(const std::vector<ComponentHandle<T>>& list) {
+    std::vector<T*> out;
+    for (const auto& h : list)
+        if (T* c = h.Get(); c && c->isActiveAndEnabled()) out.push_back(c);
+    return out;
+}
+} // namespace
 
 UISystem::UISystem(Engine& engine) : m_engine(engine) {
     // Pointer dispatch reads this frame's touches, so the input module's hook must come first.
@@ -23,21 +46,21 @@ UISystem* UISystem::Current() {
     return e ? &e->Module<UISystem>() : nullptr;
 }
 
-std::vector<Canvas*> UISystem::Canvases() const {
-    std::vector<Canvas*> out;
-    for (const auto& h : m_canvases)
-        if (Canvas* c = h.Get(); c && c->isActiveAndEnabled()) out.push_back(c);
-    return out;
-}
+std::vector<Canvas*> UISystem::Canvases() const { return Live(m_canvases); }
 
-void UISystem::Register(Canvas* canvas) {
-    ComponentHandle<Canvas> h(canvas);
-    if (std::find(m_canvases.begin(), m_canvases.end(), h) == m_canvases.end()) m_canvases.push_back(h);
-}
 
-void UISystem::Unregister(Canvas* canvas) {
-    ComponentHandle<Canvas> h(canvas);
-    m_canvases.erase(std::remove(m_canvases.begin(), m_canvases.end(), h), m_canvases.end());
+void UISystem::Register(Canvas* c) { Add(m_canvases, c); }
+void UISystem::Unregister(Canvas* c) { Drop(m_canvases, c); }
+void UISystem::Register(BaseRaycaster* r) { Add(m_raycasters, r); }
+void UISystem::Unregister(BaseRaycaster* r) { Drop(m_raycasters, r); }
+void UISystem::Register(EventSystem* e) { Add(m_eventSystems, e); }
+void UISystem::Unregister(EventSystem* e) { Drop(m_eventSystems, e); }
+
+std::vector<BaseRaycaster*> UISystem::Raycasters() const { return Live(m_raycasters); }
+
+EventSystem* UISystem::CurrentEventSystem() const {
+    auto live = Live(m_eventSystems);
+    return live.empty() ? nullptr : live.back();
 }
 
 void UISystem::LayoutAll() {
@@ -47,6 +70,9 @@ void UISystem::LayoutAll() {
         if (c->isRootCanvas()) c->UpdateLayout();
 }
 
-void UISystem::InputStage() { LayoutAll(); }
+void UISystem::InputStage() {
+    LayoutAll();
+    if (EventSystem* es = CurrentEventSystem()) es->Process();
+}
 
 } // namespace engine

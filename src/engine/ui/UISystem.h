@@ -6,8 +6,10 @@
 
 namespace engine {
 
+class BaseRaycaster;
 class Canvas;
 class Engine;
+class EventSystem;
 
 // The UI's per-engine work: every enabled canvas is laid out in the Input stage (after the input
 // state is built, before pointer events are dispatched and before any Start reads a width), then
@@ -29,14 +31,26 @@ public:
     // Lays out every root canvas now (the Input stage does this every frame).
     void LayoutAll();
 
+    // Enabled raycasters on active objects, in the order they were enabled. Not owned.
+    std::vector<BaseRaycaster*> Raycasters() const;
+    // The most recently enabled event system still enabled; null when none is. Not owned.
+    EventSystem* CurrentEventSystem() const;
+
+    // Components join and leave as they are enabled and disabled.
     void Register(Canvas* canvas);
     void Unregister(Canvas* canvas);
+    void Register(BaseRaycaster* raycaster);
+    void Unregister(BaseRaycaster* raycaster);
+    void Register(EventSystem* eventSystem);
+    void Unregister(EventSystem* eventSystem);
 
 private:
     void InputStage();
 
     Engine& m_engine;
     std::vector<ComponentHandle<Canvas>> m_canvases;
+    std::vector<ComponentHandle<BaseRaycaster>> m_raycasters;
+    std::vector<ComponentHandle<EventSystem>> m_eventSystems;
     std::uint64_t m_inputHook = 0;
 };
 

@@ -1,0 +1,63 @@
+#pragma once
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/EventHandlers.h"
+
+namespace engine {
+
+// Delivery of one UI event. A handler counts only when its component is enabled and not destroyed
+// and its object is active. Handlers are collected before the first call and each is checked
+// again just before its own call, so one that destroys or disables others (or itself) is safe.
+// Main thread; safe inside handlers.
+namespace ExecuteEvents {
+
+template <class H>
+bool IsLive(H* h) {
+    auto* c = dynamic_cast<Component*>(h);
+    return c && !c->IsDestroyed() && c->isActiveAndEnabled();
+}
+
+template <class H>
+bool CanHandle(const GameObject* go) {
+    if (!go || go->IsDestroyed() || !go->activeInHierarchy()) return false;
+    for (std::size_t i = 0; i < go->componentCount(); ++i)
+        if (H* h = dynamic_cast<H*>(go->GetComponentAt(i)); h && IsLive(h)) return true;
+    return false;
+}
+
+// The first object from `root` up its parents that has a live handler of type H; null if none.
+template <class H>
+GameObject* GetEventHandler(GameObject* root) {
+    for (GameObject* o = root; o; o = o->parent())
+        if (CanHandle<H>(o)) return o;
+    return nullptr;
+}
+
+// Calls fn(handler) on every live H of `target`. Answers whether any was called.
+template <class H, class F>
+bool Execute(GameObject* target, F&& fn) {
+    if (!CanHandle<H>(target)) return false;
+    std::vector<ComponentHandle<Component>> handlers;
+    for (std::size_t i = 0; i < target->componentCount(); ++i)
+        if (dynamic_cast<H*>(target->GetComponentAt(i))) handlers.emplace_back(target->GetComponentAt(i));
+    bool any = false;
+    for (auto& handle : handlers) {
+        H* h = dynamic_cast<H*>(handle.Get());
+        if (!h || !IsLive(h)) continue;
+        fn(*h);
+        any = true;
+    }
+    return any;
+}
+
+// Execute on the first object up the chain that handles H; answers that object or null.
+template <class H, class F>
+GameObject* ExecuteHierarchy(GameObject* root, F&& fn) {
+    GameObject* target = GetEventHandler<H>(root);
+    if (target) Execute<H>(target, fn);
+    return target;
+}
+
+} // namespace ExecuteEvents
+} // namespace engine
