@@ -1,0 +1,144 @@
+#include "app_frame/RigAttachmentChange2.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/MeshAttachment.h"
+#include "engine/skeleton/RegionAttachment.h"
+#include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/Skin.h"
+
+namespace {
+constexpr const char* kStencilComp = "_StencilComp";
+constexpr const char* kUnlitShader = "Sprites/Default";
+} // namespace
+
+void RigAttachmentChange2::PrepareSkin(engine::Skeleton* target) {
+    if (skeleton == nullptr) skeleton = target;
+    if (!sourceMaterial && skeleton && !skeleton->Data().atlases.empty()) {
+        const auto& pages = skeleton->Data().atlases.front()->Pages();
+        if (!pages.empty()) sourceMaterial = std::static_pointer_cast<engine::Material>(pages.front()->rendererObject);
+    }
+    if (skeleton && (!customSkin || skeleton->GetSkin() != customSkin)) customSkin = skeleton->UnshareSkin();
+}
+
+std::shared_ptr<engine::AtlasRegion> RigAttachmentChange2::CreateRegion(const std::shared_ptr<engine::Texture2D>& texture,
+                                                                        const std::shared_ptr<engine::Material>& source,
+                                                                        int maskFunction, bool isUsePma) {
+    auto material = engine::Material::Create(kUnlitShader);
+    if (!material) return nullptr;
+    bool pma = isUsePma;
+    if (source) {
+        material->CopyPropertiesFromMaterial(*source);
+        pma = isUsePma && source->GetShader() == material->GetShader();
+    }
+    if (pma) {
+        material->DisableKeyword("_ALPHABLEND_ON");
+        material->EnableKeyword("_ALPHAPREMULTIPLY_ON");
+        material->SetInt("_SrcBlend", 1);
+        material->SetInt("_DstBlend", 10);
+    }
+    material->SetInt(kStencilComp, maskFunction);
+    material->SetName(texture->Name() + (source && source->GetShader() ? source->GetShader()->Name() : std::string()));
+    material->SetMainTexture(texture);
+    auto region = std::make_shared<engine::AtlasRegion>();
+    region->name = texture->Name();
+    region->page = engine::MakeAtlasPage(texture->Name(), texture->Width(), texture->Height(), material);
+    region->width = texture->Width();
+    region->height = texture->Height();
+    region->originalWidth = texture->Width();
+    region->originalHeight = texture->Height();
+    region->index = -1;
+    region->u = 0;
+    region->v = 1;
+    region->u2 = 1;
+    region->v2 = 0;
+    return region;
+}
+
+void RigAttachmentChange2::ChangeTexture(engine::Skeleton* target, const std::string& slotName,
+                                         const std::shared_ptr<engine::Texture2D>& texture, int maskFunction,
+                                         int SlotIndex, bool isUsePMA) {
+    PrepareSkin(target);
+    if (!skeleton || !customSkin) return;
+    const int slotIndex = skeleton->FindSlotIndex(slotName);
+    engine::Slot* slot = skeleton->FindSlot(slotName);
+    if (slot == nullptr || slotIndex < 0) return;
+    if (!texture) {
+        if (m_slotDict.erase(slotName) > 0) {
+            for (auto it = m_AttachmentDict.begin(); it != m_AttachmentDict.end();) {
+                if (it->second == slotName && std::get<2>(it->first) == slot->GetAttachment().get())
+                    it = m_AttachmentDict.erase(it);
+                else
+                    ++it;
+            }
+            skeleton->SetSlotToSetupPose(slotIndex);
+        }
+        return;
+    }
+    auto entries = customSkin->GetAttachments(slotIndex);
+    if (entries.empty() || SlotIndex < 0 || SlotIndex >= static_cast<int>(entries.size()) ||
+        !entries[static_cast<std::size_t>(SlotIndex)].attachment) {
+        engine::LogWarning("Not attachment found for slot: " + slotName);
+        return;
+    }
+    std::string name = entries[static_cast<std::size_t>(SlotIndex)].name;
+    auto attachment = customSkin->GetAttachment(slotIndex, name);
+    if (sourceMaterial) sourceMaterial->SetInt(kStencilComp, maskFunction);
+    auto region = CreateRegion(texture, sourceMaterial, maskFunction, isUsePMA);
+    if (!region) return;
+    auto clone = engine::CopyAttachment(*attachment, true);
+    if (auto* r = dynamic_cast<engine::RegionAttachment*>(clone.get())) {
+        const auto& old = r->Region();
+        const bool keepSize = old && old->width > 16;
+        r->SetRegion(region);
+        if (!keepSize) {
+            r->width = region->width * 0.01f;
+            r->height = region->height * 0.01f;
+        }
+        r->UpdateOffset();
+    } else if (auto* m = dynamic_cast<engine::MeshAttachment*>(clone.get())) {
+        m->SetRegion(region);
+        m->UpdateUVs();
+    }
+    if (name.empty()) name = slotName + "_a_1";
+    customSkin->SetAttachment(slotIndex, name, clone);
+    skeleton->SetSlotsToSetupPose();
+    m_slotDict[slotName] = std::static_pointer_cast<engine::Material>(region->page->rendererObject);
+    for (auto& [slotKey, material] : m_slotDict)
+        if (material) material->SetInt(kStencilComp, maskFunction);
+    m_AttachmentDict[{slotIndex, name, clone.get()}] = slotName;
+}
+
+void RigAttachmentChange2::ChangeTexture(engine::Skeleton* target, const std::vector<std::string>& slotNames,
+                                         const std::vector<std::shared_ptr<engine::Sprite>>& sprites) {
+    for (std::size_t i = 0; i < slotNames.size(); ++i) {
+        std::shared_ptr<engine::Texture2D> texture;
+        if (i < sprites.size() && sprites[i])
+            texture = std::dynamic_pointer_cast<engine::Texture2D>(sprites[i]->GetTexture());
+        ChangeTexture(target, slotNames[i], texture, 8, 0, false);
+    }
+}
+
+void RigAttachmentChange2::ChangeSkin(engine::Skeleton* target, const std::string& skinName, bool keepChanged,
+                                      bool cloneMeshesAsLinked) {
+    if (skeleton == nullptr) skeleton = target;
+    if (!skeleton) return;
+    auto newSkin = skeleton->Data().FindSkin(skinName);
+    if (!newSkin) {
+        engine::LogWarning("RigAttachmentChange2: the skeleton has no skin \"" + skinName + "\"; the current skin stays");
+        return;
+    }
+    const auto& worn = skeleton->GetSkin();
+    if (worn && keepChanged) {
+        for (const auto& entry : worn->Entries()) {
+            if (m_AttachmentDict.count({entry.slotIndex, entry.name, entry.attachment.get()}) == 0) continue;
+            newSkin->SetAttachment(entry.slotIndex, entry.name, engine::CopyAttachment(*entry.attachment, cloneMeshesAsLinked));
+        }
+    }
+    skeleton->SetSkin(newSkin);
+    skeleton->SetSlotsToSetupPose();
+}

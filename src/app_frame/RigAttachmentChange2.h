@@ -1,0 +1,50 @@
+#pragma once
+// Replaces the pictures of a skeleton's slots at run time inside a private copy of its worn skin
+// (so other skeletons of the same data keep theirs), and switches skins carrying the replaced
+// pictures over. Main thread.
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Attachment;
+class Material;
+class Skeleton;
+class Skin;
+class Sprite;
+class Texture2D;
+struct AtlasRegion;
+} // namespace engine
+
+class RigAttachmentChange2 : public engine::Component {
+public:
+    // Replaces the slot's attachment number SlotIndex with one drawing the texture; with no texture
+    // the slot goes back to its setup picture and loses its record.
+    void ChangeTexture(engine::Skeleton* skeleton, const std::string& slotName,
+                       const std::shared_ptr<engine::Texture2D>& texture, int maskFunction, int SlotIndex,
+                       bool isUsePMA);
+    void ChangeTexture(engine::Skeleton* skeleton, const std::vector<std::string>& slotNames,
+                       const std::vector<std::shared_ptr<engine::Sprite>>& sprites);
+    // Wears the data's skin of that name; with keepChanged the replaced pictures come along. A skin
+    // the data lacks is logged and the current skin kept.
+    void ChangeSkin(engine::Skeleton* skeleton, const std::string& skinName, bool keepChanged, bool cloneMeshesAsLinked);
+
+    std::shared_ptr<engine::AtlasRegion> CreateRegion(const std::shared_ptr<engine::Texture2D>& texture,
+                                                      const std::shared_ptr<engine::Material>& sourceMaterial,
+                                                      int maskFunction, bool isUsePma);
+    static float InverseLerp(float a, float b, float value) { return (value - a) / (b - a); }
+
+    engine::Skeleton* skeleton = nullptr;
+    std::shared_ptr<engine::Skin> customSkin;
+    std::shared_ptr<engine::Material> sourceMaterial;
+    std::map<std::string, std::shared_ptr<engine::Material>> m_slotDict;
+    // (slot index, attachment name, attachment) -> slot name.
+    std::map<std::tuple<int, std::string, const engine::Attachment*>, std::string> m_AttachmentDict;
+
+private:
+    void PrepareSkin(engine::Skeleton* target);
+};
