@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/graphics/SceneRendering.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Device.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/CanvasDrawing.h"
+#include "engine/ui/LayoutController.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/BaseRaycaster.h"
@@ -36,6 +42,9 @@ UISystem::UISystem(Engine& engine) : m_engine(engine) {
     // Pointer dispatch reads this frame's touches, so the input module's hook must come first.
     m_engine.Module<InputSystem>();
     m_inputHook = m_engine.AddStageHook(FrameStage::Input, [this] { InputStage(); });
+    // The scene renderer's Render hook comes first, so overlays draw over every camera.
+    m_engine.Module<SceneRendering>().AddDrawSource([this](DrawList& list) { AddCameraCanvases(list); });
+    m_renderHook = m_engine.AddStageHook(FrameStage::Render, [this] { RenderOverlays(); });
 }
 
 // Hooks die with the engine's shutdown; nothing to undo here.
@@ -68,6 +77,41 @@ void UISystem::LayoutAll() {
                      m_canvases.end());
     for (Canvas* c : Canvases())
         if (c->isRootCanvas()) c->UpdateLayout();
+    // Layout groups place their children after the canvases are sized, parents first.
+    for (Canvas* c : Canvases()) {
+        if (!c->isRootCanvas()) continue;
+        for (Component* comp : c->gameObject()->GetComponentsInChildren<Component>())
+            if (auto* l = dynamic_cast<ILayoutController*>(comp); l && comp->enabled()) l->SetLayout();
+    }
+}
+
+void UISystem::AddCameraCanvases(DrawList& list) const {
+    for (Canvas* c : Canvases()) {
+        if (!c->isRootCanvas()) continue;
+        auto cam = c->worldCamera();
+        if (c->renderMode == RenderMode::ScreenSpaceOverlay || (!cam && c->renderMode == RenderMode::ScreenSpaceCamera))
+            continue;
+        AddCanvasToDrawList(*c, list, cam ? &*cam : nullptr);
+    }
+}
+
+void UISystem::AddOverlayCanvases(DrawList& list) const {
+    for (Canvas* c : Canvases()) {
+        if (!c->isRootCanvas()) continue;
+        // A camera canvas whose camera is gone falls back to the screen.
+        bool overlay = c->renderMode == RenderMode::ScreenSpaceOverlay ||
+                       (c->renderMode == RenderMode::ScreenSpaceCamera && !c->worldCamera());
+        if (overlay) AddCanvasToDrawList(*c, list, nullptr);
+    }
+}
+
+void UISystem::RenderOverlays() {
+    GraphicsContext* ctx = GraphicsContext::Current();
+    if (!ctx) return;
+    DrawList list;
+    AddOverlayCanvases(list);
+    if (list.Items().empty()) return;
+    Renderer::RenderWithCamera(OverlayCamera(ctx->Width(), ctx->Height()), list);
 }
 
 void UISystem::InputStage() {

@@ -10,10 +10,12 @@ class BaseRaycaster;
 class Canvas;
 class Engine;
 class EventSystem;
+class DrawList;
 
 // The UI's per-engine work: every enabled canvas is laid out in the Input stage (after the input
 // state is built, before pointer events are dispatched and before any Start reads a width), then
-// the scene's event system processes the pointers. One per engine (engine.Module<UISystem>()).
+// the scene's event system processes the pointers. Camera-space canvases are drawn through the
+// scene renderer's list; overlay canvases are drawn on top of everything after it. One per engine (engine.Module<UISystem>()).
 // Main thread.
 class UISystem {
 public:
@@ -44,14 +46,21 @@ public:
     void Register(EventSystem* eventSystem);
     void Unregister(EventSystem* eventSystem);
 
+    // Adds every camera-space canvas to a frame's list (the scene renderer's draw source does this).
+    void AddCameraCanvases(DrawList& list) const;
+    // Adds every overlay canvas to a list drawn with OverlayCamera after all cameras.
+    void AddOverlayCanvases(DrawList& list) const;
+
 private:
     void InputStage();
+    void RenderOverlays();
 
     Engine& m_engine;
     std::vector<ComponentHandle<Canvas>> m_canvases;
     std::vector<ComponentHandle<BaseRaycaster>> m_raycasters;
     std::vector<ComponentHandle<EventSystem>> m_eventSystems;
     std::uint64_t m_inputHook = 0;
+    std::uint64_t m_renderHook = 0;
 };
 
 } // namespace engine

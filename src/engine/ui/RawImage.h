@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Texture;
+
+// A texture (a render target, a downloaded picture) over a UI rectangle, with the part of it shown
+// given by uvRect. Without a texture it is a plain colour block. Main thread.
+class RawImage : public Graphic {
+public:
+    std::shared_ptr<Texture> texture;
+    Rect uvRect{0, 0, 1, 1};
+
+    // The texture's pixel size (times the uv span) in canvas units.
+    void SetNativeSize() override;
+    void PopulateDraw(DrawList& list, const DrawSettings& settings, Color tint) const override;
+};
+
+} // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/text/TextGenerator.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Font;
+
+// A UI text: size, colour, alignment, word wrap, rich text (<b>, <size=n>, <color=...>), best fit
+// and CJK through the font fallbacks. Laid out in its rectangle when the canvas draws. Main thread.
+class Text : public Graphic {
+public:
+    std::string text;
+    std::shared_ptr<Font> font;    // null: the default UI font
+    int fontSize = 14;
+    bool bold = false;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool supportRichText = true;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    float lineSpacing = 1.0f;
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
+    int resizeTextMaxSize = 40;
+
+    // Loads a font by the name the game uses ("Font/simhei", ...); a missing one keeps the old font.
+    void SetFont(const std::string& name);
+    // The size the text wants at its settings: the widest line, all lines (wrapping at the rect
+    // width when it wraps).
+    float preferredWidth() const;
+    float preferredHeight() const;
+
+    // The text's rect sized to its preferred width and height.
+    void SetNativeSize() override;
+    void PopulateDraw(DrawList& list, const DrawSettings& settings, Color tint) const override;
+
+private:
+    TextSettings Settings(Color tint) const;
+};
+
+} // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+#include <functional>
+
+#include "engine/scene/MulticastCallback.h"
+
+namespace engine {
+
+// A widget's event (a button's click, a slider's change): listeners in the order added, changes
+// during an invoke apply from the next one. Main thread; safe inside listeners.
+template <class... Args>
+class UIEvent {
+public:
+    using Id = typename MulticastCallback<Args...>::Id;
+
+    Id AddListener(std::function<void(Args...)> fn) { return m_callback.Add(std::move(fn)); }
+    // With a key that RemoveListener(key) finds again (the subscriber, usually).
+    Id AddListener(const void* key, std::function<void(Args...)> fn) { return m_callback.Add(key, std::move(fn)); }
+    template <class T>
+    Id AddListener(T* component, void (T::*method)(Args...)) { return m_callback.Add(component, method); }
+    bool RemoveListener(Id id) { return m_callback.Remove(id); }
+    bool RemoveListener(const void* key) { return m_callback.Remove(key); }
+    template <class T>
+    bool RemoveListener(T* component, void (T::*method)(Args...)) { return m_callback.Remove(component, method); }
+    void RemoveAllListeners() { m_callback.Clear(); }
+    std::size_t GetListenerCount() const { return m_callback.Count(); }
+    void Invoke(Args... args) { m_callback.Raise(args...); }
+
+private:
+    MulticastCallback<Args...> m_callback;
+};
+
+} // namespace engine
