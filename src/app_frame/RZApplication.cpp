@@ -45,7 +45,6 @@ void RZApplication::SuperOnStart() { OnApplicationStart(); }
 
 void RZApplication::Update() {
     if (AppInstance() != this) return;
-    engine::Host().Update(engine::Time::unscaledDeltaTime());
     for (const auto& message : engine::Host().TakeMessages()) {
         switch (message.kind) {
         case engine::HostMessage::Kind::NativeCallback: Native_Callback(message.text); break;

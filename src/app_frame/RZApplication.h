@@ -31,7 +31,8 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    // Advances the host's own timeline and delivers its queued messages, one at a time.
+    // Delivers the host's queued messages, one at a time. The platform loop advances the host's own
+    // timeline (Host().Update) once a frame; this object only receives.
     void Update() override;
 
     virtual void SuperOnAwake();
