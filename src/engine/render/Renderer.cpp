@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "engine/render/DrawOrder.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderDevice.h"
@@ -75,27 +76,7 @@ RenderStats Renderer::RenderWithCamera(const RenderCamera& camera, const DrawLis
 
     const auto& items = list.Items();
     Scratch& s = S();
-    s.order.clear();
-    s.distance.assign(items.size(), 0.0f);
-    Vector3 forward = camera.Forward();
-    for (std::uint32_t i = 0; i < items.size(); ++i) {
-        if (!camera.Sees(items[i].settings.layer)) continue;
-        s.order.push_back(i);
-        s.distance[i] = Vector3::Dot(items[i].sortPoint - camera.position, forward);
-    }
-    auto queueOf = [](const DrawList::Item& it) {
-        return it.settings.material ? it.settings.material->RenderQueue() : 3000;
-    };
-    std::sort(s.order.begin(), s.order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const auto& A = items[a];
-        const auto& B = items[b];
-        if (A.settings.sortingLayer != B.settings.sortingLayer) return A.settings.sortingLayer < B.settings.sortingLayer;
-        if (A.settings.sortingOrder != B.settings.sortingOrder) return A.settings.sortingOrder < B.settings.sortingOrder;
-        int qa = queueOf(A), qb = queueOf(B);
-        if (qa != qb) return qa < qb;
-        if (s.distance[a] != s.distance[b]) return s.distance[a] > s.distance[b];
-        return A.sequence < B.sequence;
-    });
+    DrawOrder(camera, list, s.order, s.distance);
 
     Matrix4x4 vp = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
     const auto& verts = list.Vertices();

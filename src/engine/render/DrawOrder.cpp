@@ -1,4 +1,4 @@
-#include "engine/graphics/DrawOrder.h"
+#include "engine/render/DrawOrder.h"
 
 #include <algorithm>
 
@@ -6,10 +6,11 @@
 
 namespace engine {
 
-std::vector<std::uint32_t> DrawOrder(const RenderCamera& camera, const DrawList& list) {
+void DrawOrder(const RenderCamera& camera, const DrawList& list, std::vector<std::uint32_t>& order,
+               std::vector<float>& distance) {
     const auto& items = list.Items();
-    std::vector<std::uint32_t> order;
-    std::vector<float> distance(items.size(), 0.0f);
+    order.clear();
+    distance.assign(items.size(), 0.0f);
     Vector3 forward = camera.Forward();
     for (std::uint32_t i = 0; i < items.size(); ++i) {
         if (!camera.Sees(items[i].settings.layer)) continue;
@@ -29,6 +30,12 @@ std::vector<std::uint32_t> DrawOrder(const RenderCamera& camera, const DrawList&
         if (distance[a] != distance[b]) return distance[a] > distance[b];
         return A.sequence < B.sequence;
     });
+}
+
+std::vector<std::uint32_t> DrawOrder(const RenderCamera& camera, const DrawList& list) {
+    std::vector<std::uint32_t> order;
+    std::vector<float> distance;
+    DrawOrder(camera, list, order, distance);
     return order;
 }
 
