@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/graphics/SceneRendering.h"
-#include "engine/platform/Device.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
@@ -34,32 +33,11 @@ void Camera::OnDisable() {
         if (SceneRendering* r = e->FindModule<SceneRendering>()) r->Unregister(this);
 }
 
-Rect Camera::pixelRect() const {
-    // The target's size; the screen is the window's, and without one the size the device reports,
-    // so conversions mean the same in a headless run as on a phone of that size.
-    int w = 1, h = 1;
-    if (targetTexture) {
-        w = targetTexture->Width();
-        h = targetTexture->Height();
-    } else if (GraphicsContext* ctx = GraphicsContext::Current()) {
-        w = ctx->Width();
-        h = ctx->Height();
-    } else {
-        w = Device::ScreenWidth();
-        h = Device::ScreenHeight();
-    }
-    float x0 = Mathf::Clamp01(rect.x), y0 = Mathf::Clamp01(rect.y);
-    float x1 = Mathf::Clamp01(rect.xMax()), y1 = Mathf::Clamp01(rect.yMax());
-    return Rect(x0 * w, y0 * h, (x1 - x0) * w, (y1 - y0) * h);
-}
-
+// The math lives in RenderCamera, so what the scene converts and what the renderer draws agree.
+Rect Camera::pixelRect() const { return ToRenderCamera().PixelRect(); }
 int Camera::pixelWidth() const { return int(std::lround(pixelRect().width)); }
 int Camera::pixelHeight() const { return int(std::lround(pixelRect().height)); }
-
-float Camera::aspect() const {
-    Rect r = pixelRect();
-    return r.height > 0 ? r.width / r.height : 1.0f;
-}
+float Camera::aspect() const { return ToRenderCamera().Aspect(); }
 
 RenderCamera Camera::ToRenderCamera() const {
     RenderCamera c;
@@ -80,56 +58,15 @@ RenderCamera Camera::ToRenderCamera() const {
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const { return ToRenderCamera().WorldToCameraMatrix(); }
+Matrix4x4 Camera::projectionMatrix() const { return ToRenderCamera().ProjectionMatrix(); }
 
-Matrix4x4 Camera::projectionMatrix() const {
-    float a = aspect();
-    if (orthographic) {
-        float h = orthographicSize, w = orthographicSize * a;
-        return Matrix4x4::Ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
-    }
-    return Matrix4x4::Perspective(fieldOfView, a, nearClipPlane, farClipPlane);
-}
-
-Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
-    Vector3 eye = worldToCameraMatrix().MultiplyPoint3x4(world);
-    Vector3 ndc = projectionMatrix().MultiplyPoint(eye);
-    return {(ndc.x + 1) * 0.5f, (ndc.y + 1) * 0.5f, -eye.z};
-}
-
-Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
-    float nx = viewport.x * 2 - 1, ny = viewport.y * 2 - 1;
-    float dist = viewport.z;
-    Vector3 eye;
-    if (orthographic) {
-        eye = {nx * orthographicSize * aspect(), ny * orthographicSize, -dist};
-    } else {
-        float t = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
-        eye = {nx * t * aspect() * dist, ny * t * dist, -dist};
-    }
-    return worldToCameraMatrix().Inverse().MultiplyPoint3x4(eye);
-}
-
-Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
-    Rect r = pixelRect();
-    float vx = r.width > 0 ? (screen.x - r.x) / r.width : 0;
-    float vy = r.height > 0 ? (screen.y - r.y) / r.height : 0;
-    return {vx, vy, screen.z};
-}
-
-Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
-    Rect r = pixelRect();
-    return {r.x + viewport.x * r.width, r.y + viewport.y * r.height, viewport.z};
-}
-
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
-
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
-
-Ray Camera::ScreenPointToRay(Vector3 screen) const {
-    Vector3 nearPoint = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});
-    if (orthographic) return {nearPoint, transform()->forward().Normalized()};
-    return {nearPoint, (nearPoint - transform()->position()).Normalized()};
-}
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const { return ToRenderCamera().WorldToViewportPoint(world); }
+Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const { return ToRenderCamera().ViewportToWorldPoint(viewport); }
+Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const { return ToRenderCamera().ScreenToViewportPoint(screen); }
+Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const { return ToRenderCamera().ViewportToScreenPoint(viewport); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ToRenderCamera().WorldToScreenPoint(world); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ToRenderCamera().ScreenToWorldPoint(screen); }
+Ray Camera::ScreenPointToRay(Vector3 screen) const { return ToRenderCamera().ScreenPointToRay(screen); }
 
 void Camera::Render() {
     if (!GraphicsContext::Current()) return;

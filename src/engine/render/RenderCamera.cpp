@@ -1,5 +1,8 @@
 #include "engine/render/RenderCamera.h"
 
+#include <cmath>
+
+#include "engine/platform/Device.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderTexture.h"
 
@@ -11,9 +14,13 @@ void RenderCamera::TargetSize(int& width, int& height) const {
         height = targetTexture->Height();
         return;
     }
-    detail::RenderDevice* d = detail::Device();
-    width = d ? d->screenWidth : 1;
-    height = d ? d->screenHeight : 1;
+    if (detail::RenderDevice* d = detail::Device()) {
+        width = d->screenWidth;
+        height = d->screenHeight;
+        return;
+    }
+    width = engine::Device::ScreenWidth();
+    height = engine::Device::ScreenHeight();
 }
 
 Rect RenderCamera::PixelRect() const {
@@ -50,11 +57,19 @@ Vector3 RenderCamera::WorldToViewportPoint(Vector3 world) const {
     return {(ndc.x + 1) * 0.5f, (ndc.y + 1) * 0.5f, -eye.z};
 }
 
-Vector3 RenderCamera::WorldToScreenPoint(Vector3 world) const {
-    Vector3 v = WorldToViewportPoint(world);
+Vector3 RenderCamera::ScreenToViewportPoint(Vector3 screen) const {
     Rect r = PixelRect();
-    return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
+    float vx = r.width > 0 ? (screen.x - r.x) / r.width : 0;
+    float vy = r.height > 0 ? (screen.y - r.y) / r.height : 0;
+    return {vx, vy, screen.z};
 }
+
+Vector3 RenderCamera::ViewportToScreenPoint(Vector3 viewport) const {
+    Rect r = PixelRect();
+    return {r.x + viewport.x * r.width, r.y + viewport.y * r.height, viewport.z};
+}
+
+Vector3 RenderCamera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
 
 Vector3 RenderCamera::ViewportToWorldPoint(Vector3 viewport) const {
     float nx = viewport.x * 2 - 1, ny = viewport.y * 2 - 1;
@@ -69,12 +84,7 @@ Vector3 RenderCamera::ViewportToWorldPoint(Vector3 viewport) const {
     return WorldToCameraMatrix().Inverse().MultiplyPoint3x4(eye);
 }
 
-Vector3 RenderCamera::ScreenToWorldPoint(Vector3 screen) const {
-    Rect r = PixelRect();
-    float vx = r.width > 0 ? (screen.x - r.x) / r.width : 0;
-    float vy = r.height > 0 ? (screen.y - r.y) / r.height : 0;
-    return ViewportToWorldPoint({vx, vy, screen.z});
-}
+Vector3 RenderCamera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
 
 Ray RenderCamera::ScreenPointToRay(Vector3 screen) const {
     Vector3 nearPoint = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});

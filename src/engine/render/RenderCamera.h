@@ -28,7 +28,8 @@ struct RenderCamera {
     std::uint32_t cullingMask = 0xFFFFFFFFu;  // bit n lets layer n through
     std::shared_ptr<RenderTexture> targetTexture;  // null: the screen
 
-    // The target's size in pixels (the screen's when targetTexture is null and a context exists).
+    // The target's size in pixels: the texture's, else the screen's; with no graphics context the
+    // screen is the size Device reports, so conversions mean the same headless as on that device.
     void TargetSize(int& width, int& height) const;
     Rect PixelRect() const;
     float Aspect() const;
@@ -42,6 +43,8 @@ struct RenderCamera {
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
     Vector3 WorldToViewportPoint(Vector3 world) const;
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+    Vector3 ScreenToViewportPoint(Vector3 screen) const;
+    Vector3 ViewportToScreenPoint(Vector3 viewport) const;
     Ray ScreenPointToRay(Vector3 screen) const;
     bool Sees(std::uint32_t layer) const { return layer < 32 && (cullingMask >> layer) & 1u; }
 };

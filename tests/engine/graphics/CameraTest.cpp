@@ -2,6 +2,8 @@
 
 #include "engine/graphics/Camera.h"
 #include "engine/platform/Device.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/RenderCamera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "support/EngineFixture.h"
@@ -79,6 +81,28 @@ TEST_F(CameraTest, OrthographicScreenMatchesTheDeviceScreenWithoutAWindow) {
     ExpectNear(cam->ScreenToWorldPoint({0, 0, 10}), {2 - 5 * 800.0f / 600.0f, -5, 0}, 1e-4f, "bottom left");
     ExpectNear(cam->WorldToViewportPoint({2, 5, 0}), {0.5f, 1, 10}, 1e-5f, "top edge");
     EXPECT_LT(cam->WorldToViewportPoint({2, 0, -20}).z, 0) << "behind the camera";
+}
+
+// The bare camera the renderer takes must see the same screen as the scene's Camera, or a headless
+// run would hit-test against a 1 x 1 screen.
+TEST_F(CameraTest, RenderCameraFallsBackToTheDeviceScreenWithoutAContext) {
+    if (GraphicsContext::Current()) GTEST_SKIP() << "a context is up; the fallback does not apply";
+    RenderCamera rc;
+    rc.position = {2, 0, -10};
+    rc.rect = {0.5f, 0, 0.5f, 1};
+    Rect px = rc.PixelRect();
+    EXPECT_FLOAT_EQ(px.x, 400);
+    EXPECT_FLOAT_EQ(px.width, 400);
+    EXPECT_FLOAT_EQ(px.height, 600);
+    EXPECT_FLOAT_EQ(rc.Aspect(), 400.0f / 600.0f);
+    ExpectNear(rc.ScreenToWorldPoint({600, 300, 10}), {2, 0, 0}, 1e-4f, "centre of the right half");
+
+    Camera* cam = MakeCamera("Cam", true);
+    cam->transform()->SetPosition(rc.position);
+    cam->rect = rc.rect;
+    ExpectNear(cam->WorldToScreenPoint({3, 1, 0}), rc.WorldToScreenPoint({3, 1, 0}), 1e-4f, "Camera agrees");
+    Device::SetScreen(1024, 768, 96);
+    EXPECT_FLOAT_EQ(rc.PixelRect().width, 512) << "follows the device as it changes";
 }
 
 TEST_F(CameraTest, MainIsTheFirstEnabledTaggedCameraAndAllCamerasFollowsEnabling) {
