@@ -16,6 +16,7 @@
 #include "engine/platform/Folders.h"
 #include "engine/graphics/SceneRendering.h"
 #include "engine/host/HostLayer.h"
+#include "engine/scene/GameObject.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlEventPump.h"
@@ -129,11 +130,13 @@ public:
     std::int64_t NowMicros() const override { return std::int64_t(engine::Clock::MonotonicSeconds() * 1e6); }
 };
 
-// The host's messages for the game. The game's application object will receive them; until it
-// exists they are logged so a run shows what the phone's side said.
+// The host's own clock runs here, once a frame. Its messages belong to the game's application object
+// "_QVLibraryRuna_", which takes them itself; while no such object lives they are logged and dropped,
+// so a run shows what the phone's side said and nothing piles up.
 void DrainHostMessages() {
     engine::HostLayer& host = engine::Host();
     host.Update(engine::Time::unscaledDeltaTime());
+    if (engine::GameObject::Find("_QVLibraryRuna_")) return;
     for (const engine::HostMessage& m : host.TakeMessages()) {
         std::string line = std::string("petgame: host message ") + m.MethodName();
         if (!m.text.empty()) line += " \"" + m.text + "\"";
