@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 #include "support/TempDir.h"
 
 #include <fstream>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"

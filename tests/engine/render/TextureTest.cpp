@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Texture2D.h"
 

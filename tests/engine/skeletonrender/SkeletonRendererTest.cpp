@@ -22,6 +22,7 @@
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/skeletonrender/SkeletonRenderer.h"
 #include "support/EngineFixture.h"
+#include "support/RenderTestSupport.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -189,24 +190,7 @@ TEST_F(SkeletonRendererTest, DrawsEachPageGolden) {
     EXPECT_EQ(shot->GetPixel32(26, 16), Color32(255, 0, 0, 255));
     EXPECT_EQ(shot->GetPixel32(16, 28), Color32(0, 0, 0, 255));
 
-    auto golden = testsupport::SourcePath("tests/engine/skeletonrender/golden/three_blocks.png");
-    if (const char* u = std::getenv("PETGAME_UPDATE_GOLDEN"); u && std::string(u) == "1") {
-        auto bytes = shot->EncodeToPNG();
-        std::filesystem::create_directories(golden.parent_path());
-        std::ofstream(golden, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                      std::streamsize(bytes.size()));
-    }
-    std::ifstream f(golden, std::ios::binary);
-    ASSERT_TRUE(f) << "no golden " << golden << " (run with PETGAME_UPDATE_GOLDEN=1)";
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    Texture2D expected(1, 1);
-    ASSERT_TRUE(expected.LoadImage(bytes));
-    auto a = shot->GetPixels32(), e = expected.GetPixels32();
-    ASSERT_EQ(a.size(), e.size());
-    int off = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::max({std::abs(a[i].r - e[i].r), std::abs(a[i].g - e[i].g), std::abs(a[i].b - e[i].b)}) > 12) ++off;
-    EXPECT_LE(off, 4) << "pixels off the golden image";
+    rendertest::ExpectGoldenFile(*shot, testsupport::SourcePath("tests/engine/skeletonrender/golden/three_blocks.png"), 12, 4);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../render/RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/Font.h"

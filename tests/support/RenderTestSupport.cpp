@@ -1,4 +1,4 @@
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,11 @@ std::shared_ptr<engine::Texture2D> ReadBack(const std::shared_ptr<engine::Render
 }
 
 void ExpectGolden(const engine::Texture2D& actual, const std::string& name, int tolerance, int maxOffPixels) {
-    auto path = testsupport::SourcePath("tests/engine/render/golden/" + name + ".png");
+    ExpectGoldenFile(actual, testsupport::SourcePath("tests/engine/render/golden/" + name + ".png"), tolerance, maxOffPixels);
+}
+
+void ExpectGoldenFile(const engine::Texture2D& actual, const std::filesystem::path& path, int tolerance, int maxOffPixels) {
+    const std::string name = path.stem().string();
     const char* update = std::getenv("PETGAME_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
         std::filesystem::create_directories(path.parent_path());

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -6,9 +7,9 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 
-// Shared by the render and text tests: one headless context per test program, target readback, and
-// golden images. Goldens live in tests/engine/render/golden/; run with PETGAME_UPDATE_GOLDEN=1 to
-// write them from the current output (then look at them before committing).
+// Shared by the tests that draw: one headless context per test program, target readback, and golden
+// images. Run with PETGAME_UPDATE_GOLDEN=1 to write the goldens from the current output (then look at
+// them before committing).
 namespace rendertest {
 
 // The headless context, made on first use and kept until the program ends.
@@ -21,5 +22,8 @@ std::shared_ptr<engine::Texture2D> ReadBack(const std::shared_ptr<engine::Render
 // tolerance; the test fails when more than maxOffPixels are off. Mismatches are written to
 // golden-out/<name>.png in the working folder.
 void ExpectGolden(const engine::Texture2D& actual, const std::string& name, int tolerance = 12, int maxOffPixels = 8);
+// The same against any golden file of the source tree (a module's own golden/ folder).
+void ExpectGoldenFile(const engine::Texture2D& actual, const std::filesystem::path& goldenFile, int tolerance = 12,
+                      int maxOffPixels = 8);
 
 } // namespace rendertest
