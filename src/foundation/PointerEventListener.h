@@ -8,12 +8,18 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MulticastCallback.h"
+#include "engine/ui/EventHandlers.h"
 
-namespace engine {
-class PointerEventData;  // the UI event system's pointer event; listeners only pass it on
-}
-
-class PointerEventListener : public engine::Component {
+class PointerEventListener : public engine::Component,
+                             public engine::IPointerClickHandler,
+                             public engine::IPointerDownHandler,
+                             public engine::IPointerUpHandler,
+                             public engine::IPointerEnterHandler,
+                             public engine::IPointerExitHandler,
+                             public engine::IInitializePotentialDragHandler,
+                             public engine::IBeginDragHandler,
+                             public engine::IDragHandler,
+                             public engine::IEndDragHandler {
 public:
     using Callback = engine::MulticastCallback<engine::GameObject*, engine::PointerEventData*>;
 
@@ -29,20 +35,20 @@ public:
     // The parameterless click event editable in scenes; raised after OnClick, also when OnClick is empty.
     engine::MulticastCallback<> OnRunaClick;
 
-    virtual void OnPointerClick(engine::PointerEventData* eventData) {
+    void OnPointerClick(engine::PointerEventData* eventData) override {
         Raise(OnClick, eventData);
         OnRunaClick.Raise();
     }
-    virtual void OnPointerDown(engine::PointerEventData* eventData) { Raise(OnDown, eventData); }
-    virtual void OnPointerEnter(engine::PointerEventData* eventData) { Raise(OnEnter, eventData); }
-    virtual void OnDrag(engine::PointerEventData* eventData) { Raise(OnDragging, eventData); }
-    virtual void OnEndDrag(engine::PointerEventData* eventData) { Raise(OnEndDragging, eventData); }
-    virtual void OnBeginDrag(engine::PointerEventData* eventData) { Raise(OnBeginDragging, eventData); }
-    virtual void OnInitializePotentialDrag(engine::PointerEventData* eventData) {
+    void OnPointerDown(engine::PointerEventData* eventData) override { Raise(OnDown, eventData); }
+    void OnPointerEnter(engine::PointerEventData* eventData) override { Raise(OnEnter, eventData); }
+    void OnDrag(engine::PointerEventData* eventData) override { Raise(OnDragging, eventData); }
+    void OnEndDrag(engine::PointerEventData* eventData) override { Raise(OnEndDragging, eventData); }
+    void OnBeginDrag(engine::PointerEventData* eventData) override { Raise(OnBeginDragging, eventData); }
+    void OnInitializePotentialDrag(engine::PointerEventData* eventData) override {
         Raise(OnInitializePotentialDragging, eventData);
     }
-    virtual void OnPointerExit(engine::PointerEventData* eventData) { Raise(OnExit, eventData); }
-    virtual void OnPointerUp(engine::PointerEventData* eventData) { Raise(OnUp, eventData); }
+    void OnPointerExit(engine::PointerEventData* eventData) override { Raise(OnExit, eventData); }
+    void OnPointerUp(engine::PointerEventData* eventData) override { Raise(OnUp, eventData); }
 
 protected:
     // The listener of type T on `go`, added when missing; none without an object.

@@ -193,3 +193,44 @@ TEST_F(PressFeedback, OnUpClickShrinksOnDownAndClicksAfterTheReturn) {
 }
 
 } // namespace
+
+// The event system reaches the listeners: a tap on a UI graphic raises the listener's click.
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectTransform.h"
+
+namespace {
+
+TEST_F(Listeners, ATapOnAGraphicReachesItsListenerThroughTheEventSystem) {
+    engine::Device::SetScreen(800, 600, 160);
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    engine::GameObject* canvas = engine::GameObject::Create("GameUI");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::GraphicRaycaster>();
+    engine::GameObject* button = engine::GameObject::Create("Button", canvas);
+    button->AddComponent<engine::Graphic>();
+    auto* rect = button->GetComponent<engine::RectTransform>();
+    rect->SetSizeDelta({100, 100});
+    rect->SetPosition({400, 300, 0});
+    std::vector<std::string> calls;
+    auto* listener = EventTriggerListener::Get(button);
+    listener->OnDown.Add([&](engine::GameObject* go, engine::PointerEventData*) { calls.push_back("down:" + go->name()); });
+    listener->OnClick.Add([&](engine::GameObject* go, engine::PointerEventData*) { calls.push_back("click:" + go->name()); });
+
+    auto finger = [&](engine::InputEvent::Kind kind) {
+        engine::InputEvent e;
+        e.kind = kind;
+        e.position = {400, 300};
+        engine::InputSystem::Current()->Queue(e);
+        Step();
+    };
+    finger(engine::InputEvent::Kind::TouchDown);
+    finger(engine::InputEvent::Kind::TouchUp);
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"down:Button", "click:Button"}));
+    engine::Device::SetScreen(1280, 720, 160);
+}
+
+} // namespace
