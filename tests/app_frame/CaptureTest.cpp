@@ -13,21 +13,12 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "support/RenderTestSupport.h"
 #include "support/TempDir.h"
 
 namespace {
 
-engine::GraphicsContext* Context() {
-    static std::unique_ptr<engine::GraphicsContext> ctx = [] {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        engine::GraphicsContextOptions o;
-        o.backend = engine::GraphicsBackend::Headless;
-        o.width = 32;
-        o.height = 32;
-        return engine::GraphicsContext::Create(o);
-    }();
-    return ctx.get();
-}
+engine::GraphicsContext* Context() { return rendertest::TryContext(32, 32); }
 
 class CaptureTest : public BridgeFixture {
 protected:

@@ -13,15 +13,20 @@
 
 namespace rendertest {
 
-engine::GraphicsContext& Context() {
-    static std::unique_ptr<engine::GraphicsContext> ctx = [] {
+engine::GraphicsContext* TryContext(int width, int height) {
+    static std::unique_ptr<engine::GraphicsContext> ctx = [&] {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         engine::GraphicsContextOptions o;
         o.backend = engine::GraphicsBackend::Headless;
-        o.width = 64;
-        o.height = 64;
+        o.width = width;
+        o.height = height;
         return engine::GraphicsContext::Create(o);
     }();
+    return ctx.get();
+}
+
+engine::GraphicsContext& Context() {
+    engine::GraphicsContext* ctx = TryContext();
     if (!ctx) {
         std::fprintf(stderr, "no headless GL context\n");
         std::abort();

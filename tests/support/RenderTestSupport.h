@@ -12,7 +12,10 @@
 // them before committing).
 namespace rendertest {
 
-// The headless context, made on first use and kept until the program ends.
+// The test program's headless context, made on first use (at the size first asked for) and kept
+// until the program ends; null when this machine cannot make one, so a test can skip.
+engine::GraphicsContext* TryContext(int width = 64, int height = 64);
+// The same for tests that cannot run without it: no context ends the program.
 engine::GraphicsContext& Context();
 
 // The whole target (null: the screen) in a new readable RGBA32 texture.

@@ -28,17 +28,7 @@ using namespace engine;
 
 namespace graphicstest {
 
-GraphicsContext* Context() {
-    static std::unique_ptr<GraphicsContext> ctx = [] {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        GraphicsContextOptions o;
-        o.backend = GraphicsBackend::Headless;
-        o.width = 32;
-        o.height = 32;
-        return GraphicsContext::Create(o);
-    }();
-    return ctx.get();
-}
+GraphicsContext* Context() { return rendertest::TryContext(32, 32); }
 
 } // namespace graphicstest
 

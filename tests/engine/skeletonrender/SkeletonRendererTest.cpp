@@ -29,17 +29,7 @@ using namespace engine;
 
 namespace {
 
-GraphicsContext* Context() {
-    static std::unique_ptr<GraphicsContext> ctx = [] {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        GraphicsContextOptions o;
-        o.backend = GraphicsBackend::Headless;
-        o.width = 32;
-        o.height = 32;
-        return GraphicsContext::Create(o);
-    }();
-    return ctx.get();
-}
+GraphicsContext* Context() { return rendertest::TryContext(32, 32); }
 
 std::shared_ptr<Texture2D> Solid(Color c) {
     auto t = Texture2D::Create(4, 4);
