@@ -14,6 +14,7 @@ PACKAGES=(
   libvorbis-dev libogg-dev
   libimgui-dev
   fonts-dejavu-core fonts-wqy-microhei
+  xvfb xauth
 )
 
 missing=()
