@@ -5,7 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/RendererComponent.h"
+#include "engine/core/Time.h"
 #include "engine/render/GraphicsContext.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/Engine.h"
 
 namespace engine {
@@ -106,6 +108,9 @@ void SceneRendering::Collect() {
 }
 
 void SceneRendering::RenderFrame() {
+    // Animated shaders (wind, water, twinkling paint) read the frame's time from the injected clock.
+    float t = float(Time::timeAsDouble());
+    Shader::SetGlobalVector("_Time", {t / 20.0f, t, 2.0f * t, 3.0f * t});
     Collect();
     if (!GraphicsContext::Current()) {
         m_stats = {};

@@ -8,6 +8,8 @@ void RegisterBlitShaders();
 void RegisterPaintShaders();
 void RegisterRigShaders();
 void RegisterParticleShaders();
+void RegisterEffectShaders();
+void RegisterWorldShaders();
 } // namespace engine::shaders
 
 namespace engine::detail {
@@ -17,5 +19,7 @@ void RegisterBuiltinShaders() {
     shaders::RegisterPaintShaders();
     shaders::RegisterRigShaders();
     shaders::RegisterParticleShaders();
+    shaders::RegisterEffectShaders();
+    shaders::RegisterWorldShaders();
 }
 } // namespace engine::detail
