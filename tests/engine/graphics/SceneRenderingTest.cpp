@@ -16,6 +16,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/GameObject.h"
@@ -209,4 +210,15 @@ TEST_F(SceneRenderingTest, OneShotRenderFillsTheTargetOfADisabledCamera) {
     Graphics::SetRenderTarget(nullptr);
     EXPECT_EQ(back->GetPixel32(8, 8), Color32(255, 0, 0, 255));
     EXPECT_EQ(back->GetPixel32(1, 1), Color32(0, 0, 255, 255)) << "cleared with the camera's colour";
+}
+
+// Animated shaders read the frame's time from the engine's clock, not the wall clock.
+TEST_F(SceneRenderingTest, ShadersSeeTheFrameTimeAsTime) {
+    engine().Module<SceneRendering>();
+    Step(60);
+    const Vector4* t = detail::FindGlobalShaderValue("_Time");
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(t->y, 1.0f, 1e-4f);
+    EXPECT_NEAR(t->x, 1.0f / 20, 1e-4f);
+    EXPECT_NEAR(t->z, 2.0f, 1e-4f);
 }
