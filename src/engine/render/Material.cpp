@@ -98,7 +98,9 @@ BlendState Material::EffectiveBlend() const {
         if (HasProperty(src) && HasProperty(dst)) {
             BlendFactor s = factor(GetFloat(src)), d = factor(GetFloat(dst));
             if (s == BlendFactor::One && d == BlendFactor::Zero) return BlendState::Opaque();
-            return BlendState::Both(s, d);
+            BlendState b = BlendState::Both(s, d);
+            if (m_shader && m_shader->Desc().composeAlpha && s == BlendFactor::SrcAlpha) b.srcAlpha = BlendFactor::One;
+            return b;
         }
     }
     return m_shader ? m_shader->Desc().blend : BlendState{};

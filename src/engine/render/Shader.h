@@ -46,6 +46,10 @@ struct ShaderDesc {
     std::vector<ShaderProperty> properties;
     std::vector<std::string> keywords;
     BlendState blend;                  // unless the material's blend floats say otherwise
+    // For pens that paint into render textures: when the blend floats ask for SrcAlpha on colour,
+    // alpha takes One instead, so a soft stamp over an opaque picture leaves it opaque (the
+    // target's alpha composes the way its colour does).
+    bool composeAlpha = false;
     CullMode cull = CullMode::Off;
     int renderQueue = 3000;
 };

@@ -167,6 +167,15 @@ TEST_F(EffectShaderTest, MainPropertiesDoWhatTheySay) {
          nullptr, none, {{16, 0, {251, 0, 4, 255}}, {16, 31, {4, 0, 251, 255}}}},
         {"pen paints its colour", "QVShader/DrawLine", [](Material& m) { m.SetColor("_Color", Color::red()); }, nullptr, none,
          {{16, 16, red}}},
+        {"a soft stamp over an opaque canvas leaves it opaque", "QVShader/DrawLine",
+         [](Material& m) { m.SetColor("_Color", Color(1, 0, 0, 0.5f)); }, nullptr, Color::white(),
+         {{16, 16, {255, 128, 128, 255}}}},
+        {"a reveal pen adds its coverage", "QVShader/Painter Pen",
+         [](Material& m) {
+             m.SetColor("_Color", Color(1, 1, 1, 0.5f));
+             m.SetFloat("_BlendDst", 1);
+         },
+         nullptr, Color(1, 1, 1, 0.25f), {{16, 16, {255, 255, 255, 191}}}},
         {"erasing pen takes the paint away", "QVShader/DrawLine",
          [](Material& m) {
              m.SetFloat("_BlendSrc", 0);

@@ -92,6 +92,7 @@ void RegisterColouringShaders() {
     line.name = "QVShader/DrawLine";
     line.fragmentSource = kPenFragment;
     line.properties = PenProperties();
+    line.composeAlpha = true;
     Shader::Register(line);
 
     // Picture stamps keep their own colours (times "_Color", white for them).
@@ -133,6 +134,7 @@ void main() {
 }
 )";
     glitter.properties = PenProperties();
+    glitter.composeAlpha = true;
     Append(glitter.properties, {Tex("_BrushTex"), Num("_TileX", 1), Num("_TileY", 1), Vec("_Rect", {0, 0, 1, 1}),
                                 Vec("_Canvas", {0, 0, 1, 1})});
     Shader::Register(glitter);
@@ -162,6 +164,7 @@ void main() {
 }
 )";
     scribble.properties = PenProperties();
+    scribble.composeAlpha = true;
     Append(scribble.properties, {Tex("_SourceTex"), Vec("_SourceTexSize", {1, 1, 0, 0}), Vec("_Rect", {0, 0, 1, 1}),
                                  Vec("_Canvas", {0, 0, 1, 1})});
     Shader::Register(scribble);
