@@ -176,6 +176,8 @@ TEST_F(EffectShaderTest, MainPropertiesDoWhatTheySay) {
              m.SetFloat("_BlendDst", 1);
          },
          nullptr, Color(1, 1, 1, 0.25f), {{16, 16, {255, 255, 255, 191}}}},
+        {"an image pen keeps the picture's colours", "QVShader/DrawImageLine", [](Material&) {}, redTex, none,
+         {{16, 16, red}}},
         {"erasing pen takes the paint away", "QVShader/DrawLine",
          [](Material& m) {
              m.SetFloat("_BlendSrc", 0);
@@ -277,6 +279,18 @@ TEST_F(EffectShaderTest, WaterRippleMovesPixelsOnlyWhenAsked) {
     EXPECT_GT(differing(dropped, still), 20) << "a drop pushes rings through the picture";
     m->SetFloat("_TimeX", 0.4f);
     EXPECT_GT(differing(Cover(*m, stripes), dropped), 20) << "the rings move with time";
+    // Centred on the top-left corner (y down), the rings die out before the bottom-right corner.
+    m->SetFloat("_CenterX", -1);
+    m->SetFloat("_CenterY", -1);
+    Tex corner = Cover(*m, stripes);
+    int nearCentre = 0, farCorner = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            nearCentre += corner->GetPixel32(x, kSize - 1 - y) != still->GetPixel32(x, kSize - 1 - y);
+            farCorner += corner->GetPixel32(kSize - 1 - x, y) != still->GetPixel32(kSize - 1 - x, y);
+        }
+    EXPECT_GT(nearCentre, 4);
+    EXPECT_EQ(farCorner, 0);
     m->SetFloat("_Drop", 0);
     m->SetFloat("_Distortion", 0.05f);
     EXPECT_GT(differing(Cover(*m, stripes), still), 20) << "the standing wave";
