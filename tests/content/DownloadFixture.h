@@ -1,0 +1,45 @@
+#pragma once
+// An engine on the headless frame clock, a temporary persistent/cache/streaming folder set and a
+// loopback file server. Frames are stepped until a condition holds; the HTTP completions reach the
+// main thread through the frame's queue drain, so a short real-time pause goes with each frame.
+#include <chrono>
+#include <functional>
+#include <thread>
+#include "DownloadServer.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Folders.h"
+#include "engine/prefs/Prefs.h"
+#include "support/EngineFixture.h"
+#include "support/TempDir.h"
+
+class DownloadFixture : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine::Folders::SetPersistent(dir / "persistent");
+        engine::Folders::SetStreamingAssets(dir / "streaming");
+        engine::Folders::SetTemporaryCache(dir / "cache");
+        engine::Prefs::SetShared(engine::Prefs::InMemory());
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        engine::Folders::ResetToDefaults();
+        engine::Prefs::SetShared(engine::Prefs::InMemory());
+    }
+
+    // Steps frames until `done` holds or `seconds` of real time pass; answers `done()`.
+    bool StepUntil(const std::function<bool()>& done, double seconds = 10) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    std::string Read(const std::filesystem::path& path) const { return engine::Files::ReadText(path).value_or("<missing>"); }
+    std::string Root() const { return (dir / "root").generic_string(); }
+
+    testsupport::TempDir dir;
+    contenttest::DownloadServer server;
+};
