@@ -24,13 +24,19 @@ const char* KeyCodeName(KeyCode key) {
     case KeyCode::F3: return "F3";
     case KeyCode::F12: return "F12";
     case KeyCode::Any: return "Any";
+    case KeyCode::Delete: return "Delete";
+    case KeyCode::LeftArrow: return "LeftArrow";
+    case KeyCode::RightArrow: return "RightArrow";
+    case KeyCode::Home: return "Home";
+    case KeyCode::End: return "End";
     }
     return "None";
 }
 
 KeyCode KeyCodeFromName(const std::string& name) {
     for (KeyCode k : {KeyCode::Escape, KeyCode::Menu, KeyCode::Space, KeyCode::Return, KeyCode::Backspace, KeyCode::Tab,
-                      KeyCode::F1, KeyCode::F2, KeyCode::F3, KeyCode::F12})
+                      KeyCode::F1, KeyCode::F2, KeyCode::F3, KeyCode::F12, KeyCode::Delete, KeyCode::LeftArrow,
+                      KeyCode::RightArrow, KeyCode::Home, KeyCode::End})
         if (name == KeyCodeName(k)) return k;
     return KeyCode::None;
 }
@@ -86,6 +92,14 @@ bool Input::GetKeyDown(KeyCode k) {
 bool Input::GetKeyUp(KeyCode k) {
     auto* s = InputSystem::Current();
     return s && s->KeyUp(k);
+}
+const std::string& Input::inputString() {
+    static const std::string none;
+    auto* s = InputSystem::Current();
+    return s ? s->InputString() : none;
+}
+void Input::SetTextInputWanted(bool wanted) {
+    if (auto* s = InputSystem::Current()) s->SetTextInputWanted(wanted);
 }
 bool Input::anyKey() { return GetKey(KeyCode::Any); }
 bool Input::anyKeyDown() { return GetKeyDown(KeyCode::Any); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/input/InputTypes.h"
@@ -28,6 +29,11 @@ public:
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
+    // The characters typed this frame (UTF-8; empty when none). Valid until the next frame.
+    static const std::string& inputString();
+    // Asks the platform for typed text (and the on-screen keyboard where there is one) while an
+    // input field edits; off again when no field wants it.
+    static void SetTextInputWanted(bool wanted);
     static bool anyKey();
     static bool anyKeyDown();
 };

@@ -60,6 +60,15 @@ std::optional<InputScript> InputScript::Parse(const std::string& text) {
             e.kind = verb == "key" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
             e.key = KeyCodeFromName(name);
             if (e.key == KeyCode::None) return bad("unknown key \"" + name + "\"");
+        } else if (verb == "leave") {
+            e.kind = InputEvent::Kind::MouseLeave;
+        } else if (verb == "text") {
+            // The rest of the line after one space, as typed.
+            std::string rest;
+            std::getline(line, rest);
+            if (rest.size() < 2 || rest[0] != ' ') return bad("needs the typed text");
+            e.kind = InputEvent::Kind::Text;
+            e.text = rest.substr(1);
         } else if (verb == "scroll") {
             if (!(line >> x >> y)) return bad("needs dx and dy");
             e.kind = InputEvent::Kind::Scroll;
@@ -96,6 +105,8 @@ std::string InputScript::Format(std::int64_t frame, const InputEvent& e) {
     case InputEvent::Kind::KeyDown: out << "key " << KeyCodeName(e.key); break;
     case InputEvent::Kind::KeyUp: out << "keyup " << KeyCodeName(e.key); break;
     case InputEvent::Kind::Scroll: out << "scroll "; xy(); break;
+    case InputEvent::Kind::Text: out << "text " << e.text; break;
+    case InputEvent::Kind::MouseLeave: out << "leave"; break;
     }
     return out.str();
 }

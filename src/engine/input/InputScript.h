@@ -15,12 +15,14 @@ class InputSystem;
 //   <frame> down <x> <y> [button]     mouse button down (button 0 when left out)
 //   <frame> up <x> <y> [button]
 //   <frame> move <x> <y>
+//   <frame> leave                     the mouse left the window (nothing hovers)
 //   <frame> touch <finger> <x> <y>    a finger comes down
 //   <frame> drag <finger> <x> <y>
 //   <frame> lift <finger> <x> <y>
 //   <frame> cancel <finger> <x> <y>
 //   <frame> key <Name> / keyup <Name>  (Escape, Menu, Space, Return, ...)
 //   <frame> scroll <dx> <dy>
+//   <frame> text <typed characters>    (the rest of the line; no "#")
 // Frames count from 1 (the engine's first frame); positions are screen pixels from the bottom left.
 // The same events at the same frames give the same run, so scripts drive headless tests and demos.
 class InputScript {

@@ -114,6 +114,7 @@ void InputSystem::BuildFrame(float frameDelta) {
     m_keysDown.clear();
     m_keysUp.clear();
     m_scroll = {};
+    m_inputString.clear();
     for (auto& [id, f] : m_fingers) {
         f.began = false;
         f.moved = false;
@@ -135,6 +136,7 @@ void InputSystem::BuildFrame(float frameDelta) {
         case InputEvent::Kind::MouseDown:
             if (e.button < 0 || e.button > 2) break;
             m_mousePosition = e.position;
+            m_hoverPosition = e.position;
             if (!m_mouseHeld[e.button]) {
                 m_mouseHeld[e.button] = true;
                 m_mouseDown[e.button] = true;
@@ -144,6 +146,7 @@ void InputSystem::BuildFrame(float frameDelta) {
         case InputEvent::Kind::MouseUp:
             if (e.button < 0 || e.button > 2) break;
             m_mousePosition = e.position;
+            m_hoverPosition = e.position;
             if (m_mouseHeld[e.button]) {
                 m_mouseHeld[e.button] = false;
                 m_mouseUp[e.button] = true;
@@ -152,9 +155,14 @@ void InputSystem::BuildFrame(float frameDelta) {
             break;
         case InputEvent::Kind::MouseMove:
             m_mousePosition = e.position;
+            m_hoverPosition = e.position;
             FingerMove(kMouseSource, e.position);
             break;
-        case InputEvent::Kind::TouchDown: FingerDown(e.fingerId, e.position); break;
+        case InputEvent::Kind::TouchDown:
+            m_hoverPosition.reset();
+            FingerDown(e.fingerId, e.position);
+            break;
+        case InputEvent::Kind::MouseLeave: m_hoverPosition.reset(); break;
         case InputEvent::Kind::TouchMove: FingerMove(e.fingerId, e.position); break;
         case InputEvent::Kind::TouchUp: FingerUp(e.fingerId, e.position, false); break;
         case InputEvent::Kind::TouchCancel: FingerUp(e.fingerId, e.position, true); break;
@@ -171,6 +179,7 @@ void InputSystem::BuildFrame(float frameDelta) {
             }
             break;
         case InputEvent::Kind::Scroll: m_scroll = m_scroll + e.position; break;
+        case InputEvent::Kind::Text: m_inputString += e.text; break;
         }
     }
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/input/InputTypes.h"
@@ -40,11 +42,19 @@ public:
     bool MouseUp(int b) const { return b >= 0 && b < 3 && m_mouseUp[b]; }
     Vector2 MousePosition() const { return m_mousePosition; }
     Vector2 ScrollDelta() const { return m_scroll; }
+    // Where a real mouse points (for hover), also while no button is held; none after a finger came
+    // down (a touch screen has nothing hovering) or once the mouse left the window.
+    std::optional<Vector2> MouseHoverPosition() const { return m_hoverPosition; }
     bool KeyHeld(KeyCode k) const;
     bool KeyDown(KeyCode k) const;
     bool KeyUp(KeyCode k) const;
     bool AnyKeyHeld() const;
     bool AnyKeyDown() const;
+    // Typed characters of this frame, UTF-8.
+    const std::string& InputString() const { return m_inputString; }
+    // Whether some input field wants typed text; the platform pump starts and stops text input by it.
+    bool TextInputWanted() const { return m_textInputWanted; }
+    void SetTextInputWanted(bool wanted) { m_textInputWanted = wanted; }
 
     // Builds this frame's state from the queue (the engine calls it from the Input stage; tests may too).
     void BuildFrame(float frameDelta);
@@ -78,8 +88,11 @@ private:
     std::array<bool, 3> m_mouseHeld{}, m_mouseDown{}, m_mouseUp{};
     Vector2 m_mousePosition;
     Vector2 m_scroll;
+    std::optional<Vector2> m_hoverPosition;
     std::map<KeyCode, bool> m_keysHeld;
     std::vector<KeyCode> m_keysDown, m_keysUp;
+    std::string m_inputString;
+    bool m_textInputWanted = false;
     long long m_touchButtonSource = 0; // the real finger that drives mouse button 0, 0 = none
     bool m_touchButtonActive = false;
     std::size_t m_hook = 0;

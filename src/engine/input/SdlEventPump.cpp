@@ -21,6 +21,11 @@ KeyCode MapKey(SDL_Keycode key) {
     case SDLK_F2: return KeyCode::F2;
     case SDLK_F3: return KeyCode::F3;
     case SDLK_F12: return KeyCode::F12;
+    case SDLK_DELETE: return KeyCode::Delete;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
+    case SDLK_HOME: return KeyCode::Home;
+    case SDLK_END: return KeyCode::End;
     default: return KeyCode::None;
     }
 }
@@ -48,6 +53,13 @@ void SdlEventPump::Poll(InputSystem& input, const Callbacks& cb) {
     float sy = winH > 0 ? float(pixH) / float(winH) : 1.0f;
     auto mouseAt = [&](int x, int y) { return Vector2{float(x) * sx, float(pixH) - float(y) * sy}; };
     auto fingerAt = [&](float nx, float ny) { return Vector2{nx * float(pixW), (1.0f - ny) * float(pixH)}; };
+
+    // Typed text only while a field edits, so phones show their keyboard just then.
+    bool wantText = input.TextInputWanted();
+    if (wantText != bool(SDL_IsTextInputActive())) {
+        if (wantText) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -100,6 +112,11 @@ void SdlEventPump::Poll(InputSystem& input, const Callbacks& cb) {
             input.Queue(ev);
             break;
         }
+        case SDL_TEXTINPUT:
+            ev.kind = InputEvent::Kind::Text;
+            ev.text = e.text.text;
+            input.Queue(ev);
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_MINIMIZED:
@@ -115,6 +132,10 @@ void SdlEventPump::Poll(InputSystem& input, const Callbacks& cb) {
                     SDL_GL_GetDrawableSize(window, &pixW, &pixH);
                     cb.resized(pixW, pixH);
                 }
+                break;
+            case SDL_WINDOWEVENT_LEAVE:
+                ev.kind = InputEvent::Kind::MouseLeave;
+                input.Queue(ev);
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 if (cb.focusChanged) cb.focusChanged(true);

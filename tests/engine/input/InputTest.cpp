@@ -116,6 +116,21 @@ TEST_F(InputFrames, KeysReportTheirDownAndUpFramesOnly) {
     EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
 }
 
+TEST_F(InputFrames, TypedTextLastsOneFrameAndRoundTripsThroughScripts) {
+    auto script = InputScript::Parse("2 text h\xc3\xa9 llo\n2 text !\n3 key LeftArrow\n");
+    ASSERT_TRUE(script);
+    ASSERT_EQ(script->Lines().size(), 3u);
+    EXPECT_EQ(InputScript::Parse(script->ToText())->ToText(), script->ToText());
+    script->Attach(input());
+    Step();
+    EXPECT_EQ(Input::inputString(), "");
+    Step();
+    EXPECT_EQ(Input::inputString(), "h\xc3\xa9 llo!");   // a frame's pieces in order, spaces kept
+    Step();
+    EXPECT_EQ(Input::inputString(), "");
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::LeftArrow));
+}
+
 // Runs a script and records what every frame saw, as text.
 std::string Replay(testsupport::EngineFixture& fixture, InputSystem& input, const InputScript& script, int frames,
                    const std::function<void(int)>& step) {
@@ -154,6 +169,7 @@ TEST(InputScriptParse, MalformedLinesAreRefusedWithTheirNumber) {
     EXPECT_FALSE(InputScript::Parse("0 down 1 1\n"));
     EXPECT_FALSE(InputScript::Parse("x down 1 1\n"));
     EXPECT_FALSE(InputScript::Parse("1 key Banana\n"));
+    EXPECT_FALSE(InputScript::Parse("1 text\n"));
     EXPECT_TRUE(InputScript::Parse("\n# only a comment\n"));
     Log::RemoveListener(id);
     Log::SetStderrEnabled(true);
