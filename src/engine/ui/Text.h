@@ -4,6 +4,7 @@
 
 #include "engine/text/TextGenerator.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutController.h"
 
 namespace engine {
 
@@ -11,7 +12,7 @@ class Font;
 
 // A UI text: size, colour, alignment, word wrap, rich text (<b>, <size=n>, <color=...>), best fit
 // and CJK through the font fallbacks. Laid out in its rectangle when the canvas draws. Main thread.
-class Text : public Graphic {
+class Text : public Graphic, public ILayoutElement {
 public:
     std::string text;
     std::shared_ptr<Font> font;    // null: the default UI font
@@ -30,8 +31,10 @@ public:
     void SetFont(const std::string& name);
     // The size the text wants at its settings: the widest line, all lines (wrapping at the rect
     // width when it wraps).
-    float preferredWidth() const;
-    float preferredHeight() const;
+    float preferredWidth() const override;
+    float preferredHeight() const override;
+    // The layout settings the text draws with (white), for measuring parts of it (caret placement).
+    TextSettings GenerationSettings() const { return Settings(Color::white()); }
 
     // The text's rect sized to its preferred width and height.
     void SetNativeSize() override;

@@ -1,0 +1,256 @@
+#include "engine/ui/InputField.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/text/TextGenerator.h"
+#include "engine/text/Utf8.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool IsLatinLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+} // namespace
+
+int InputField::Length() const { return int(text::DecodeUtf8(m_text).size()); }
+
+void InputField::Start() { ShowText(); }
+
+void InputField::SetText(const std::string& value) { Apply(value, true); }
+void InputField::SetTextWithoutNotify(const std::string& value) { Apply(value, false); }
+
+void InputField::Apply(std::string value, bool notify) {
+    if (characterLimit > 0) {
+        std::u32string chars = text::DecodeUtf8(value);
+        if (int(chars.size()) > characterLimit) {
+            chars.resize(std::size_t(characterLimit));
+            value = text::EncodeUtf8(chars);
+        }
+    }
+    if (value == m_text) return;
+    m_text = std::move(value);
+    m_caret = std::clamp(m_caret, 0, Length());
+    ShowText();
+    if (notify) onValueChanged.Invoke(m_text);
+}
+
+void InputField::SetCaretPosition(int characters) {
+    m_caret = std::clamp(characters, 0, Length());
+    m_blinkStart = Time::unscaledTime();
+    PlaceCaret();
+}
+
+bool InputField::Accepts(char32_t c) const {
+    if (c == U'\n') return lineType == LineType::MultiLineNewline;
+    if (c < 0x20 || c == 0x7f) return false;   // control characters never go into the text
+    switch (contentType) {
+    case ContentType::IntegerNumber: return IsDigit(c) || c == U'-';
+    case ContentType::Alphanumeric: return IsDigit(c) || IsLatinLetter(c);
+    case ContentType::Standard:
+    case ContentType::Password: return true;
+    }
+    return true;
+}
+
+void InputField::Insert(const std::string& typed) {
+    std::u32string chars = text::DecodeUtf8(m_text);
+    int caret = std::clamp(m_caret, 0, int(chars.size()));
+    bool changed = false, submit = false;
+    for (char32_t c : text::DecodeUtf8(typed)) {
+        if (c == U'\r') c = U'\n';
+        if (c == U'\n' && lineType == LineType::SingleLine) {
+            // Return typed as text ends a one-line edit like the key does, after what came before it.
+            submit = true;
+            break;
+        }
+        if (!Accepts(c)) continue;
+        if (contentType == ContentType::IntegerNumber && c == U'-' && caret != 0) continue;
+        if (characterLimit > 0 && int(chars.size()) >= characterLimit) break;
+        chars.insert(chars.begin() + caret, c);
+        ++caret;
+        changed = true;
+    }
+    ComponentHandle<InputField> self(this);
+    if (changed) {
+        m_caret = caret;
+        m_blinkStart = Time::unscaledTime();
+        Apply(text::EncodeUtf8(chars), true);
+    }
+    if (submit && self.Get()) EndEdit(false);
+}
+
+void InputField::Update() {
+    if (!m_focused) return;
+    if (!IsInteractable()) {
+        EndEdit(false);
+        return;
+    }
+    ComponentHandle<InputField> self(this);
+    if (Input::GetKeyDown(KeyCode::Escape)) {
+        EndEdit(true);
+        return;
+    }
+    if (!readOnly) {
+        const std::string& typed = Input::inputString();
+        if (!typed.empty()) Insert(typed);
+        if (!self.Get() || !m_focused) return;   // a listener ended the edit or destroyed the field
+        std::u32string chars = text::DecodeUtf8(m_text);
+        int caret = std::clamp(m_caret, 0, int(chars.size()));
+        if (Input::GetKeyDown(KeyCode::Backspace) && caret > 0) {
+            chars.erase(chars.begin() + (caret - 1));
+            m_caret = caret - 1;
+            Apply(text::EncodeUtf8(chars), true);
+        } else if (Input::GetKeyDown(KeyCode::Delete) && caret < int(chars.size())) {
+            chars.erase(chars.begin() + caret);
+            Apply(text::EncodeUtf8(chars), true);
+        }
+        if (!self.Get() || !m_focused) return;
+    }
+    if (Input::GetKeyDown(KeyCode::LeftArrow)) SetCaretPosition(m_caret - 1);
+    if (Input::GetKeyDown(KeyCode::RightArrow)) SetCaretPosition(m_caret + 1);
+    if (Input::GetKeyDown(KeyCode::Home)) SetCaretPosition(0);
+    if (Input::GetKeyDown(KeyCode::End)) SetCaretPosition(Length());
+    if (Input::GetKeyDown(KeyCode::Return)) {
+        if (lineType == LineType::SingleLine) {
+            EndEdit(false);
+            return;
+        }
+        // Multi-line fields get the newline as typed text from the platform, so the key adds nothing.
+    }
+    PlaceCaret();
+}
+
+void InputField::ActivateInputField() {
+    if (m_focused || !IsInteractable()) return;
+    m_focused = true;
+    m_textAtEditStart = m_text;
+    m_caret = Length();
+    m_blinkStart = Time::unscaledTime();
+    Input::SetTextInputWanted(true);
+    if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() != gameObject())
+        es->SetSelectedGameObject(gameObject());
+    ShowText();
+    onSelect.Invoke(m_text);
+}
+
+void InputField::DeactivateInputField() { EndEdit(false); }
+
+void InputField::EndEdit(bool restore) {
+    if (!m_focused || m_ending) return;
+    m_ending = true;
+    m_focused = false;
+    Input::SetTextInputWanted(false);
+    ComponentHandle<InputField> self(this);
+    if (restore) Apply(m_textAtEditStart, true);
+    if (self.Get()) {
+        ShowText();
+        // The field stays selected only while it edits, so the next tap selects (and focuses) it again.
+        if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() == gameObject())
+            es->SetSelectedGameObject(nullptr);
+    }
+    if (self.Get()) onEndEdit.Invoke(m_text);
+    if (self.Get()) m_ending = false;
+}
+
+void InputField::OnSelect(BaseEventData* eventData) {
+    Selectable::OnSelect(eventData);
+    ActivateInputField();
+}
+
+void InputField::OnDeselect(BaseEventData*) { EndEdit(false); }
+
+void InputField::OnPointerClick(PointerEventData*) {
+    // A tap on a field that already edits keeps the edit; one that does not (it was deselected by
+    // an earlier Return) begins it again.
+    if (!m_focused) ActivateInputField();
+}
+
+void InputField::OnDisable() { EndEdit(false); }
+
+void InputField::ShowText() {
+    if (Text* t = textComponent.Get()) {
+        if (contentType == ContentType::Password) t->text = std::string(std::size_t(Length()), '*');
+        else t->text = m_text;
+    }
+    if (Graphic* p = placeholder.Get()) p->SetEnabled(m_text.empty());
+    PlaceCaret();
+}
+
+bool InputField::caretVisible() const {
+    if (!m_focused) return false;
+    if (caretBlinkRate <= 0) return true;
+    float period = 1.0f / caretBlinkRate;
+    float t = std::fmod(std::max(0.0f, Time::unscaledTime() - m_blinkStart), period);
+    return t < period * 0.5f;
+}
+
+Rect InputField::CaretRect() const {
+    Text* t = textComponent.Get();
+    RectTransform* rt = t ? t->rectTransform() : nullptr;
+    if (!rt) return {};
+    TextSettings s = t->GenerationSettings();
+    // Rich tags would move the caret away from the characters the player typed.
+    s.richText = false;
+    std::u32string shown = text::DecodeUtf8(t->text);
+    int caret = std::clamp(m_caret, 0, int(shown.size()));
+    std::u32string before = shown.substr(0, std::size_t(caret));
+    std::size_t lineStart = before.rfind(U'\n');
+    lineStart = lineStart == std::u32string::npos ? 0 : lineStart + 1;
+    std::size_t lineEnd = shown.find(U'\n', std::size_t(caret));
+    if (lineEnd == std::u32string::npos) lineEnd = shown.size();
+    int line = int(std::count(before.begin(), before.end(), U'\n'));
+    int lines = int(std::count(shown.begin(), shown.end(), U'\n')) + 1;
+
+    float prefix = TextGenerator::Measure(text::EncodeUtf8(before.substr(lineStart)), s).x;
+    float lineWidth = TextGenerator::Measure(text::EncodeUtf8(shown.substr(lineStart, lineEnd - lineStart)), s).x;
+    float lineHeight = TextGenerator::Measure("A", s).y;
+    if (lineHeight <= 0) lineHeight = float(s.fontSize);
+    lineHeight *= std::max(0.01f, s.lineSpacing);
+
+    Rect r = rt->rect();
+    int column = int(s.alignment) % 3, row = int(s.alignment) / 3;
+    float x = column == 0 ? r.xMin() : column == 1 ? r.center().x - lineWidth * 0.5f : r.xMax() - lineWidth;
+    x += prefix;
+    float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + float(lines) * lineHeight * 0.5f
+                                               : r.yMin() + float(lines) * lineHeight;
+    float y = top - float(line + 1) * lineHeight;
+    return Rect(x, y, float(std::max(1, caretWidth)), lineHeight);
+}
+
+void InputField::PlaceCaret() {
+    Text* t = textComponent.Get();
+    GameObject* caret = m_caretObject.Get();
+    if (!t || IsDestroyed()) return;
+    if (!caret) {
+        if (!m_focused) return;
+        // Under the text so it draws over it and moves with it.
+        caret = GameObject::Create(name() + " Input Caret", t->gameObject());
+        auto* image = caret->AddComponent<Image>();
+        image->raycastTarget = false;
+        auto* crt = image->rectTransform();
+        crt->SetAnchorMin({0, 0});
+        crt->SetAnchorMax({0, 0});
+        crt->SetPivot({0, 0});
+        m_caretObject = ObjectHandle(caret);
+    }
+    auto* image = caret->GetComponent<Image>();
+    auto* crt = image ? image->rectTransform() : nullptr;
+    RectTransform* trt = t->rectTransform();
+    if (!image || !crt || !trt) return;
+    Rect c = CaretRect();
+    Rect r = trt->rect();
+    crt->SetSizeDelta({c.width, c.height});
+    crt->SetAnchoredPosition({c.x - r.x, c.y - r.y});
+    image->color = caretColor;
+    image->SetEnabled(caretVisible());
+}
+
+} // namespace engine
