@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/BaseRaycaster.h"
 #include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/UISystem.h"
@@ -54,6 +55,7 @@ void EventSystem::OnDisable() {
     for (auto& [id, d] : m_pointers) Retire(d);
     m_pointers.clear();
     m_lastHit.clear();
+    m_hoverData.reset();
     if (auto* s = UISystem::Current()) s->Unregister(this);
 }
 
@@ -213,8 +215,31 @@ void EventSystem::Release(PointerEventData& d) {
     ExitAndEnter(d, nullptr);
 }
 
+void EventSystem::ProcessHover(bool fingersDown) {
+    auto* input = InputSystem::Current();
+    std::optional<Vector2> at = input ? input->MouseHoverPosition() : std::nullopt;
+    if (!at || fingersDown) {
+        if (m_hoverData && m_hoverData->pointerEnter()) ExitAndEnter(*m_hoverData, nullptr);
+        if (!at) m_hoverData.reset();
+        return;
+    }
+    if (!m_hoverData) {
+        m_hoverData = std::make_shared<PointerEventData>();
+        m_hoverData->pointerId = -1;
+        m_hoverData->position = *at;
+    }
+    DataPtr d = m_hoverData;
+    d->Reset();
+    d->delta = *at - d->position;
+    d->position = *at;
+    UpdateRaycast(*d);
+    ExitAndEnter(*d, d->pointerCurrentRaycast.gameObject());
+}
+
 void EventSystem::Process() {
     ComponentHandle<EventSystem> self(this);
+    ProcessHover(!Input::touches().empty() || !m_pointers.empty());
+    if (!self.Get() || !isActiveAndEnabled()) return;   // an enter or exit handler turned UI input off
     std::set<int> seen;
     for (const Touch& t : Input::touches()) {
         bool pressed = t.phase == TouchPhase::Began;

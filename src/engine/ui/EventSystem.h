@@ -21,6 +21,9 @@ namespace engine {
 //            no click);
 //   release: end drag, up (to the pressed object, wherever the finger is), then click when the
 //            finger is over the pressed object; `dragging` stays true through up and click.
+// A real mouse with no button held hovers as pointer -1: exit/enter as the topmost hit under it
+// changes. While any finger is down (the held left button is finger 0) the hover exits, so the
+// gesture's own enter and exit are the only ones; it enters again after the release.
 // The pressed and dragged objects are held by handle: destroyed or deactivated mid-gesture, they get
 // nothing more. Main thread.
 class EventSystem : public Component {
@@ -60,6 +63,7 @@ private:
     void ExitAndEnter(PointerEventData& d, GameObject* newEnter);
     void Retire(DataPtr d);
     void ProcessScroll();
+    void ProcessHover(bool fingersDown);
 
     std::map<int, DataPtr> m_pointers;
     // Finished gestures stay alive a while, so handlers that keep the data for a delayed reaction
@@ -67,6 +71,7 @@ private:
     std::deque<DataPtr> m_finished;
     std::map<int, bool> m_lastHit;
     DataPtr m_scrollData;
+    DataPtr m_hoverData;
     ObjectHandle m_selected;
     bool m_selecting = false;
 };
