@@ -7,7 +7,7 @@ namespace engine {
 
 // Places the active children in a grid of equal cells from the top-left, row by row (or column by
 // column), inside its padding. Runs in every layout pass and on SetLayout. Main thread.
-class GridLayoutGroup : public Component, public ILayoutController {
+class GridLayoutGroup : public Component, public ILayoutController, public ILayoutElement {
 public:
     enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
     enum class Axis { Horizontal = 0, Vertical = 1 };
@@ -28,6 +28,10 @@ public:
 
     // The height (width) the grid needs for its children at the current width (height).
     Vector2 PreferredSize() const;
+    float preferredWidth() const override { return PreferredSize().x; }
+    float preferredHeight() const override { return PreferredSize().y; }
+    float minWidth() const override { return PreferredSize().x; }
+    float minHeight() const override { return PreferredSize().y; }
     void SetLayout() override;
 
 private:

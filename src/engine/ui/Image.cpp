@@ -17,6 +17,16 @@ float Image::PixelsPerCanvasUnit() const {
     return ppu / reference * pixelsPerUnitMultiplier;
 }
 
+float Image::preferredWidth() const {
+    float k = PixelsPerCanvasUnit();
+    return sprite && k > 0 ? sprite->GetRect().width / k : 0.0f;
+}
+
+float Image::preferredHeight() const {
+    float k = PixelsPerCanvasUnit();
+    return sprite && k > 0 ? sprite->GetRect().height / k : 0.0f;
+}
+
 void Image::SetNativeSize() {
     RectTransform* rt = rectTransform();
     if (!sprite || !rt) return;

@@ -3,6 +3,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutController.h"
 
 namespace engine {
 
@@ -10,7 +11,7 @@ class Sprite;
 
 // A sprite in a UI rectangle: stretched (simple), nine-sliced by the sprite's border, or filled up
 // to fillAmount. Without a sprite it is a plain colour block. Main thread.
-class Image : public Graphic {
+class Image : public Graphic, public ILayoutElement {
 public:
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
 
@@ -27,6 +28,9 @@ public:
 
     // The sprite's pixel size in canvas units (its pixels per unit against the canvas's reference).
     void SetNativeSize() override;
+    // The sprite's size in canvas units (0 without a sprite), for fitters.
+    float preferredWidth() const override;
+    float preferredHeight() const override;
     void PopulateDraw(DrawList& list, const DrawSettings& settings, Color tint) const override;
 
 private:

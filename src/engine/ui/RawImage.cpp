@@ -5,6 +5,9 @@
 
 namespace engine {
 
+float RawImage::preferredWidth() const { return texture ? float(texture->Width()) * uvRect.width : 0.0f; }
+float RawImage::preferredHeight() const { return texture ? float(texture->Height()) * uvRect.height : 0.0f; }
+
 void RawImage::SetNativeSize() {
     RectTransform* rt = rectTransform();
     if (!texture || !rt) return;

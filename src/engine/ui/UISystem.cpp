@@ -77,11 +77,17 @@ void UISystem::LayoutAll() {
                      m_canvases.end());
     for (Canvas* c : Canvases())
         if (c->isRootCanvas()) c->UpdateLayout();
-    // Layout groups place their children after the canvases are sized, parents first.
+    // Fitters size their own rects first, children before parents (a parent may fit to children
+    // that fitted themselves); then layout groups place their children, parents first.
     for (Canvas* c : Canvases()) {
         if (!c->isRootCanvas()) continue;
-        for (Component* comp : c->gameObject()->GetComponentsInChildren<Component>())
-            if (auto* l = dynamic_cast<ILayoutController*>(comp); l && comp->enabled()) l->SetLayout();
+        std::vector<Component*> all = c->gameObject()->GetComponentsInChildren<Component>();
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (auto* f = dynamic_cast<ILayoutSelfController*>(*it); f && (*it)->enabled()) f->SetLayout();
+        for (Component* comp : all)
+            if (auto* l = dynamic_cast<ILayoutController*>(comp);
+                l && comp->enabled() && !dynamic_cast<ILayoutSelfController*>(comp))
+                l->SetLayout();
     }
 }
 
