@@ -27,6 +27,14 @@ struct DrawSettings {
     const Texture* texture = nullptr;    // the main texture; null: the material's, else white
     bool clip = false;                   // rectangular mask (UI viewports, rect masks)
     Rect clipRect;                       // target pixels, origin bottom-left
+    // Shaped masks through the stencil (UI Mask): an item inside n masks draws only where the
+    // stencil holds n (a material whose "_StencilComp" is 8, "always", draws everywhere); a mask's
+    // own shape is drawn once with Push (raising n - 1 to n where it covers) and, after everything
+    // inside it, once more with Pop (lowering it back), both at the mask's own n.
+    enum class Stencil : std::uint8_t { Test = 0, Push = 1, Pop = 2 };
+    Stencil stencil = Stencil::Test;
+    std::uint8_t stencilRef = 0;
+    bool colorWrite = true;              // false: the item changes only the stencil
 };
 
 // One frame's draw items: sprites, sliced sprites, quads, meshes and text runs in world space, each

@@ -20,7 +20,39 @@ const Material& DefaultMaterial() {
 }
 
 bool SameClip(const DrawSettings& a, const DrawSettings& b) {
-    return a.clip == b.clip && (!a.clip || a.clipRect == b.clipRect);
+    return a.clip == b.clip && (!a.clip || a.clipRect == b.clipRect) && a.stencil == b.stencil &&
+           a.stencilRef == b.stencilRef && a.colorWrite == b.colorWrite;
+}
+
+// Skeleton materials pass the stencil "always" (8), so skeletons inside a mask draw unclipped.
+bool IgnoresStencil(const Material& m) { return m.HasProperty("_StencilComp") && m.GetInt("_StencilComp") == 8; }
+
+void SetStencil(const DrawSettings& s, const Material& m) {
+    glColorMask(s.colorWrite, s.colorWrite, s.colorWrite, s.colorWrite);
+    switch (s.stencil) {
+    case DrawSettings::Stencil::Push:
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_EQUAL, s.stencilRef > 0 ? s.stencilRef - 1 : 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        return;
+    case DrawSettings::Stencil::Pop:
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_EQUAL, s.stencilRef, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+        return;
+    case DrawSettings::Stencil::Test:
+        if (s.stencilRef == 0 || IgnoresStencil(m)) {
+            glDisable(GL_STENCIL_TEST);
+            return;
+        }
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0x00);
+        glStencilFunc(GL_EQUAL, s.stencilRef, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        return;
+    }
 }
 
 struct Scratch {
@@ -75,6 +107,16 @@ RenderStats Renderer::RenderWithCamera(const RenderCamera& camera, const DrawLis
     }
 
     const auto& items = list.Items();
+    // Masks start from a clear stencil in every view, even one that keeps its colour and depth.
+    if (std::any_of(items.begin(), items.end(), [](const DrawList::Item& it) {
+            return it.settings.stencil != DrawSettings::Stencil::Test;
+        })) {
+        detail::SetScissor(true, vx, vy, vw, vh);
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        detail::SetScissor(false);
+    }
     Scratch& s = S();
     DrawOrder(camera, list, s.order, s.distance);
 
@@ -104,6 +146,7 @@ RenderStats Renderer::RenderWithCamera(const RenderCamera& camera, const DrawLis
             detail::SetScissor(true, vx, vy, vw, vh);
         }
         const Material& mat = key.material ? *key.material : DefaultMaterial();
+        SetStencil(key, mat);
         detail::DrawGeometry(s.vertices.data(), s.vertices.size(), s.indices.data(), s.indices.size(),
                              detail::Primitive::Triangles, mat, key.texture, vp);
         ++stats.drawCalls;
@@ -111,6 +154,9 @@ RenderStats Renderer::RenderWithCamera(const RenderCamera& camera, const DrawLis
         i = j;
     }
     detail::SetScissor(false);
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     Graphics::SetRenderTarget(previous);
     return stats;
 }

@@ -36,45 +36,82 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
 }
 
-void Walk(GameObject& o, DrawList& list, const RenderCamera* camera, Canvas* canvas, std::optional<Rect> clip) {
+DrawSettings SettingsFor(const GameObject& o, const Graphic& g, Canvas* canvas, const std::optional<Rect>& clip,
+                         int stencilDepth) {
+    DrawSettings s;
+    s.layer = std::uint32_t(o.layer());
+    s.sortingLayer = canvas->renderSortingLayer();
+    s.sortingOrder = canvas->renderOrder();
+    s.material = g.material.get();
+    if (clip) {
+        s.clip = true;
+        s.clipRect = *clip;
+    }
+    s.stencilRef = std::uint8_t(std::min(stencilDepth, 255));
+    return s;
+}
+
+void Walk(GameObject& o, DrawList& list, const RenderCamera* camera, Canvas* canvas, std::optional<Rect> clip,
+          int stencilDepth) {
     if (!o.activeInHierarchy()) return;
-    bool hideOwnGraphic = false;
+    Mask* mask = nullptr;
     for (std::size_t i = 0; i < o.componentCount(); ++i) {
         Component* c = o.GetComponentAt(i);
         if (!c->enabled()) continue;
         if (auto* nested = dynamic_cast<Canvas*>(c)) canvas = nested;
-        if (auto* mask = dynamic_cast<RectMask2D*>(c)) {
+        if (auto* m = dynamic_cast<Mask*>(c)) {
+            if (!mask) mask = m;
+        } else if (auto* rectMask = dynamic_cast<RectMask2D*>(c)) {
+            if (RectTransform* rt = rectMask->rectTransform()) {
+                Rect r = ScreenBounds(*rt, camera);
+                clip = clip ? Intersect(*clip, r) : r;
+            }
+        }
+    }
+    float alpha = CanvasGroup::AlphaFor(o);
+    // A mask cuts what is below it to its graphic's shape through the stencil; its own graphic
+    // draws (or, hidden, only marks the stencil) as it raises the stencil.
+    Graphic* maskShape = nullptr;
+    if (mask) {
+        for (Graphic* g : o.GetComponents<Graphic>())
+            if (g->enabled()) {
+                maskShape = g;
+                break;
+            }
+        if (!maskShape) {
+            // Nothing to take a shape from: clip to the mask's rectangle instead.
             if (RectTransform* rt = mask->rectTransform()) {
                 Rect r = ScreenBounds(*rt, camera);
                 clip = clip ? Intersect(*clip, r) : r;
             }
-            if (auto* m = dynamic_cast<Mask*>(c); m && !m->showMaskGraphic) hideOwnGraphic = true;
         }
     }
-    if (!hideOwnGraphic) {
-        for (Graphic* g : o.GetComponents<Graphic>()) {
-            if (!g->enabled()) continue;
-            float alpha = CanvasGroup::AlphaFor(o);
-            if (alpha <= 0) continue;
-            DrawSettings s;
-            s.layer = std::uint32_t(o.layer());
-            s.sortingLayer = canvas->renderSortingLayer();
-            s.sortingOrder = canvas->renderOrder();
-            s.material = g->material.get();
-            if (clip) {
-                s.clip = true;
-                s.clipRect = *clip;
-            }
-            g->PopulateDraw(list, s, Color(1, 1, 1, alpha));
-        }
+    int inner = stencilDepth;
+    if (maskShape) {
+        inner = stencilDepth + 1;
+        DrawSettings s = SettingsFor(o, *maskShape, canvas, clip, inner);
+        s.stencil = DrawSettings::Stencil::Push;
+        s.colorWrite = mask->showMaskGraphic && alpha > 0;
+        maskShape->PopulateDraw(list, s, Color(1, 1, 1, alpha));
     }
-    for (std::size_t i = 0; i < o.childCount(); ++i) Walk(*o.GetChild(i), list, camera, canvas, clip);
+    for (Graphic* g : o.GetComponents<Graphic>()) {
+        if (!g->enabled() || g == maskShape) continue;
+        if (alpha <= 0) continue;
+        g->PopulateDraw(list, SettingsFor(o, *g, canvas, clip, inner), Color(1, 1, 1, alpha));
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) Walk(*o.GetChild(i), list, camera, canvas, clip, inner);
+    if (maskShape) {
+        DrawSettings s = SettingsFor(o, *maskShape, canvas, clip, inner);
+        s.stencil = DrawSettings::Stencil::Pop;
+        s.colorWrite = false;
+        maskShape->PopulateDraw(list, s, Color(1, 1, 1, 1));
+    }
 }
 
 } // namespace
 
 void AddCanvasToDrawList(Canvas& root, DrawList& list, const RenderCamera* camera) {
-    Walk(*root.gameObject(), list, camera, &root, std::nullopt);
+    Walk(*root.gameObject(), list, camera, &root, std::nullopt, 0);
 }
 
 RenderCamera OverlayCamera(int screenWidth, int screenHeight) {

@@ -6,9 +6,12 @@ namespace engine {
 
 class RectTransform;
 
-// Clips everything drawn below it to its rectangle and lets rays hit only inside it. The clip is
-// rectangular in screen space (the rect's screen bounds). Mask draws its own graphic unless
-// showMaskGraphic is off; RectMask2D has none. Main thread.
+// RectMask2D clips everything drawn below it to its rectangle (the rect's screen bounds, a
+// scissor) and lets rays hit only inside it. Mask cuts what is below it to the shape of the graphic
+// on its object (a rounded image, a filled sprite) through the stencil, nested masks within each
+// other; it draws that graphic unless showMaskGraphic is off. Materials that pass the stencil
+// "always" (skeletons) draw unclipped inside a Mask. A Mask with no graphic clips like a
+// RectMask2D. Rays hit only inside either's rectangle. Main thread.
 class RectMask2D : public Component, public ICanvasRaycastFilter {
 public:
     bool IsRaycastLocationValid(Vector2 screenPoint, const RenderCamera* eventCamera) const override;

@@ -38,7 +38,7 @@ TEST_F(CanvasDrawingTest, HierarchyOrderSortingMasksAndGroups) {
     auto* canvas = GameObject::Create("GameUI")->AddComponent<Canvas>();
     canvas->SetSortingOrder(3);
     Image* back = Box("Back", canvas->gameObject(), {400, 300}, Color::red());
-    back->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
+    back->gameObject()->AddComponent<RectMask2D>();
     Box("Inside", back->gameObject(), {600, 100}, Color::green());
     Image* faded = Box("Faded", canvas->gameObject(), {50, 50}, Color::blue());
     faded->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
@@ -47,15 +47,45 @@ TEST_F(CanvasDrawingTest, HierarchyOrderSortingMasksAndGroups) {
 
     DrawList list;
     UISystem::Current()->AddOverlayCanvases(list);
-    ASSERT_EQ(list.Items().size(), 2u);   // the mask's own graphic and the disabled one stay out
-    const auto& inside = list.Items()[0];
+    ASSERT_EQ(list.Items().size(), 3u);   // the disabled graphic stays out
+    const auto& inside = list.Items()[1];
     EXPECT_TRUE(inside.settings.clip);
     EXPECT_EQ(inside.settings.clipRect, Rect(200, 150, 400, 300));
     EXPECT_EQ(inside.settings.sortingOrder, 3);
-    const auto& f = list.Items()[1];
+    const auto& f = list.Items()[2];
     EXPECT_FALSE(f.settings.clip);
     EXPECT_NEAR(list.Vertices()[f.firstVertex].color.a, 128, 1);
     EXPECT_EQ(list.Vertices()[f.firstVertex].color.b, 255);
+}
+
+TEST_F(CanvasDrawingTest, ShapedMasksRaiseTheStencilAroundWhatTheyHoldAndNest) {
+    using S = DrawSettings::Stencil;
+    auto* canvas = GameObject::Create("GameUI")->AddComponent<Canvas>();
+    Image* outer = Box("Outer", canvas->gameObject(), {400, 300}, Color::red());
+    outer->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
+    Image* inner = Box("Inner", outer->gameObject(), {100, 100}, Color::white());
+    inner->gameObject()->AddComponent<Mask>();
+    Box("Deep", inner->gameObject(), {600, 600}, Color::green());
+    Box("After", canvas->gameObject(), {10, 10}, Color::blue());
+    Step();
+
+    DrawList list;
+    UISystem::Current()->AddOverlayCanvases(list);
+    struct Expect {
+        S stencil;
+        int ref;
+        bool color;
+    };
+    const Expect expected[] = {{S::Push, 1, false}, {S::Push, 2, true}, {S::Test, 2, true},
+                               {S::Pop, 2, false},  {S::Pop, 1, false}, {S::Test, 0, true}};
+    ASSERT_EQ(list.Items().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const DrawSettings& s = list.Items()[i].settings;
+        EXPECT_EQ(s.stencil, expected[i].stencil) << i;
+        EXPECT_EQ(s.stencilRef, expected[i].ref) << i;
+        EXPECT_EQ(s.colorWrite, expected[i].color) << i;
+        EXPECT_FALSE(s.clip) << i;   // the shape alone clips: nothing is cut to the rectangles
+    }
 }
 
 } // namespace
