@@ -7,6 +7,8 @@
 #include "engine/core/Time.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/SpriteRenderer.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/GameObject.h"
@@ -15,6 +17,15 @@
 #include "engine/task/Task.h"
 #include "engine/tween/SceneTweens.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RoundCornerRawImage.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -71,6 +82,105 @@ std::shared_ptr<engine::Sprite> FloorSprite() {
     return engine::Sprite::Create(t, engine::Rect(0, 0, 8, 4), {0.5f, 0.5f}, 1.0f);
 }
 
+// A soft round dot for sparkles.
+std::shared_ptr<engine::Texture2D> SparkleTexture() {
+    const int n = 32;
+    auto t = engine::Texture2D::Create(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n - 0.5f, dy = (y + 0.5f) / n - 0.5f;
+            float a = engine::Mathf::Clamp01(1.0f - std::sqrt(dx * dx + dy * dy) * 2.0f);
+            t->SetPixel(x, y, Color(1, 1, 1, a * a));
+        }
+    t->Apply();
+    return t;
+}
+
+// Sparkles rising from a point: a steady stream with a burst at the start, so even the first
+// half second shows some.
+engine::ParticleSystem* AddSparkles(engine::GameObject* parent, engine::Vector3 at, Color colour) {
+    auto* go = engine::GameObject::Create("Sparkles", parent);
+    go->transform()->SetLocalPosition(at);
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->main.startLifetime = engine::ParticleRange(1.2f, 2.0f);
+    ps->main.startSpeed = engine::ParticleRange(1.0f, 2.0f);
+    ps->main.startSize = engine::ParticleRange(0.2f, 0.45f);
+    ps->main.startColor = colour;
+    ps->main.gravityModifier = -0.05f;
+    ps->main.randomSeed = 7;   // the same sparkles every run, so screenshots compare
+    ps->emission.rateOverTime = 30;
+    engine::ParticleBurst burst;
+    burst.count = 25;
+    ps->emission.bursts.push_back(burst);
+    ps->shape.shapeType = engine::ParticleShapeType::Circle;
+    ps->shape.radius = 0.4f;
+    auto* r = go->AddComponent<engine::ParticleSystemRenderer>();
+    r->texture = SparkleTexture();
+    r->blend = engine::ParticleBlend::Additive;
+    r->SetSortingOrder(30);
+    return ps;
+}
+
+// A labelled button anchored to the bottom of the screen.
+engine::Button* AddButton(engine::GameObject* canvas, const std::string& label, float x, Color colour) {
+    auto* go = engine::GameObject::Create(label + "Button", canvas);
+    auto* image = go->AddComponent<engine::RoundCornerRawImage>();
+    image->Radius = 18;
+    image->color = colour;
+    auto* rt = image->rectTransform();
+    rt->SetAnchorMin({0.5f, 0});
+    rt->SetAnchorMax({0.5f, 0});
+    rt->SetSizeDelta({200, 64});
+    rt->SetAnchoredPosition({x, 60});
+    auto* button = go->AddComponent<engine::Button>();
+    auto* text = engine::GameObject::Create("Text", go)->AddComponent<engine::Text>();
+    text->text = label;
+    text->fontSize = 28;
+    text->color = Color(0.2f, 0.15f, 0.3f, 1);
+    text->alignment = engine::TextAnchor::MiddleCenter;
+    text->raycastTarget = false;
+    auto* trt = text->rectTransform();
+    trt->SetAnchorMin({0, 0});
+    trt->SetAnchorMax({1, 1});
+    trt->SetSizeDelta({0, 0});
+    return button;
+}
+
+// A screen canvas over the room: a title and two buttons that work in a window.
+void BuildDemoUI(engine::Scene& scene, engine::ParticleSystem* sparkles, engine::Camera* camera) {
+    scene.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
+    engine::GameObject* ui = scene.CreateObject("GameUI");
+    ui->AddComponent<engine::Canvas>()->SetSortingOrder(10);
+    auto* scaler = ui->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1280, 720};
+    scaler->matchWidthOrHeight = 0.5f;
+    ui->AddComponent<engine::GraphicRaycaster>();
+
+    auto* title = engine::GameObject::Create("Title", ui)->AddComponent<engine::Text>();
+    title->text = "<b>Pet Care</b> <color=#ff7090>demo</color>";
+    title->fontSize = 44;
+    title->color = Color(1, 1, 1, 1);
+    title->alignment = engine::TextAnchor::UpperCenter;
+    title->raycastTarget = false;
+    auto* trt = title->rectTransform();
+    trt->SetAnchorMin({0, 1});
+    trt->SetAnchorMax({1, 1});
+    trt->SetPivot({0.5f, 1});
+    trt->SetSizeDelta({0, 80});
+    trt->SetAnchoredPosition({0, -20});
+
+    engine::ComponentHandle<engine::ParticleSystem> fx(sparkles);
+    AddButton(ui, "Sparkle", -130, Color(1.0f, 0.85f, 0.4f, 1))->onClick.AddListener([fx] {
+        if (auto* ps = fx.Get()) ps->Play();
+    });
+    engine::ComponentHandle<engine::Camera> cam(camera);
+    AddButton(ui, "Sky", 130, Color(0.6f, 0.85f, 1.0f, 1))->onClick.AddListener([cam] {
+        if (auto* c = cam.Get())
+            c->backgroundColor = c->backgroundColor.r > 0.5f ? Color(0.15f, 0.2f, 0.4f, 1) : Color(0.55f, 0.78f, 0.95f, 1);
+    });
+}
+
 engine::SpriteRenderer* AddSprite(const std::string& name, engine::GameObject* parent, std::shared_ptr<engine::Sprite> sprite,
                                   engine::Vector3 at, int order) {
     auto* go = engine::GameObject::Create(name, parent);
@@ -108,4 +218,7 @@ void BuildDemoScene(engine::Scene& scene) {
     engine::TweenLocalPositionX(engine::Tweens(), *walker->transform(), 6.0f, 2.0)
         .SetEase(engine::Ease::InOutSine)
         .SetLoops(-1, engine::LoopType::Yoyo);
+
+    auto* sparkles = AddSparkles(room, {0, -1.0f, 0}, Color(1.0f, 0.8f, 0.4f, 1));
+    BuildDemoUI(scene, sparkles, camera);
 }
