@@ -9,13 +9,17 @@
 #include "engine/text/TextGenerator.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
 
 namespace {
+constexpr float kRepeatDelay = 0.5f;
+constexpr float kRepeatInterval = 0.05f;
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool IsLatinLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 } // namespace
@@ -104,18 +108,18 @@ void InputField::Update() {
         if (!self.Get() || !m_focused) return;   // a listener ended the edit or destroyed the field
         std::u32string chars = text::DecodeUtf8(m_text);
         int caret = std::clamp(m_caret, 0, int(chars.size()));
-        if (Input::GetKeyDown(KeyCode::Backspace) && caret > 0) {
+        if (KeyPressed(KeyCode::Backspace) && caret > 0) {
             chars.erase(chars.begin() + (caret - 1));
             m_caret = caret - 1;
             Apply(text::EncodeUtf8(chars), true);
-        } else if (Input::GetKeyDown(KeyCode::Delete) && caret < int(chars.size())) {
+        } else if (KeyPressed(KeyCode::Delete) && caret < int(chars.size())) {
             chars.erase(chars.begin() + caret);
             Apply(text::EncodeUtf8(chars), true);
         }
         if (!self.Get() || !m_focused) return;
     }
-    if (Input::GetKeyDown(KeyCode::LeftArrow)) SetCaretPosition(m_caret - 1);
-    if (Input::GetKeyDown(KeyCode::RightArrow)) SetCaretPosition(m_caret + 1);
+    if (KeyPressed(KeyCode::LeftArrow)) SetCaretPosition(m_caret - 1);
+    if (KeyPressed(KeyCode::RightArrow)) SetCaretPosition(m_caret + 1);
     if (Input::GetKeyDown(KeyCode::Home)) SetCaretPosition(0);
     if (Input::GetKeyDown(KeyCode::End)) SetCaretPosition(Length());
     if (Input::GetKeyDown(KeyCode::Return)) {
@@ -126,6 +130,18 @@ void InputField::Update() {
         // Multi-line fields get the newline as typed text from the platform, so the key adds nothing.
     }
     PlaceCaret();
+}
+
+bool InputField::KeyPressed(KeyCode key) {
+    float now = Time::unscaledTime();
+    if (Input::GetKeyDown(key)) {
+        m_repeatKey = key;
+        m_repeatAt = now + kRepeatDelay;
+        return true;
+    }
+    if (m_repeatKey != key || !Input::GetKey(key) || now < m_repeatAt) return false;
+    m_repeatAt = std::max(m_repeatAt + kRepeatInterval, now);
+    return true;
 }
 
 void InputField::ActivateInputField() {
@@ -167,6 +183,17 @@ void InputField::OnSelect(BaseEventData* eventData) {
 
 void InputField::OnDeselect(BaseEventData*) { EndEdit(false); }
 
+void InputField::OnPointerDown(PointerEventData* eventData) {
+    Selectable::OnPointerDown(eventData);
+    Text* t = textComponent.Get();
+    RectTransform* rt = t ? t->rectTransform() : nullptr;
+    Vector2 local;
+    if (!m_focused || !rt || !eventData) return;
+    if (RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, eventData->position, eventData->pressEventCamera(),
+                                                                 local))
+        SetCaretPosition(CaretIndexAt(local));
+}
+
 void InputField::OnPointerClick(PointerEventData*) {
     // A tap on a field that already edits keeps the edit; one that does not (it was deselected by
     // an earlier Return) begins it again.
@@ -192,7 +219,28 @@ bool InputField::caretVisible() const {
     return t < period * 0.5f;
 }
 
-Rect InputField::CaretRect() const {
+Rect InputField::CaretRect() const { return CaretRectAt(m_caret); }
+
+int InputField::CaretIndexAt(Vector2 p) const {
+    Text* t = textComponent.Get();
+    if (!t) return 0;
+    int count = int(text::DecodeUtf8(t->text).size());
+    int best = 0;
+    float bestLine = 0, bestX = 0;
+    for (int i = 0; i <= count; ++i) {
+        Rect r = CaretRectAt(i);
+        float line = p.y < r.yMin() ? r.yMin() - p.y : p.y > r.yMax() ? p.y - r.yMax() : 0.0f;
+        float x = std::fabs(p.x - r.x);
+        if (i == 0 || line < bestLine - 0.5f || (std::fabs(line - bestLine) <= 0.5f && x < bestX)) {
+            best = i;
+            bestLine = line;
+            bestX = x;
+        }
+    }
+    return best;
+}
+
+Rect InputField::CaretRectAt(int caretIndex) const {
     Text* t = textComponent.Get();
     RectTransform* rt = t ? t->rectTransform() : nullptr;
     if (!rt) return {};
@@ -200,7 +248,7 @@ Rect InputField::CaretRect() const {
     // Rich tags would move the caret away from the characters the player typed.
     s.richText = false;
     std::u32string shown = text::DecodeUtf8(t->text);
-    int caret = std::clamp(m_caret, 0, int(shown.size()));
+    int caret = std::clamp(caretIndex, 0, int(shown.size()));
     std::u32string before = shown.substr(0, std::size_t(caret));
     std::size_t lineStart = before.rfind(U'\n');
     lineStart = lineStart == std::u32string::npos ? 0 : lineStart + 1;

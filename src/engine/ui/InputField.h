@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/input/InputTypes.h"
 #include "engine/scene/ObjectHandle.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIEvent.h"
@@ -13,8 +14,9 @@ class Image;
 class Text;
 
 // A one-line (or multi-line) text box the player types into. A tap selects it through the event
-// system, which focuses it: typed characters (Input::inputString) go in at the caret, Backspace and
-// Delete remove a character, the arrows, Home and End move the caret, Return ends a one-line edit and
+// system, which focuses it and puts the caret at the tapped character: typed characters
+// (Input::inputString) go in at the caret, Backspace and Delete remove a character (repeating while
+// held), the arrows, Home and End move the caret, Return ends a one-line edit and
 // Escape ends it restoring the text it had when the edit began. Losing the selection (a tap
 // elsewhere) ends the edit too; every end raises onEndEdit with the text. The text shows in
 // textComponent (stars for passwords); the placeholder shows while the text is empty. The caret
@@ -55,6 +57,9 @@ public:
     // Where the caret's bar stands, in textComponent's local space (its rect's pivot is the origin):
     // the bottom-left corner and the size.
     Rect CaretRect() const;
+    // The caret position nearest a point in textComponent's local space (the line under it, then
+    // the nearest gap between characters).
+    int CaretIndexAt(Vector2 localPoint) const;
 
     // Begins an edit now (and selects the field in the event system, when there is one).
     void ActivateInputField();
@@ -64,6 +69,7 @@ public:
     void OnSelect(BaseEventData* eventData) override;
     void OnDeselect(BaseEventData* eventData) override;
     void OnPointerClick(PointerEventData* eventData) override;
+    void OnPointerDown(PointerEventData* eventData) override;
 
 protected:
     void Start() override;
@@ -78,6 +84,9 @@ private:
     void ShowText();
     void PlaceCaret();
     int Length() const;
+    Rect CaretRectAt(int caret) const;
+    // Down this frame, or held long enough to repeat (after kRepeatDelay, every kRepeatInterval).
+    bool KeyPressed(KeyCode key);
 
     std::string m_text;
     std::string m_textAtEditStart;
@@ -86,6 +95,8 @@ private:
     bool m_ending = false;
     float m_blinkStart = 0;
     ObjectHandle m_caretObject;
+    KeyCode m_repeatKey = KeyCode::None;
+    float m_repeatAt = 0;
 };
 
 } // namespace engine

@@ -199,6 +199,15 @@ TEST_F(InputFieldTest, CaretFollowsTheTextAndBlinksOnTheFixedClock) {
     EXPECT_LT(back.x, after.x);
     EXPECT_GT(back.x, empty.x);
 
+    // A tap puts the caret in the gap nearest it (the canvas's centre is the rect's origin).
+    Tap({400 + empty.x + 2, 300});
+    EXPECT_EQ(field->caretPosition(), 0);
+    Tap({400 + back.x - 3, 305});
+    EXPECT_EQ(field->caretPosition(), 2);
+    Tap({400 + 140, 300});
+    EXPECT_EQ(field->caretPosition(), 3);
+    EXPECT_TRUE(field->isFocused());
+
     // Lit for the first half of each period from the last caret move, dark for the second.
     field->caretBlinkRate = 1.0f;
     Key(KeyCode::RightArrow);   // restarts the blink; two frames have run since
@@ -209,6 +218,26 @@ TEST_F(InputFieldTest, CaretFollowsTheTextAndBlinksOnTheFixedClock) {
     EXPECT_TRUE(field->caretVisible());
     field->DeactivateInputField();
     EXPECT_FALSE(field->caretVisible());
+}
+
+TEST_F(InputFieldTest, HeldBackspaceRepeatsAfterADelay) {
+    Tap(kCentre);
+    Type("abcdefghijklmnopqrst");
+    InputEvent e;
+    e.kind = InputEvent::Kind::KeyDown;
+    e.key = KeyCode::Backspace;
+    Queue(e);
+    Step();
+    EXPECT_EQ(field->text().size(), 19u);
+    // Half a second of nothing more, then one every 0.05 s: 0.5, 0.55 ... 0.7 within 0.72 s.
+    Advance(0.45);
+    EXPECT_EQ(field->text().size(), 19u);
+    Advance(0.72 - 0.45);
+    EXPECT_EQ(field->text().size(), 14u);
+    e.kind = InputEvent::Kind::KeyUp;
+    Queue(e);
+    Step(10);
+    EXPECT_EQ(field->text().size(), 14u);
 }
 
 } // namespace
