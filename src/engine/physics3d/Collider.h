@@ -112,6 +112,8 @@ class MeshCollider : public Collider {
 public:
     void SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles, std::vector<Vector2> uvs = {});
     const std::vector<Vector3>& vertices() const { return m_vertices; }
+    const std::vector<int>& triangles() const { return m_triangles; }
+    const std::vector<Vector2>& uvs() const { return m_uvs; }
 
 protected:
     void FillShape(ColliderDef3D& def) const override;
