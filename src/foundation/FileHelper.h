@@ -8,6 +8,7 @@
 // answered with the empty text, false, 0 or none. Main thread (the blocking reads stall the frame).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@
 #include "engine/crypto/Plist.h"
 #include "engine/task/Task.h"
 #include "foundation/TextEncoding.h"
+
+namespace engine {
+class Texture2D;
+}
 
 // File attributes as the folder helpers compare them. On this platform a file is ReadOnly without
 // write permission for its owner and Hidden when its name starts with ".".
@@ -121,6 +126,20 @@ public:
     // A property list in the streaming assets: a dictionary, or an array; none for anything else.
     static std::optional<engine::PlistValue> ReadStreamingAssetsPlist(const std::string& path);
     static std::optional<engine::PlistValue> ReadStreamingAssetsPlistArray(const std::string& path);
+
+    // A picture fetched from a URL (a plain path gives none), waiting at most 10 seconds; none when it
+    // did not arrive or does not decode. The caller owns the texture.
+    static std::shared_ptr<engine::Texture2D> ReadTexture(const std::string& fullPath);
+    // The step-wise form: a URL waits frame by frame and calls back with the picture (none when it
+    // failed); a plain path calls back with none at once.
+    static engine::Task ReadTexture(std::string fullPath, std::function<void(std::shared_ptr<engine::Texture2D>)> onFinished);
+    static std::shared_ptr<engine::Texture2D> ReadStreamingAssetsTexture(const std::string& path);
+    static engine::Task ReadStreamingAssetsTexture(std::string path,
+                                                   std::function<void(std::shared_ptr<engine::Texture2D>)> onFinished);
+    // Loads the bundle file `path` + "/" + `name` on the next frame and instantiates its main asset
+    // (the first object template it lists) in the active scene. A missing or broken bundle, or one
+    // without an object template, is logged and makes nothing.
+    static engine::Task LoadAssetbundleFromLocal(std::string path, std::string name);
 
     static bool IsUrl(const std::string& path) { return path.find("://") != std::string::npos; }
 };
