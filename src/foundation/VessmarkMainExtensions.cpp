@@ -7,7 +7,11 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/graphics/Camera.h"
+#include "engine/platform/Device.h"
 #include "engine/render/Texture2D.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/scene/SceneManager.h"
 
 namespace fs = std::filesystem;
@@ -105,6 +109,34 @@ engine::Rect IntersectionWith(const engine::Rect& rect, const engine::Rect& othe
     const float x = std::max(rect.xMin(), other.xMin());
     const float y = std::max(rect.yMin(), other.yMin());
     return {x, y, std::min(rect.xMax(), other.xMax()) - x, std::min(rect.yMax(), other.yMax()) - y};
+}
+
+void ChangeSkin(engine::SkeletonAnimation* sg, std::string_view skinName) {
+    if (sg == nullptr || sg->skeleton() == nullptr) return;
+    if (!sg->skeleton()->SetSkin(skinName)) return;
+    sg->skeleton()->SetSlotsToSetupPose();
+    sg->ApplyState();
+    sg->RebuildMesh();
+}
+
+int CountCornersVisibleFrom(const engine::RectTransform* rectTransform, const engine::Camera* camera) {
+    if (rectTransform == nullptr || camera == nullptr) return 0;
+    engine::Vector3 corners[4];
+    rectTransform->GetWorldCorners(corners);
+    const float width = float(engine::Device::ScreenWidth()), height = float(engine::Device::ScreenHeight());
+    int visible = 0;
+    for (const engine::Vector3& corner : corners) {
+        const engine::Vector3 p = camera->WorldToScreenPoint(corner);
+        if (p.x >= 0 && p.x < width && p.y >= 0 && p.y < height) ++visible;
+    }
+    return visible;
+}
+
+std::vector<std::shared_ptr<engine::Texture2D>> ToTextureArray(const std::vector<std::shared_ptr<engine::Texture>>& list) {
+    std::vector<std::shared_ptr<engine::Texture2D>> out;
+    out.reserve(list.size());
+    for (const auto& item : list) out.push_back(std::dynamic_pointer_cast<engine::Texture2D>(item));
+    return out;
 }
 
 std::shared_ptr<engine::Texture2D> CreateTextureFromAtlas(const engine::Texture2D& mainTexture, const engine::Rect& rect,

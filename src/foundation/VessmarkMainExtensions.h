@@ -17,6 +17,10 @@
 #include "engine/scene/GameObject.h"
 
 namespace engine {
+class Camera;
+class RectTransform;
+class SkeletonAnimation;
+class Texture;
 class Texture2D;
 class PointerEventData;
 }
@@ -95,6 +99,10 @@ std::string GetHierarchyPath(const engine::Transform* obj);
 // none as soon as a step fails (a leading "/" finds nothing).
 engine::Transform* FindByHierarchyPath(std::string_view path);
 
+// Wears the named skin at once: slots back to their setup pose, the current animation applied again and
+// the mesh rebuilt in the same frame. An unknown skin is logged and changes nothing; none does nothing.
+void ChangeSkin(engine::SkeletonAnimation* sg, std::string_view skinName);
+
 // Press feedback for a UI button: replaces the down and up callbacks of its base-library listener
 // (made when missing). Down shrinks it to 0.8 in 0.1 s when `doScale`; up grows it back after 0.1 s
 // and, once it is back, calls `onClick` with the object (the release's event data is gone by then).
@@ -110,6 +118,18 @@ engine::Rect BestFit(float textureWidth, float textureHeight, float width, float
 engine::Rect BestFit(const engine::Texture2D& tex, float width, float height, float scale, bool isRotate);
 // Larger minima, smaller maxima minus them (negative sizes when apart).
 engine::Rect IntersectionWith(const engine::Rect& rect, const engine::Rect& other);
+// How many of the rectangle's four world corners the camera sees on the screen (0, 0, screen width,
+// screen height); a corner on the right or top edge is outside. 0 without a rectangle or camera.
+int CountCornersVisibleFrom(const engine::RectTransform* rectTransform, const engine::Camera* camera);
+inline bool IsFullyVisibleFrom(const engine::RectTransform* rectTransform, const engine::Camera* camera) {
+    return CountCornersVisibleFrom(rectTransform, camera) == 4;
+}
+inline bool IsVisibleFrom(const engine::RectTransform* rectTransform, const engine::Camera* camera) {
+    return CountCornersVisibleFrom(rectTransform, camera) > 0;
+}
+// One entry per element: the element when it is a 2D texture, none otherwise. Shares the textures.
+std::vector<std::shared_ptr<engine::Texture2D>> ToTextureArray(const std::vector<std::shared_ptr<engine::Texture>>& list);
+
 // A new readable texture of `rect` cut from a full-size picture, edge pixels repeating past its
 // border; none for a zero width or height or an unreadable source. Not uploaded (the caller applies).
 std::shared_ptr<engine::Texture2D> CreateTextureFromAtlas(const engine::Texture2D& mainTexture, const engine::Rect& rect,
