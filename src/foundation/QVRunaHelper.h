@@ -9,6 +9,12 @@
 
 #include "engine/core/Math.h"
 #include "engine/json/Json.h"
+#include "engine/physics3d/Physics.h"
+
+namespace engine {
+class Camera;
+class GameObject;
+}
 
 class QVRunaHelper {
 public:
@@ -36,6 +42,22 @@ public:
     static float Pixel2Dp(float pixel);
     static engine::Vector2 Pixel2Dp(engine::Vector2 pixel);
     static engine::Vector3 Pixel2Dp(engine::Vector3 pixel);
+
+    // The nearest 3D hit (the first of equal ones) of the camera's ray through a screen point, up to
+    // `distance` on the layers of `layerMask`; the main camera when `camera` is none. False when
+    // nothing is hit (or there is no camera at all). The hit's collider is good for the frame.
+    static bool ScreenPointRaycastClosestPoint(engine::Vector3 screenPt, int layerMask, float distance,
+                                               const engine::Camera* camera, engine::RaycastHit& hitInfo);
+    // Whether the camera's ray through a screen point (any distance, all layers) hits a collider of
+    // `go`: the nearest hit must be one, or with `rayCastAll` any hit may be (the first in the
+    // engine's list goes to `hitInfo`). False without a camera; the short forms use the main camera.
+    static bool IsScreenPointHitGameObject(engine::Vector3 screenPt, const engine::GameObject* go,
+                                           const engine::Camera* camera, bool rayCastAll, engine::RaycastHit* hitInfo);
+    static bool IsScreenPointHitGameObject(engine::Vector3 screenPt, const engine::GameObject* go);
+    // The same with the ray from the camera's position towards a world point.
+    static bool IsWorldPointHitGameObject(engine::Vector3 worldPoint, const engine::GameObject* go,
+                                          const engine::Camera* camera, bool rayCastAll, engine::RaycastHit* hitInfo);
+    static bool IsWorldPointHitGameObject(engine::Vector3 worldPoint, const engine::GameObject* go);
 
     // FileHelper::ReadFileAllText, the same messages.
     static std::string ReadFileAllText(const std::string& fullPath);

@@ -7,10 +7,38 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Bounds.h"
 #include "engine/scene/GameObject.h"
+
+namespace engine {
+class MeshCollider;
+class Shader;
+}
 
 class RunaHelper {
 public:
+    // A new copy of the built-in resource template at `path` (under `parent`, or placed in the world);
+    // none (logged by the resources) when it is missing or not an object template. The parent, else the
+    // active scene, owns the copy.
+    static engine::GameObject* InstantiatePrefab(std::string_view path);
+    static engine::GameObject* InstantiatePrefab(std::string_view path, engine::GameObject* parent);
+    static engine::GameObject* InstantiatePrefab(std::string_view path, engine::Vector3 pos, engine::Quaternion rotation,
+                                                 engine::GameObject* parent);
+    static engine::GameObject* InstantiateDump(std::string_view path, engine::GameObject* parent) {
+        return InstantiatePrefab(path, parent);
+    }
+    // Every active object under `go` (itself included) that holds a renderer moves to the named layer.
+    static void SetAllRenderersLayer(engine::GameObject* go, std::string_view layerName);
+    // The material of every renderer under `go` (itself included, inactive ones too) draws with `shader`.
+    static void SetShader(engine::GameObject* go, const std::shared_ptr<engine::Shader>& shader);
+    // The world box around the meshes of `go` and its active children; an object without a mesh adds
+    // its own position, an inactive one nothing (centre and size zero).
+    static engine::Bounds CalcGamaObjectBoundsInWorld(const engine::GameObject* go);
+    // One new mesh collider on `target` holding the triangles of every mesh collider under it (itself
+    // included), placed relative to `target`; the old colliders go, and their bodies when
+    // `destroyRigidbody`. None when there is no target.
+    static engine::MeshCollider* CombineMeshCollidersToTarget(engine::GameObject* target, bool destroyRigidbody);
+
     // The first direct child named exactly `name`; none for no parent or no match.
     static engine::GameObject* FindGameObjectByName(const engine::GameObject* parent, std::string_view name);
     // A direct child first, else each child's subtree in order (inactive ones too); the first match wins.
