@@ -1,5 +1,6 @@
 #pragma once
 // The base library's pointer-event listener, used by the common panels and the press-feedback click.
+#include "engine/ui/Graphic.h"
 #include "foundation/PointerEventListener.h"
 
 namespace Quova::MODULE {
@@ -23,6 +24,11 @@ public:
     static void Remove(engine::GameObject* go) {
         if (go == nullptr) return;
         if (auto* listener = go->GetComponent<EventTriggerListener>()) engine::GameObject::Destroy(listener);
+    }
+    static void Remove(std::nullptr_t) {}
+    // Destroys the listener on the graphic's object, if it has one.
+    static void Remove(engine::Graphic* graphic) {
+        if (graphic != nullptr) Remove(graphic->gameObject());
     }
 };
 
