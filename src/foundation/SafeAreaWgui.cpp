@@ -2,8 +2,88 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
+
+namespace {
+
+// A float as the log line shows it: the shortest text that reads back as the same float.
+std::string FloatText(float value) {
+    char buffer[32];
+    if (value == std::floor(value) && std::fabs(value) < 1e7f) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", double(value));
+        return buffer;
+    }
+    for (int precision = 1; precision <= 9; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, double(value));
+        if (std::strtof(buffer, nullptr) == value) break;
+    }
+    return buffer;
+}
+
+} // namespace
+
+void SafeAreaWgui::Awake() {
+    auto* panel = dynamic_cast<engine::RectTransform*>(transform());
+    if (panel == nullptr) {
+        engine::LogError("Cannot apply safe area - no RectTransform found on " + name());
+        engine::GameObject::Destroy(gameObject());
+        return;
+    }
+    Panel = panel;
+    Refresh();
+}
+
+void SafeAreaWgui::Refresh() {
+    if (Panel.Get() == nullptr) return;
+    const engine::Rect area = GetSafeArea();
+    if (!(area == LastSafeArea)) ApplySafeArea(area);
+}
+
+engine::Rect SafeAreaWgui::GetSafeArea() const {
+    const int w = engine::Device::ScreenWidth(), h = engine::Device::ScreenHeight();
+    const engine::Rect area = GetSafeArea({0, 0, float(w), float(h)}, w, h);
+    return Simulated(area, Sim, NSA_iPhoneX, NSA_iPhoneXsMax, w, h);
+}
+
+void SafeAreaWgui::ApplySafeArea(engine::Rect area) {
+    LastSafeArea = area;
+    const int w = engine::Device::ScreenWidth(), h = engine::Device::ScreenHeight();
+    if (w <= 0 || h <= 0) return;
+    const engine::Vector4 anchors = AnchorsFor(area, w, h, ConformX, ConformY);
+    engine::RectTransform* panel = Panel.Get();
+    panel->SetAnchorMin({anchors.x, anchors.y});
+    panel->SetAnchorMax({anchors.z, anchors.w});
+    if (!ConformX) {
+        area.x = 0;
+        area.width = float(w);
+    }
+    if (!ConformY) {
+        area.y = 0;
+        area.height = float(h);
+    }
+    LogApplied(name(), area, w, h);
+}
+
+engine::Rect SafeAreaWgui::Simulated(engine::Rect area, SimDevice sim, const std::array<engine::Rect, 2>& iPhoneX,
+                                     const std::array<engine::Rect, 2>& iPhoneXsMax, int screenWidth, int screenHeight) {
+    if (!engine::Application::IsEditor() || sim == SimDevice::None) return area;
+    const auto& table = sim == SimDevice::iPhoneX ? iPhoneX : iPhoneXsMax;
+    const engine::Rect n = screenWidth < screenHeight ? table[0] : table[1];
+    return {n.x * screenWidth, n.y * screenHeight, n.width * screenWidth, n.height * screenHeight};
+}
+
+void SafeAreaWgui::LogApplied(const std::string& name, engine::Rect area, int screenWidth, int screenHeight) {
+    engine::LogInfo("New safe area applied to " + name + ": x=" + FloatText(area.x) + ", y=" + FloatText(area.y) +
+                    ", w=" + FloatText(area.width) + ", h=" + FloatText(area.height) + " on full extents w=" +
+                    std::to_string(screenWidth) + ", h=" + std::to_string(screenHeight));
+}
 
 bool SafeAreaWgui::IsIphoneXSeries(int width, int height) {
     const int longer = std::max(width, height), shorter = std::min(width, height);
@@ -24,11 +104,6 @@ engine::Rect SafeAreaWgui::GetSafeArea(engine::Rect start, int screenWidth, int 
         }
     }
     return area;
-}
-
-engine::Rect SafeAreaWgui::GetSafeArea() {
-    const int w = engine::Device::ScreenWidth(), h = engine::Device::ScreenHeight();
-    return GetSafeArea({0, 0, float(w), float(h)}, w, h);
 }
 
 engine::Vector4 SafeAreaWgui::AnchorsFor(engine::Rect area, int screenWidth, int screenHeight, bool conformX,

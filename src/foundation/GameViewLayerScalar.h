@@ -1,0 +1,22 @@
+#pragma once
+// Scales a world layer to match the UI canvas: the layer takes the canvas's local scale times 100 (the
+// canvas's units per pixel back to world units). `referenceCanvas` is the canvas's scaler component,
+// so the room's borders can read the canvas's rectangle width from the same reference. Main thread.
+#include "engine/scene/Component.h"
+#include "engine/scene/ObjectHandle.h"
+
+namespace engine {
+class CanvasScaler;
+}
+
+class GameViewLayerScalar : public engine::Component {
+public:
+    engine::ComponentHandle<engine::CanvasScaler> referenceCanvas;
+
+    // Takes the canvas's scale now (also done when created and when it starts).
+    void ApplyScale();
+
+protected:
+    void Awake() override { ApplyScale(); }
+    void Start() override { ApplyScale(); }
+};
