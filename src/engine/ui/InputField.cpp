@@ -165,6 +165,10 @@ void InputField::EndEdit(bool restore) {
     m_focused = false;
     Input::SetTextInputWanted(false);
     ComponentHandle<InputField> self(this);
+    // Ending because the field is being destroyed: it lives until its destroy hooks are done, and
+    // listeners still hear the final text (so a name typed into a closing page is not lost).
+    bool dying = IsDestroyed();
+    auto alive = [&] { return dying || self.Get() != nullptr; };
     if (restore) Apply(m_textAtEditStart, true);
     if (self.Get()) {
         ShowText();
@@ -172,8 +176,8 @@ void InputField::EndEdit(bool restore) {
         if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() == gameObject())
             es->SetSelectedGameObject(nullptr);
     }
-    if (self.Get()) onEndEdit.Invoke(m_text);
-    if (self.Get()) m_ending = false;
+    if (alive()) onEndEdit.Invoke(m_text);
+    if (alive()) m_ending = false;
 }
 
 void InputField::OnSelect(BaseEventData* eventData) {
@@ -201,6 +205,11 @@ void InputField::OnPointerClick(PointerEventData*) {
 }
 
 void InputField::OnDisable() { EndEdit(false); }
+
+void InputField::OnDestroy() {
+    // The text may outlive the field: its caret goes with the field.
+    if (GameObject* caret = m_caretObject.Get()) GameObject::Destroy(caret);
+}
 
 void InputField::ShowText() {
     if (Text* t = textComponent.Get()) {

@@ -75,6 +75,7 @@ protected:
     void Start() override;
     void Update() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     void Insert(const std::string& typed);

@@ -218,6 +218,19 @@ TEST_F(InputFieldTest, CaretFollowsTheTextAndBlinksOnTheFixedClock) {
     EXPECT_TRUE(field->caretVisible());
     field->DeactivateInputField();
     EXPECT_FALSE(field->caretVisible());
+
+    // The caret lives under the text, which may outlive the field; it goes with the field.
+    Tap(kCentre);
+    Transform* caret = text->transform()->Find("Name Input Caret");
+    ASSERT_NE(caret, nullptr);
+    EXPECT_TRUE(caret->gameObject()->GetComponent<Image>()->enabled());
+    text->transform()->SetParent(nullptr);
+    Take();
+    GameObject::Destroy(field);
+    Step();
+    EXPECT_EQ(Take(), (Events{"end:WWW"})) << "a field destroyed mid-edit still hands over its text";
+    EXPECT_EQ(text->transform()->Find("Name Input Caret"), nullptr);
+    GameObject::Destroy(text->gameObject());
 }
 
 TEST_F(InputFieldTest, HeldBackspaceRepeatsAfterADelay) {
