@@ -127,7 +127,9 @@ void InputField::Update() {
             EndEdit(false);
             return;
         }
-        // Multi-line fields get the newline as typed text from the platform, so the key adds nothing.
+        // Keyboards send no text for Return: the key itself breaks the line.
+        if (!readOnly) Insert("\n");
+        if (!self.Get() || !m_focused) return;
     }
     PlaceCaret();
 }

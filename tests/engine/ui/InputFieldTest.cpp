@@ -172,9 +172,25 @@ TEST_F(InputFieldTest, LimitsFiltersAndTheWaysAnEditEnds) {
     field->SetEnabled(false);
     EXPECT_FALSE(InputSystem::Current()->TextInputWanted());
     EXPECT_EQ(Take(), (Events{"select:12", "changed:120", "end:120", "select:120", "end:120"}));
+    field->SetEnabled(true);
+
+    // A multi-line field breaks the line on Return instead of ending the edit.
+    field->lineType = InputField::LineType::MultiLineNewline;
+    field->contentType = InputField::ContentType::Standard;
+    field->characterLimit = 0;
+    Tap(kCentre);
+    Type("a");
+    Key(KeyCode::Return);
+    Type("b");
+    EXPECT_TRUE(field->isFocused());
+    EXPECT_EQ(field->text(), "120a\nb");
+    Rect second = field->CaretRect();
+    Key(KeyCode::Home);   // the start of the text, on the first line
+    EXPECT_GT(field->CaretRect().y, second.y + 5);
+    field->DeactivateInputField();
+    Take();
 
     // Passwords show stars; a read-only field takes no typing.
-    field->SetEnabled(true);
     field->contentType = InputField::ContentType::Password;
     field->readOnly = true;
     field->SetText("42");
