@@ -23,6 +23,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RoundCornerRawImage.h"
 #include "engine/ui/Text.h"
@@ -169,6 +170,34 @@ void BuildDemoUI(engine::Scene& scene, engine::ParticleSystem* sparkles, engine:
     trt->SetPivot({0.5f, 1});
     trt->SetSizeDelta({0, 80});
     trt->SetAnchoredPosition({0, -20});
+
+    // A name box: click it in a window and type.
+    auto* box = engine::GameObject::Create("PetName", ui);
+    auto* boxImage = box->AddComponent<engine::RoundCornerRawImage>();
+    boxImage->Radius = 10;
+    boxImage->color = Color(1, 1, 1, 0.9f);
+    auto* brt = boxImage->rectTransform();
+    brt->SetAnchorMin({0, 1});
+    brt->SetAnchorMax({0, 1});
+    brt->SetSizeDelta({280, 48});
+    brt->SetAnchoredPosition({170, -130});
+    auto* field = box->AddComponent<engine::InputField>();
+    field->characterLimit = 16;
+    auto inner = [box](const char* name, const std::string& s, Color c) {
+        auto* t = engine::GameObject::Create(name, box)->AddComponent<engine::Text>();
+        t->text = s;
+        t->fontSize = 24;
+        t->color = c;
+        t->alignment = engine::TextAnchor::MiddleLeft;
+        t->raycastTarget = false;
+        auto* rt = t->rectTransform();
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({1, 1});
+        rt->SetSizeDelta({-24, 0});
+        return t;
+    };
+    field->textComponent = engine::ComponentHandle<engine::Text>(inner("Text", "", Color(0.2f, 0.15f, 0.3f, 1)));
+    field->placeholder = engine::ComponentHandle<engine::Graphic>(inner("Placeholder", "Name your pet", Color(0.5f, 0.5f, 0.55f, 1)));
 
     engine::ComponentHandle<engine::ParticleSystem> fx(sparkles);
     AddButton(ui, "Sparkle", -130, Color(1.0f, 0.85f, 0.4f, 1))->onClick.AddListener([fx] {
