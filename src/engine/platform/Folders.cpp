@@ -45,9 +45,11 @@ fs::path Ensure(const fs::path& dir) {
 }
 
 fs::path DefaultData() {
+    // Only the content tool's layout counts: a build tree has folders named "content" of its own
+    // (the content library's) beside the runner.
     const fs::path beside = Folders::ExecutableDirectory() / "content";
     std::error_code ec;
-    if (fs::is_directory(beside, ec)) return beside;
+    if (fs::is_directory(beside / "resources", ec) || fs::is_directory(beside / "streaming", ec)) return beside;
     return fs::path(PETGAME_DEFAULT_CONTENT_DIR);
 }
 

@@ -5,7 +5,7 @@ namespace engine {
 
 // The game's base folders. Defaults: persistent under $XDG_DATA_HOME (~/.local/share)/petgame, the
 // temporary cache under $XDG_CACHE_HOME (~/.cache)/petgame, the data folder "content" beside the
-// executable (else the build's content folder), built-in resources in <data>/resources and streaming
+// executable when it holds built content (else the build's content folder), built-in resources in <data>/resources and streaming
 // assets (a plain, read-only folder on desktop) in <data>/streaming, as the content tool lays them
 // out. `--data` and tests override them. Answers are copies; thread-safe; the persistent and cache
 // folders are created on first use.
