@@ -1,6 +1,8 @@
 // petgame: the game's runner. Turns the command line into options, sets up the engine and drives
-// its frames. Headless runs step fixed 1/60 s frames on a manual clock, so a run is the same every
-// time; a window run paces frames by the real clock at the target frame rate.
+// its frames: the game starts from its first scene, whose launcher prepares the content and opens
+// "Main"; `--demo` shows the engine's demo scene instead. Headless runs step fixed 1/60 s frames on
+// a manual clock, so a run is the same every time; a window run paces frames by the real clock at the
+// target frame rate.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,11 @@
 #include <string>
 #include <thread>
 
+#include "app_frame/AppFrameTypes.h"
+#include "app_frame/LaunchScene.h"
+#include "engine/animator/AnimatorTypes.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -20,6 +27,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlEventPump.h"
+#include "engine/particles/ParticleTypes.h"
 #include "engine/platform/Device.h"
 #include "engine/prefs/PrefsSaving.h"
 #include "engine/render/GraphicsContext.h"
@@ -32,14 +40,15 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: petgame [--headless] [--frames N] [--data DIR] [--screenshot FILE] [--script FILE] [--editor] "
-    "[--log-level L]\n"
+    "[--log-level L] [--demo]\n"
     "  --headless         no window; fixed 1/60 s frames\n"
     "  --frames N         stop after N frames (headless default: 60; a window runs until closed)\n"
     "  --data DIR         the persistent folder (default: the game's XDG data folder)\n"
     "  --screenshot FILE  write the last frame as PNG\n"
     "  --script FILE      replay frame-stamped input from a script\n"
     "  --editor           behave as inside the engine's editor\n"
-    "  --log-level L      lowest level on standard error: log, warning, error, exception or none\n";
+    "  --log-level L      lowest level on standard error: log, warning, error, exception or none\n"
+    "  --demo             show the engine's demo scene instead of starting the game\n";
 
 struct Options {
     bool headless = false;
@@ -48,6 +57,7 @@ struct Options {
     std::string screenshot;
     std::string script;
     bool editor = false;
+    bool demo = false;
     std::string logLevel = "log";
 };
 
@@ -73,6 +83,8 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
             o.headless = true;
         } else if (std::strcmp(a, "--editor") == 0) {
             o.editor = true;
+        } else if (std::strcmp(a, "--demo") == 0) {
+            o.demo = true;
         } else if (std::strcmp(a, "--frames") == 0) {
             if (!(v = value(i, a))) return std::nullopt;
             char* end = nullptr;
@@ -144,6 +156,15 @@ void DrainHostMessages() {
     }
 }
 
+// What content may name: the engine's component types and asset loaders, then the game's. Once a
+// process, before any scene or template loads.
+void RegisterTypes() {
+    engine::RegisterAudioTypes();
+    engine::RegisterParticleTypes();
+    engine::RegisterAnimatorTypes();
+    RegisterAppFrameTypes();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +208,9 @@ int main(int argc, char** argv) {
     engine.Module<engine::SceneRendering>();
     if (script) script->Attach(input);
     engine.AddStageHook(engine::FrameStage::HostMessages, DrainHostMessages);
+    RegisterTypes();
+    // Sound plays on the silent clock headless; a window run plays it on the device.
+    if (!headless) engine.Module<engine::AudioModule>().OpenDevice();
 
     bool quit = false;
     std::optional<engine::SdlEventPump> pump;
@@ -202,8 +226,16 @@ int main(int argc, char** argv) {
         windowEvents.focusChanged = [&](bool focused) { engine.SendApplicationFocus(focused); };
     }
 
-    engine.RegisterScene("Demo", BuildDemoScene);
-    engine.LoadScene("Demo", engine::LoadSceneMode::Single);
+    engine.sceneLoaded.Add([](engine::Scene& scene, engine::LoadSceneMode) {
+        engine::LogInfo("petgame: scene " + scene.name() + " loaded");
+    });
+    if (options->demo) {
+        engine.RegisterScene("Demo", BuildDemoScene);
+        engine.LoadScene("Demo", engine::LoadSceneMode::Single);
+    } else {
+        LaunchScene::Register();
+        engine.LoadScene(LaunchScene::kSceneName, engine::LoadSceneMode::Single);
+    }
     long frame = 0;
     double nextFrameAt = engine::Clock::MonotonicSeconds();
     while (!quit && (frames < 0 || frame < frames)) {
