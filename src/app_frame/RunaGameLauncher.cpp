@@ -7,6 +7,7 @@
 #include "app_frame/PackageManagers.h"
 #include "app_frame/PromoteManager.h"
 #include "app_frame/RZApplication.h"
+#include "content/BackgroundResManager.h"
 #include "content/LoadPattern.h"
 #include "content/ResourcesManager.h"
 #include "content/SceneResourcesManager.h"
@@ -18,14 +19,6 @@
 #include "foundation/RuntimeDebug.h"
 #include "foundation/SettingReader.h"
 
-// The background resource tasks come with the downloaders; until they are in the build there is
-// nothing an earlier run can have left waiting.
-#if __has_include("content/BackgroundResManager.h")
-#include "content/BackgroundResManager.h"
-#define PETGAME_HAS_BACKGROUND_TASKS 1
-#else
-#define PETGAME_HAS_BACKGROUND_TASKS 0
-#endif
 
 namespace {
 
@@ -98,9 +91,7 @@ engine::Task RunaGameLauncher::LaunchTask() {
     // 4. Whatever an earlier run's background resource tasks left waiting goes into the packages
     // before anything loads from them.
     m_state = LaunchState::WaitingForBackgroundTasks;
-#if PETGAME_HAS_BACKGROUND_TASKS
     co_await BackgroundResManager::CheckTaskFinished();
-#endif
 
     // 5. The game's launch template from the main package.
     auto launch = ResourcesManager::LoadMainAppResource<engine::ObjectTemplate>(kLaunchTemplate);

@@ -65,6 +65,10 @@ TEST_F(LauncherTest, WaitsForTheMainPackageBeforeTheLaunchTemplateAndTheSwitches
         ++waitedFrames;
     }
     EXPECT_GT(waitedFrames, 1) << "a fresh folder copies the package over several frames";
+    // Then the background resource tasks get their turn before anything loads from the packages.
+    ASSERT_EQ(Launcher()->state(), State::WaitingForBackgroundTasks);
+    EXPECT_EQ(engine::GameObject::Find("GameLaunch(Clone)"), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return Launcher()->state() != State::WaitingForBackgroundTasks; }, 30));
     ASSERT_EQ(Launcher()->state(), State::Ended);
     EXPECT_TRUE(Launcher()->finishedAllSteps());
     EXPECT_TRUE(package_managers::Main()->IsReady);
