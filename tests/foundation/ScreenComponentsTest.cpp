@@ -12,9 +12,12 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/FloatingGraphic.h"
+#include "foundation/FocusInputFields.h"
 #include "foundation/GameViewAnchor.h"
 #include "foundation/GameViewLayerScalar.h"
 #include "foundation/SafeAreaWgui.h"
@@ -214,6 +217,21 @@ TEST_F(ScreenComponents, TheUiRootKeepsItsCameraAndScalerOrGetsThem) {
     EXPECT_FLOAT_EQ(ownScaler->matchWidthOrHeight, 1);
     engine::GameObject::Destroy(root);
     engine::GameObject::Destroy(other);
+}
+
+TEST_F(ScreenComponents, ASelectedInputFieldStartsEmpty) {
+    auto* events = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    engine::GameObject* go = engine::GameObject::Create("name");
+    go->AddComponent<engine::RectTransform>();
+    auto* field = go->AddComponent<engine::InputField>();
+    go->AddComponent<FocusInputFields>();
+    engine::GameObject* other = engine::GameObject::Create("other");
+    Step();
+    field->SetText("Kitty");
+    events->SetSelectedGameObject(other);
+    EXPECT_EQ(field->text(), "Kitty");
+    events->SetSelectedGameObject(go);
+    EXPECT_EQ(field->text(), "");
 }
 
 } // namespace
