@@ -1,5 +1,6 @@
 #include "foundation/ColliderEventTriggerListener.h"
 
+#include "engine/graphics/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Physics.h"
@@ -17,9 +18,12 @@ ColliderEventTriggerListener* ColliderEventTriggerListener::Get(engine::GameObje
 }
 
 void ColliderEventChecker::Update() {
-    if (engine::Input::GetMouseButtonDown(0) && !InputTool::CheckMouseOnUI() && ScreenPointToRay) {
+    if (engine::Input::GetMouseButtonDown(0) && !InputTool::CheckMouseOnUI()) {
         const engine::Vector3 pointer = engine::Input::mousePosition();
-        if (const auto ray = ScreenPointToRay({pointer.x, pointer.y})) {
+        std::optional<engine::Ray> ray;
+        if (ScreenPointToRay) ray = ScreenPointToRay({pointer.x, pointer.y});
+        else if (const engine::Camera* camera = engine::Camera::main()) ray = camera->ScreenPointToRay(pointer);
+        if (ray) {
             const auto hits = engine::Physics::RaycastAll(*ray, engine::Physics::Infinity, engine::Physics::AllLayers,
                                                           engine::QueryTriggerInteraction::Collide);
             for (const engine::RaycastHit& hit : hits) {

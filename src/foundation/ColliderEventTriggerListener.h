@@ -32,8 +32,8 @@ public:
 
 class ColliderEventChecker : public engine::Component {
 public:
-    // The camera ray through a screen point (the main camera's). Cameras install it; without it no
-    // press reaches a collider.
+    // Stands in for the main camera's ray through a screen point when set (a scene without cameras);
+    // otherwise the main camera casts, and without one no press reaches a collider.
     static inline std::function<std::optional<engine::Ray>(engine::Vector2 screenPoint)> ScreenPointToRay;
 
     engine::ComponentHandle<ColliderEventTriggerListener> mListener;

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/Camera.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics3d/Collider.h"
+#include "engine/platform/Device.h"
 #include "engine/scene/GameObject.h"
 #include "foundation/ColliderEventTriggerListener.h"
 #include "foundation/InputTool.h"
@@ -69,6 +71,26 @@ TEST_F(ColliderEvents, APressPassesAListenerlessColliderAndUpComesAnywhere) {
     Press(40, 40);
     Release(40, 40);
     EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST_F(ColliderEvents, WithoutAStandInTheMainCameraCasts) {
+    ColliderEventChecker::ScreenPointToRay = nullptr;
+    engine::Device::SetScreen(100, 100, 160);
+    engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->transform()->SetPosition({0, 0, -10});
+    cameraObject->AddComponent<engine::Camera>()->orthographicSize = 5;
+    engine::GameObject* box = Box("box", {2, 0, 0});  // pixel (70, 50) on the 100 x 100 screen
+    int downs = 0;
+    ColliderEventTriggerListener::Get(box)->OnDown.Add([&downs](engine::GameObject*) { ++downs; });
+    Step();
+    Press(50, 50);
+    Release(50, 50);
+    EXPECT_EQ(downs, 0);
+    Press(70, 50);
+    Release(70, 50);
+    EXPECT_EQ(downs, 1);
+    engine::Device::ResetForTests();
 }
 
 } // namespace
