@@ -8,6 +8,7 @@
 #include "engine/ui/EventHandlers.h"
 
 namespace engine {
+class FieldTable;
 class RectTransform;
 class Transform;
 }
@@ -25,6 +26,8 @@ public:
     engine::Vector4 offset;
     // (0, 0): no drag position yet.
     engine::Vector2 lastMousePos;
+    // The fields object templates set (see FoundationTypes).
+    static const engine::FieldTable& Fields();
 
     void OnBeginDrag(engine::PointerEventData*) override {}
     void OnDrag(engine::PointerEventData* eventData) override;

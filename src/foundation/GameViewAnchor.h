@@ -10,6 +10,7 @@
 #include "foundation/SafeAreaWgui.h"
 
 namespace engine {
+class FieldTable;
 class Camera;
 }
 
@@ -28,6 +29,8 @@ public:
     int _lastScreenWidth = 0;
     int _lastScreenHeight = 0;
     engine::Vector3 _lastLossyScale;
+    // The fields object templates set (see FoundationTypes).
+    static const engine::FieldTable& Fields();
 
     void Refresh();
     // The system's safe area with the tall-screen margin (and the editor's simulated phone).

@@ -6,12 +6,15 @@
 #include "engine/scene/ObjectHandle.h"
 
 namespace engine {
+class FieldTable;
 class CanvasScaler;
 }
 
 class GameViewLayerScalar : public engine::Component {
 public:
     engine::ComponentHandle<engine::CanvasScaler> referenceCanvas;
+    // The fields object templates set (see FoundationTypes).
+    static const engine::FieldTable& Fields();
 
     // Takes the canvas's scale now (also done when created and when it starts).
     void ApplyScale();

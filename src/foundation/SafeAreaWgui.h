@@ -13,6 +13,7 @@
 #include "engine/scene/ObjectHandle.h"
 
 namespace engine {
+class FieldTable;
 class RectTransform;
 }
 
@@ -35,6 +36,8 @@ public:
     engine::Rect LastSafeArea{0, 0, 0, 0};
     bool ConformX = true;
     bool ConformY = true;
+    // The fields object templates set (see FoundationTypes).
+    static const engine::FieldTable& Fields();
 
     // Applies the usable area when it differs from the last one applied.
     void Refresh();

@@ -8,6 +8,7 @@
 #include "engine/scene/ObjectHandle.h"
 
 namespace engine {
+class FieldTable;
 class RendererComponent;
 }
 
@@ -18,6 +19,8 @@ public:
     bool autoSet = false;
     std::string layerName;
     int layerValue = 0;
+    // The fields object templates set (see FoundationTypes).
+    static const engine::FieldTable& Fields();
 
     const std::string& LayerName() const { return layerName; }
     // Stores the name, gathers the renderers again and applies layer and order to them.

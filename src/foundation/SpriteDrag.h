@@ -15,6 +15,7 @@
 #include "engine/tween/Ease.h"
 
 namespace engine {
+class FieldTable;
 class Camera;
 class Collider2D;
 class Transform;
@@ -65,6 +66,8 @@ public:
     Action OnTweenBackAction;
     // Asked before a drag begins; with several, the last one's answer counts.
     std::vector<DragValidCheck> DragValidCheckEvent;
+    // The fields object templates set (see FoundationTypes).
+    static const engine::FieldTable& Fields();
 
     float mouseDownTime() const { return m_downTime; }
     engine::Vector3 mousePressPosition() const { return m_mousePressPosition; }

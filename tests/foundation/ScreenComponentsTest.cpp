@@ -18,6 +18,10 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/FloatingGraphic.h"
 #include "foundation/FocusInputFields.h"
+#include "foundation/FoundationTypes.h"
+#include "foundation/SpriteDrag.h"
+#include "engine/templates/ObjectTemplate.h"
+#include "engine/templates/ComponentTypes.h"
 #include "foundation/GameViewAnchor.h"
 #include "foundation/GameViewLayerScalar.h"
 #include "foundation/SafeAreaWgui.h"
@@ -232,6 +236,32 @@ TEST_F(ScreenComponents, ASelectedInputFieldStartsEmpty) {
     EXPECT_EQ(field->text(), "Kitty");
     events->SetSelectedGameObject(go);
     EXPECT_EQ(field->text(), "");
+}
+
+TEST_F(ScreenComponents, TemplatesNameTheComponentsAndSetTheirFields) {
+    RegisterFoundationTypes();
+    const auto prefab = engine::ObjectTemplate::Parse(R"({
+        "name": "Bone",
+        "components": [
+            {"type": "SortLayerHelperScript", "fields": {"autoSet": true, "layerName": "pop", "layerValue": 5}},
+            {"type": "SpriteDrag", "fields": {"backEffect": 2, "onDropMethodName": "Eat", "dragOffset": {"x": 1, "y": 2},
+                                              "triggerPos": {"ref": "Tip", "type": "Transform"}}}],
+        "children": [{"name": "Tip"}]})");
+    ASSERT_TRUE(prefab);
+    engine::GameObject* bone = prefab->Instantiate();
+    ASSERT_NE(bone, nullptr);
+    auto* helper = bone->GetComponent<SortLayerHelperScript>();
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(helper->LayerName(), "pop");
+    EXPECT_EQ(helper->LayerValue(), 5);
+    auto* drag = bone->GetComponent<SpriteDrag>();
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->backEffect, SpriteDrag::DragBackEffect::TweenPosition);
+    EXPECT_EQ(drag->onDropMethodName, "Eat");
+    EXPECT_EQ(drag->dragOffset, Vector2(1, 2));
+    ASSERT_NE(drag->triggerPos.Get(), nullptr);
+    EXPECT_EQ(drag->triggerPos->gameObject()->name(), "Tip");
+    EXPECT_NE(engine::ComponentTypes::Find("Quova.MODULE.EventTriggerListener"), nullptr);
 }
 
 } // namespace
