@@ -19,6 +19,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/graphics/GraphicsTypes.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Folders.h"
 #include "engine/graphics/SceneRendering.h"
@@ -162,6 +163,7 @@ void RegisterTypes() {
     engine::RegisterAudioTypes();
     engine::RegisterParticleTypes();
     engine::RegisterAnimatorTypes();
+    engine::RegisterGraphicsTypes();
     RegisterAppFrameTypes();
 }
 
