@@ -103,6 +103,22 @@ TEST_F(LauncherTest, AFailedMainPackageEndsTheWaitAndAMissingTemplateEndsTheTask
     EXPECT_EQ(CountLogs(engine::LogType::Error, "There can be only one instance"), 0);
 }
 
+// Without an application object and without its template there is nothing to start the game with.
+TEST_F(LauncherTest, AMissingApplicationTemplateEndsTheTaskAtOnce) {
+    failOnErrorLogs = false;
+    std::filesystem::create_directories(dir / "no_resources");
+    engine::Folders::SetResources(dir / "no_resources");
+    AddLauncher();
+    Step();
+    EXPECT_EQ(Launcher()->state(), State::Ended);
+    EXPECT_FALSE(Launcher()->finishedAllSteps());
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "cannot instantiate the application template Prefabs/_QVLibraryRuna_"), 1);
+    EXPECT_TRUE(engine::GameObject::FindObjectsOfType<RZApplication>().empty());
+    // Nothing of the later steps ran: the patterns are untouched and no package launch started.
+    EXPECT_NE(dynamic_cast<DefaultLoadPattern*>(ResourcesManager::LoadPattern.get()), nullptr);
+    EXPECT_EQ(engine::GameObject::Find("Boot"), nullptr);
+}
+
 TEST_F(LauncherTest, LoadPatternsFollowTheEditorAndTheSettingsSwitch) {
     struct Case {
         bool editor, fromBundles, expectBundles;
