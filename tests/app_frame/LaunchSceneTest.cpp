@@ -81,6 +81,24 @@ TEST_F(LaunchSceneTest, StartsFromTheFirstSceneIntoMain) {
     EXPECT_NE(engine::GameObject::Find(RunaGameLauncher::kLogSwitcher), nullptr);
 }
 
+// Without packages both waits still end; "Main" cannot be found, so the launch screen stays.
+TEST_F(LaunchSceneTest, WithoutPackagesTheLaunchScreenStays) {
+    failOnErrorLogs = false;
+    std::filesystem::remove_all(dir / "streaming/AssetBundle");
+    LaunchScene::Register();
+    engine::SceneManager::LoadScene(LaunchScene::kSceneName);
+    Step();
+    const engine::ComponentHandle<FirstSceneOpener> opener(engine::GameObject::FindObjectOfType<FirstSceneOpener>());
+    ASSERT_NE(opener.Get(), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return opener->state() == FirstSceneOpener::OpeningState::Ended; }));
+    EXPECT_FALSE(opener->openedFirstScene());
+    EXPECT_TRUE(package_managers::Main()->IsFailed());
+    EXPECT_TRUE(package_managers::SubGame()->IsFailed());
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "FirstSceneOpener: the first scene Main cannot be loaded"), 1);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), LaunchScene::kSceneName);
+    EXPECT_NE(engine::GameObject::Find(LaunchProgress::kBarPath), nullptr);
+}
+
 // A second load of the first scene finds the application object kept from the first: the scene's
 // own copy removes itself and the opening does not run twice.
 TEST_F(LaunchSceneTest, LoadingTheFirstSceneAgainKeepsOneApplicationObject) {
