@@ -13,6 +13,7 @@
 
 #include "app_frame/AppFrameTypes.h"
 #include "app_frame/LaunchScene.h"
+#include "foundation/FoundationTypes.h"
 #include "engine/animator/AnimatorTypes.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioTypes.h"
@@ -164,6 +165,7 @@ void RegisterTypes() {
     engine::RegisterParticleTypes();
     engine::RegisterAnimatorTypes();
     engine::RegisterGraphicsTypes();
+    RegisterFoundationTypes();
     RegisterAppFrameTypes();
 }
 
