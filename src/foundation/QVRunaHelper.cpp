@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/core/Clock.h"
@@ -160,3 +161,11 @@ bool QVRunaHelper::IsDirTestPassed(const std::string& dir, const std::vector<std
         if (EndsWith(dir, e)) return false;
     return true;
 }
+
+char* QVRunaHelper::CreateAnsi(const std::string& str) {
+    char* copy = new char[str.size() + 1];
+    std::memcpy(copy, str.c_str(), str.size() + 1);
+    return copy;
+}
+
+void QVRunaHelper::ReleaseAnsi(char* ptr) { delete[] ptr; }

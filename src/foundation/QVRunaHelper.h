@@ -77,6 +77,12 @@ public:
     static void RecursionDirToFilePaths(const std::string& rootDir, bool needMeta, const std::vector<std::string>* excludeDir);
     static bool IsDirTestPassed(const std::string& dir, const std::vector<std::string>* excludeDir);
 
+    // A heap copy of the text (UTF-8 is the platform's narrow encoding here) for code that wants a
+    // C string it frees itself with ReleaseAnsi; AnsiToStr reads one back ("" for none).
+    static char* CreateAnsi(const std::string& str);
+    static void ReleaseAnsi(char* ptr);
+    static std::string AnsiToStr(const char* ptr) { return ptr ? std::string(ptr) : std::string(); }
+
     // Forgets the recorded clicks (tests).
     static void ResetClicks();
 

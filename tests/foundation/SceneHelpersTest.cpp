@@ -33,6 +33,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/FileHelper.h"
+#include "foundation/Platform.h"
 #include "foundation/QVRunaHelper.h"
 #include "foundation/QuovaEventTriggerListener.h"
 #include "foundation/RunaHelper.h"
@@ -341,6 +342,16 @@ TEST_F(SceneHelpers, PicturesAndBundlesFromLocalUrls) {
     holder->StartCoroutine(FileHelper::LoadAssetbundleFromLocal(dir.Path().string(), "none.bundle"));
     Step(2);
     EXPECT_GE(CountLogs(engine::LogType::Error), 1);
+}
+
+TEST_F(SceneHelpers, TheBaseFoldersAreTakenOnceForTheRun) {
+    testsupport::TempDir first, second;
+    engine::Folders::SetStreamingAssets(first.Path());
+    engine::Folders::SetPersistent(first.Path() / "save");
+    EXPECT_EQ(Platform::STREAMING_ASSETS_PATH(), first.Path().generic_string());
+    EXPECT_EQ(Platform::PERSISTENT_DATA_PATH(), (first.Path() / "save").generic_string());
+    engine::Folders::SetStreamingAssets(second.Path());
+    EXPECT_EQ(Platform::STREAMING_ASSETS_PATH(), first.Path().generic_string());
 }
 
 } // namespace
