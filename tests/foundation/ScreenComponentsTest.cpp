@@ -11,7 +11,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerEventData.h"
@@ -219,6 +223,23 @@ TEST_F(ScreenComponents, TheUiRootKeepsItsCameraAndScalerOrGetsThem) {
     EXPECT_EQ(WguiTools::UICamera(), ownCamera);
     EXPECT_EQ(other->GetComponents<engine::CanvasScaler>().size(), 1u);
     EXPECT_FLOAT_EQ(ownScaler->matchWidthOrHeight, 1);
+
+    // Buttons and pictures named after their sprite, at the sprite's size.
+    auto sprite = engine::Sprite::Create(engine::Texture2D::Create(40, 20), {0, 0, 40, 20}, {0.5f, 0.5f}, 100);
+    sprite->SetName("btn_play");
+    int clicks = 0;
+    engine::GameObject* button = WguiTools::AddButton(root, sprite, [&clicks] { ++clicks; });
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->name(), "btn_play");
+    EXPECT_EQ(button->parent(), root);
+    EXPECT_TRUE(button->activeSelf());
+    EXPECT_EQ(button->GetComponent<engine::Image>()->sprite, sprite);
+    button->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_EQ(clicks, 1);
+    engine::GameObject* picture = engine::GameObject::Create("picture", root);
+    engine::Image* image = WguiTools::AddSprite(picture, sprite, 3);
+    EXPECT_EQ(picture->name(), "btn_play");
+    EXPECT_EQ(image->sprite, sprite);
     engine::GameObject::Destroy(root);
     engine::GameObject::Destroy(other);
 }
