@@ -12,6 +12,11 @@
 #include "engine/render/SortingLayer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/InputTool.h"
 #include "foundation/SpriteDrag.h"
 #include "support/EngineFixture.h"
@@ -180,6 +185,39 @@ TEST_F(SpriteDragTest, ThePressRules) {
     EXPECT_EQ(calls, (std::vector<std::string>{"begin", "drag"}));
     EXPECT_TRUE(drag->canDrag());
     Release(1, 0);
+}
+
+TEST_F(SpriteDragTest, APressOnAUiGraphicIsLeftToTheInterface) {
+    engine::GameObject* pet = Sprite("pet", {0, 0, 0});
+    std::vector<std::string> calls;
+    SpriteDrag* drag = Draggable(pet, &calls);
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::GraphicRaycaster>();
+    engine::GameObject* panel = engine::GameObject::Create("panel", canvas);
+    panel->AddComponent<engine::Graphic>();
+    panel->GetComponent<engine::RectTransform>()->SetSizeDelta({20, 20});
+    panel->GetComponent<engine::RectTransform>()->SetPosition({50, 50, 0});  // over the pet
+    Step();
+    Press(0, 0);
+    Move(1, 0);
+    Release(1, 0);
+    EXPECT_TRUE(calls.empty());
+    drag->dragCheckWgui = false;
+    Press(0, 0);
+    Move(1, 0);
+    Release(1, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin", "drag", "end"}));
+    // Beside the panel the UI does not stand in the way.
+    drag->dragCheckWgui = true;
+    pet->transform()->SetPosition({3, 3, 0});
+    Step(2);
+    calls.clear();
+    Press(3, 3);
+    Move(3.5f, 3);
+    Release(3.5f, 3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin", "drag", "end"}));
 }
 
 TEST_F(SpriteDragTest, DropTargetsHearHoverAndDrop) {
