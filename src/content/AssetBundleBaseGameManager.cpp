@@ -5,7 +5,6 @@
 #include "content/AssetBundleManager.h"
 #include "content/AssetBundlePackerCommon.h"
 #include "content/AssetBundleSubGameManager.h"
-#include "content/ContentSettings.h"
 #include "content/LocalGameStateInfo.h"
 #include "engine/json/Json.h"
 #include "engine/platform/Application.h"
@@ -14,6 +13,7 @@
 #include "engine/platform/PathContainment.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/templates/ObjectTemplate.h"
+#include "foundation/SettingReader.h"
 
 using AssetBundlePacker::Common;
 
@@ -28,6 +28,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
 engine::Prefs& Store() { return engine::Prefs::Shared(); }
+const SettingAsset& Settings() { return Common::Settings(); }
 
 } // namespace
 
@@ -89,7 +90,7 @@ engine::Task AssetBundleBaseGameManager<T>::Preprocess(bool isSkipAssetBundle) {
         if (shipped) {
             auto installed = Common::LoadResourcesManifestByPath(installedPath);
             const int finished = Store().GetInt(IsCopiedAllInitialFilesKey(), 1);
-            const auto settings = ContentSettings::Get();
+            const SettingAsset& settings = Settings();
             if (!installed) {
                 engine::LogInfo(P + "  COPY TRUE: ResourcesManifest Null");
                 copyDue = true;
@@ -103,7 +104,7 @@ engine::Task AssetBundleBaseGameManager<T>::Preprocess(bool isSkipAssetBundle) {
                 copyDue = true;
             } else if (settings.isSingleGameApp && engine::Application::Version() != Store().GetString(CopiedVersionKey(), "")) {
                 engine::LogInfo(P + "  do_initial_copy ===> Sub true");
-                ContentSettings::SetIsNeedHotFix(true);
+                if (SettingAsset* writable = SettingReader::ScriptableObject()) writable->IsNeedHotFix = true;
                 copyDue = true;
             } else {
                 held = std::move(installed);
@@ -137,8 +138,7 @@ engine::Task AssetBundleBaseGameManager<T>::CopyAllInitialFiles(bool isSkipAsset
             co_return;
         }
     }
-    const auto settings = ContentSettings::Get();
-    if (isSkipAssetBundle || !settings.IsNeedHotFix) {
+    if (isSkipAssetBundle || !Settings().IsNeedHotFix) {
         Store().SetInt(IsCopiedAllInitialFilesKey(), 1);
         co_return;
     }
@@ -153,7 +153,7 @@ engine::Task AssetBundleBaseGameManager<T>::CopyAllInitialFiles(bool isSkipAsset
             continue;
         }
         engine::Files::CreateDirectories(target->parent_path());
-        if (!ContentSettings::Get().IsRealtimeHotFix) Common::CopyInitialFile(ab.AssetBundleName, GamePackName);
+        if (!Settings().IsRealtimeHotFix) Common::CopyInitialFile(ab.AssetBundleName, GamePackName);
         co_await engine::NextFrame{};
     }
     Store().SetInt(IsCopiedAllInitialFilesKey(), 1);
@@ -214,7 +214,7 @@ typename AssetBundleBaseGameManager<T>::BundlePtr AssetBundleBaseGameManager<T>:
     if (auto it = assetbundleDic.find(assetbundlename); it != assetbundleDic.end()) return it->second;
     const std::string sub = Lower(subapp);
     if (!Contains(Lower(assetbundlename), sub)) return nullptr;
-    const std::string root = ContentSettings::Get().IsNeedHotFix ? Common::PATH() : Common::INITIAL_PATH();
+    const std::string root = Settings().IsNeedHotFix ? Common::PATH() : Common::INITIAL_PATH();
     auto path = engine::ContainedPath(root + "/" + sub, assetbundlename);
     if (!path) {
         engine::LogError("Bundle name leaves the package folder: " + assetbundlename);
@@ -243,8 +243,10 @@ typename AssetBundleBaseGameManager<T>::BundlePtr AssetBundleBaseGameManager<T>:
         return nullptr;
     }
     auto loadEither = [](const std::string& name) -> BundlePtr {
-        if (auto b = AssetBundleSubGameManager::Instance().LoadAssetBundle(name)) return b;
-        return AssetBundleManager::Instance().LoadAssetBundle(name);
+        if (AssetBundleSubGameManager* sub = AssetBundleSubGameManager::Instance())
+            if (auto b = sub->LoadAssetBundle(name)) return b;
+        AssetBundleManager* main = AssetBundleManager::Instance();
+        return main ? main->LoadAssetBundle(name) : nullptr;
     };
     for (const auto& dependency : MainManifest->GetAllDependencies(assetbundlename)) {
         if (!loadEither(dependency)) {
@@ -297,7 +299,9 @@ bool AssetBundleBaseGameManager<T>::HasAsset(std::string asset) const {
 
 template <class T>
 bool AssetBundleBaseGameManager<T>::ShouldFallbackFromMain(const std::string& mainAsset, const std::string& asset) {
-    return AssetBundleManager::Instance().HasAsset(mainAsset) && !AssetBundleSubGameManager::Instance().HasAsset(asset);
+    AssetBundleManager* main = AssetBundleManager::Instance();
+    AssetBundleSubGameManager* sub = AssetBundleSubGameManager::Instance();
+    return main && main->HasAsset(mainAsset) && !(sub && sub->HasAsset(asset));
 }
 
 template <class T>
@@ -328,7 +332,7 @@ bool AssetBundleManager::Relaunch() {
 }
 
 void AssetBundleManager::ClearErrorCache() {
-    if (!ContentSettings::Get().IsClearCache || Store().GetInt(IsCacheClearedKey(), 0) != 0) return;
+    if (!Settings().IsClearCache || Store().GetInt(IsCacheClearedKey(), 0) != 0) return;
     const bool exists = engine::Files::IsDirectory(Common::PATH());
     engine::LogInfo(std::string("Delete cached assetbundle: ") + (exists ? "True" : "False"));
     if (exists) engine::Files::DeleteTree(Common::PATH());

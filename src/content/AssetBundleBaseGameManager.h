@@ -1,6 +1,7 @@
 #pragma once
 // What the two package managers share: the launch that installs and checks the package, and the
-// loads of bundles, assets and scenes out of it. One component per manager type under "Boot"; each
+// loads of bundles, assets and scenes out of it. One single-instance component per manager type under
+// "Boot" (Instance() answers none once the manager has been destroyed, e.g. while quitting); each
 // type keeps its own map of loaded bundles. Main thread only; every load answers none while the
 // manager is launching or has failed.
 #include <map>
@@ -9,7 +10,6 @@
 #include <string>
 #include <vector>
 #include "content/BundleAssetDecoders.h"
-#include "content/ContentSingleton.h"
 #include "content/ResourcesManifest.h"
 #include "content/ResourcesPackages.h"
 #include "content/emErrorCode.h"
@@ -20,12 +20,13 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/task/Task.h"
+#include "foundation/ComponentSingleton.h"
 
 class AssetBundleManager;
 class AssetBundleSubGameManager;
 
 template <class T>
-class AssetBundleBaseGameManager : public ContentSingleton<T> {
+class AssetBundleBaseGameManager : public ComponentSingleton<T> {
 public:
     using BundlePtr = std::shared_ptr<engine::AssetBundle>;
 
@@ -39,6 +40,13 @@ public:
 
     // Bundle name (as the caller passed it) -> loaded bundle, one map per manager type.
     static inline std::map<std::string, BundlePtr> assetbundleDic;
+
+    // Whether the manager lives now, without making it (Instance() makes it on first use).
+    static bool Exists() {
+        for (T* found : engine::GameObject::FindObjectsOfType<T>())
+            if (!found->IsDestroyed()) return true;
+        return false;
+    }
 
     bool IsFailed() const { return ErrorCode != emErrorCode::None; }
     bool WaitForLaunch() const { return IsReady || IsFailed(); }

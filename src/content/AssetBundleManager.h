@@ -15,5 +15,5 @@ public:
     using AssetBundleBaseGameManager::LoadAssetBundle;
 
 protected:
-    void Awake() override { Launch(); }
+    void Init() override { Launch(); }
 };

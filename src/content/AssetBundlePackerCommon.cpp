@@ -1,11 +1,11 @@
 #include "content/AssetBundlePackerCommon.h"
 
 #include <algorithm>
-#include "content/ContentSettings.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
+#include "foundation/SettingReader.h"
 
 namespace AssetBundlePacker {
 
@@ -19,13 +19,19 @@ std::string Lower(std::string text) {
 const char* const Common::MAIN_CONFIG_NAME_ARRAY[2] = {"AssetBundle", "ResourcesManifest.cfg"};
 std::function<std::string(const std::string&, const std::string&)> Common::GetAssetBundleDownloadURLBySubGameFunc;
 
+const SettingAsset& Common::Settings() {
+    static const SettingAsset defaults;
+    const SettingAsset* settings = SettingReader::ScriptableObject();
+    return settings ? *settings : defaults;
+}
+
 std::string Common::PATH() { return engine::Folders::Persistent().generic_string() + "/AssetBundle"; }
 std::string Common::INITIAL_PATH() { return engine::Folders::StreamingAssets().generic_string() + "/AssetBundle"; }
 std::string Common::CACHE_PATH() { return PATH() + "/Cache"; }
 std::string Common::DOWNLOADCACHE_FILE_PATH() { return CACHE_PATH() + "/DownloadCache.cfg"; }
 
 std::string Common::GetFileFullName(const std::string& file, const std::string& gamename) {
-    const std::string root = ContentSettings::Get().IsNeedHotFix ? PATH() : INITIAL_PATH();
+    const std::string root = Settings().IsNeedHotFix ? PATH() : INITIAL_PATH();
     return root + "/" + Lower(gamename) + "/" + file;
 }
 

@@ -10,6 +10,7 @@
 #include "content/ResourcesManifest.h"
 #include "content/ResourcesPackages.h"
 #include "engine/bundle/AssetBundleManifest.h"
+#include "foundation/SettingAsset.h"
 
 namespace AssetBundlePacker {
 
@@ -23,6 +24,10 @@ public:
     static constexpr const char* EXTENSION = "_ab";
     static constexpr const char* NATIVE_MANIFEST_EXTENSION = ".manifest";
     static const char* const MAIN_CONFIG_NAME_ARRAY[2];
+
+    // The build settings, read anew at every call; their defaults when none can be loaded (the
+    // reader has logged why). Write through SettingReader::ScriptableObject().
+    static const SettingAsset& Settings();
 
     static std::string PATH();                     // persistent folder + "/AssetBundle"
     static std::string INITIAL_PATH();             // streaming-assets folder + "/AssetBundle"

@@ -18,7 +18,7 @@ void PackageDownloader::Reset() {
 }
 
 bool PackageDownloader::StartDownload(std::vector<std::string> url_group, std::vector<std::string> pack_list) {
-    if (!AssetBundleManager::Exists() || !AssetBundleManager::Instance().IsReady) return false;
+    if (!AssetBundleManager::Exists() || !AssetBundleManager::Instance()->IsReady) return false;
     if (!IsDone && CurrentState != emState::None) return false;
     Reset();
     url_group_ = std::move(url_group);

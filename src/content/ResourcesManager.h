@@ -68,12 +68,14 @@ std::shared_ptr<T> ResourcesManager::Load(const std::string& asset, bool isMainA
     const auto pattern = LoadPattern->ResourcesLoadPatternEnum();
     if (pattern == LoadPatternEnum::AssetBundle || pattern == LoadPatternEnum::All) {
         const bool main = isMainApp || asset.find(MAINGAME_RESOURCES_DIRECTORY) != std::string::npos;
-        std::shared_ptr<T> found = main ? AssetBundleManager::Instance().LoadAsset<T>(asset)
-                                        : AssetBundleSubGameManager::Instance().LoadAsset<T>(asset);
+        AssetBundleManager* mainManager = AssetBundleManager::Instance();
+        AssetBundleSubGameManager* subManager = AssetBundleSubGameManager::Instance();
+        std::shared_ptr<T> found = main ? (mainManager ? mainManager->LoadAsset<T>(asset) : nullptr)
+                                        : (subManager ? subManager->LoadAsset<T>(asset) : nullptr);
         if (found) return found;
         const std::string mainAsset = ReplaceAll(asset, SUBGAME_RESOURCES_DIRECTORY, MAINGAME_RESOURCES_DIRECTORY);
-        if (AssetBundleManager::ShouldFallbackFromMain(mainAsset, asset)) {
-            if (auto fromMain = AssetBundleManager::Instance().LoadAsset<T>(mainAsset)) {
+        if (mainManager && AssetBundleManager::ShouldFallbackFromMain(mainAsset, asset)) {
+            if (auto fromMain = mainManager->LoadAsset<T>(mainAsset)) {
                 engine::LogWarning("Subapp res loading from main: " + asset);
                 return fromMain;
             }
@@ -95,17 +97,24 @@ engine::Promise<std::shared_ptr<T>> ResourcesManager::LoadPromise(const std::str
             if (auto found = LoadResources<T>(asset)) return P::Resolved(found);
     }
     if (pattern != LoadPatternEnum::AssetBundle && pattern != LoadPatternEnum::All) return P::Rejected("can NOT find resource:" + asset);
-    if (isMainApp || asset.find(MAINGAME_RESOURCES_DIRECTORY) != std::string::npos)
-        return AssetBundleManager::Instance().LoadAssetPromise<T>(asset, onClickRetry);
+    AssetBundleManager* mainManager = AssetBundleManager::Instance();
+    AssetBundleSubGameManager* subManager = AssetBundleSubGameManager::Instance();
+    if (!mainManager || !subManager) return P::Rejected("the package managers are gone (quitting): " + asset);
+    if (isMainApp || asset.find(MAINGAME_RESOURCES_DIRECTORY) != std::string::npos) return mainManager->LoadAssetPromise<T>(asset, onClickRetry);
     P result;
-    AssetBundleSubGameManager::Instance().LoadAssetPromise<T>(asset, onClickRetry).Then(
+    subManager->LoadAssetPromise<T>(asset, onClickRetry).Then(
         [result, asset, onClickRetry](const std::shared_ptr<T>& object) {
             if (object) {
                 result.Resolve(object);
                 return;
             }
             const std::string mainAsset = ReplaceAll(asset, SUBGAME_RESOURCES_DIRECTORY, MAINGAME_RESOURCES_DIRECTORY);
-            AssetBundleManager::Instance().LoadAssetPromise<T>(mainAsset, onClickRetry).Then(
+            AssetBundleManager* main = AssetBundleManager::Instance();
+            if (!main) {
+                result.Reject("the main package manager is gone (quitting): " + mainAsset);
+                return;
+            }
+            main->LoadAssetPromise<T>(mainAsset, onClickRetry).Then(
                 [result](const std::shared_ptr<T>& o) { result.Resolve(o); }, [result](const std::string& e) { result.Reject(e); });
         },
         [result](const std::string& error) { result.Reject(error); });

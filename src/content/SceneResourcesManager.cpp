@@ -15,9 +15,12 @@ bool SceneResourcesManager::LoadSceneAsync(engine::AsyncOperationPtr& ao, const 
     ao = nullptr;
     const auto pattern = LoadPattern->SceneLoadPatternEnum();
     if (pattern == LoadPatternEnum::AssetBundle || pattern == LoadPatternEnum::All) {
-        engine::AsyncOperationPtr op = sceneName.find(MAIN_APP_SCENE_PREFIX) != std::string::npos
-                                           ? AssetBundleManager::Instance().LoadSceneAsync(sceneName, mode)
-                                           : AssetBundleSubGameManager::Instance().LoadSceneAsync(sceneName, mode);
+        engine::AsyncOperationPtr op;
+        if (sceneName.find(MAIN_APP_SCENE_PREFIX) != std::string::npos) {
+            if (AssetBundleManager* main = AssetBundleManager::Instance()) op = main->LoadSceneAsync(sceneName, mode);
+        } else if (AssetBundleSubGameManager* sub = AssetBundleSubGameManager::Instance()) {
+            op = sub->LoadSceneAsync(sceneName, mode);
+        }
         if (op) {
             ao = op;
             WhenDone(op, sceneName, callback);

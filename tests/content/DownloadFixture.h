@@ -9,6 +9,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
 #include "engine/prefs/Prefs.h"
+#include "foundation/SettingReader.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
@@ -18,11 +19,16 @@ protected:
         EngineFixture::SetUp();
         engine::Folders::SetPersistent(dir / "persistent");
         engine::Folders::SetStreamingAssets(dir / "streaming");
+        // The build settings are read through the settings reader, which overlays this file at
+        // every access; fresh defaults for each test.
+        engine::Files::WriteText(dir / "streaming/settingasset.json", "{}");
+        SettingReader::SetResourceLoader([](std::string_view) { return std::make_unique<SettingAsset>(); });
         engine::Folders::SetTemporaryCache(dir / "cache");
         engine::Prefs::SetShared(engine::Prefs::InMemory());
     }
     void TearDown() override {
         EngineFixture::TearDown();
+        SettingReader::SetResourceLoader({});
         engine::Folders::ResetToDefaults();
         engine::Prefs::SetShared(engine::Prefs::InMemory());
     }

@@ -6,7 +6,6 @@
 #include "content/AssetBundleManager.h"
 #include "content/AssetBundlePackerCommon.h"
 #include "content/AssetBundleSubGameManager.h"
-#include "content/ContentSettings.h"
 #include "content/LocalGameStateInfo.h"
 #include "content/ResourcesManager.h"
 #include "content/SceneResourcesManager.h"
@@ -15,6 +14,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
 #include "engine/prefs/Prefs.h"
+#include "foundation/SettingReader.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
@@ -34,10 +34,12 @@ protected:
         EngineFixture::SetUp();
         engine::Folders::SetPersistent(dir / "persistent");
         engine::Folders::SetStreamingAssets(dir / "streaming");
+        // The settings overlay is read at every settings access; an empty one changes nothing.
+        engine::Files::WriteText(dir / "streaming/settingasset.json", "{}");
         engine::Folders::SetTemporaryCache(dir / "cache");
         engine::Prefs::SetShared(engine::Prefs::InMemory());
         engine::Application::SetVersion("1.0.0");
-        ContentSettings::Set({});
+        SettingReader::SetResourceLoader([](std::string_view) { return std::make_unique<SettingAsset>(); });
         LocalGameStateInfo::ResetInstance();
         ResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
         SceneResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
@@ -48,7 +50,7 @@ protected:
         AssetBundleSubGameManager::ResetForTests();
         EngineFixture::TearDown();
         LocalGameStateInfo::ResetInstance();
-        ContentSettings::Set({});
+        SettingReader::SetResourceLoader({});
         engine::Folders::ResetToDefaults();
         engine::Prefs::SetShared(engine::Prefs::InMemory());
     }

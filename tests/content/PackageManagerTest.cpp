@@ -26,7 +26,7 @@ protected:
 
 TEST_F(PackageManagerTest, FirstRunCopiesThePackageAndLoadsThroughBothPatterns) {
     ShipMain(3);
-    auto& main = AssetBundleManager::Instance();
+    auto& main = *AssetBundleManager::Instance();
     StepUntilLaunched(main);
     ASSERT_TRUE(main.IsReady);
     EXPECT_EQ(main.Version, 3u);
@@ -71,7 +71,7 @@ TEST_F(PackageManagerTest, VersionCheckDecidesTheCopy) {
         engine::Files::MoveDirectoryContents(Shipped("mainapp"), Installed("mainapp"));
         ShipMain(c.shipped, "shipped");
         if (c.finishedFlag >= 0) engine::Prefs::Shared().SetInt("mainapp_CopyAllInitialFiles_IsFinished", c.finishedFlag);
-        auto& main = AssetBundleManager::Instance();
+        auto& main = *AssetBundleManager::Instance();
         main.Launch();
         StepUntilLaunched(main);
         ASSERT_TRUE(main.IsReady);
@@ -86,9 +86,9 @@ TEST_F(PackageManagerTest, VersionCheckDecidesTheCopy) {
 TEST_F(PackageManagerTest, SubGameFallsBackToMainAndLoadsItsScenes) {
     ShipMain(1);
     ShipPet();
-    auto& main = AssetBundleManager::Instance();
+    auto& main = *AssetBundleManager::Instance();
     StepUntilLaunched(main);
-    auto& sub = AssetBundleSubGameManager::Instance();
+    auto& sub = *AssetBundleSubGameManager::Instance();
     EXPECT_TRUE(sub.Relaunch("Pet", false));
     StepUntilLaunched(sub);
     ASSERT_TRUE(sub.IsReady);
@@ -133,7 +133,7 @@ TEST_F(PackageManagerTest, SubGameFallsBackToMainAndLoadsItsScenes) {
 
 TEST_F(PackageManagerTest, MissingDescriptionFilesFailTheLaunch) {
     failOnErrorLogs = false;
-    auto& main = AssetBundleManager::Instance();
+    auto& main = *AssetBundleManager::Instance();
     StepUntilLaunched(main);
     EXPECT_FALSE(main.IsReady);
     EXPECT_EQ(main.ErrorCode, emErrorCode::LoadMainManifestFailed);
@@ -146,15 +146,13 @@ TEST_F(PackageManagerTest, MissingDescriptionFilesFailTheLaunch) {
 TEST_F(PackageManagerTest, CacheClearingDeletesOnlyPlainGameFolders) {
     failOnErrorLogs = false;
     ShipMain(1);
-    ContentSettingValues settings;
-    settings.IsClearCache = true;
-    ContentSettings::Set(settings);
+    SettingReader::ScriptableObject()->IsClearCache = true;
     engine::Files::WriteText(dir / "cache/zoo/x.txt", "x");
     engine::Files::WriteText(dir / "keep/y.txt", "y");
     engine::Files::WriteText(Installed("mainapp") + "/stale.txt", "old");
     engine::Files::WriteText(dir / "persistent/localgamestateinfo.json",
                              R"({"mLocalGameStateInfo":{"zoo":{},"..":{},"../keep":{},"/tmp":{},"":{}}})");
-    auto& main = AssetBundleManager::Instance();
+    auto& main = *AssetBundleManager::Instance();
     StepUntilLaunched(main);
     EXPECT_TRUE(main.IsReady);
     EXPECT_FALSE(engine::Files::Exists(dir / "cache/zoo"));
@@ -175,7 +173,7 @@ TEST_F(PackageFixture, ImageCacheReadsBinaryImagesThroughTheResourceManager) {
     auto source = engine::Texture2D::Create(6, 4);
     const auto png = source->EncodeToPNG();
     Ship("mainapp", 1, {{"mainapp/ui_ab", {{"assets/mainapp/ui/real.png.bytes", "TextAsset", std::string(png.begin(), png.end())}}, {}, {}}});
-    StepUntilLaunched(AssetBundleManager::Instance());
+    StepUntilLaunched(*AssetBundleManager::Instance());
     Loader::InitLoader();
     auto texture = DynamicAssetManager::Instance()->GetTexture("Assets/MainApp/UI/real.png", false, "Canvas/Icon");
     ASSERT_TRUE(texture);

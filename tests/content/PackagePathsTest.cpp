@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "content/AssetBundlePackerCommon.h"
-#include "content/ContentSettings.h"
 #include "engine/bundle/AssetBundleBuilder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
+#include "foundation/SettingReader.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
@@ -18,10 +18,12 @@ protected:
         EngineFixture::SetUp();
         engine::Folders::SetPersistent(dir / "persistent");
         engine::Folders::SetStreamingAssets(dir / "streaming");
-        ContentSettings::Set({});
+        // The settings overlay is read at every settings access; an empty one changes nothing.
+        engine::Files::WriteText(dir / "streaming/settingasset.json", "{}");
+        SettingReader::SetResourceLoader([](std::string_view) { return std::make_unique<SettingAsset>(); });
     }
     void TearDown() override {
-        ContentSettings::Set({});
+        SettingReader::SetResourceLoader({});
         engine::Folders::ResetToDefaults();
         EngineFixture::TearDown();
     }
@@ -31,7 +33,7 @@ protected:
 TEST_F(PackagePathsTest, InstalledPathsFollowTheHotFixSwitch) {
     const std::string persistent = (dir / "persistent").generic_string(), streaming = (dir / "streaming").generic_string();
     EXPECT_EQ(Common::GetFileFullName("AssetBundle", "MainApp"), persistent + "/AssetBundle/mainapp/AssetBundle");
-    ContentSettings::SetIsNeedHotFix(false);
+    SettingReader::ScriptableObject()->IsNeedHotFix = false;
     EXPECT_EQ(Common::GetFileFullName("AssetBundle", "MainApp"), streaming + "/AssetBundle/mainapp/AssetBundle");
     EXPECT_EQ(Common::GetInitialFileFullName("x/y_ab", "Pet"), streaming + "/AssetBundle/pet/x/y_ab");
     EXPECT_EQ(Common::GetCacheFileFullName("ResourcesManifest.cfg", "Pet"), persistent + "/AssetBundle/Cache/pet/ResourcesManifest.cfg");

@@ -20,8 +20,8 @@ protected:
 
 TEST_F(ResourcePromiseTest, EveryRequestSettles) {
     failOnErrorLogs = false;
-    auto& main = AssetBundleManager::Instance();
-    auto& sub = AssetBundleSubGameManager::Instance();
+    auto& main = *AssetBundleManager::Instance();
+    auto& sub = *AssetBundleSubGameManager::Instance();
     // Launching managers reject at once.
     EXPECT_EQ(Outcome(main.LoadAssetPromise<engine::TextAsset>("assets/mainapp/texts/hello.txt")), "error:AssetBundleManager is NOT ready");
     StepUntilLaunched(main);

@@ -11,13 +11,13 @@ TEST_F(ShippedPackagesTest, BuiltPackagesLoadOnAFreshPersistentFolder) {
     const auto streaming = testsupport::ContentPath("streaming");
     ASSERT_TRUE(engine::Files::IsDirectory(streaming / "AssetBundle/mainapp"));
     engine::Folders::SetStreamingAssets(streaming);
-    auto& main = AssetBundleManager::Instance();
+    auto& main = *AssetBundleManager::Instance();
     StepUntilLaunched(main);
     ASSERT_TRUE(main.IsReady);
     auto launch = ResourcesManager::LoadMainAppResource<engine::ObjectTemplate>("Prefabs/GameLaunch.prefab");
     ASSERT_TRUE(launch);
 
-    auto& sub = AssetBundleSubGameManager::Instance();
+    auto& sub = *AssetBundleSubGameManager::Instance();
     sub.Relaunch("Pet", false);
     StepUntilLaunched(sub);
     ASSERT_TRUE(sub.IsReady);
