@@ -1,8 +1,14 @@
 #include "app_frame/Daddy.h"
 
+#include <cstdio>
+#include <limits>
+
 #include "engine/core/Clock.h"
 #include "engine/core/DateTime.h"
+#include "engine/debuggui/DebugGui.h"
+#include "engine/debuggui/DebugGuiSystem.h"
 #include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
 
 namespace {
 std::string Fill(std::string format, const std::string& a, const std::string& b) {
@@ -14,18 +20,161 @@ std::string Fill(std::string format, const std::string& a, const std::string& b)
     put("{1}", b);
     return format;
 }
+
+engine::ComponentHandle<Daddy>& Live() {
+    static engine::ComponentHandle<Daddy> live;
+    return live;
+}
+
+std::vector<DaddyCommandAttribute>& Registry() {
+    static std::vector<DaddyCommandAttribute> registry;
+    return registry;
+}
+
+// "Bottom:0", "Bottom:12.5": the number as the console's button shows it.
+std::string NumberText(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(v));
+    return text;
+}
 } // namespace
+
+Daddy* Daddy::instance() { return Live().Get(); }
+
+const std::vector<DaddyCommandAttribute>& Daddy::Commands() { return Registry(); }
+
+void DaddyCommands::ShowLogWindow() {
+    if (Daddy* d = Daddy::instance()) d->OpenOrCloseWindow(true);
+}
+
+void DaddyCommands::HideMainWindow() {
+    if (Daddy* d = Daddy::instance()) d->isOpen = false;
+}
 
 void Daddy::Awake() {
     engine::ComponentHandle<Daddy> self(this);
     m_listener = engine::Log::AddListener([self](const engine::LogMessage& m) {
         if (auto* d = self.Get()) d->HandleLog(m.condition, m.stackTrace, m.type);
     });
+    if (Daddy* other = instance(); other && other != this) {
+        engine::LogInfo("Destroying Daddy Script, already exists...");
+        destroying = true;
+        engine::GameObject::Destroy(gameObject());
+        return;
+    }
+    Live() = self;
+    InspectorGUIUpdated();
+    engine::GameObject::DontDestroyOnLoad(gameObject());
+    // Commands take no arguments, so the registry is a fixed list.
+    auto& registry = Registry();
+    registry = {{"Show log window", "ShowLogWindow", DaddyCommands::ShowLogWindow},
+                {"Hide This", "HideMainWindow", DaddyCommands::HideMainWindow}};
+    inputStrs.clear();
+    for (const auto& command : registry) {
+        engine::LogInfo("add :" + command.msg);
+        inputStrs.push_back(command.msg);
+    }
+}
+
+void Daddy::OnEnable() {
+    if (destroying) return;
+    engine::ComponentHandle<Daddy> self(this);
+    if (auto* gui = engine::DebugGuiSystem::Current())
+        m_drawer = gui->AddDrawer([self] {
+            if (auto* d = self.Get()) d->OnGUI();
+        });
+}
+
+void Daddy::OnDisable() {
+    if (m_drawer)
+        if (auto* gui = engine::DebugGuiSystem::Current()) gui->RemoveDrawer(m_drawer);
+    m_drawer = 0;
 }
 
 void Daddy::OnDestroy() {
     if (m_listener) engine::Log::RemoveListener(m_listener);
     m_listener = 0;
+}
+
+void Daddy::InspectorGUIUpdated() {
+    engine::Color background = BackgroundColor;
+    background.a = BackgroundOpacity;
+    auto texture = engine::DebugGuiStyle::MakeBackground(background);
+    styleContainer = {};
+    styleContainer.background = texture;
+    styleContainer.alignment = engine::TextAnchor::MiddleCenter;
+    styleContainer.textColor = engine::Color::green();
+    styleContainer.wordWrap = true;
+    styleContainer.padding = engine::DebugGuiPadding::All(padding);
+    styleButton = styleContainer;
+    styleButton.textColor = engine::Color::yellow();
+    // The log's own style: rich text, wrapped, from the bottom left.
+    styleText = {};
+    styleText.richText = true;
+    styleText.wordWrap = true;
+    styleText.alignment = engine::TextAnchor::LowerLeft;
+    styleText.padding = engine::DebugGuiPadding::All(4);
+}
+
+void Daddy::OnGUI() {
+    if (!isOpen || destroying) return;
+    using engine::DebugGui;
+    if (isLogWindowOpen) {
+        DrawLogWindow();
+    } else {
+        DrawCommandGrid();
+    }
+    const auto& e = DebugGui::CurrentEvent();
+    const engine::Rect drawn(1, 1, DebugGui::ScreenWidth(), DebugGui::ScreenHeight());
+    if (e.type == engine::DebugGuiEvent::Type::MouseDrag && !e.used && drawn.Contains(e.position)) {
+        scrollPos.x += e.delta.x;
+        scrollPos.y += e.delta.y;
+        DebugGui::UseEvent();
+    }
+}
+
+void Daddy::DrawCommandGrid() {
+    using engine::DebugGui;
+    DebugGui::BeginArea(engine::Rect(1, 1, DebugGui::ScreenWidth(), DebugGui::ScreenHeight()), styleContainer);
+    scrollPos = DebugGui::BeginScrollView(scrollPos);
+    const int chosen = DebugGui::SelectionGrid(mSelect, inputStrs, 4, styleButton, 150);
+    DebugGui::EndScrollView();
+    DebugGui::EndArea();
+    if (chosen != mSelect && chosen >= 0 && chosen < int(Registry().size())) {
+        mLastSelect = chosen;
+        mSelect = -1;
+        // A copy: the command may close or destroy the console.
+        auto invoke = Registry()[std::size_t(chosen)].CommandInvoker;
+        if (invoke) invoke();
+    }
+}
+
+void Daddy::DrawLogWindow() {
+    using engine::DebugGui;
+    const float w = DebugGui::ScreenWidth(), h = DebugGui::ScreenHeight();
+    DebugGui::BeginArea(engine::Rect(1, 1, w - 2, 70));
+    DebugGui::BeginHorizontal();
+    auto button = [this](const std::string& label) { return DebugGui::Button(label, styleButton, 100, 60); };
+    if (button("Clear")) Clear();
+    if (button("Hide")) OpenOrCloseWindow(false);
+    if (button("Top")) scrollPos = {0, 0};
+    if (button("Bottom:" + NumberText(heightValue))) scrollPos.y = std::numeric_limits<float>::infinity();
+    if (button("Up")) scrollPos.y -= 50;
+    if (button("Down")) scrollPos.y += 50;
+    if (button("Error")) mPrintType = PrintType::Error;
+    if (button("Warning")) mPrintType = PrintType::Warning;
+    if (button("Info")) mPrintType = PrintType::Normal;
+    if (button("All")) mPrintType = PrintType::All;
+    DebugGui::EndHorizontal();
+    DebugGui::EndArea();
+
+    DebugGui::BeginArea(engine::Rect(1, 70, w - 2, h - 72), styleContainer);
+    scrollPos = DebugGui::BeginScrollView(scrollPos);
+    DebugGui::SetEnabled(false);
+    DebugGui::Label(PrintEntries(), styleText);
+    DebugGui::SetEnabled(true);
+    DebugGui::EndScrollView();
+    DebugGui::EndArea();
 }
 
 void Daddy::Update() { CheckTouches(engine::Input::touchCount()); }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app_frame/Daddy.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Device.h"
 #include "engine/scene/GameObject.h"
 #include "support/EngineFixture.h"
 
@@ -35,6 +39,77 @@ TEST_F(DaddyTest, LogsAreFiledAndErrorsOpenTheConsole) {
     EXPECT_FALSE(daddy->isOpen);
     daddy->CheckTouches(8);
     EXPECT_TRUE(daddy->isOpen);
+}
+
+class DaddyGuiTest : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine::Device::SetScreen(kWidth, kHeight, 160);
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        engine::Device::ResetForTests();
+    }
+    // GUI pixels: origin top-left.
+    void Pointer(engine::InputEvent::Kind kind, float x, float y) {
+        engine::InputSystem::Current()->Queue({kind, 0, 0, {x, float(kHeight) - y}});
+        Step();
+    }
+    void Click(float x, float y) {
+        Pointer(engine::InputEvent::Kind::MouseMove, x, y);
+        Pointer(engine::InputEvent::Kind::MouseDown, x, y);
+        Pointer(engine::InputEvent::Kind::MouseUp, x, y);
+    }
+    // The log view's bar: buttons 100 wide, 8 apart, from x = 1.
+    void ClickBar(int index) { Click(1 + float(index) * 108 + 50, 31); }
+    static constexpr int kWidth = 1200, kHeight = 800;
+};
+
+TEST_F(DaddyGuiTest, CommandsAndTheLogViewWorkFromTheScreen) {
+    auto* daddy = engine::GameObject::Create("Daddy")->AddComponent<Daddy>();
+    EXPECT_EQ(Daddy::instance(), daddy);
+    EXPECT_EQ(daddy->inputStrs, (std::vector<std::string>{"Show log window", "Hide This"}));
+    EXPECT_EQ(CountLogs(engine::LogType::Log, "add :Show log window"), 1);
+    // A second console removes itself.
+    auto* second = engine::GameObject::Create("Daddy 2")->AddComponent<Daddy>();
+    EXPECT_TRUE(second->destroying);
+    EXPECT_EQ(CountLogs(engine::LogType::Log, "Destroying Daddy Script, already exists..."), 1);
+    Step();
+    EXPECT_EQ(Daddy::instance(), daddy);
+
+    daddy->isOpen = true;
+    Step();
+    // The grid's first cell (one row, at least 150 high) opens the log view and the choice resets.
+    Click(30, 60);
+    EXPECT_TRUE(daddy->isLogWindowOpen);
+    EXPECT_EQ(daddy->mSelect, -1);
+    EXPECT_EQ(daddy->mLastSelect, 0);
+
+    engine::LogWarning("careful");
+    engine::LogInfo("hello");
+    ClickBar(7);  // Warning
+    EXPECT_EQ(daddy->mPrintType, Daddy::PrintType::Warning);
+    ClickBar(3);  // Bottom: scrolls to the end, which the view clamps to a real position
+    Step();
+    EXPECT_TRUE(std::isfinite(daddy->scrollPos.y));
+    ClickBar(0);  // Clear
+    EXPECT_TRUE(daddy->allLog.empty());
+    ClickBar(1);  // Hide: back to the grid
+    EXPECT_FALSE(daddy->isLogWindowOpen);
+    EXPECT_TRUE(daddy->isOpen);
+
+    // A drag over the console scrolls it by the drag's movement.
+    Step();
+    const float before = daddy->scrollPos.y;
+    Pointer(engine::InputEvent::Kind::MouseDown, 600, 400);
+    Pointer(engine::InputEvent::Kind::MouseMove, 600, 380);
+    EXPECT_FLOAT_EQ(daddy->scrollPos.y, std::min(before, 0.0f) - 20);
+    Pointer(engine::InputEvent::Kind::MouseUp, 600, 380);
+
+    // The second cell, "Hide This", closes the console.
+    Click(6 + 291.5f + 8 + 145, 60);
+    EXPECT_FALSE(daddy->isOpen);
 }
 
 } // namespace
