@@ -3,7 +3,10 @@
 // from local URLs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "engine/graphics/MeshFilter.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/input/InputSystem.h"
+#include "engine/net/HttpServer.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/platform/Device.h"
@@ -342,6 +346,41 @@ TEST_F(SceneHelpers, PicturesAndBundlesFromLocalUrls) {
     holder->StartCoroutine(FileHelper::LoadAssetbundleFromLocal(dir.Path().string(), "none.bundle"));
     Step(2);
     EXPECT_GE(CountLogs(engine::LogType::Error), 1);
+}
+
+TEST_F(SceneHelpers, PicturesFromALoopbackServer) {
+    const std::vector<std::uint8_t> pixels{0, 255, 0, 255};
+    const std::vector<std::uint8_t> png = engine::image::EncodePng(pixels.data(), 1, 1, 4);
+    engine::HttpServer server;
+    server.Get("/pic.png", [png](const engine::HttpServerRequest&) {
+        engine::HttpServerResponse response;
+        response.contentType = "image/png";
+        response.body.assign(png.begin(), png.end());
+        return response;
+    });
+    server.Get("/text", [](const engine::HttpServerRequest&) { return engine::HttpServerResponse{200, "text/plain", "hello", {}}; });
+    ASSERT_TRUE(server.Start(0));
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+
+    const auto texture = FileHelper::ReadTexture(base + "/pic.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetPixel32(0, 0).g, 255);
+    failOnErrorLogs = false;
+    EXPECT_EQ(FileHelper::ReadTexture(base + "/text"), nullptr);
+    EXPECT_EQ(FileHelper::ReadTexture(base + "/missing.png"), nullptr);
+
+    Holder* holder = engine::GameObject::Create("holder")->AddComponent<Holder>();
+    std::vector<std::shared_ptr<engine::Texture2D>> got;
+    auto keep = [&got](std::shared_ptr<engine::Texture2D> t) { got.push_back(std::move(t)); };
+    holder->StartCoroutine(FileHelper::ReadTexture(base + "/pic.png", keep));
+    holder->StartCoroutine(FileHelper::ReadTexture(base + "/missing.png", keep));
+    for (int i = 0; i < 500 && got.size() < 2; ++i) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(std::count(got.begin(), got.end(), nullptr), 1);
+    server.Stop();
 }
 
 TEST_F(SceneHelpers, TheBaseFoldersAreTakenOnceForTheRun) {
