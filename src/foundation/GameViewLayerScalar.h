@@ -18,6 +18,9 @@ public:
 
     // Takes the canvas's scale now (also done when created and when it starts).
     void ApplyScale();
+    // The width of the canvas's rectangle in canvas units (what the room's borders measure against);
+    // 0 without a canvas or when its object is not a UI rectangle.
+    float ReferenceCanvasWidth() const;
 
 protected:
     void Awake() override { ApplyScale(); }

@@ -137,12 +137,16 @@ TEST_F(ScreenComponents, AnAnchorPinsAWorldObjectToTheUsableArea) {
 
 TEST_F(ScreenComponents, LayerScalarAndSortingHelper) {
     engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::RectTransform>()->SetSizeDelta({1920, 1080});
     canvas->transform()->SetLocalScale({0.02f, 0.02f, 1});
     auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
     engine::GameObject* layer = engine::GameObject::Create("RoomLayer");
-    layer->AddComponent<GameViewLayerScalar>()->referenceCanvas = scaler;
+    auto* scalar = layer->AddComponent<GameViewLayerScalar>();
+    EXPECT_EQ(scalar->ReferenceCanvasWidth(), 0.0f);
+    scalar->referenceCanvas = scaler;
     Step();
     EXPECT_EQ(layer->transform()->localScale(), Vector3(2, 2, 100));
+    EXPECT_FLOAT_EQ(scalar->ReferenceCanvasWidth(), 1920);  // the one reference serves the room's borders too
 
     engine::GameObject* popup = engine::GameObject::Create("popup");
     auto* own = popup->AddComponent<engine::SpriteRenderer>();
