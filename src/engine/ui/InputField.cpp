@@ -32,12 +32,16 @@ void InputField::SetText(const std::string& value) { Apply(value, true); }
 void InputField::SetTextWithoutNotify(const std::string& value) { Apply(value, false); }
 
 void InputField::Apply(std::string value, bool notify) {
-    if (characterLimit > 0) {
-        std::u32string chars = text::DecodeUtf8(value);
-        if (int(chars.size()) > characterLimit) {
-            chars.resize(std::size_t(characterLimit));
-            value = text::EncodeUtf8(chars);
+    bool filtered = contentType == ContentType::IntegerNumber || contentType == ContentType::Alphanumeric;
+    if (characterLimit > 0 || filtered) {
+        // Text from code obeys the same rules as typing.
+        std::u32string chars = text::DecodeUtf8(value), kept;
+        for (char32_t c : chars) {
+            if (filtered && (!Accepts(c) || (c == U'-' && !kept.empty()))) continue;
+            if (characterLimit > 0 && int(kept.size()) >= characterLimit) break;
+            kept.push_back(c);
         }
+        if (kept != chars) value = text::EncodeUtf8(kept);
     }
     if (value == m_text) return;
     m_text = std::move(value);

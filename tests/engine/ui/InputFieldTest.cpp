@@ -153,7 +153,7 @@ TEST_F(InputFieldTest, LimitsFiltersAndTheWaysAnEditEnds) {
     Type("-34567");          // a minus only leads; the limit holds for typing and for code
     EXPECT_EQ(field->text(), "1234");
     Take();
-    field->SetText("987654");
+    field->SetText("9x8-7654");   // code is held to the same rules as typing
     EXPECT_EQ(field->text(), "9876");
     EXPECT_EQ(field->caretPosition(), 4);
 
