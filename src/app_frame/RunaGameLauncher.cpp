@@ -7,6 +7,7 @@
 #include "app_frame/PackageManagers.h"
 #include "app_frame/PromoteManager.h"
 #include "app_frame/RZApplication.h"
+#include "app_frame/RemoteDebugConsole.h"
 #include "content/BackgroundResManager.h"
 #include "content/LoadPattern.h"
 #include "content/ResourcesManager.h"
@@ -19,23 +20,7 @@
 #include "foundation/RuntimeDebug.h"
 #include "foundation/SettingReader.h"
 
-
 namespace {
-
-RunaGameLauncher::ConsoleServerSwitch& ConsoleSwitch() {
-    static RunaGameLauncher::ConsoleServerSwitch consoleSwitch;
-    return consoleSwitch;
-}
-
-void SwitchConsoleServer(bool enable) {
-    if (const auto& consoleSwitch = ConsoleSwitch()) {
-        consoleSwitch(enable, RunaGameLauncher::kConsolePort);
-        return;
-    }
-    engine::LogWarning(std::string("RunaGameLauncher: no remote debug console in this build; switching it ") +
-                       (enable ? "on" : "off") + " on port " + std::to_string(RunaGameLauncher::kConsolePort) +
-                       " does nothing");
-}
 
 // The three progress marks of the launcher's own road; the opening of the first page goes on to 1.
 constexpr float kProgressApplication = 0.05f;
@@ -55,10 +40,6 @@ const std::vector<CommandPosEnum>& RunaGameLauncher::ConsoleSwitchSequence() {
     static const std::vector<CommandPosEnum> sequence = {CommandPosEnum::Top, CommandPosEnum::Bottom, CommandPosEnum::Top,
                                                          CommandPosEnum::Left, CommandPosEnum::Right};
     return sequence;
-}
-
-void RunaGameLauncher::SetConsoleServerSwitch(ConsoleServerSwitch consoleSwitch) {
-    ConsoleSwitch() = std::move(consoleSwitch);
 }
 
 void RunaGameLauncher::Start() {
@@ -143,8 +124,6 @@ void RunaGameLauncher::ArmLogSwitch() {
 }
 
 void RunaGameLauncher::ArmConsoleSwitch() {
-    RuntimeDebug::CreateRuntimeCommand(kConsoleServerSwitcher, ConsoleSwitchSequence(), [](bool enabled) {
-        engine::Log::SetEnabled(enabled);
-        SwitchConsoleServer(enabled);
-    });
+    // On: the log on and the console serving it on its port, capturing from now; off: both off.
+    RuntimeDebug::CreateRuntimeCommand(kConsoleServerSwitcher, ConsoleSwitchSequence(), &RemoteDebugConsole::OnConsoleServerSwitched);
 }

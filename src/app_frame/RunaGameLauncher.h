@@ -22,18 +22,11 @@ public:
     static constexpr const char* kLaunchTemplate = "Prefabs/GameLaunch.prefab";
     static constexpr const char* kLogSwitcher = "LogSwitcher";
     static constexpr const char* kConsoleServerSwitcher = "ConsoleServerSwitcher";
-    static constexpr int kConsolePort = 55055;
 
     // The log switch's taps when the settings give none, and the console switch's taps. They differ,
     // so one sequence never flips both.
     static const std::vector<CommandPosEnum>& DefaultLogSwitchSequence();
     static const std::vector<CommandPosEnum>& ConsoleSwitchSequence();
-
-    // Starts or stops the remote debug console (port, log capture on). The console itself is built
-    // beside the on-device consoles; until it is installed here, switching only logs that it is
-    // missing. Installed once at start-up; an empty function puts the stand-in back.
-    using ConsoleServerSwitch = std::function<void(bool enable, int port)>;
-    static void SetConsoleServerSwitch(ConsoleServerSwitch consoleSwitch);
 
     LaunchState state() const { return m_state; }
     // False when the task stopped early because a template could not be instantiated.

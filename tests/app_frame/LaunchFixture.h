@@ -11,6 +11,7 @@
 #include "app_frame/PackageManagers.h"
 #include "app_frame/PromoteManager.h"
 #include "app_frame/RZSound2D.h"
+#include "app_frame/RemoteDebugConsole.h"
 #include "app_frame/RunaGameLauncher.h"
 #include "content/ResourcesManager.h"
 #include "content/SceneResourcesManager.h"
@@ -59,7 +60,8 @@ protected:
     static void ResetStatics() {
         engine::Log::SetEnabled(true);
         PromoteManager::isPromoteLogEnabled = false;
-        RunaGameLauncher::SetConsoleServerSwitch({});
+        RemoteDebugConsole::Stop();
+        RemoteDebugConsole::SetSwitchPort(RemoteDebugConsole::kPort);
         RZSound2D::isLoadFromResources = false;
         ResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
         SceneResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();

@@ -147,8 +147,7 @@ TEST_F(LauncherTest, LoadPatternsFollowTheEditorAndTheSettingsSwitch) {
 // log (and the remote console) back, and switching the console off takes the log with it.
 TEST_F(LauncherTest, LogSwitchesAndTheConsoleSwitch) {
     failOnErrorLogs = false;
-    std::vector<std::pair<bool, int>> consoleCalls;
-    RunaGameLauncher::SetConsoleServerSwitch([&](bool enable, int port) { consoleCalls.emplace_back(enable, port); });
+    RemoteDebugConsole::SetSwitchPort(0);  // any free loopback port, not the real one
 
     const std::vector<CommandPosEnum> custom = {CommandPosEnum::Right, CommandPosEnum::Left, CommandPosEnum::Right,
                                                 CommandPosEnum::Left, CommandPosEnum::Top};
@@ -183,9 +182,10 @@ TEST_F(LauncherTest, LogSwitchesAndTheConsoleSwitch) {
     EXPECT_FALSE(engine::Log::IsEnabled());
     consoleSwitch->OnEnableStateChanged.Raise(true);
     EXPECT_TRUE(engine::Log::IsEnabled());
+    EXPECT_TRUE(RemoteDebugConsole::IsRunning());
     consoleSwitch->OnEnableStateChanged.Raise(false);
     EXPECT_FALSE(engine::Log::IsEnabled());
-    EXPECT_EQ(consoleCalls, (std::vector<std::pair<bool, int>>{{true, 55055}, {false, 55055}}));
+    EXPECT_FALSE(RemoteDebugConsole::IsRunning());
 
     // A sequence the settings give is used as it is.
     engine::Log::SetEnabled(true);
