@@ -7,6 +7,27 @@ engine::Vector2 TrimInfo::GetCenterOffset() const {
     return {trimRect.x + trimRect.width / 2 - originWidth / 2.0f, trimRect.y + trimRect.height / 2 - originHeight / 2.0f};
 }
 
+std::shared_ptr<engine::Sprite> SpriteInfo::CreateSprite(const std::shared_ptr<engine::Texture2D>& texture, bool forceReload) {
+    if (!texture) return nullptr;
+    if (sprite && sprite->GetTexture() && !isDirty && !forceReload) return sprite;
+    engine::Rect area = rect;
+    isDirty = false;
+    const float width = static_cast<float>(texture->Width()), height = static_cast<float>(texture->Height());
+    if (area.width == 0 || area.height == 0) {
+        area.width = width;
+        area.height = height;
+    }
+    float left = std::max(area.x, 0.0f), right = std::min(area.x + area.width, width);
+    float bottom = std::max(area.y, 0.0f), top = std::min(area.y + area.height, height);
+    sprite = engine::Sprite::Create(texture, {left, bottom, right - left, top - bottom}, pivot, 100.0f, 1, engine::SpriteMeshType::FullRect, border);
+    if (sprite) sprite->SetName(name.empty() ? texture->Name() : name);
+    return sprite;
+}
+
+SpriteInfo* DynamicAssetData::GetSpriteInfo(const std::string& spriteName) {
+    return const_cast<SpriteInfo*>(static_cast<const DynamicAssetData&>(*this).GetSpriteInfo(spriteName));
+}
+
 const SpriteInfo* DynamicAssetData::GetSpriteInfo(const std::string& spriteName) const {
     for (const auto& s : sprites)
         if (s.name.empty()) return &s;
@@ -54,4 +75,31 @@ void DynamicAssetData::Add(const std::string& spriteName, const engine::Rect& re
     info.rect = rect;
     info.textureGUID = guid;
     sprites.push_back(std::move(info));
+}
+
+void DynamicAssetData::Remove(const SpriteInfo& info) {
+    auto same = [&info](const SpriteInfo& s) {
+        return s.name == info.name && s.rect.x == info.rect.x && s.rect.y == info.rect.y && s.rect.width == info.rect.width &&
+               s.rect.height == info.rect.height;
+    };
+    if (auto it = std::find_if(sprites.begin(), sprites.end(), same); it != sprites.end()) sprites.erase(it);
+}
+
+void DynamicAssetData::Remove(const std::vector<SpriteInfo>& infos) {
+    for (const auto& info : infos) Remove(info);
+}
+
+std::shared_ptr<engine::Sprite> DynamicAssetData::GetSprite(const std::string& spriteName, const std::shared_ptr<engine::Texture2D>& texture) {
+    if (auto it = mSpriteDict.find(spriteName); it != mSpriteDict.end()) return it->second;
+    for (auto& s : sprites)
+        if (s.name == spriteName) return GetSprite(s, texture);
+    return nullptr;
+}
+
+std::shared_ptr<engine::Sprite> DynamicAssetData::GetSprite(SpriteInfo& info, const std::shared_ptr<engine::Texture2D>& texture) {
+    if (auto it = mSpriteDict.find(info.name); it != mSpriteDict.end()) return it->second;
+    auto made = info.CreateSprite(texture, false);
+    info.sprite = made;
+    mSpriteDict[info.name] = made;
+    return made;
 }

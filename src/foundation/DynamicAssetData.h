@@ -2,11 +2,14 @@
 // What describes one run-time image: the byte asset holding the encoded picture, how it was trimmed
 // when packed, and the named sprite rectangles cut from it. Main thread only.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 #include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 
 struct TrimInfo {
     std::int32_t originWidth = 0;
@@ -25,6 +28,13 @@ struct SpriteInfo {
     std::string originalName;
     int alignment = 0;
     bool isDirty = false;
+    std::shared_ptr<engine::Sprite> sprite; // the last sprite built from this entry
+
+    // The entry's sprite on `texture` (100 px a unit, extruded by 1, full-rectangle mesh), built
+    // again only when forced, dirty, or when the last one or its texture is gone. The rectangle is
+    // clamped to the texture; an empty one covers all of it. None without a texture. Shared with
+    // the caller.
+    std::shared_ptr<engine::Sprite> CreateSprite(const std::shared_ptr<engine::Texture2D>& texture, bool forceReload);
 };
 
 class DynamicAssetData {
@@ -39,9 +49,21 @@ public:
     // The first unnamed entry if there is one (it wins even over an exact match), else the first
     // entry of that name. Points into `sprites`.
     const SpriteInfo* GetSpriteInfo(const std::string& spriteName) const;
+    SpriteInfo* GetSpriteInfo(const std::string& spriteName);
     bool Contains(const std::string& spriteName) const;
     // Entries whose lower-cased name holds every space-separated word of `match`; all entries for an empty match.
     std::vector<SpriteInfo> GetListOfSprites(const std::string& match) const;
     const SpriteInfo* RectAt(int index) const;
     void Add(const std::string& spriteName, const engine::Rect& rect, const std::string& guid);
+    // Removes entries equal by name and rectangle.
+    void Remove(const SpriteInfo& info);
+    void Remove(const std::vector<SpriteInfo>& infos);
+
+    // The named sprite on `texture`, kept in the sprite cache by name once built; none when no entry
+    // has that name.
+    std::shared_ptr<engine::Sprite> GetSprite(const std::string& spriteName, const std::shared_ptr<engine::Texture2D>& texture);
+    std::shared_ptr<engine::Sprite> GetSprite(SpriteInfo& info, const std::shared_ptr<engine::Texture2D>& texture);
+
+private:
+    std::map<std::string, std::shared_ptr<engine::Sprite>> mSpriteDict;
 };

@@ -92,6 +92,18 @@ engine::Task DynamicAssetManager::ReleaseLoop() {
     }
 }
 
+const std::shared_ptr<engine::Sprite>& DynamicAssetManager::transparentSprite() {
+    static const std::shared_ptr<engine::Sprite> sprite = [] {
+        auto texture = engine::Texture2D::Create(2, 2, engine::TextureFormat::RGBA32, false);
+        texture->Fill(engine::Color{1, 1, 1, 0});
+        texture->Apply(false, false);
+        auto made = engine::Sprite::Create(texture, {0, 0, 2, 2}, {0, 0}, 100.0f, 0, engine::SpriteMeshType::FullRect);
+        made->SetName("transparentSprite");
+        return made;
+    }();
+    return sprite;
+}
+
 void DynamicAssetManager::DisposeDynamicAsset() { engine::Resources::UnloadUnusedAssets(); }
 
 std::string DynamicAssetManager::LogStatusInfo() const {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/task/Task.h"
 #include "foundation/ComponentSingleton.h"
@@ -40,6 +41,8 @@ public:
     // Gives one reference back; the texture goes in a later pass of the release loop.
     void RemoveTexture(const std::string& path, bool textureWritable);
     std::string LogStatusInfo() const;
+    // A fully transparent 2 x 2 sprite, made on first use and shared for the rest of the run.
+    static const std::shared_ptr<engine::Sprite>& transparentSprite();
     void DisposeDynamicAsset();
 
     static std::string KeyOf(const std::string& path, bool writable) { return path + "_" + (writable ? "True" : "False"); }
