@@ -5,6 +5,7 @@
 
 #include "engine/archive/ZipReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/crypto/Crc32.h"
 
 namespace engine {
@@ -179,6 +180,21 @@ std::optional<Bytes> AssetBundle::LoadSceneBytes(const std::string& scenePath) c
     auto it = m_scenes.find(scenePath);
     if (!m_loaded || it == m_scenes.end()) return std::nullopt;
     return m_zip->ReadEntry(it->second, kMaxAssetBytes);
+}
+
+AssetBundleRequestPtr AssetBundle::LoadAssetAsync(const std::string& assetName, const std::string& type,
+                                                  AssetBundleRequest::Decoder decode) const {
+    auto request = std::make_shared<AssetBundleRequest>();
+    request->m_name = assetName;
+    std::shared_ptr<const AssetBundle> self = shared_from_this();
+    // Read when the request completes, so an unload in between is seen and the caller's frame is
+    // never blocked by the read.
+    MainThreadQueue::Main().Post([request, self, type, decode = std::move(decode)] {
+        request->m_bytes = self->LoadAssetBytes(request->m_name, type);
+        if (request->m_bytes && decode) request->m_asset = decode(*request->m_bytes, request->m_name);
+        request->Finish(!request->m_bytes || (decode && !request->m_asset));
+    });
+    return request;
 }
 
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bundle/AssetBundleRequest.h"
 #include "engine/crypto/Bytes.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ struct BundleAssetInfo {
 // ({"assets":[{"name":..,"type":..,"entry":..}], "scenes":[{"name":..,"entry":..}]}); every other entry
 // holds one asset's bytes. Bundles are shared: loading the same file twice answers the bundle that
 // is already loaded (with a warning), until it is unloaded. Main thread only.
-class AssetBundle {
+class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
 public:
     ~AssetBundle();
     AssetBundle(const AssetBundle&) = delete;
@@ -59,6 +60,11 @@ public:
     // with that type; none otherwise. Names are compared exactly.
     std::optional<Bytes> LoadAssetBytes(const std::string& assetName, const std::string& type = {}) const;
     std::optional<Bytes> LoadSceneBytes(const std::string& scenePath) const;
+    // The same read, finished in a later frame (see AssetBundleRequest); `decode` (may be empty)
+    // turns the bytes into the request's object when it completes. The request keeps the bundle
+    // alive until then. Never null. Main thread; safe inside updates and callbacks.
+    AssetBundleRequestPtr LoadAssetAsync(const std::string& assetName, const std::string& type = {},
+                                         AssetBundleRequest::Decoder decode = {}) const;
 
     // Forgets the bundle: it leaves the registry, its data can no longer be read, and the unload
     // hook tells the caches whether objects taken from it go too.
