@@ -6,7 +6,10 @@
 #include "content/AssetBundlePackerCommon.h"
 #include "content/AssetBundleSubGameManager.h"
 #include "content/LocalGameStateInfo.h"
+#include "engine/bundle/AssetBundleWebRequest.h"
 #include "engine/json/Json.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
@@ -288,6 +291,95 @@ engine::AsyncOperationPtr AssetBundleBaseGameManager<T>::LoadSceneAsync(const st
 }
 
 template <class T>
+bool AssetBundleBaseGameManager<T>::CheckIsSceneReady(const std::string& sceneName) {
+    auto name = FindAssetBundleNameByScene(sceneName);
+    if (!name) return false;
+    if (!LoadAssetBundleAndDependencies(*name, false)) {
+        engine::LogWarning("AssetBundleManager.LoadScene() - Can't Load AssetBundle(" + *name + ")");
+        return false;
+    }
+    return true;
+}
+
+template <class T>
+bool AssetBundleBaseGameManager<T>::IsExist(const std::string& assetbundlename) const {
+    if (!IsReady || assetbundlename.empty()) return false;
+    return engine::Files::IsFile(Common::GetFileFullName(assetbundlename, Common::MAINAPP));
+}
+
+template <class T>
+bool AssetBundleBaseGameManager<T>::IsAssetExist(const std::string& asset) const {
+    if (!IsReady) return false;
+    std::string path = asset;
+    auto names = FindAllAssetBundleNameByAsset(path);
+    return names && std::any_of(names->begin(), names->end(), [this](const std::string& n) { return IsExist(n); });
+}
+
+template <class T>
+bool AssetBundleBaseGameManager<T>::IsSceneExist(const std::string& scene_name) const {
+    auto name = FindAssetBundleNameByScene(scene_name);
+    return name && !name->empty();
+}
+
+template <class T>
+std::optional<std::vector<std::string>> AssetBundleBaseGameManager<T>::FindAllAssetNames(const std::string& assetbundlename) {
+    auto bundle = LoadAssetBundle(assetbundlename);
+    if (!bundle) return std::nullopt;
+    return bundle->GetAllAssetNames();
+}
+
+template <class T>
+std::optional<std::vector<std::string>> AssetBundleBaseGameManager<T>::FindAllAssetBundleFilesNameByPackage(const std::string& package_name) const {
+    if (!IsReady) return std::nullopt;
+    const auto* package = ResourcesPackages.Find(package_name);
+    if (!package) return std::nullopt;
+    std::vector<std::string> list;
+    auto add = [&list](const std::string& name) {
+        if (!name.empty() && std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+    };
+    for (const auto& asset : package->AssetList) {
+        std::string path = asset;
+        auto names = FindAllAssetBundleNameByAsset(path);
+        if (names && !names->empty()) add(names->front());
+    }
+    for (const char* scene : {"Game002_TestScene", "Game001_TestScene"})
+        if (auto name = FindAssetBundleNameByScene(scene)) add(*name);
+    if (list.empty()) return std::nullopt;
+    return list;
+}
+
+template <class T>
+engine::Task AssetBundleBaseGameManager<T>::LoadAssetBundleAsync(std::string assetbundlename, std::string subapp,
+                                                                 std::function<void(BundlePtr)> onFinished) {
+    auto finish = [&onFinished](BundlePtr bundle) {
+        if (onFinished) onFinished(std::move(bundle));
+    };
+    if (assetbundlename.empty() || !MainManifest) {
+        finish(nullptr);
+        co_return;
+    }
+    if (auto it = assetbundleDic.find(assetbundlename); it != assetbundleDic.end()) {
+        finish(it->second);
+        co_return;
+    }
+    const std::string sub = Lower(subapp);
+    if (!Contains(Lower(assetbundlename), sub)) {
+        finish(nullptr);
+        co_return;
+    }
+    const std::string root = Settings().IsNeedHotFix ? Common::PATH() : Common::INITIAL_PATH();
+    const std::string address = root + "/" + sub + "/" + assetbundlename;
+    const std::string last = address.substr(address.find_last_of('/') + 1);
+    const std::uint32_t crc = ResourcesManifest ? ResourcesManifest->GetAssetBundleCrc(last) : 0;
+    auto request = std::make_shared<engine::AssetBundleWebRequest>(address, crc);
+    request->Send();
+    co_await request;
+    BundlePtr bundle = request->bundle();
+    request.reset();
+    finish(std::move(bundle));
+}
+
+template <class T>
 bool AssetBundleBaseGameManager<T>::HasAsset(std::string asset) const {
     if (!IsReady || GamePackName.empty()) return false;
     asset = Lower(asset);
@@ -309,6 +401,322 @@ void AssetBundleBaseGameManager<T>::ResetForTests() {
     for (auto& [name, bundle] : assetbundleDic)
         if (bundle) bundle->Unload(false);
     assetbundleDic.clear();
+}
+
+// --- the web road: preloading by requests ---
+
+template <class T>
+void AssetBundleBaseGameManager<T>::Error(const std::string& msg, const ErrorAction& onError, bool logError) {
+    if (onError) onError(msg);
+    if (logError) engine::LogError(msg);
+}
+
+template <class T>
+engine::Task AssetBundleBaseGameManager<T>::ShowProgress(std::shared_ptr<engine::AssetBundleWebRequest> request, ProgressAction progressAction) {
+    while (request && !request->isDone()) {
+        if (progressAction) progressAction(request->downloadProgress());
+        co_await engine::NextFrame{};
+    }
+}
+
+template <class T>
+engine::Task AssetBundleBaseGameManager<T>::PreloadAssetBundleCoroutine(std::string assetbundleName, std::string pathOrUrl, BundleAction onSucceed,
+                                                                        ProgressAction progressAction, ErrorAction onError, bool retry,
+                                                                        int retriedCount, BundleInfoSource getAssetBundleInfo) {
+    const std::string P = Lower(GamePackName);
+    if (engine::Device::Reachability() == engine::NetworkReachability::NotReachable) {
+        if (onError) onError("NetworkReachability.NotReachable : " + assetbundleName);
+        co_return;
+    }
+    if (!Contains(assetbundleName, P) && assetbundleName != "AssetBundle") {
+        if (onError) onError("Not support assetbundle name: " + assetbundleName);
+        co_return;
+    }
+    if (auto it = assetbundleDic.find(assetbundleName); it != assetbundleDic.end()) {
+        if (onSucceed) onSucceed(it->second);
+        if (progressAction) progressAction(1.0f);
+        co_return;
+    }
+    std::shared_ptr<engine::AssetBundleWebRequest> request;
+    if (auto it = mCacheRequests.find(pathOrUrl); it != mCacheRequests.end()) {
+        request = it->second;
+        co_await request;
+    } else {
+        std::uint32_t crc = 0;
+        if (assetbundleName != "AssetBundle") {
+            if (ResourcesManifest) {
+                const ResourcesManifestRawData::AssetBundle* info = ResourcesManifest->GetAssetBundleInfo(assetbundleName);
+                if (!info && getAssetBundleInfo) info = getAssetBundleInfo();
+                if (info) {
+                    crc = retriedCount > 0 ? 0 : info->Crc;
+                    engine::LogInfo("INFO: " + info->ToString());
+                }
+            } else {
+                engine::LogError("ResourcesManifest is NULLL");
+            }
+        }
+        request = std::make_shared<engine::AssetBundleWebRequest>(pathOrUrl, crc);
+        mCacheRequests[pathOrUrl] = request;
+        request->redirectLimit = 5;
+        request->timeout = 60;
+        this->StartCoroutine(ShowProgress(request, progressAction));
+        request->Send();
+        co_await request;
+        co_await engine::NextFrame{};
+    }
+    if (request->isNetworkOrHttpError()) {
+        // A 404, and a failure that is not retried, stay registered under the address: later
+        // preloads of it fail at once in the same way.
+        if (request->responseCode() == 404) {
+            Error(request->error() + "\nCheck Fetch PATH:" + pathOrUrl, onError, true);
+            co_return;
+        }
+        if (retry) {
+            ++retriedCount;
+            engine::LogWarning("Tried: " + std::to_string(retriedCount) + " --> " + std::to_string(MAX_RETRY_COUNT) + "\n" + pathOrUrl +
+                               "\nDownloading Count:" + std::to_string(mCacheRequests.size()));
+            mCacheRequests.erase(pathOrUrl);
+            if (retriedCount < MAX_RETRY_COUNT) {
+                co_await PreloadAssetBundleCoroutine(assetbundleName, pathOrUrl, onSucceed, progressAction, onError, retry, retriedCount, {});
+                co_return;
+            }
+        }
+        Error(request->error() + "\nError Fetch:" + pathOrUrl, onError, false);
+        co_return;
+    }
+    mCacheRequests.erase(pathOrUrl);
+    if (!request->bundle()) {
+        if (onError) onError("request is not assetbundle");
+        co_return;
+    }
+    engine::LogInfo("DIG : ab cached ----> \n" + pathOrUrl);
+    assetbundleDic[assetbundleName] = request->bundle();
+    if (onSucceed) onSucceed(request->bundle());
+}
+
+template <class T>
+engine::Task AssetBundleBaseGameManager<T>::PreloadGivenAssetBundlesCoroutine(std::vector<std::string> assetbundles, ProgressAction loadProgressAction,
+                                                                              std::function<void(std::vector<BundlePtr>)> onFinished, ErrorAction reject) {
+    std::vector<BundlePtr> result;
+    std::optional<std::string> error;
+    const float count = assetbundles.empty() ? 1.0f : static_cast<float>(assetbundles.size());
+    for (std::size_t i = 0; i < assetbundles.size(); ++i) {
+        const float done = static_cast<float>(i);
+        co_await PreloadAssetBundleCoroutine(
+            assetbundles[i], ResRoot() + assetbundles[i], [&result](BundlePtr b) { if (b) result.push_back(std::move(b)); },
+            [&loadProgressAction, done, count](float p) { if (loadProgressAction) loadProgressAction((done + p) / count); },
+            [&error](const std::string& e) { error = e; }, true, 0, {});
+        if (error) {
+            if (reject) reject(*error);
+            co_return;
+        }
+    }
+    if (onFinished) onFinished(std::move(result));
+}
+
+template <class T>
+engine::TaskHandle AssetBundleBaseGameManager<T>::PreloadGivenAssetBundlesAsync(std::vector<std::string> assetBundles, ProgressAction loadingProgress) {
+    return this->StartCoroutine(PreloadGivenAssetBundlesCoroutine(std::move(assetBundles), std::move(loadingProgress), {}, {}));
+}
+
+template <class T>
+engine::Task AssetBundleBaseGameManager<T>::PreloadAssetBundleWithDependenciesCoroutine(std::string assetbundle, BundleAction onFinished, ErrorAction reject) {
+    const std::vector<std::string> dependencies = MainManifest ? MainManifest->GetAllDependencies(assetbundle) : std::vector<std::string>{};
+    if (!dependencies.empty()) {
+        std::vector<BundlePtr> delivered;
+        std::optional<std::string> error;
+        co_await PreloadGivenAssetBundlesCoroutine(
+            dependencies, {}, [&delivered](std::vector<BundlePtr> list) { delivered = std::move(list); }, [&error](const std::string& e) { error = e; });
+        if (delivered.size() < dependencies.size()) {
+            if (reject)
+                reject(error ? *error
+                             : "Download failed:\nDownloaded: " + std::to_string(delivered.size()) + "\nAll: " + std::to_string(dependencies.size()));
+            co_return;
+        }
+    }
+    co_await PreloadAssetBundleCoroutine(assetbundle, ResRoot() + assetbundle, onFinished, {}, reject, true, 0, {});
+}
+
+template <class T>
+engine::TaskHandle AssetBundleBaseGameManager<T>::PreloadAssetBundleWithDependenciesCo(std::string assetbundle, BundleAction onFinished, ErrorAction reject) {
+    return this->StartCoroutine(PreloadAssetBundleWithDependenciesCoroutine(std::move(assetbundle), std::move(onFinished), std::move(reject)));
+}
+
+template <class T>
+engine::Task AssetBundleBaseGameManager<T>::PreloadAllAssetBundles(std::function<bool(const std::string&)> predicate,
+                                                                   std::function<void(int, int, float)> OnUpdate) {
+    std::vector<std::string> kept;
+    if (MainManifest)
+        for (const auto& name : MainManifest->GetAllAssetBundles())
+            if (!predicate || predicate(name)) kept.push_back(name);
+    const std::string P = Lower(GamePackName);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const std::string& name = kept[i];
+        if (!Contains(Lower(name), P) || assetbundleDic.count(name)) continue;
+        const int position = static_cast<int>(i) + 1, count = static_cast<int>(kept.size());
+        co_await PreloadAssetBundleCoroutine(
+            name, ResRoot() + name, {}, [&OnUpdate, position, count](float p) { if (OnUpdate) OnUpdate(position, count, p); }, {}, true, 0, {});
+    }
+    co_await engine::NextFrame{};
+}
+
+template <class T>
+void AssetBundleBaseGameManager<T>::PreloadAllAssetBundlesAsync() {
+    if (!MainManifest) return;
+    const std::string P = Lower(GamePackName);
+    for (const auto& name : MainManifest->GetAllAssetBundles())
+        if (Contains(Lower(name), P) && !assetbundleDic.count(name))
+            this->StartCoroutine(PreloadAssetBundleCoroutine(name, ResRoot() + name, {}, {}, {}, true, 0, {}));
+}
+
+template <class T>
+engine::Task AssetBundleBaseGameManager<T>::PreloadSceneAssetBundles(std::string sceneName, ProgressAction loadProgressAction) {
+    if (Settings().isLoadFromAssetBundle) {
+        if (auto name = FindAssetBundleNameByScene(sceneName)) {
+            std::vector<std::string> list = MainManifest ? MainManifest->GetAllDependencies(*name) : std::vector<std::string>{};
+            list.push_back(*name);
+            co_await PreloadGivenAssetBundlesCoroutine(list, loadProgressAction, {}, {});
+        }
+    }
+    co_await engine::NextFrame{};
+}
+
+template <class T>
+engine::Task AssetBundleBaseGameManager<T>::PreloadSameLoadOrderAssetBundles(int loadOrder, bool isGeneral, ProgressAction loadProgressAction) {
+    std::vector<std::string> list;
+    const std::string P = Lower(GamePackName);
+    if (ResourcesManifest)
+        for (const auto& name : ResourcesManifest->GetSameLoadOrderAssetBundles(loadOrder, isGeneral))
+            if (Contains(Lower(name), P)) list.push_back(name);
+    if (!list.empty()) co_await PreloadGivenAssetBundlesCoroutine(list, loadProgressAction, {}, {});
+    co_await engine::NextFrame{};
+}
+
+template <class T>
+bool AssetBundleBaseGameManager<T>::CheckAssetBundleIsEmbedded(const std::string& assetbundle) const {
+    const auto* info = ResourcesManifest ? ResourcesManifest->Find(assetbundle) : nullptr;
+    return info && info->IsEmbeded;
+}
+
+template <class T>
+engine::Task AssetBundleBaseGameManager<T>::CheckNetwork() {
+    while (engine::Device::Reachability() == engine::NetworkReachability::NotReachable) {
+        if (!OnClickRetry) {
+            engine::LogError("No network and no retry question to ask; giving up the network check");
+            co_return;
+        }
+        bool retry = false;
+        hasInput = false;
+        OnClickRetry([this, &retry](bool answer) {
+            retry = answer;
+            hasInput = true;
+            engine::LogInfo(std::string("Clicked: ") + (answer ? "True" : "False"));
+        });
+        while (!hasInput) co_await engine::NextFrame{};
+        hasInput = false;
+        if (!retry) {
+            engine::LogError("No network; the player gave up the network check");
+            co_return;
+        }
+    }
+    hasInput = false;
+}
+
+template <class T>
+engine::Task AssetBundleBaseGameManager<T>::PreloadInitialFiles() {
+    co_await LoadMainManifest();
+    if (!MainManifest) {
+        engine::LogError("Not Main AssetBundle Loaded");
+        co_return;
+    }
+    co_await LoadResourcesManifest();
+    if (!ResourcesManifest) {
+        engine::LogError("Not ResourcesManifest Loaded");
+        co_return;
+    }
+    ResourcesPackages = Common::LoadResourcesPackages(Common::MAINAPP);
+    Version = ResourcesManifest->RawData.Version;
+    IsReady = ErrorCode == emErrorCode::None;
+}
+
+// Asks the retry question and waits for the answer; false without a question to ask.
+template <class T>
+engine::Task AskRetry(bool* answer) {
+    *answer = false;
+    if (!AssetBundleBaseGameManager<T>::OnClickRetry) co_return;
+    bool answered = false;
+    AssetBundleBaseGameManager<T>::OnClickRetry([answer, &answered](bool a) {
+        *answer = a;
+        answered = true;
+    });
+    while (!answered) co_await engine::NextFrame{};
+}
+
+template <class T>
+engine::Task AssetBundleBaseGameManager<T>::LoadMainManifest() {
+    for (;;) {
+        BundlePtr loaded;
+        co_await PreloadAssetBundleCoroutine("AssetBundle", ResRoot() + "AssetBundle", [&loaded](BundlePtr b) { loaded = std::move(b); }, {},
+                                             [](const std::string& e) { engine::LogError(e); }, true, 0, {});
+        if (loaded) {
+            if (auto bytes = loaded->LoadAssetBytes(engine::AssetBundleManifest::kAssetName)) MainManifest = engine::AssetBundleManifest::Parse(*bytes);
+            if (!MainManifest) engine::LogError("No AssetBundleManifest in " + ResRoot() + "AssetBundle");
+            assetbundleDic.erase("AssetBundle");
+            loaded->Unload(false);
+            co_return;
+        }
+        bool retry = false;
+        co_await AskRetry<T>(&retry);
+        if (!retry) {
+            engine::LogError(GamePackName + " bundle manifest not loaded; not retrying");
+            co_return;
+        }
+    }
+}
+
+template <class T>
+engine::Task AssetBundleBaseGameManager<T>::LoadResourcesManifest() {
+    for (;;) {
+        const std::string address = ResRoot() + "ResourcesManifest.cfg";
+        engine::LogInfo("----> " + address);
+        engine::HttpRequest request;
+        request.url = address.find("://") == std::string::npos ? "file://" + address : address;
+        auto operation = engine::HttpClient::Shared().Send(std::move(request));
+        while (!operation->IsDone()) co_await engine::NextFrame{};
+        const engine::HttpResponse& response = operation->Response();
+        if (!response.Succeeded()) {
+            if (response.status == 404) {
+                engine::LogError("404: " + address);
+                co_return;
+            }
+            engine::LogError(address + "  Error\n" + response.errorText);
+        } else {
+            ResourcesManifest = ::ResourcesManifest::LoadContent(response.body);
+            if (ResourcesManifest) co_return;
+        }
+        bool retry = false;
+        co_await AskRetry<T>(&retry);
+        engine::LogWarning("Retry ---> :" + address);
+        if (!retry) {
+            engine::LogError(GamePackName + " resources manifest not loaded; not retrying");
+            co_return;
+        }
+    }
+}
+
+template <class T>
+engine::Promise<typename AssetBundleBaseGameManager<T>::BundlePtr> AssetBundleBaseGameManager<T>::LoadAssetBundlePromise(const std::string& assetbundleName) {
+    engine::Promise<BundlePtr> promise;
+    if (auto bundle = LoadAssetBundle(assetbundleName, Lower(GamePackName))) {
+        promise.Resolve(bundle);
+        return promise;
+    }
+    PreloadAssetBundleWithDependenciesCo(
+        assetbundleName, [promise](BundlePtr b) { b ? promise.Resolve(b) : promise.Reject("request is not assetbundle"); },
+        [promise](const std::string& e) { promise.Reject(e); });
+    // A preload that could not start (the manager is inactive) never reports: settle now.
+    if (!promise.IsResolved() && !promise.IsRejected() && !this->isActiveAndEnabled()) promise.Reject("the manager cannot run a preload now");
+    return promise;
 }
 
 template class AssetBundleBaseGameManager<AssetBundleManager>;

@@ -15,6 +15,7 @@
 #include "content/emErrorCode.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleManifest.h"
+#include "engine/bundle/AssetBundleWebRequest.h"
 #include "engine/core/Promise.h"
 #include <functional>
 #include "engine/core/Log.h"
@@ -70,12 +71,86 @@ public:
     // The asset of type U under the (lower-cased, extension-resolved) path, or none. Never throws.
     template <class U>
     std::shared_ptr<U> LoadAsset(std::string asset);
+    // The same search as LoadAsset, the asset then requested from the first bundle that loads; the
+    // request is done in a later frame. None when not ready or no bundle loads. Never throws.
+    template <class U>
+    engine::AssetBundleRequestPtr LoadAssetAsync(std::string asset);
+    // Whether the scene's bundle is found and loads with its dependencies (a missing dependency is
+    // not logged); a bundle that does not load is logged as a warning.
+    bool CheckIsSceneReady(const std::string& sceneName);
+    // Whether the bundle file is in the main package's installed folder (false when not ready).
+    bool IsExist(const std::string& assetbundlename) const;
+    // Ready, and some bundle listing the asset passes IsExist.
+    bool IsAssetExist(const std::string& asset) const;
+    bool IsSceneExist(const std::string& scene_name) const;
+    // The asset names of the bundle (loaded without dependencies), or none.
+    std::optional<std::vector<std::string>> FindAllAssetNames(const std::string& assetbundlename);
+    // The first bundle of each asset of the named package list entry, then the bundles of the two
+    // test scenes, each once; none when not ready, without a package list entry, or when empty.
+    std::optional<std::vector<std::string>> FindAllAssetBundleFilesNameByPackage(const std::string& package_name) const;
+    // A step-wise task that fetches one bundle through a web request (with the manifest's CRC) and
+    // hands it, or none, to `onFinished`; a bundle already in the map is handed over at once. The
+    // fetched bundle is not added to the map.
+    engine::Task LoadAssetBundleAsync(std::string assetbundlename, std::string subapp, std::function<void(BundlePtr)> onFinished);
+
     // Registers the scene with the engine's scene list from its bundle and starts loading it; none
     // when the manager is not ready, the scene is unknown or its bundle does not load.
     engine::AsyncOperationPtr LoadSceneAsync(const std::string& scene_name, engine::LoadSceneMode mode);
     template <class U>
     engine::Promise<std::shared_ptr<U>> LoadAssetPromise(std::string asset, std::function<bool()> onClickRetry = {});
     bool HasAsset(std::string asset) const;
+
+    // --- The road for builds that fetch their packages through web requests (file addresses on
+    // the desktop). Bundles are preloaded into the bundle map by engine bundle requests with the
+    // manifest's CRC, retries and progress reports. Every task here ends: a question answered
+    // "give up", or one nobody can answer, ends the wait with a logged error.
+    using ProgressAction = std::function<void(float)>;
+    using BundleAction = std::function<void(BundlePtr)>;
+    using ErrorAction = std::function<void(const std::string&)>;
+    using BundleInfoSource = std::function<const ResourcesManifestRawData::AssetBundle*()>;
+    // Shows the retry question and calls the answer back (true: retry, false: give up).
+    using RetryHook = std::function<void(std::function<void(bool)>)>;
+    static inline RetryHook OnClickRetry;
+    static constexpr int MAX_RETRY_COUNT = 2;
+    // Address -> the request under way for it: concurrent preloads of one address share it.
+    std::map<std::string, std::shared_ptr<engine::AssetBundleWebRequest>> mCacheRequests;
+    bool hasInput = false;
+
+    engine::Task PreloadAssetBundleCoroutine(std::string assetbundleName, std::string pathOrUrl, BundleAction onSucceed,
+                                             ProgressAction progressAction, ErrorAction onError, bool retry, int retriedCount,
+                                             BundleInfoSource getAssetBundleInfo);
+    engine::Task ShowProgress(std::shared_ptr<engine::AssetBundleWebRequest> request, ProgressAction progressAction);
+    // One after another; stops at the first failure (`reject`), else `onFinished` with every bundle.
+    // Progress rises from 0 to 1 over the whole list.
+    engine::Task PreloadGivenAssetBundlesCoroutine(std::vector<std::string> assetbundles, ProgressAction loadProgressAction,
+                                                   std::function<void(std::vector<BundlePtr>)> onFinished, ErrorAction reject);
+    engine::TaskHandle PreloadGivenAssetBundlesAsync(std::vector<std::string> assetBundles, ProgressAction loadingProgress);
+    engine::Task PreloadAssetBundleWithDependenciesCoroutine(std::string assetbundle, BundleAction onFinished, ErrorAction reject);
+    engine::TaskHandle PreloadAssetBundleWithDependenciesCo(std::string assetbundle, BundleAction onFinished, ErrorAction reject);
+    // `OnUpdate(position from 1, count, the bundle's progress)`.
+    engine::Task PreloadAllAssetBundles(std::function<bool(const std::string&)> predicate, std::function<void(int, int, float)> OnUpdate);
+    void PreloadAllAssetBundlesAsync();
+    engine::Task PreloadSceneAssetBundles(std::string sceneName, ProgressAction loadProgressAction);
+    engine::Task PreloadSameLoadOrderAssetBundles(int loadOrder, bool isGeneral, ProgressAction loadProgressAction);
+    engine::Task PreloadSameLoadOrderSceneAssetBunles(int loadOrder, bool isGeneral, ProgressAction loadProgressAction) {
+        return PreloadSameLoadOrderAssetBundles(loadOrder, isGeneral, std::move(loadProgressAction));
+    }
+    bool CheckAssetBundleIsEmbedded(const std::string& assetbundle) const;
+    // The asset from the first of its bundles that loads; when none loads, they are all preloaded
+    // for a later try and the answer is none.
+    template <class U>
+    std::shared_ptr<U> TryLoadAsset(std::string asset);
+    // Ends once the network is reachable; while it is not, asks the retry question (ends with an
+    // error when there is no question to ask or the answer is "give up").
+    engine::Task CheckNetwork();
+    // The package launched by requests: the bundle manifest, then the resources manifest.
+    engine::Task PreloadInitialFiles();
+    engine::Task LoadMainManifest();
+    engine::Task LoadResourcesManifest();
+    // The bundle at once when it loads from the folders, else preloaded with its dependencies.
+    engine::Promise<BundlePtr> LoadAssetBundlePromise(const std::string& assetbundleName);
+    // Error(msg, onError, logError): hands `msg` to `onError` (when given) and logs it when asked.
+    static void Error(const std::string& msg, const ErrorAction& onError, bool logError);
     static bool ShouldFallbackFromMain(const std::string& mainAsset, const std::string& asset);
 
     // Unloads every bundle of this type's map and forgets the managers' state (tests, a new engine).
@@ -88,6 +163,36 @@ protected:
     bool PreprocessFinished(std::optional<::ResourcesManifest> current);
     static const char* ClassName();
 };
+
+template <class T>
+template <class U>
+engine::AssetBundleRequestPtr AssetBundleBaseGameManager<T>::LoadAssetAsync(std::string asset) {
+    if (!IsReady) return nullptr;
+    try {
+        for (auto& c : asset) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        auto names = FindAllAssetBundleNameByAsset(asset);
+        if (!names) return nullptr;
+        for (const auto& name : *names) {
+            auto bundle = LoadAssetBundleAndDependencies(name, true);
+            if (bundle) return BundleAssetDecoders::LoadAsync<U>(*bundle, asset);
+        }
+        return nullptr;
+    } catch (const std::exception& e) {
+        engine::LogError(std::string("AssetBundleSubGameManager.LoadAsset is falid!\n") + e.what());
+        return nullptr;
+    }
+}
+
+template <class T>
+template <class U>
+std::shared_ptr<U> AssetBundleBaseGameManager<T>::TryLoadAsset(std::string asset) {
+    auto names = FindAllAssetBundleNameByAsset(asset);
+    if (!names) return nullptr;
+    for (const auto& name : *names)
+        if (auto bundle = LoadAssetBundleAndDependencies(name, true)) return BundleAssetDecoders::Load<U>(*bundle, asset);
+    this->StartCoroutine(PreloadGivenAssetBundlesCoroutine(*names, {}, {}, {}));
+    return nullptr;
+}
 
 template <class T>
 template <class U>

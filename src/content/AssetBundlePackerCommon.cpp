@@ -104,4 +104,10 @@ std::string Common::CalcAssetBundleDownloadURL(const std::string& url) {
     return result + "AssetBundle/";
 }
 
+std::string Common::CalcTransformHierarchyPath(const engine::Transform* transform) {
+    std::string path;
+    for (const engine::Transform* t = transform; t; t = t->parent()) path = t == transform ? t->name() : t->name() + "/" + path;
+    return path;
+}
+
 } // namespace AssetBundlePacker

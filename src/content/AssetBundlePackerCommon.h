@@ -10,6 +10,7 @@
 #include "content/ResourcesManifest.h"
 #include "content/ResourcesPackages.h"
 #include "engine/bundle/AssetBundleManifest.h"
+#include "engine/scene/Transform.h"
 #include "foundation/SettingAsset.h"
 
 namespace AssetBundlePacker {
@@ -57,6 +58,8 @@ public:
     static ResourcesPackages LoadResourcesPackagesByPath(const std::string& full_name);
 
     static std::string CalcAssetBundleDownloadURL(const std::string& url);
+    // "Root/Parent/Name": the object's name behind its parents' names from the root down.
+    static std::string CalcTransformHierarchyPath(const engine::Transform* transform);
 };
 
 } // namespace AssetBundlePacker
