@@ -11,6 +11,7 @@
 #include "engine/platform/Device.h"
 #include "engine/render/Texture2D.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeletonrender/SkeletonGraphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/scene/SceneManager.h"
 
@@ -109,6 +110,13 @@ engine::Rect IntersectionWith(const engine::Rect& rect, const engine::Rect& othe
     const float x = std::max(rect.xMin(), other.xMin());
     const float y = std::max(rect.yMin(), other.yMin());
     return {x, y, std::min(rect.xMax(), other.xMax()) - x, std::min(rect.yMax(), other.yMax()) - y};
+}
+
+void ChangeSkin(engine::SkeletonGraphic* sg, std::string_view skinName) {
+    if (sg == nullptr || sg->skeleton() == nullptr) return;
+    if (!sg->skeleton()->SetSkin(skinName)) return;
+    sg->skeleton()->SetSlotsToSetupPose();
+    sg->UpdateMesh();
 }
 
 void ChangeSkin(engine::SkeletonAnimation* sg, std::string_view skinName) {

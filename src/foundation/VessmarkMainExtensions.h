@@ -20,6 +20,7 @@ namespace engine {
 class Camera;
 class RectTransform;
 class SkeletonAnimation;
+class SkeletonGraphic;
 class Texture;
 class Texture2D;
 class PointerEventData;
@@ -101,6 +102,7 @@ engine::Transform* FindByHierarchyPath(std::string_view path);
 
 // Wears the named skin at once: slots back to their setup pose, the current animation applied again and
 // the mesh rebuilt in the same frame. An unknown skin is logged and changes nothing; none does nothing.
+void ChangeSkin(engine::SkeletonGraphic* sg, std::string_view skinName);
 void ChangeSkin(engine::SkeletonAnimation* sg, std::string_view skinName);
 
 // Press feedback for a UI button: replaces the down and up callbacks of its base-library listener

@@ -33,6 +33,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonDataAsset.h"
 #include "engine/skeleton/SkeletonFixture.h"
+#include "engine/skeletonrender/SkeletonGraphic.h"
 #include "engine/templates/Resources.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -262,7 +263,18 @@ TEST_F(SceneHelpers, ChangeSkinShowsTheNewSkinAtOnce) {
     failOnErrorLogs = false;
     ext::ChangeSkin(animation, "blue");
     EXPECT_EQ(animation->skeleton()->GetSkin()->Name(), "red");
-    ext::ChangeSkin(nullptr, "red");
+    ext::ChangeSkin(static_cast<engine::SkeletonAnimation*>(nullptr), "red");
+
+    // The same on a skeleton drawn in the UI.
+    auto* graphic = engine::GameObject::Create("ui pet")->AddComponent<engine::SkeletonGraphic>();
+    graphic->skeletonDataAsset = engine::SkeletonDataAsset::FromData(pet.data);
+    graphic->Initialize();
+    ASSERT_TRUE(graphic->valid());
+    graphic->skeleton()->FindSlot("eye")->SetAttachment(nullptr);
+    ext::ChangeSkin(graphic, "red");
+    auto region = std::dynamic_pointer_cast<engine::RegionAttachment>(graphic->skeleton()->FindSlot("eye")->GetAttachment());
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->path, "eye_red");
 }
 
 TEST_F(SceneHelpers, TheTouchRelayReadsTheFirstFinger) {
