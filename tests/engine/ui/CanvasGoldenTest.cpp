@@ -124,4 +124,46 @@ TEST_F(CanvasGoldenTest, TextSlicedAndFilledImagesAndAShapedMask) {
     rendertest::ExpectGoldenFile(*img, testsupport::SourcePath("tests/engine/ui/golden/canvas_widgets.png"), 16, 12);
 }
 
+// Masks one after another and one inside another: each lowers the stencil again when it is done, so a
+// later mask over the same pixels cuts to its own shape, not to the earlier one's.
+TEST_F(CanvasGoldenTest, SiblingAndNestedMasksEachCutToTheirOwnShape) {
+    if (!rendertest::TryContext(kW, kH)) GTEST_SKIP() << "no headless GL context on this machine";
+    GameObject* root = GameObject::Create("GameUI");
+    root->AddComponent<Canvas>();
+    auto mask = [](GameObject* o) { o->AddComponent<Mask>()->showMaskGraphic = false; };
+
+    auto* disc = Add<RoundCornerRawImage>("Disc", root, {30, 32}, {40, 40});
+    disc->Radius = 20;
+    mask(disc->gameObject());
+    Add<Image>("Red", disc->gameObject(), {30, 32}, {60, 60})->color = Color::red();
+
+    auto* square = Add<Image>("Square", root, {30, 32}, {10, 10});
+    mask(square->gameObject());
+    Add<Image>("Blue", square->gameObject(), {30, 32}, {30, 30})->color = Color::blue();
+    auto* dot = Add<RoundCornerRawImage>("Dot", square->gameObject(), {30, 32}, {8, 8});
+    dot->Radius = 4;
+    mask(dot->gameObject());
+    Add<Image>("Green", dot->gameObject(), {30, 32}, {10, 10})->color = Color::green();
+    Step();
+
+    DrawList list;
+    UISystem::Current()->AddOverlayCanvases(list);
+    auto target = RenderTexture::Make(kW, kH, 24);
+    RenderCamera cam = OverlayCamera(kW, kH);
+    cam.clearFlags = CameraClearFlags::SolidColor;
+    cam.backgroundColor = Color(0, 0, 0, 1);
+    cam.targetTexture = target;
+    // Twice: the second frame must not see the first one's stencil.
+    Renderer::RenderWithCamera(cam, list);
+    Renderer::RenderWithCamera(cam, list);
+    auto img = rendertest::ReadBack(target);
+    ASSERT_TRUE(img);
+    const Color32 black(0, 0, 0, 255), red(255, 0, 0, 255), blue(0, 0, 255, 255), green(0, 255, 0, 255);
+    EXPECT_EQ(img->GetPixel32(15, 32), red);
+    EXPECT_EQ(img->GetPixel32(14, 14), black) << "outside the disc";
+    EXPECT_EQ(img->GetPixel32(40, 32), red) << "the square's child stays inside the square";
+    EXPECT_EQ(img->GetPixel32(34, 36), blue) << "in the square, outside the dot";
+    EXPECT_EQ(img->GetPixel32(30, 32), green) << "the dot inside the square";
+}
+
 } // namespace
