@@ -86,12 +86,13 @@ void LaunchScene::Build(engine::Scene& scene) {
     cameraObject->transform()->SetPosition({0, 0, -10});
     cameraObject->AddComponent<engine::Camera>()->backgroundColor = Color(0.99f, 0.8f, 0.75f, 1);
 
-    // The application object comes first, so the launcher finds it and the opening can start.
+    // The canvas comes before the application object: the game's application class drives the
+    // launch screen's bar from its creation hook, so the bar must already be there.
+    BuildCanvas(scene);
+
     engine::GameObject* application = scene.CreateObject("_QVLibraryRuna_");
     application->AddComponent<RZApplication>();
     application->AddComponent<FirstSceneOpener>();
-
-    BuildCanvas(scene);
 
     scene.CreateObject("RunaGameLauncher")->AddComponent<RunaGameLauncher>();
 }
