@@ -4,10 +4,12 @@
 #include <span>
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "engine/json/Json.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/templates/Resources.h"
+#include "foundation/DynamicAssetData.h"
 
 namespace {
 
@@ -65,6 +67,12 @@ std::map<std::type_index, BundleAssetDecoders::Entry>& BundleAssetDecoders::Tabl
                                          if (sprite) sprite->SetName(BaseName(n));
                                          return Erase(sprite);
                                      }};
+        t[typeid(DynamicAssetData)] = {{"ScriptableObject", "TextAsset"}, [](const engine::Bytes& b, const std::string& n) {
+                                           auto json = engine::ParseJson(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+                                           auto data = json ? DynamicAssetData::FromJson(*json, n) : std::nullopt;
+                                           if (!json) engine::LogError("The image description " + n + " is not JSON");
+                                           return data ? Erase(std::make_shared<DynamicAssetData>(std::move(*data))) : std::shared_ptr<void>();
+                                       }};
         t[typeid(engine::AudioClip)] = {{"AudioClip"}, [](const engine::Bytes& b, const std::string& n) {
                                             return Erase(engine::AudioClip::LoadFromBytes(BaseName(n), std::span<const std::uint8_t>(b.data(), b.size())));
                                         }};

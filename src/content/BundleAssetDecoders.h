@@ -3,7 +3,7 @@
 // decoder and the bundle type names it accepts: "GameObject" for templates, "TextAsset" for texts and
 // the bytes of binary images, "Texture2D" (and "TextAsset" for ".bytes" images) for textures decoded
 // from PNG or JPEG, "Texture2D"/"Sprite" for whole-picture sprites, "AudioClip" for WAV and Ogg Vorbis
-// sounds. Decoded objects are shared: asking again for the same asset of the same bundle answers the
+// sounds, "ScriptableObject" (and "TextAsset") JSON for the dynamic image descriptions. Decoded objects are shared: asking again for the same asset of the same bundle answers the
 // same object while anyone holds it. Main thread only.
 #include <functional>
 #include <map>

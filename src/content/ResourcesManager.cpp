@@ -1,5 +1,7 @@
 #include "content/ResourcesManager.h"
 
+#include "engine/platform/Files.h"
+
 void ResourcesManager::SetGameFolderName(const std::string& gameName) {
     GAME_FOLDER = gameName;
     SUBGAME_RESOURCES_DIRECTORY = "Assets/Game/" + gameName + "/";
@@ -22,4 +24,18 @@ std::string ResourcesManager::ResourcesPathOf(const std::string& asset) {
         if (!path.empty() && path.front() == '/') path.erase(0, 1);
     }
     return path;
+}
+
+std::optional<std::string> ResourcesManager::LoadTextFile(const std::string& file_name) {
+    if (file_name.empty() || !engine::Files::IsFile(file_name)) return std::nullopt;
+    auto text = engine::Files::ReadText(file_name);
+    if (!text) engine::LogError("Cannot read the file " + file_name);
+    return text;
+}
+
+std::optional<std::vector<std::uint8_t>> ResourcesManager::LoadByteFile(const std::string& file_name) {
+    if (file_name.empty() || !engine::Files::IsFile(file_name)) return std::nullopt;
+    auto bytes = engine::Files::ReadBytes(file_name);
+    if (!bytes) engine::LogError("Cannot read the file " + file_name);
+    return bytes;
 }

@@ -3,7 +3,10 @@
 // content folder, from the packages, the built-in resources or both as the load pattern says. A
 // sub-game asset that only the main package holds is served from there. Every load answers a shared
 // object or none; main thread only.
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 #include "content/AssetBundleManager.h"
 #include "content/AssetBundleSubGameManager.h"
@@ -56,6 +59,10 @@ public:
     static engine::Promise<std::vector<std::shared_ptr<T>>> LoadByRelativePathPromiseAll(const std::vector<std::string>& paths) {
         return engine::All(PromisesOf<T>(paths));
     }
+    // A plain file's text or bytes; none when the name is empty or the file is missing, and none
+    // (logged) when it cannot be read.
+    static std::optional<std::string> LoadTextFile(const std::string& file_name);
+    static std::optional<std::vector<std::uint8_t>> LoadByteFile(const std::string& file_name);
     static std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
 
 private:

@@ -2,9 +2,55 @@
 
 #include <algorithm>
 #include <sstream>
+#include "engine/core/Log.h"
 
 engine::Vector2 TrimInfo::GetCenterOffset() const {
     return {trimRect.x + trimRect.width / 2 - originWidth / 2.0f, trimRect.y + trimRect.height / 2 - originHeight / 2.0f};
+}
+
+const engine::FieldTable& TrimInfo::Fields() {
+    static const engine::FieldTable table = engine::FieldTable::Of<TrimInfo>()
+                                                .Add("originWidth", &TrimInfo::originWidth)
+                                                .Add("originHeight", &TrimInfo::originHeight)
+                                                .Add("trimRect", &TrimInfo::trimRect);
+    return table;
+}
+
+const engine::FieldTable& SpriteInfo::Fields() {
+    static const engine::FieldTable table = engine::FieldTable::Of<SpriteInfo>()
+                                                .Add("name", &SpriteInfo::name)
+                                                .Add("rect", &SpriteInfo::rect)
+                                                .Add("border", &SpriteInfo::border)
+                                                .Add("pivot", &SpriteInfo::pivot)
+                                                .Add("textureGUID", &SpriteInfo::textureGUID)
+                                                .Add("originalName", &SpriteInfo::originalName)
+                                                .Add("alignment", &SpriteInfo::alignment);
+    return table;
+}
+
+std::optional<DynamicAssetData> DynamicAssetData::FromJson(const engine::Json& json, const std::string& source) {
+    if (!json.is_object()) {
+        engine::LogError("The image description " + source + " is not a JSON object");
+        return std::nullopt;
+    }
+    DynamicAssetData data;
+    auto text = [&json](const char* key, std::string& into) {
+        if (auto it = json.find(key); it != json.end() && it->is_string()) into = it->get<std::string>();
+    };
+    text("name", data.name);
+    text("path", data.path);
+    if (auto it = json.find("trimInfo"); it != json.end() && it->is_object()) {
+        TrimInfo trim;
+        TrimInfo::Fields().Overlay(&trim, *it, source);
+        data.trimInfo = trim;
+    }
+    if (auto it = json.find("sprites"); it != json.end() && it->is_array())
+        for (const auto& item : *it) {
+            SpriteInfo info;
+            if (item.is_object()) SpriteInfo::Fields().Overlay(&info, item, source);
+            data.sprites.push_back(std::move(info));
+        }
+    return data;
 }
 
 std::shared_ptr<engine::Sprite> SpriteInfo::CreateSprite(const std::shared_ptr<engine::Texture2D>& texture, bool forceReload) {

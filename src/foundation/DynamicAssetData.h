@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 #include "engine/core/Math.h"
+#include "engine/json/FieldReflection.h"
+#include "engine/json/Json.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 
@@ -17,6 +19,7 @@ struct TrimInfo {
     engine::Rect trimRect;
     // Centre of the kept part minus the centre of the untrimmed image.
     engine::Vector2 GetCenterOffset() const;
+    static const engine::FieldTable& Fields();
 };
 
 struct SpriteInfo {
@@ -35,6 +38,8 @@ struct SpriteInfo {
     // clamped to the texture; an empty one covers all of it. None without a texture. Shared with
     // the caller.
     std::shared_ptr<engine::Sprite> CreateSprite(const std::shared_ptr<engine::Texture2D>& texture, bool forceReload);
+    // The stored fields (the sprite and the dirty flag are run-time only).
+    static const engine::FieldTable& Fields();
 };
 
 class DynamicAssetData {
@@ -43,6 +48,12 @@ public:
     std::string path;
     std::optional<TrimInfo> trimInfo;
     std::vector<SpriteInfo> sprites;
+
+    // The record as the content stores it: a JSON object with "name", "path", "sprites" (each with
+    // "name", "rect", "border", "pivot", "textureGUID", "originalName", "alignment") and an optional
+    // "trimInfo" ("originWidth", "originHeight", "trimRect"). None (logged) for a document that is
+    // not such an object; a mistyped member keeps its default.
+    static std::optional<DynamicAssetData> FromJson(const engine::Json& json, const std::string& source);
 
     int Count() const { return static_cast<int>(sprites.size()); }
     bool IsTrimValid() const { return trimInfo && trimInfo->originWidth != 0 && trimInfo->originHeight != 0; }

@@ -3,7 +3,11 @@
 #include "PackageFixture.h"
 
 #include <cstring>
+#include "content/Loader.h"
 #include "content/SceneConfig.h"
+#include "engine/ui/Image.h"
+#include "foundation/DynamicAsset.h"
+#include "foundation/DynamicAssetManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -43,7 +47,9 @@ protected:
                 {"assets/mainapp/ui/badge.png.bytes", "TextAsset", Png(5, 5)},
                 {"assets/mainapp/ui/broken.png", "Texture2D", "not a picture"},
                 {"assets/mainapp/audio/pop.wav", "AudioClip", Wav(80)},
-                {"assets/mainapp/texts/hello.txt", "TextAsset", "hello"}},
+                {"assets/mainapp/texts/hello.txt", "TextAsset", "hello"},
+                {"assets/mainapp/ui/icons.asset", "ScriptableObject",
+                 R"({"name":"icons","path":"Assets/MainApp/UI/badge.png","sprites":[{"name":"star","rect":{"x":1,"y":1,"width":3,"height":3},"pivot":{"x":0,"y":0}}],"trimInfo":{"originWidth":10,"originHeight":10,"trimRect":{"x":0,"y":0,"width":5,"height":5}}})"}},
                {},
                {}},
               {"mainapp/scene_ab", {}, {"mainapp/gone_ab"}, {{"MainApp_Room", R"({"roots":[]})"}}},
@@ -84,6 +90,33 @@ TEST_F(BundleLoadingTest, PicturesSpritesAndSoundsDecodeFromTheirBundleTypes) {
     EXPECT_GE(CountLogs(engine::LogType::Error, "Cannot decode the picture assets/mainapp/ui/broken.png"), 1);
 }
 
+TEST_F(BundleLoadingTest, ImageDescriptionsAndTheirPicturesComeFromThePackages) {
+    ShipMain();
+    Launched();
+    auto data = ResourcesManager::LoadMainAppResource<DynamicAssetData>("UI/icons.asset");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->path, "Assets/MainApp/UI/badge.png");
+    ASSERT_TRUE(data->IsTrimValid());
+    Loader::InitLoader();
+    auto* object = engine::GameObject::Create("Icon");
+    auto* image = object->AddComponent<engine::Image>();
+    auto* asset = object->AddComponent<DynamicAsset>();
+    asset->SetDynamicAssetData(data);
+    asset->SetSpriteName("star");
+    Step(2);
+    ASSERT_TRUE(asset->mainTexture());
+    EXPECT_EQ(asset->mainTexture()->Width(), 5);
+    ASSERT_TRUE(image->sprite);
+    EXPECT_EQ(image->sprite->GetRect().width, 3);
+    EXPECT_EQ(asset->offset().x, -2.5f);
+    DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
+
+    // Plain files by name.
+    EXPECT_EQ(ResourcesManager::LoadTextFile(Shipped("mainapp") + "/ResourcesManifest.cfg").value_or("").front(), '{');
+    EXPECT_FALSE(ResourcesManager::LoadByteFile(Shipped("mainapp") + "/none"));
+    EXPECT_FALSE(ResourcesManager::LoadTextFile(""));
+}
+
 TEST_F(BundleLoadingTest, AnAssetRequestIsDoneInALaterFrame) {
     ShipMain();
     auto& main = Launched();
@@ -115,7 +148,7 @@ TEST_F(BundleLoadingTest, PackageQueries) {
     EXPECT_FALSE(main.IsSceneExist("Nowhere"));
     auto names = main.FindAllAssetNames("mainapp/ui_ab");
     ASSERT_TRUE(names);
-    EXPECT_EQ(names->size(), 5u);
+    EXPECT_EQ(names->size(), 6u);
     EXPECT_FALSE(main.FindAllAssetNames("mainapp/none_ab"));
 
     // The scene's bundle needs a bundle that is in neither folder.
