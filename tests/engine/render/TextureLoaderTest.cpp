@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "engine/platform/Files.h"
+#include "engine/platform/Folders.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureLoader.h"
+#include "engine/templates/Resources.h"
+#include "support/EngineFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using TextureLoaderTest = testsupport::EngineFixture;
+
+TEST_F(TextureLoaderTest, BuiltInPicturesLoadByPathAndBrokenOnesAnswerNone) {
+    testsupport::TempDir dir;
+    engine::Folders::SetResources(dir.Path());
+    auto picture = engine::Texture2D::Create(2, 3);
+    picture->SetPixel(1, 2, engine::Color::red());
+    ASSERT_TRUE(engine::Files::WriteBytes(dir / "Textures/pic.png", picture->EncodeToPNG()));
+    ASSERT_TRUE(engine::Files::WriteText(dir / "Textures/bad.png", "not a picture"));
+    engine::RegisterTextureLoader();
+
+    auto loaded = engine::Resources::Load<engine::Texture2D>("Textures/pic");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Width(), 2);
+    EXPECT_EQ(loaded->Height(), 3);
+    EXPECT_EQ(loaded->Name(), "pic");
+    EXPECT_EQ(loaded->GetPixel(1, 2), engine::Color::red());
+    EXPECT_EQ(engine::Resources::Load<engine::Texture2D>("Textures/pic"), loaded) << "shared through the cache";
+
+    failOnErrorLogs = false;
+    EXPECT_EQ(engine::Resources::Load<engine::Texture2D>("Textures/bad"), nullptr);
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "Textures/bad is not a readable picture"), 1);
+    engine::Folders::ResetToDefaults();
+}
+
+} // namespace
