@@ -1,8 +1,12 @@
 #include "app_frame/ZAZidadi.h"
 
+#include <cctype>
+
 #include "app_frame/PromoteManager.h"
 #include "app_frame/RZApplication.h"
 #include "app_frame/RZSound2D.h"
+#include "app_frame/ZAZidadi_H5.h"
+#include "app_frame/ZAZidadi_IOS.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
@@ -35,9 +39,49 @@ std::vector<std::string> SplitKeepingEmpty(const std::string& text, const std::s
 
 } // namespace
 
+namespace {
+struct PlatformChoice {
+    ZAZidadiPlatform platform = ZAZidadiPlatform::Android;
+    bool made = false;
+};
+PlatformChoice& Choice() {
+    static PlatformChoice choice;
+    return choice;
+}
+} // namespace
+
 ZAZidadi& ZAZidadi::Instance() {
-    static ZAZidadi_Android instance;
-    return instance;
+    // Made once and never freed: late host messages during shutdown still find a bridge.
+    static ZAZidadi* instance = [] {
+        Choice().made = true;
+        switch (Choice().platform) {
+        case ZAZidadiPlatform::IOS: return static_cast<ZAZidadi*>(new ZAZidadi_IOS());
+        case ZAZidadiPlatform::H5: return static_cast<ZAZidadi*>(new ZAZidadi_H5());
+        case ZAZidadiPlatform::Android: break;
+        }
+        return static_cast<ZAZidadi*>(new ZAZidadi_Android());
+    }();
+    return *instance;
+}
+
+bool ZAZidadi::SelectPlatform(ZAZidadiPlatform platform) {
+    if (Choice().made) {
+        engine::LogWarning("ZAZidadi: the bridge already runs; the platform choice is ignored");
+        return false;
+    }
+    Choice().platform = platform;
+    return true;
+}
+
+ZAZidadiPlatform ZAZidadi::SelectedPlatform() { return Choice().platform; }
+
+std::optional<ZAZidadiPlatform> ZAZidadi::ParsePlatform(const std::string& name) {
+    std::string lower;
+    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "android") return ZAZidadiPlatform::Android;
+    if (lower == "ios") return ZAZidadiPlatform::IOS;
+    if (lower == "h5") return ZAZidadiPlatform::H5;
+    return std::nullopt;
 }
 
 // --- Dispatch ------------------------------------------------------------------------------------
@@ -226,6 +270,35 @@ void ZAZidadi::SetGetFreeUnlocked(const std::string& key, bool value) { s_getFre
 void ZAZidadi::ClearGetFreeUnlocked() { s_getFreeUnlockedMap.clear(); }
 
 // --- Advertising ---------------------------------------------------------------------------------
+
+void ZAZidadi::PlayGetFreeRewardVideo(const std::string& key, bool removeThisGetFreeUnlocked) {
+    s_lastWatchGetFreeLockKey = key;
+    if (removeThisGetFreeUnlocked) SetGetFreeUnlocked(key, false);
+    CallAction_Void(ZAZidadiAction::ACTION_VOID_REWARDEDVIDEO_PLAY, key);
+}
+
+bool ZAZidadi::IsGetFreeRewardVideoReady(bool removeGetFreeByAdsRemoved, const std::string& key) {
+    if (removeGetFreeByAdsRemoved) return false;
+    return IsAnswer(CallAction_Retstr(ZAZidadiAction::ACTION_RETSTR_REWARDEDVIDEO_IS_READY, key), "1");
+}
+
+void ZAZidadi::ShowBanner(const std::string& adsId, char adSize, int x, int y) {
+    CallAction_Void(ZAZidadiAction::_ACTION_VOID_SHOW_BANNER, std::string(1, adSize) + "," + std::to_string(x) + "," +
+                                                                  std::to_string(y) + ",0,0," + adsId + ",0,0");
+}
+
+void ZAZidadi::ShowInterstitialOnPlayButton() {
+    if (!CanClick("playClick", 3)) return;
+    auto& prefs = engine::Prefs::Shared();
+    if (!mIsShowChartboostOnPlayButtonPlayed && prefs.GetInt("isFirstPlay", 1) != 1) {
+        ShowInterstitial(ChartboostLocation::Startup);
+        mIsShowChartboostOnPlayButtonPlayed = true;
+    }
+    if (prefs.GetInt("isFirstPlay", 1) == 1) {
+        prefs.SetInt("isFirstPlay", 0);
+        prefs.Save();
+    }
+}
 
 void ZAZidadi::HideBanner() { CallAction_Void(ZAZidadiAction::_ACTION_VOID_HIDE_BANNER); }
 void ZAZidadi::RemoveBanner() { CallAction_Void(ZAZidadiAction::_ACTION_VOID_REMOVE_BANNER); }

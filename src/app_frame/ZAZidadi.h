@@ -21,6 +21,9 @@ class Texture2D;
 enum class ChartboostLocation { Default = 0, Startup = 1, HomeScreen = 2, LevelComplete = 3 };
 enum class GDPRConsentStatus { SDK_NOT_INITIALIZED = 0, HAS_USER_CONSENT = 1, NO_USER_CONSENT = 2 };
 
+// Which host the bridge talks to; chosen once at start-up, before the bridge is first used.
+enum class ZAZidadiPlatform { Android, IOS, H5 };
+
 class ZAZidadi {
 public:
     using Callback = std::function<void(int tag, const std::string& value)>;
@@ -29,8 +32,14 @@ public:
 
     virtual ~ZAZidadi() = default;
 
-    // The single bridge, made on first read and kept for the whole run.
+    // The single bridge, made on first read for the selected platform and kept for the whole run.
     static ZAZidadi& Instance();
+    // Chooses the bridge Instance makes (Android unless chosen otherwise). False (logged) once the
+    // bridge exists: the running bridge is never swapped.
+    static bool SelectPlatform(ZAZidadiPlatform platform);
+    static ZAZidadiPlatform SelectedPlatform();
+    // "android", "ios", "h5" (any case); none for anything else.
+    static std::optional<ZAZidadiPlatform> ParsePlatform(const std::string& name);
 
     // --- Call shapes -------------------------------------------------------------------------
     virtual void CallAction_Void(int actiontype, const std::optional<std::string>& param = std::string()) = 0;
@@ -55,7 +64,7 @@ public:
     virtual bool IsUseNewAndroidAdRule() = 0;
     virtual bool IsFirstRunAfterInstall();
     bool IsStarted() const { return s_started; }
-    std::string GetThisAppVerName();
+    virtual std::string GetThisAppVerName();
 
     // --- Messages, links, mail, sharing --------------------------------------------------------
     void ShowMessageBox(const std::string& title, const std::string& message);
@@ -94,8 +103,8 @@ public:
     void RateDoRating(const std::string& rateUrl);
 
     // --- Reward videos -------------------------------------------------------------------------
-    virtual void PlayGetFreeRewardVideo(const std::string& getFreeLockKey, bool removeThisGetFreeUnlocked) = 0;
-    virtual bool IsGetFreeRewardVideoReady(bool removeGetFreeByAdsRemoved, const std::string& getFreeLockKey) = 0;
+    virtual void PlayGetFreeRewardVideo(const std::string& getFreeLockKey, bool removeThisGetFreeUnlocked);
+    virtual bool IsGetFreeRewardVideoReady(bool removeGetFreeByAdsRemoved, const std::string& getFreeLockKey);
     bool IsGetFreeUnlocked(const std::string& getFreeLockKey) const;
     void SetGetFreeUnlocked(const std::string& getFreeLockKey, bool value);
     void ClearGetFreeUnlocked();
@@ -103,7 +112,7 @@ public:
 
     // --- Banners, interstitials, other advertising ---------------------------------------------
     virtual void StartBanner() = 0;
-    virtual void ShowBanner(const std::string& adsId, char adSize, int x, int y) = 0;
+    virtual void ShowBanner(const std::string& adsId, char adSize, int x, int y);
     void HideBanner();
     void RemoveBanner();
     bool IsBannerVisible();
@@ -111,7 +120,7 @@ public:
     virtual engine::Vector2 GetBannerRealSize(char adSize) = 0;
     bool IsInterstitialReady() { return false; }
     void ShowInterstitial(ChartboostLocation location);
-    virtual void ShowInterstitialOnPlayButton() = 0;
+    virtual void ShowInterstitialOnPlayButton();
     void PrepareAdsFullScreen(const std::string& interstitialId);
     void ShowAdsFullScreen();
     void ChartboostParentControlPass(bool didPass);
@@ -154,10 +163,10 @@ public:
     virtual std::string GetPlatformStoreName() = 0;
     std::string GetPackageName();
     std::string GetAppBundleID() { return GetPackageName(); }
-    std::string GetDeviceType();
+    virtual std::string GetDeviceType();
     virtual std::string GetDeviceOSFullname() = 0;
-    std::string GetDuzazovIZStyleDeviceType();
-    std::string GetDeviceUID();
+    virtual std::string GetDuzazovIZStyleDeviceType();
+    virtual std::string GetDeviceUID();
     std::string GetLocaleCountryCode();
     bool IsNetworkAvailable();
     bool IsWifiNetworkAvailable();
@@ -165,11 +174,11 @@ public:
     bool IsIPhone() { return false; }
     bool IsIPad() { return false; }
     bool IsIphoneXSeries() { return false; }
-    bool HasIDFA() { return false; }
+    virtual bool HasIDFA() { return false; }
     float getIOSDisplayScaleTimes() { return 1.0f; }
     float GetDeviceOSVersion() { return 0.0f; }
-    bool CheckPermission(const std::string& permission);
-    void RequestCameraPermission();
+    virtual bool CheckPermission(const std::string& permission);
+    virtual void RequestCameraPermission();
     // Persistent folder + "/" + folder, made when missing.
     std::string GetWritableFolderPath(const std::string& folder);
     std::string GetCachesFolderPath(const std::string& folder) { return GetWritableFolderPath(folder); }
@@ -188,9 +197,9 @@ public:
     void UmengEvent(const std::string& eventId, const std::vector<std::string>& values);
     void ShowHuaweiSignInButton();
     void HideHuaweiSignInButton();
-    void SetGDPRAdsConsent(bool) {}
-    GDPRConsentStatus GetGDPRAdsConsent() { return GDPRConsentStatus::HAS_USER_CONSENT; }
-    void PlayUIImpactFeedback(int type);
+    virtual void SetGDPRAdsConsent(bool) {}
+    virtual GDPRConsentStatus GetGDPRAdsConsent() { return GDPRConsentStatus::HAS_USER_CONSENT; }
+    virtual void PlayUIImpactFeedback(int type);
     void SetMaxUserID(const std::string& userID);
     void ShowARCamera(int callbackTag, const std::string& topFileName, bool topTouchAble, bool topFullscreen,
                       bool bgTouchAble, bool bgFullscreen, Callback callback, bool cameraFrame,
@@ -246,12 +255,8 @@ public:
     bool SaveTextureToSystemAlbum(const engine::Texture2D& texture, const std::string& folderName) override;
     bool SaveLastScreenshotToSystemAlbum(const std::string& folderName) override;
     void FirstTimeRating(const std::string& title, const std::string& msg, const std::string& rateUrl) override;
-    void PlayGetFreeRewardVideo(const std::string& getFreeLockKey, bool removeThisGetFreeUnlocked) override;
-    bool IsGetFreeRewardVideoReady(bool removeGetFreeByAdsRemoved, const std::string& getFreeLockKey) override;
     void StartBanner() override {}
-    void ShowBanner(const std::string& adsId, char adSize, int x, int y) override;
     engine::Vector2 GetBannerRealSize(char adSize) override;
-    void ShowInterstitialOnPlayButton() override;
     std::string GetChannelName() override;
     std::string GetPlatformStoreName() override;
     std::string GetDeviceOSFullname() override;

@@ -83,38 +83,9 @@ void ZAZidadi_Android::FirstTimeRating(const std::string& title, const std::stri
     CallRating(false, title, msg, rateUrl, false);
 }
 
-void ZAZidadi_Android::PlayGetFreeRewardVideo(const std::string& key, bool removeThisGetFreeUnlocked) {
-    s_lastWatchGetFreeLockKey = key;
-    if (removeThisGetFreeUnlocked) SetGetFreeUnlocked(key, false);
-    CallAction_Void(ZAZidadiAction::ACTION_VOID_REWARDEDVIDEO_PLAY, key);
-}
-
-bool ZAZidadi_Android::IsGetFreeRewardVideoReady(bool removeGetFreeByAdsRemoved, const std::string& key) {
-    if (removeGetFreeByAdsRemoved) return false;
-    return IsAnswer(CallAction_Retstr(ZAZidadiAction::ACTION_RETSTR_REWARDEDVIDEO_IS_READY, key), "1");
-}
-
-void ZAZidadi_Android::ShowBanner(const std::string& adsId, char adSize, int x, int y) {
-    CallAction_Void(ZAZidadiAction::_ACTION_VOID_SHOW_BANNER, std::string(1, adSize) + "," + std::to_string(x) + "," +
-                                                                  std::to_string(y) + ",0,0," + adsId + ",0,0");
-}
-
 engine::Vector2 ZAZidadi_Android::GetBannerRealSize(char adSize) {
     auto answer = CallAction_Retstr(ZAZidadiAction::_ACTION_RETSTR_GET_BANNER_REAL_SIZE, std::string(1, adSize));
     return QVRunaHelper::ParsePositionString(answer.value_or(""));
-}
-
-void ZAZidadi_Android::ShowInterstitialOnPlayButton() {
-    if (!CanClick("playClick", 3)) return;
-    auto& prefs = engine::Prefs::Shared();
-    if (!mIsShowChartboostOnPlayButtonPlayed && prefs.GetInt("isFirstPlay", 1) != 1) {
-        ShowInterstitial(ChartboostLocation::Startup);
-        mIsShowChartboostOnPlayButtonPlayed = true;
-    }
-    if (prefs.GetInt("isFirstPlay", 1) == 1) {
-        prefs.SetInt("isFirstPlay", 0);
-        prefs.Save();
-    }
 }
 
 std::string ZAZidadi_Android::GetChannelName() {
