@@ -33,6 +33,7 @@
 #include "engine/platform/Device.h"
 #include "engine/prefs/PrefsSaving.h"
 #include "engine/render/GraphicsContext.h"
+#include "engine/render/TextureLoader.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 
@@ -166,6 +167,7 @@ void RegisterTypes() {
     engine::RegisterAnimatorTypes();
     engine::RegisterGraphicsTypes();
     RegisterFoundationTypes();
+    engine::RegisterTextureLoader();
     RegisterAppFrameTypes();
 }
 
