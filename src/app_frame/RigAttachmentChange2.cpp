@@ -1,6 +1,8 @@
 #include "app_frame/RigAttachmentChange2.h"
 
 #include "engine/core/Log.h"
+#include "foundation/DynamicAssetData.h"
+#include "foundation/DynamicAssetManager.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -104,6 +106,12 @@ void RigAttachmentChange2::ChangeTexture(engine::Skeleton* target, const std::st
         m->SetRegion(region);
         m->UpdateUVs();
     }
+    PutClone(slotIndex, slotName, std::move(name), clone, region, maskFunction);
+}
+
+void RigAttachmentChange2::PutClone(int slotIndex, const std::string& slotName, std::string name,
+                                    const std::shared_ptr<engine::Attachment>& clone,
+                                    const std::shared_ptr<engine::AtlasRegion>& region, int maskFunction) {
     if (name.empty()) name = slotName + "_a_1";
     customSkin->SetAttachment(slotIndex, name, clone);
     skeleton->SetSlotsToSetupPose();
@@ -111,6 +119,104 @@ void RigAttachmentChange2::ChangeTexture(engine::Skeleton* target, const std::st
     for (auto& [slotKey, material] : m_slotDict)
         if (material) material->SetInt(kStencilComp, maskFunction);
     m_AttachmentDict[{slotIndex, name, clone.get()}] = slotName;
+}
+
+namespace {
+
+// Pixel width of the picture an attachment draws now; 0 when it draws none.
+int CurrentRegionWidth(const engine::Attachment& attachment) {
+    if (auto* r = dynamic_cast<const engine::RegionAttachment*>(&attachment)) return r->Region() ? r->Region()->width : 0;
+    if (auto* m = dynamic_cast<const engine::MeshAttachment*>(&attachment)) return m->Region() ? m->Region()->width : 0;
+    return 0;
+}
+
+std::string WithoutSuffix(std::string text, const std::string& suffix) {
+    if (text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
+        text.erase(text.size() - suffix.size());
+    return text;
+}
+
+} // namespace
+
+std::shared_ptr<engine::AtlasRegion> RigAttachmentChange2::CreateRegion(const DynamicAssetData& data,
+                                                                        const std::shared_ptr<engine::Material>& source,
+                                                                        int maskFunction) {
+    DynamicAssetManager* cache = DynamicAssetManager::Instance();
+    auto texture = cache ? cache->GetTexture(data.path, false, "") : nullptr;
+    if (!texture) return nullptr;
+    std::shared_ptr<engine::Material> material =
+        source ? engine::Material::Copy(*source) : engine::Material::Create(kUnlitShader);
+    if (!material) return nullptr;
+    material->SetInt(kStencilComp, maskFunction);
+    const std::string baseName = WithoutSuffix(texture->Name(), ".png.bytes");
+    material->SetName(source && source->GetShader() ? baseName + source->GetShader()->Name() : baseName);
+    material->SetMainTexture(texture);
+
+    auto region = std::make_shared<engine::AtlasRegion>();
+    region->name = texture->Name();
+    region->page = engine::MakeAtlasPage(texture->Name(), texture->Width(), texture->Height(), material);
+    region->width = texture->Width();
+    region->height = texture->Height();
+    region->index = -1;
+    if (data.IsTrimValid()) {
+        region->originalWidth = data.trimInfo->originWidth;
+        region->originalHeight = data.trimInfo->originHeight;
+        region->offsetX = data.trimInfo->trimRect.x;
+        region->offsetY = data.trimInfo->trimRect.y;
+    }
+    region->u = 0;
+    region->v = 1;
+    region->u2 = 1;
+    region->v2 = 0;
+    return region;
+}
+
+std::shared_ptr<engine::Attachment> RigAttachmentChange2::GetRemappedClone(
+    const engine::Attachment& attachment, const std::shared_ptr<engine::AtlasRegion>& region, bool cloneMeshAsLinked,
+    bool useOriginalRegionSize, float scale, bool useTrimedTextureOriginalSize) {
+    if (auto* r = dynamic_cast<const engine::RegionAttachment*>(&attachment)) {
+        auto clone = std::static_pointer_cast<engine::RegionAttachment>(r->Copy());
+        clone->SetRegion(region);
+        if (useTrimedTextureOriginalSize) {
+            clone->width = static_cast<float>(region->OriginalWidth()) * scale;
+            clone->height = static_cast<float>(region->OriginalHeight()) * scale;
+        } else if (!useOriginalRegionSize) {
+            clone->width = static_cast<float>(region->width) * scale;
+            clone->height = static_cast<float>(region->height) * scale;
+        }
+        clone->UpdateOffset();
+        return clone;
+    }
+    if (dynamic_cast<const engine::MeshAttachment*>(&attachment) != nullptr) {
+        auto clone = std::static_pointer_cast<engine::MeshAttachment>(engine::CopyAttachment(attachment, cloneMeshAsLinked));
+        clone->SetRegion(region);
+        clone->UpdateUVs();
+        return clone;
+    }
+    return engine::CopyAttachment(attachment, true);
+}
+
+void RigAttachmentChange2::ChangeTexture2(engine::Skeleton* target, const std::string& slotName,
+                                          const DynamicAssetData& data, int maskFunction, int SlotIndex) {
+    PrepareSkin(target);
+    if (!skeleton || !customSkin) return;
+    const int slotIndex = skeleton->FindSlotIndex(slotName);
+    if (skeleton->FindSlot(slotName) == nullptr || slotIndex < 0) return;
+    auto entries = customSkin->GetAttachments(slotIndex);
+    if (entries.empty() || SlotIndex < 0 || SlotIndex >= static_cast<int>(entries.size()) ||
+        !entries[static_cast<std::size_t>(SlotIndex)].attachment) {
+        engine::LogWarning("Not attachment found for slot: " + slotName);
+        return;
+    }
+    std::string name = entries[static_cast<std::size_t>(SlotIndex)].name;
+    auto attachment = customSkin->GetAttachment(slotIndex, name);
+    if (!attachment) return;
+    if (sourceMaterial) sourceMaterial->SetInt(kStencilComp, maskFunction);
+    auto region = CreateRegion(data, sourceMaterial, maskFunction);
+    if (!region) return;
+    auto clone = GetRemappedClone(*attachment, region, true, CurrentRegionWidth(*attachment) > 16, 0.01f,
+                                  data.IsTrimValid());
+    PutClone(slotIndex, slotName, std::move(name), clone, region, maskFunction);
 }
 
 void RigAttachmentChange2::ChangeTexture(engine::Skeleton* target, const std::vector<std::string>& slotNames,

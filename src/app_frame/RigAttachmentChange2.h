@@ -10,6 +10,8 @@
 
 #include "engine/scene/Component.h"
 
+class DynamicAssetData;
+
 namespace engine {
 class Attachment;
 class Material;
@@ -22,6 +24,12 @@ struct AtlasRegion;
 
 class RigAttachmentChange2 : public engine::Component {
 public:
+    // Replaces the slot's attachment number SlotIndex with one drawing the cached picture of data
+    // (a counted reference of the image cache that is kept). A slot whose picture is 16 pixels wide
+    // or less takes the new picture's size, a trimmed picture always its untrimmed size, at 100
+    // pixels a unit; a larger one keeps its size.
+    void ChangeTexture2(engine::Skeleton* skeleton, const std::string& slotName, const DynamicAssetData& data,
+                        int maskFunction, int SlotIndex);
     // Replaces the slot's attachment number SlotIndex with one drawing the texture; with no texture
     // the slot goes back to its setup picture and loses its record.
     void ChangeTexture(engine::Skeleton* skeleton, const std::string& slotName,
@@ -36,6 +44,15 @@ public:
     std::shared_ptr<engine::AtlasRegion> CreateRegion(const std::shared_ptr<engine::Texture2D>& texture,
                                                       const std::shared_ptr<engine::Material>& sourceMaterial,
                                                       int maskFunction, bool isUsePma);
+    // A whole-picture region of the cached picture of data; null when the cache has no picture.
+    std::shared_ptr<engine::AtlasRegion> CreateRegion(const DynamicAssetData& data,
+                                                      const std::shared_ptr<engine::Material>& sourceMaterial,
+                                                      int maskFunction);
+    // A copy of the attachment drawing the region (meshes linked when asked); sizes as ChangeTexture2 says.
+    static std::shared_ptr<engine::Attachment> GetRemappedClone(const engine::Attachment& attachment,
+                                                                const std::shared_ptr<engine::AtlasRegion>& atlasRegion,
+                                                                bool cloneMeshAsLinked, bool useOriginalRegionSize,
+                                                                float scale, bool useTrimedTextureOriginalSize);
     static float InverseLerp(float a, float b, float value) { return (value - a) / (b - a); }
 
     engine::Skeleton* skeleton = nullptr;
@@ -47,4 +64,8 @@ public:
 
 private:
     void PrepareSkin(engine::Skeleton* target);
+    // Steps shared by both replacements once the region is known: clone, skin entry, records.
+    void PutClone(int slotIndex, const std::string& slotName, std::string name,
+                  const std::shared_ptr<engine::Attachment>& clone, const std::shared_ptr<engine::AtlasRegion>& region,
+                  int maskFunction);
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_frame/RigAttachmentChange.h"
+#include "app_frame/RigAttachmentChange2.h"
 #include "app_frame/RigClothRender.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
@@ -16,6 +17,8 @@
 #include "engine/skeleton/Slot.h"
 #include "engine/skeletonrender/SkeletonRenderer.h"
 #include "support/EngineFixture.h"
+#include "foundation/DynamicAssetData.h"
+#include "foundation/DynamicAssetManager.h"
 #include "support/RenderTestSupport.h"
 
 namespace {
@@ -107,6 +110,51 @@ TEST_F(RigHelpersTest, OldStyleChangeKeepsAMeshesShape) {
     EXPECT_EQ(worn->UVs(), g.regionUVs) << "the whole new texture: its coordinates are the mesh's own";
     EXPECT_EQ(worn->Region()->name, "sleeve");
     EXPECT_EQ(mesh->Region()->name, "arm");
+}
+
+TEST_F(RigHelpersTest, CachedPicturesTakeTheirSizeByPlaceholderAndTrim) {
+    // The image cache hands out pictures whose size is in their path ("w x h").
+    DynamicAssetManager::LoadTextureDelegate = [](const std::string& path, bool) {
+        const auto x = path.find('x');
+        return Picture(path, std::stoi(path.substr(0, x)), std::stoi(path.substr(x + 1)));
+    };
+    auto pet = skeletontest::MakePet();
+    engine::Skeleton dressed(pet.data), other(pet.data);
+    auto* change = engine::GameObject::Create("Pet")->AddComponent<RigAttachmentChange2>();
+    DynamicAssetData plain;
+    plain.path = "20x10";
+    DynamicAssetData big;
+    big.path = "64x32";
+    DynamicAssetData trimmed;
+    trimmed.path = "30x30";
+    trimmed.trimInfo = TrimInfo{100, 50, engine::Rect(10, 5, 30, 30)};
+
+    // The 4-pixel eye is a placeholder: it takes the picture's size at 100 pixels a unit.
+    change->ChangeTexture2(&dressed, "eye", plain, 8, 0);
+    const auto* eye = RegionOn(dressed, "eye");
+    ASSERT_NE(eye, nullptr);
+    EXPECT_FLOAT_EQ(eye->width, 0.2f);
+    EXPECT_FLOAT_EQ(eye->height, 0.1f);
+    EXPECT_EQ(RegionOn(other, "eye")->Region()->name, "eye") << "the other skeleton keeps its picture";
+
+    // Now 20 pixels wide, the eye keeps its size for an untrimmed picture...
+    change->ChangeTexture2(&dressed, "eye", big, 8, 0);
+    EXPECT_FLOAT_EQ(RegionOn(dressed, "eye")->width, 0.2f);
+    EXPECT_EQ(RegionOn(dressed, "eye")->Region()->width, 64);
+    // ...but a trimmed picture always takes its untrimmed size, with the trim as offset.
+    change->ChangeTexture2(&dressed, "eye", trimmed, 8, 0);
+    const auto* worn = RegionOn(dressed, "eye");
+    EXPECT_FLOAT_EQ(worn->width, 1.0f);
+    EXPECT_FLOAT_EQ(worn->height, 0.5f);
+    EXPECT_EQ(worn->Region()->OriginalWidth(), 100);
+    EXPECT_FLOAT_EQ(worn->Region()->offsetX, 10);
+    EXPECT_EQ(change->m_slotDict.size(), 1u);
+    EXPECT_EQ(change->m_AttachmentDict.size(), 3u);
+    EXPECT_EQ(DynamicAssetManager::Instance()->Cached().size(), 3u) << "each picture is a kept reference of the cache";
+
+    change->ChangeTexture2(&dressed, "eye", plain, 8, 3);
+    EXPECT_EQ(CountLogs(engine::LogType::Warning, "Not attachment found for slot: eye"), 1);
+    DynamicAssetManager::LoadTextureDelegate = nullptr;
 }
 
 class ClothTest : public testsupport::EngineFixture {
