@@ -9,6 +9,8 @@
 #include "engine/debuggui/DebugGuiSystem.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
+#include "engine/templates/ObjectTemplate.h"
+#include "engine/templates/Resources.h"
 
 namespace {
 std::string Fill(std::string format, const std::string& a, const std::string& b) {
@@ -40,6 +42,27 @@ std::string NumberText(float v) {
 } // namespace
 
 Daddy* Daddy::instance() { return Live().Get(); }
+
+Daddy* Daddy::Instance() {
+    if (Daddy* live = instance()) return live;
+    if (Daddy* found = engine::GameObject::FindObjectOfType<Daddy>()) return found;
+    Daddy* made = nullptr;
+    if (engine::Resources::Exists<engine::ObjectTemplate>(kTemplate)) {
+        if (auto tpl = engine::Resources::Load<engine::ObjectTemplate>(kTemplate))
+            if (engine::GameObject* go = tpl->Instantiate()) made = go->GetComponent<Daddy>();
+    }
+    if (!made) {
+        engine::LogInfo("Failed to load default Daddy prefab...");
+        if (engine::GameObject* go = engine::GameObject::Create("ScreenLogger")) made = go->AddComponent<Daddy>();
+    }
+    if (!made) engine::LogError("Problem during the creation of Daddy");
+    return made;
+}
+
+Daddy* Daddy::Create() {
+    if (Daddy* existing = engine::GameObject::FindObjectOfType<Daddy>()) return existing;
+    return engine::GameObject::Create("Daddy")->AddComponent<Daddy>();
+}
 
 const std::vector<DaddyCommandAttribute>& Daddy::Commands() { return Registry(); }
 

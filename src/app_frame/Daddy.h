@@ -45,8 +45,15 @@ public:
     engine::DebugGuiStyle styleContainer, styleButton, styleText;
     bool destroying = false;
 
+    static constexpr const char* kTemplate = "DaddyPrefab";
+
     // The live console; null when none is.
     static Daddy* instance();
+    // The live console, else one found in the scene, else one made from the built-in template
+    // "DaddyPrefab", else a new object "ScreenLogger" carrying one. The scene owns it.
+    static Daddy* Instance();
+    // A new object "Daddy" carrying the console when no console exists; else the existing one.
+    static Daddy* Create();
     // The registry of console commands, filled when the first console is made.
     static const std::vector<DaddyCommandAttribute>& Commands();
 

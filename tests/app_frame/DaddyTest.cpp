@@ -67,7 +67,13 @@ protected:
 };
 
 TEST_F(DaddyGuiTest, CommandsAndTheLogViewWorkFromTheScreen) {
-    auto* daddy = engine::GameObject::Create("Daddy")->AddComponent<Daddy>();
+    // Without the template the console comes on a plain "ScreenLogger" object, once.
+    Daddy* daddy = Daddy::Instance();
+    ASSERT_NE(daddy, nullptr);
+    EXPECT_EQ(daddy->gameObject()->name(), "ScreenLogger");
+    EXPECT_EQ(CountLogs(engine::LogType::Log, "Failed to load default Daddy prefab..."), 1);
+    EXPECT_EQ(Daddy::Instance(), daddy);
+    EXPECT_EQ(Daddy::Create(), daddy);
     EXPECT_EQ(Daddy::instance(), daddy);
     EXPECT_EQ(daddy->inputStrs, (std::vector<std::string>{"Show log window", "Hide This"}));
     EXPECT_EQ(CountLogs(engine::LogType::Log, "add :Show log window"), 1);
