@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <limits>
+#include <thread>
 
 #include "engine/core/Clock.h"
 #include "engine/core/DateTime.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/debuggui/DebugGui.h"
 #include "engine/debuggui/DebugGuiSystem.h"
 #include "engine/input/Input.h"
@@ -76,7 +78,15 @@ void DaddyCommands::HideMainWindow() {
 
 void Daddy::Awake() {
     engine::ComponentHandle<Daddy> self(this);
-    m_listener = engine::Log::AddListener([self](const engine::LogMessage& m) {
+    // Workers log too; their lines reach the console on the main thread, where it is drawn.
+    const std::thread::id mainThread = std::this_thread::get_id();
+    m_listener = engine::Log::AddListener([self, mainThread](const engine::LogMessage& m) {
+        if (std::this_thread::get_id() != mainThread) {
+            engine::MainThreadQueue::Main().Post([self, m] {
+                if (auto* d = self.Get()) d->HandleLog(m.condition, m.stackTrace, m.type);
+            });
+            return;
+        }
         if (auto* d = self.Get()) d->HandleLog(m.condition, m.stackTrace, m.type);
     });
     if (Daddy* other = instance(); other && other != this) {

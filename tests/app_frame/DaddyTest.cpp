@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "app_frame/Daddy.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/GameObject.h"
@@ -34,6 +36,12 @@ TEST_F(DaddyTest, LogsAreFiledAndErrorsOpenTheConsole) {
         daddy->mPrintType = t;
         EXPECT_TRUE(daddy->PrintEntries().empty());
     }
+    // A worker's line waits for the main thread before it is filed.
+    std::thread([] { engine::LogWarning("from a worker"); }).join();
+    EXPECT_EQ(daddy->allLog.find("from a worker"), std::string::npos);
+    engine::MainThreadQueue::Main().Drain();
+    EXPECT_NE(daddy->warningLog.find("from a worker"), std::string::npos);
+
     daddy->isOpen = false;
     daddy->CheckTouches(7);
     EXPECT_FALSE(daddy->isOpen);
