@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/UrlText.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PathContainment.h"
 
@@ -136,6 +137,8 @@ struct WebRequestDownload::Impl : std::enable_shared_from_this<Impl> {
 
     void Start(const std::string& root, const std::string& name, NotifyCallback n, ErrorCallback e, std::int64_t limit) {
         std::lock_guard guard(lock);
+        // A transfer goes on while the game is in the background (and stays allowed afterwards).
+        engine::Application::SetRunInBackground(true);
         Abort();
         localName = name;
         rootPath = root;

@@ -5,6 +5,7 @@
 
 #include "content/URLVerifier.h"
 #include "content/WebRequestDownload.h"
+#include "engine/platform/Application.h"
 #include "engine/core/DateTime.h"
 #include "engine/net/UrlText.h"
 
@@ -208,6 +209,17 @@ TEST_F(WebRequestDownloadTest, RedirectsAreFollowedAndHostileNamesNeverLeaveTheR
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_FALSE(engine::Files::Exists(dir / "escape.bin"));
     EXPECT_FALSE(engine::Files::Exists(dir / "escape.bin.download"));
+}
+
+TEST_F(WebRequestDownloadTest, ASpeedLimitPausesAfterEveryBlockWhileTooFast) {
+    server.Put("/s/three.bin", ServedFile(Pattern(3 * 1024)));
+    WebRequestDownload d(server.Url("/s/"));
+    const auto start = std::chrono::steady_clock::now();
+    d.Start(Root(), "three.bin", {}, {}, 1);  // 1 KB/s: the frame clock stands still, so always too fast
+    ASSERT_TRUE(StepUntil([&] { return d.isDone(); }));
+    EXPECT_EQ(d.errorCode(), ErrorCodeEnum::None);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_TRUE(engine::Application::RunInBackground());
 }
 
 TEST(URLVerifierTest, EmptyGroupIsDoneAtOnceOtherwiseTheFirstAddress) {
