@@ -17,9 +17,10 @@ protected:
         PackageFixture::SetUp();
         Ship("mainapp", 1, {{"mainapp/launch_ab", {{"assets/mainapp/prefabs/gamelaunch.prefab", "GameObject", "{}"}}, {}, {}},
                             {"mainapp/extra_ab", {{"assets/mainapp/texts/a.txt", "TextAsset", "A"}}, {}, {}}});
-        auto& main = AssetBundleManager::Instance();
-        StepUntilLaunched(main);
-        ASSERT_TRUE(main.IsReady);
+        AssetBundleManager* main = AssetBundleManager::Instance();
+        ASSERT_NE(main, nullptr);
+        StepUntilLaunched(*main);
+        ASSERT_TRUE(main->IsReady);
         downloader = engine::GameObject::Create("pd")->AddComponent<PackageDownloader>();
         downloader->SetTimeoutMs(2000);
     }
