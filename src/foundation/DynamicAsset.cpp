@@ -11,6 +11,21 @@ constexpr int kSettledWidth = 127;
 constexpr int kPlaceholderWidth = 32;
 } // namespace
 
+const engine::FieldTable& DynamicAsset::Fields() {
+    using T = DynamicAsset;
+    static const engine::FieldTable t = engine::FieldTable::Of<T>()
+                                            .Add("autoLoad", &T::autoLoad)
+                                            .Add("textureWriteEnable", &T::textureWriteEnable)
+                                            .Add("materialIndex", &T::materialIndex)
+                                            .Add("isForceNoUpdate", &T::isForceNoUpdate)
+                                            .Add("isAutoNativeSize", &T::isAutoNativeSize)
+                                            .Add("isForPreView", &T::isForPreView)
+                                            .Add("_spriteName", &T::_spriteName)
+                                            .Add("nameId", &T::nameId)
+                                            .Add("targetPath", &T::targetPath);
+    return t;
+}
+
 template <class T>
 T* DynamicAsset::Lookup(engine::ComponentHandle<T>& cache) {
     if (T* cached = cache.Get()) return cached;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/json/FieldReflection.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
@@ -57,6 +58,9 @@ public:
     const std::string& CurrentPath() const { return currentPath; }
     bool IsRig() const;
     bool IsRigUI() const { return false; } // no UI skeleton graphic in this engine
+
+    // The settings a template may set (the asset data is set in code).
+    static const engine::FieldTable& Fields();
 
     // Gives an animated skeleton target new skeleton data (re-initialised, overwriting) and stores
     // the asset data without loading; nothing for other targets.

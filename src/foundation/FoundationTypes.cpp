@@ -8,6 +8,7 @@
 #include "engine/templates/LinkFields.h"
 #include "engine/ui/CanvasScaler.h"
 #include "foundation/ColliderEventTriggerListener.h"
+#include "foundation/DynamicAsset.h"
 #include "foundation/EventTriggerListener.h"
 #include "foundation/FloatingGraphic.h"
 #include "foundation/FocusInputFields.h"
@@ -103,4 +104,5 @@ void RegisterFoundationTypes() {
     ComponentTypes::Register<EventTriggerListener>("EventTriggerListener");
     ComponentTypes::Register<Quova::MODULE::EventTriggerListener>("Quova.MODULE.EventTriggerListener");
     ComponentTypes::Register<ColliderEventTriggerListener>("ColliderEventTriggerListener");
+    ComponentTypes::Register<DynamicAsset>("DynamicAsset");
 }

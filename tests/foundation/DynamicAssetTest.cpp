@@ -8,6 +8,8 @@
 #include "engine/ui/RawImage.h"
 #include "foundation/DynamicAsset.h"
 #include "foundation/DynamicAssetManager.h"
+#include "foundation/FoundationTypes.h"
+#include "engine/templates/ObjectTemplate.h"
 #include "foundation/SetTextureScript.h"
 #include "support/EngineFixture.h"
 
@@ -182,6 +184,22 @@ TEST_F(DynamicAssetTest, MaterialTargetsGetTheTextureUnderTheirPropertyName) {
     Step();
     ASSERT_TRUE(asset->mainTexture());
     EXPECT_EQ(holder->material->GetTexture("_PaintTex"), asset->mainTexture());
+}
+
+TEST_F(DynamicAssetTest, ATemplatePlacesTheComponentWithAPlainPath) {
+    RegisterFoundationTypes();
+    const auto prefab = engine::ObjectTemplate::Parse(R"({"name": "Badge", "components": [
+        {"type": "DynamicAsset", "fields": {"targetPath": "ui/other.png.bytes", "materialIndex": 2, "_spriteName": "x"}}]})");
+    ASSERT_TRUE(prefab);
+    engine::GameObject* badge = prefab->Instantiate();
+    ASSERT_NE(badge, nullptr);
+    auto* asset = badge->GetComponent<DynamicAsset>();
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(asset->materialIndex, 2);
+    Step();
+    ASSERT_TRUE(asset->mainTexture());
+    EXPECT_EQ(asset->mainTexture()->Width(), 48);
+    EXPECT_EQ(Count("ui/other.png.bytes"), 1);
 }
 
 TEST(DynamicAssetManagerSprites, TransparentSpriteIsSharedAndClear) {
