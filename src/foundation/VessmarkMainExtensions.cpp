@@ -228,8 +228,10 @@ bool DeleteDirectory(const std::string& target_dir) {
 }
 
 bool MoveDirectory(const std::string& source, const std::string& target) {
+    // The platform separator is trimmed too: with "dir/" the files directly in "dir" would map onto
+    // themselves, and deleting the "existing" destination would delete the file being moved.
     auto trim = [](std::string s) {
-        while (!s.empty() && (s.back() == '\\' || s.back() == ' ')) s.pop_back();
+        while (s.size() > 1 && (s.back() == '\\' || s.back() == '/' || s.back() == ' ')) s.pop_back();
         return s;
     };
     const std::string from = trim(source), to = trim(target);
@@ -255,6 +257,11 @@ bool MoveDirectory(const std::string& source, const std::string& target) {
         }
         for (const auto& file : files) {
             const fs::path moved = fs::path(dest) / file.filename();
+            std::error_code same;
+            if (fs::equivalent(file, moved, same)) {
+                engine::LogError("MoveDirectory: " + file.string() + " would move onto itself; kept");
+                return false;
+            }
             fs::remove(moved, ec);
             fs::rename(file, moved, ec);
             if (ec) {

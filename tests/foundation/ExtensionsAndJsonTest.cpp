@@ -179,6 +179,19 @@ TEST(ExtensionsFolders, MoveAndDeleteDirectories) {
     EXPECT_FALSE(fs::exists(dir / "only"));
     EXPECT_FALSE(fs::exists(dir / "into"));
 
+    // A closing separator on the source names the same folder; its own files must arrive, not vanish.
+    write(dir / "slash" / "top.txt", "top");
+    write(dir / "slash" / "deep" / "low.txt", "low");
+    EXPECT_TRUE(X::MoveDirectory((dir / "slash").string() + "/", (dir / "moved").string() + "/"));
+    EXPECT_TRUE(fs::exists(dir / "moved" / "top.txt"));
+    EXPECT_TRUE(fs::exists(dir / "moved" / "deep" / "low.txt"));
+    EXPECT_FALSE(fs::exists(dir / "slash"));
+
+    // Onto itself: nothing is deleted.
+    write(dir / "self" / "keep.txt", "keep");
+    EXPECT_FALSE(X::MoveDirectory((dir / "self").string(), (dir / "self").string()));
+    EXPECT_TRUE(fs::exists(dir / "self" / "keep.txt"));
+
     write(dir / "ro" / "f", "f");
     fs::permissions(dir / "ro" / "f", fs::perms::owner_read);
     EXPECT_TRUE(X::DeleteDirectory((dir / "ro").string()));
