@@ -117,6 +117,34 @@ public:
         return *this;
     }
 
+    // A value kept behind accessors (a component that must rebuild when it changes): `getter` reads it
+    // from a const T (a const member function or a callable taking const T&), `setter` stores it (a
+    // member function or a callable taking T& and the value). Reading starts from the current value,
+    // so a record or vector given in part keeps its other members; the setter runs only when the
+    // JSON fits.
+    template <class G, class S>
+        requires std::invocable<const G&, const T&>
+    Builder& AddProperty(std::string name, G getter, S setter) {
+        using V = std::remove_cvref_t<std::invoke_result_t<const G&, const T&>>;
+        static_assert(HasFieldCodec<V>, "a property's value type needs a FieldCodec");
+        static_assert(std::is_invocable_v<const S&, T&, V>, "the setter must take the getter's value");
+        FieldInfo info;
+        info.name = std::move(name);
+        info.isLink = kFieldIsLink<V>;
+        info.write = [getter](const void* object, Json& out) {
+            FieldCodec<V>::Write(std::invoke(getter, *static_cast<const T*>(object)), out);
+        };
+        info.read = [getter, setter](void* object, const Json& in) {
+            T& target = *static_cast<T*>(object);
+            V value = std::invoke(getter, std::as_const(target));
+            if (!FieldCodec<V>::Read(in, value)) return false;
+            std::invoke(setter, target, std::move(value));
+            return true;
+        };
+        m_table.m_fields.push_back(std::move(info));
+        return *this;
+    }
+
     // The fields of a reflected base, first, read through the base part of T.
     template <Reflected Base>
         requires std::derived_from<T, Base>

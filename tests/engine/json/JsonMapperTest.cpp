@@ -77,6 +77,44 @@ struct Derived : Padding, Base {
     }
 };
 
+// Keeps its values behind setters that count rebuilds, as layout components do.
+class Gauge {
+public:
+    Vector2 size() const { return m_size; }
+    void SetSize(Vector2 s) {
+        m_size = s;
+        ++rebuilds;
+    }
+    int level() const { return m_level; }
+    void SetLevel(int level) {
+        m_level = level < 0 ? 0 : level;
+        ++rebuilds;
+    }
+    std::string title;
+    int rebuilds = 0;
+
+    static const FieldTable& Fields() {
+        static const FieldTable table =
+            FieldTable::Of<Gauge>()
+                .AddProperty("size", &Gauge::size, &Gauge::SetSize)
+                .AddProperty("level", &Gauge::level, &Gauge::SetLevel)
+                .AddProperty(
+                    "title", [](const Gauge& g) -> const std::string& { return g.title; },
+                    [](Gauge& g, std::string t) { g.title = "<" + t + ">"; });
+        return table;
+    }
+
+private:
+    Vector2 m_size{1, 1};
+    int m_level = 0;
+};
+struct TallGauge : Padding, Gauge {
+    static const FieldTable& Fields() {
+        static const FieldTable table = FieldTable::Of<TallGauge>().Inherit<Gauge>();
+        return table;
+    }
+};
+
 struct LogCapture {
     std::vector<LogMessage> lines;
     Log::ListenerId id;
@@ -200,6 +238,30 @@ TEST(JsonMapper, InheritedFieldsComeFirstAndReachTheBasePart) {
     EXPECT_TRUE(Derived::Fields().SetField(&d, "id", Json(9)));
     EXPECT_EQ(d.id, 9);
     EXPECT_FALSE(Derived::Fields().SetField(&d, "nope", Json(9)));
+}
+
+TEST(JsonMapper, PropertiesGoThroughTheirAccessors) {
+    TallGauge g;
+    g.SetSize({2, 3});
+    g.title = "fuel";
+    g.rebuilds = 0;
+    EXPECT_EQ(JsonMapper::ToText(g), R"({"size":{"x":2.0,"y":3.0},"level":0,"title":"fuel"})");
+
+    // Part of a vector keeps the rest; the setter sees the merged value and may adjust it.
+    ASSERT_TRUE(JsonMapper::OverlayText(g, R"({"size": {"y": 7}, "level": -4, "title": "oil"})"));
+    EXPECT_EQ(g.size(), Vector2(2, 7));
+    EXPECT_EQ(g.level(), 0);
+    EXPECT_EQ(g.title, "<oil>");
+    EXPECT_EQ(g.rebuilds, 2);
+
+    // A mistyped member never reaches its setter.
+    LogCapture log;
+    ASSERT_TRUE(JsonMapper::OverlayText(g, R"({"size": "wide", "level": 3})"));
+    EXPECT_EQ(g.size(), Vector2(2, 7));
+    EXPECT_EQ(g.level(), 3);
+    EXPECT_EQ(g.rebuilds, 3);
+    EXPECT_FALSE(TallGauge::Fields().SetField(&g, "level", Json("high")));
+    EXPECT_EQ(g.rebuilds, 3);
 }
 
 TEST(Json, StrictValidatorAndStandardEscaping) {
