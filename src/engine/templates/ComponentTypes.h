@@ -15,6 +15,9 @@ struct ComponentType {
     std::type_index type = typeid(void);
     std::function<Component*(GameObject&)> add;
     const FieldTable* fields = nullptr;  // none for types without declared fields
+    // The component as the record its field table was built for: its own type's address, which is
+    // not the Component part's when another base comes first.
+    void* (*record)(Component&) = nullptr;
 };
 
 // Component types by the names templates use. A type is registered once (at start-up or before its
@@ -32,6 +35,7 @@ public:
         entry.name = std::move(name);
         entry.type = typeid(T);
         entry.add = [](GameObject& object) -> Component* { return object.AddComponent<T>(); };
+        entry.record = [](Component& c) -> void* { return static_cast<T*>(&c); };
         if constexpr (Reflected<T>) entry.fields = &T::Fields();
         Add(std::move(entry));
     }

@@ -106,7 +106,7 @@ GameObject* BuildNode(const Json& node, GameObject* parent, Scene* scene, std::v
             if (!BoolMember(entry, "enabled", true)) c->SetEnabled(false);
             const Json* fields = nullptr;
             if (auto f = entry.find("fields"); f != entry.end() && f->is_object()) fields = &*f;
-            if (fields && type->fields) type->fields->Overlay(c, *fields, Where() + " " + typeName, FieldPass::Values);
+            if (fields && type->fields) type->fields->Overlay(type->record(*c), *fields, Where() + " " + typeName, FieldPass::Values);
             pending.push_back({ComponentHandle<Component>(c), type, fields});
         }
     }
@@ -128,9 +128,15 @@ Json WriteNode(const GameObject& o) {
     FieldCodec<Quaternion>::Write(t->localRotation(), node["rotation"]);
     FieldCodec<Vector3>::Write(t->localScale(), node["scale"]);
     Json comps = Json::array();
+    // A registered kind of Transform (a RectTransform) goes first, so reading it back replaces the
+    // plain one before the components that want it are added.
+    std::vector<const Component*> written;
+    if (typeid(*t) != typeid(Transform) && ComponentTypes::Of(*t)) written.push_back(t);
     for (std::size_t i = 0; i < o.componentCount(); ++i) {
         const Component* c = o.GetComponentAt(i);
-        if (!c || c == t || c->IsDestroyed()) continue;
+        if (c && c != t && !c->IsDestroyed()) written.push_back(c);
+    }
+    for (const Component* c : written) {
         const ComponentType* type = ComponentTypes::Of(*c);
         if (!type) {
             LogWarning(std::string("ObjectTemplate: a component of ") + o.name() + " (" + typeid(*c).name() +
@@ -140,7 +146,8 @@ Json WriteNode(const GameObject& o) {
         Json entry = Json::object();
         entry["type"] = type->name;
         entry["enabled"] = c->enabled();
-        entry["fields"] = type->fields ? type->fields->Write(c, FieldPass::All) : Json::object();
+        entry["fields"] =
+            type->fields ? type->fields->Write(type->record(const_cast<Component&>(*c)), FieldPass::All) : Json::object();
         comps.push_back(std::move(entry));
     }
     node["components"] = std::move(comps);
@@ -301,7 +308,7 @@ GameObject* ObjectTemplate::Build(Transform* parent, const Vector3* position, co
         for (const Pending& p : pending) {
             Component* c = p.component.Get();
             if (c && p.fields && p.type->fields)
-                p.type->fields->Overlay(c, *p.fields, Where() + " " + p.type->name, FieldPass::Links);
+                p.type->fields->Overlay(p.type->record(*c), *p.fields, Where() + " " + p.type->name, FieldPass::Links);
         }
         if (position) root->transform()->SetPosition(*position);
         if (rotation) root->transform()->SetRotation(*rotation);
