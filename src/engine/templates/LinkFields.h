@@ -15,7 +15,18 @@
 //                {"id": 12884901890} (an object outside the copied tree, kept as it is), or null
 //     component  the same plus "type": "Spinner" (a registered name, or "Transform") and "nth": 0
 //     asset      "UI/Cloth/none" or {"asset": "UI/Cloth/none"}, or null
+//     sprite     an asset path, or a rectangle of a picture:
+//                {"texture": "Textures/bg", "rect": {...}, "pivot": {...}, "pixelsPerUnit": 100,
+//                 "border": {...}} (how sprites cut from a picture at run time are written)
+//     font       a font name as Font::Load takes it ("Font/simhei"); null is the default font
+//     material   a shader name ("Sprites/Default") for a fresh material, or
+//                {"shader": "...", "name": "...", "renderQueue": 3000, "keywords": [...],
+//                 "properties": {"_Color": {"r": 1, ...}, "_Cutoff": 0.5, "_MainTex": "Textures/x"}}
 namespace engine {
+
+class Font;
+class Material;
+class Sprite;
 
 namespace detail {
 using ComponentMatch = bool (*)(const Component&);
@@ -76,6 +87,26 @@ struct FieldCodec<std::shared_ptr<T>> {
         v = Resources::Load<T>(path->get<std::string>());
         return true;
     }
+};
+
+// Sprites, fonts and materials are not all files: they have their own forms (see the top).
+template <>
+struct FieldCodec<std::shared_ptr<Sprite>> {
+    static constexpr bool kIsLink = true;
+    static void Write(const std::shared_ptr<Sprite>& v, Json& out);
+    static bool Read(const Json& in, std::shared_ptr<Sprite>& v);
+};
+template <>
+struct FieldCodec<std::shared_ptr<Font>> {
+    static constexpr bool kIsLink = true;
+    static void Write(const std::shared_ptr<Font>& v, Json& out);
+    static bool Read(const Json& in, std::shared_ptr<Font>& v);
+};
+template <>
+struct FieldCodec<std::shared_ptr<Material>> {
+    static constexpr bool kIsLink = true;
+    static void Write(const std::shared_ptr<Material>& v, Json& out);
+    static bool Read(const Json& in, std::shared_ptr<Material>& v);
 };
 
 } // namespace engine

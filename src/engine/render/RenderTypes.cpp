@@ -1,0 +1,45 @@
+#include "engine/render/RenderTypes.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/templates/Resources.h"
+
+namespace engine {
+
+namespace {
+
+std::shared_ptr<Texture2D> ReadPicture(const std::filesystem::path& file, const std::string& path) {
+    auto bytes = Files::ReadBytes(file);
+    if (!bytes) return nullptr;
+    auto texture = Texture2D::Create(1, 1);
+    if (!texture->LoadImage(*bytes)) {
+        LogError("Resources: " + path + " is not a readable picture");
+        return nullptr;
+    }
+    texture->SetName(file.stem().string());
+    return texture;
+}
+
+} // namespace
+
+// Each kind reads its own copy of the picture: a cache entry that shared another's would keep it
+// alive past UnloadUnusedAssets.
+void RegisterRenderTypes() {
+    const std::vector<std::string> pictures{".png", ".jpg", ".jpeg"};
+    Resources::RegisterLoader<Texture2D>(pictures, &ReadPicture);
+    Resources::RegisterLoader<Texture>(pictures, [](const std::filesystem::path& file, const std::string& path) {
+        return std::shared_ptr<Texture>(ReadPicture(file, path));
+    });
+    Resources::RegisterLoader<Sprite>(pictures, [](const std::filesystem::path& file, const std::string& path) {
+        auto texture = ReadPicture(file, path);
+        if (!texture) return std::shared_ptr<Sprite>();
+        const Rect whole(0, 0, float(texture->Width()), float(texture->Height()));
+        auto sprite = Sprite::Create(std::move(texture), whole, {0.5f, 0.5f});
+        if (sprite) sprite->SetName(file.stem().string());
+        return sprite;
+    });
+}
+
+} // namespace engine
