@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include "engine/EngineTypes.h"
 #include "engine/core/Random.h"
 #include "engine/scene/LayerMask.h"
 
@@ -12,6 +13,7 @@ void EngineFixture::SetUp() {
     engine::Random::SeedShared(kRandomSeed);
     m_clock.Set(0);
     m_engine = std::make_unique<engine::Engine>(m_clock);
+    engine::RegisterEngineTypes();
 }
 
 void EngineFixture::TearDown() {

@@ -17,7 +17,7 @@ namespace testsupport {
 // A fresh engine per test on a manual clock: every Step() is one frame of exactly 1/60 s (frame k
 // starts at k * 1e6 / 60 microseconds, so whole seconds land exactly). The wall clock (local and UTC
 // now) is a ManualClock the test sets; the shared random generator has a fixed seed. Log lines are
-// captured. At
+// captured. Every engine component type is registered for templates. At
 // teardown the engine shuts down and the fixture checks that nothing it or a module counts is left
 // alive (objects, components, tasks, invokes, and whatever modules report through AddLiveCounter).
 class EngineFixture : public ::testing::Test {

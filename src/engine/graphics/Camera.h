@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 class RenderTexture;
 
 // A view of the scene from its object's transform (looking along the object's forward). Enabled
@@ -16,6 +18,7 @@ class RenderTexture;
 // of Device's screen size. Main thread; every operation is safe inside updates and callbacks.
 class Camera : public Component {
 public:
+    static const FieldTable& Fields();  // what templates name
     bool orthographic = true;
     float orthographicSize = 5.0f;
     float fieldOfView = 60.0f;

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 class Material;
 
 // What every drawn component shares: sorting (layer and order), materials and world bounds. An
@@ -16,6 +18,7 @@ class Material;
 // engine::Renderer to the draw-list renderer.) Main thread; safe inside updates and callbacks.
 class RendererComponent : public Component {
 public:
+    static const FieldTable& Fields();  // what templates name
     // The sorting layer by name; an unknown name falls back to "Default" with a warning.
     const std::string& sortingLayerName() const;
     void SetSortingLayerName(const std::string& name);

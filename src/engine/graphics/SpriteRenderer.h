@@ -5,12 +5,15 @@
 
 namespace engine {
 
+class FieldTable;
+
 class Sprite;
 
 // Draws a sprite at its object's transform, tinted and optionally mirrored around the pivot.
 // Shares the sprite. Main thread; safe inside updates and callbacks.
 class SpriteRenderer : public RendererComponent {
 public:
+    static const FieldTable& Fields();  // what templates name
     std::shared_ptr<Sprite> sprite;
     Color color = Color::white();
     bool flipX = false;

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 class Rigidbody2D;
 
 struct PhysicsMaterial2D {
@@ -19,6 +21,7 @@ struct PhysicsMaterial2D {
 // concave outline is cut into convex pieces); queries and messages always name the collider.
 class Collider2D : public Component {
 public:
+    static const FieldTable& Fields();  // what templates name
     bool isTrigger() const { return m_isTrigger; }
     void SetIsTrigger(bool trigger);
     Vector2 offset() const { return m_offset; }
@@ -57,6 +60,7 @@ private:
 
 class BoxCollider2D : public Collider2D {
 public:
+    static const FieldTable& Fields();  // what templates name
     Vector2 size() const { return m_size; }
     void SetSize(Vector2 s) { m_size = s; ShapeChanged(); }
 
@@ -69,6 +73,7 @@ private:
 
 class CircleCollider2D : public Collider2D {
 public:
+    static const FieldTable& Fields();  // what templates name
     float radius() const { return m_radius; }
     void SetRadius(float r) { m_radius = r; ShapeChanged(); }
 
@@ -82,6 +87,7 @@ private:
 // Any simple outline; concave ones are cut into convex pieces of at most eight corners.
 class PolygonCollider2D : public Collider2D {
 public:
+    static const FieldTable& Fields();  // what templates name
     const std::vector<Vector2>& points() const { return m_points; }
     void SetPoints(std::vector<Vector2> points) { m_points = std::move(points); ShapeChanged(); }
 
@@ -94,6 +100,7 @@ private:
 
 class EdgeCollider2D : public Collider2D {
 public:
+    static const FieldTable& Fields();  // what templates name
     const std::vector<Vector2>& points() const { return m_points; }
     void SetPoints(std::vector<Vector2> points) { m_points = std::move(points); ShapeChanged(); }
 

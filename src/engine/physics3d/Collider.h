@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 class Rigidbody;
 
 struct PhysicMaterial {
@@ -19,6 +21,7 @@ struct PhysicMaterial {
 // otherwise it is static and follows its transform. Enabled and active: in the world; otherwise not.
 class Collider : public Component {
 public:
+    static const FieldTable& Fields();  // what templates name
     bool isTrigger() const { return m_isTrigger; }
     void SetIsTrigger(bool trigger);
     PhysicMaterial material() const { return m_material; }
@@ -59,6 +62,7 @@ private:
 
 class SphereCollider : public Collider {
 public:
+    static const FieldTable& Fields();  // what templates name
     Vector3 center() const { return m_center; }
     void SetCenter(Vector3 c) { m_center = c; ShapeChanged(); }
     float radius() const { return m_radius; }
@@ -74,6 +78,7 @@ private:
 
 class BoxCollider : public Collider {
 public:
+    static const FieldTable& Fields();  // what templates name
     Vector3 center() const { return m_center; }
     void SetCenter(Vector3 c) { m_center = c; ShapeChanged(); }
     Vector3 size() const { return m_size; }
@@ -89,6 +94,7 @@ private:
 
 class CapsuleCollider : public Collider {
 public:
+    static const FieldTable& Fields();  // what templates name
     Vector3 center() const { return m_center; }
     void SetCenter(Vector3 c) { m_center = c; ShapeChanged(); }
     float radius() const { return m_radius; }
@@ -110,6 +116,7 @@ private:
 // Triangles for ray hits with texture coordinates (the painting pages cast onto meshes).
 class MeshCollider : public Collider {
 public:
+    static const FieldTable& Fields();  // what templates name
     void SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles, std::vector<Vector2> uvs = {});
     const std::vector<Vector3>& vertices() const { return m_vertices; }
     const std::vector<int>& triangles() const { return m_triangles; }

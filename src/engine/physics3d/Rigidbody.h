@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 // Bit flags, numbered as the engine the game was written against numbers them.
 namespace RigidbodyConstraints {
 inline constexpr int None = 0;
@@ -29,6 +31,7 @@ using ForceMode = ForceMode3D;
 // Settings are kept on the component, so they may be set before the body exists. Main thread only.
 class Rigidbody : public Component {
 public:
+    static const FieldTable& Fields();  // what templates name
     float mass() const { return m_def.mass; }
     void SetMass(float mass);
     float drag() const { return m_def.drag; }

@@ -7,12 +7,15 @@
 
 namespace engine {
 
+class FieldTable;
+
 // Keeps its object on one bone of a skeleton component (a hat on the "hat" bone): position and,
 // when `followBoneRotation`, rotation, each LateUpdate after the skeleton has moved. The object's
 // own z stays. Works as a child of the skeleton's object (local placement) or anywhere else (world
 // placement). Main thread.
 class BoneFollower : public Component {
 public:
+    static const FieldTable& Fields();  // what templates name
     ComponentHandle<SkeletonAnimation> skeletonAnimation;
     std::string boneName;
     bool followBoneRotation = true;

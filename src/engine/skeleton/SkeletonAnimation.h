@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 // An animated skeleton on a scene object: one Skeleton and one AnimationState over a shared data
 // asset. Each frame it advances by the frame time (times `timeScale`), applies, updates world
 // transforms, and in LateUpdate rebuilds its mesh for the renderer (positions in the object's local
@@ -20,6 +22,7 @@ namespace engine {
 // animation callbacks.
 class SkeletonAnimation : public Component {
 public:
+    static const FieldTable& Fields();  // what templates name
     std::shared_ptr<SkeletonDataAsset> skeletonDataAsset;
     std::string initialSkinName; // empty or "default": only the default skin
     bool loop = false;           // for animations started through SetAnimationName

@@ -8,11 +8,14 @@
 
 namespace engine {
 
+class FieldTable;
+
 class SkeletonUtility;
 
 // The scene object that mirrors one bone (see SkeletonUtility).
 class SkeletonUtilityBone : public Component {
 public:
+    static const FieldTable& Fields();  // what templates name
     std::string boneName;
     int boneIndex = -1;
     ComponentHandle<SkeletonUtility> hierarchy;
@@ -25,6 +28,7 @@ public:
 // space. Main thread.
 class SkeletonUtility : public Component {
 public:
+    static const FieldTable& Fields();  // what templates name
     // The skeleton to mirror; unset means the one on this object.
     ComponentHandle<SkeletonAnimation> skeletonAnimation;
 

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 class Texture;
 
 // The material a skeleton's atlas page draws with: "Rig/Skeleton" over the page texture, stencil
@@ -24,6 +26,7 @@ std::shared_ptr<Material> MakeSkeletonPageMaterial(std::shared_ptr<Texture> text
 // renderer's; the animation's `meshVisible` switches drawing. Main thread; safe inside updates.
 class SkeletonRenderer : public RendererComponent {
 public:
+    static const FieldTable& Fields();  // what templates name
     Bounds bounds() const override;
     void AddToDrawList(DrawList& list) const override;
 
