@@ -3,6 +3,8 @@
 namespace engine {
 
 void RectTransform::Awake() {
+    // Placed before it woke (a template sets its fields first): that placement stands.
+    if (m_placed) return;
     // A new UI element takes its local position as its anchored position, so an object made at
     // the parent's origin starts exactly at its anchors.
     m_appliedParent = parent();
@@ -32,9 +34,11 @@ Vector2 RectTransform::AnchorReference() const {
 
 void RectTransform::Adopt() const {
     if (m_placed && m_appliedParent == parent()) return;
-    // Reparented (or never placed): the local position stays, measured from the new anchors.
+    // Reparented: the local position stays, measured from the new anchors. Never placed (a
+    // template setting fields before Awake): the local position is the anchored position, as
+    // Awake would take it.
+    m_appliedReference = m_placed ? AnchorReference() : Vector2{0, 0};
     m_appliedParent = parent();
-    m_appliedReference = AnchorReference();
     m_placed = true;
 }
 
