@@ -9,6 +9,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/skeleton/SkeletonTypes.h"
 #include "engine/skeletonrender/SkeletonRenderTypes.h"
+#include "engine/ui/UITypes.h"
 
 namespace engine {
 
@@ -22,6 +23,7 @@ void RegisterEngineTypes() {
     RegisterPhysics3DTypes();
     RegisterSkeletonTypes();
     RegisterSkeletonRenderTypes();
+    RegisterUITypes();
 }
 
 } // namespace engine

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 class Texture;
 
 // A skeleton drawn as a UI graphic inside a canvas: it sorts with the canvas like any image, is a
@@ -24,6 +26,7 @@ class Texture;
 // operation is safe inside hooks and animation callbacks.
 class SkeletonGraphic : public Graphic {
 public:
+    static const FieldTable& Fields();  // what templates name
     std::shared_ptr<SkeletonDataAsset> skeletonDataAsset;
     std::string initialSkinName;     // empty or "default": only the default skin
     std::string startingAnimation;   // started on track 0 at initialisation

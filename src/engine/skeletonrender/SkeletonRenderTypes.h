@@ -2,7 +2,7 @@
 
 namespace engine {
 
-// Makes "SkeletonRenderer" a component type templates can name. Calling again changes nothing;
+// Makes "SkeletonRenderer" and "SkeletonGraphic" component types templates can name. Calling again changes nothing;
 // main thread.
 void RegisterSkeletonRenderTypes();
 

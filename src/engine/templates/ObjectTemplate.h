@@ -23,7 +23,9 @@ using SceneBuilder = std::function<void(Scene&)>;
 //      "components": [{"type": "Spinner", "enabled": true, "fields": {"speed": 3, "head": {"ref": "Head"}}}],
 //      "children": [{"name": "Head"}]}
 //
-// ("rotation" {"x","y","z","w"} may stand instead of "euler"; every member is optional.) Links between
+// ("rotation" {"x","y","z","w"} may stand instead of "euler"; every member is optional.) A UI object
+// lists {"type": "RectTransform", "fields": {"anchorMin", "anchorMax", "sizeDelta", "pivot",
+// "anchoredPosition"}} first among its components; it replaces the plain Transform. Links between
 // parts of the tree are remapped to the copy (see LinkFields.h). A plain value; copying it copies the
 // document.
 class ObjectTemplate {

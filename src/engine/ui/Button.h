@@ -4,10 +4,13 @@
 
 namespace engine {
 
+class FieldTable;
+
 // A click target: a press and release over it while interactable invokes onClick. A button with
 // no listeners still takes the click, so nothing above it sees it. Main thread.
 class Button : public Selectable, public IPointerClickHandler {
 public:
+    static const FieldTable& Fields();  // what templates name
     UIEvent<> onClick;
 
     void OnPointerClick(PointerEventData* eventData) override;

@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/graphics/Camera.h"
+
 #include <cmath>
 
 #include "engine/platform/Device.h"
@@ -26,8 +28,23 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::SetWorldCamera(const RenderCamera& camera) {
-    m_cameraSource = [camera] { return std::optional<RenderCamera>(camera); };
+    SetWorldCameraSource([camera] { return std::optional<RenderCamera>(camera); });
 }
+
+void Canvas::SetWorldCameraComponent(Camera* camera) {
+    if (!camera) {
+        ClearWorldCamera();
+        return;
+    }
+    ComponentHandle<Camera> handle(camera);
+    SetWorldCameraSource([handle]() -> std::optional<RenderCamera> {
+        if (Camera* c = handle.Get()) return c->ToRenderCamera();
+        return std::nullopt;
+    });
+    m_worldCamera = handle;
+}
+
+Camera* Canvas::worldCameraComponent() const { return m_worldCamera.Get(); }
 
 std::optional<RenderCamera> Canvas::worldCamera() const {
     if (const Canvas* p = parentCanvas()) return p->worldCamera();

@@ -5,9 +5,13 @@
 
 #include "engine/render/RenderCamera.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/ObjectHandle.h"
 
 namespace engine {
 
+class FieldTable;
+
+class Camera;
 class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
@@ -19,6 +23,7 @@ enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpac
 // parent's sorting unless overrideSorting is set. Main thread; safe inside hooks.
 class Canvas : public Component {
 public:
+    static const FieldTable& Fields();  // what templates name
     // Where a camera-space canvas gets its camera from (the scene's camera component, a fixed
     // value in tests). Answers none while that camera is gone: the canvas falls back to overlay.
     using CameraSource = std::function<std::optional<RenderCamera>()>;
@@ -30,8 +35,15 @@ public:
     float referencePixelsPerUnit = 100.0f;
 
     void SetWorldCamera(const RenderCamera& camera);
-    void SetWorldCameraSource(CameraSource source) { m_cameraSource = std::move(source); }
-    void ClearWorldCamera() { m_cameraSource = nullptr; }
+    void SetWorldCameraSource(CameraSource source) {
+        m_cameraSource = std::move(source);
+        m_worldCamera = {};
+    }
+    void ClearWorldCamera() { SetWorldCameraSource(nullptr); }
+    // Follows a scene camera (what templates link): its render camera while it lives. Null clears.
+    void SetWorldCameraComponent(Camera* camera);
+    // The camera set that way, while it lives; null otherwise. Not owned.
+    Camera* worldCameraComponent() const;
     // The render camera of a camera-space canvas (its root's for a nested one), if it has one now.
     std::optional<RenderCamera> worldCamera() const;
     // The camera events on this canvas are seen through; none for overlay canvases.
@@ -69,6 +81,7 @@ protected:
 
 private:
     CameraSource m_cameraSource;
+    ComponentHandle<Camera> m_worldCamera;
     int m_sortingLayer = 0;
     int m_sortingOrder = 0;
     float m_scaleFactor = 1.0f;

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 class Canvas;
 
 // Sets its root canvas's scale factor each layout pass: a constant factor, or one that makes the
@@ -11,6 +13,7 @@ class Canvas;
 // matchWidthOrHeight (0 width, 1 height). Main thread.
 class CanvasScaler : public Component {
 public:
+    static const FieldTable& Fields();  // what templates name
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
     enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 class RectTransform;
 
 // Sizes its rect to what the content on the same object asks for (a text's lines, a grid's
@@ -13,6 +15,7 @@ class RectTransform;
 // SetLayout. Main thread.
 class ContentSizeFitter : public Component, public ILayoutSelfController {
 public:
+    static const FieldTable& Fields();  // what templates name
     enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 
     FitMode horizontalFit = FitMode::Unconstrained;

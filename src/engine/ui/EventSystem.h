@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 // Turns this frame's touches (finger 0 is also the left mouse button) into pointer events on UI and
 // world objects. One per scene, on the object "EventSystem"; deactivating that object turns all UI
 // input off. Each frame, after the canvases are laid out, for every finger:
@@ -28,6 +30,7 @@ namespace engine {
 // nothing more. Main thread.
 class EventSystem : public Component {
 public:
+    static const FieldTable& Fields();  // what templates name
     // The most recently enabled event system on an active object; null when UI input is off. Not owned.
     static EventSystem* current();
 

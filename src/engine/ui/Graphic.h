@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 class Canvas;
 class Material;
 class RectTransform;
@@ -17,6 +19,7 @@ class RectTransform;
 // raycaster hits the topmost one with raycastTarget under the pointer. Main thread.
 class Graphic : public Component {
 public:
+    static const FieldTable& Fields();  // what templates name
     Color color = Color::white();
     bool raycastTarget = true;
     std::shared_ptr<Material> material;   // null: the default UI material

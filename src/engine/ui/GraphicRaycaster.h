@@ -3,6 +3,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 class Canvas;
 
 // Pointer rays against the graphics of the canvas on its object (graphics whose nearest canvas it
@@ -11,6 +13,7 @@ class Canvas;
 // Add it next to a Canvas, also at run time. Main thread.
 class GraphicRaycaster : public BaseRaycaster {
 public:
+    static const FieldTable& Fields();  // what templates name
     // Graphics facing away from the camera are skipped.
     bool ignoreReversedGraphics = true;
 

@@ -5,10 +5,13 @@
 
 namespace engine {
 
+class FieldTable;
+
 // Places the active children in a grid of equal cells from the top-left, row by row (or column by
 // column), inside its padding. Runs in every layout pass and on SetLayout. Main thread.
 class GridLayoutGroup : public Component, public ILayoutController, public ILayoutElement {
 public:
+    static const FieldTable& Fields();  // what templates name
     enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };

@@ -7,12 +7,15 @@
 
 namespace engine {
 
+class FieldTable;
+
 class Sprite;
 
 // A sprite in a UI rectangle: stretched (simple), nine-sliced by the sprite's border, or filled up
 // to fillAmount. Without a sprite it is a plain colour block. Main thread.
 class Image : public Graphic, public ILayoutElement {
 public:
+    static const FieldTable& Fields();  // what templates name
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
 
     std::shared_ptr<Sprite> sprite;

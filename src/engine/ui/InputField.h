@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 class Graphic;
 class Image;
 class Text;
@@ -23,6 +25,7 @@ class Text;
 // is a blinking bar drawn over the text while focused. Main thread; safe inside handlers.
 class InputField : public Selectable, public IPointerClickHandler, public IDeselectHandler {
 public:
+    static const FieldTable& Fields();  // what templates name
     enum class ContentType { Standard = 0, IntegerNumber = 1, Alphanumeric = 2, Password = 3 };
     enum class LineType { SingleLine = 0, MultiLineNewline = 1 };
 

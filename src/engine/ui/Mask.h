@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 class RectTransform;
 
 // RectMask2D clips everything drawn below it to its rectangle (the rect's screen bounds, a
@@ -20,6 +22,7 @@ public:
 
 class Mask : public RectMask2D {
 public:
+    static const FieldTable& Fields();  // what templates name
     bool showMaskGraphic = true;
 };
 

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 class Camera;
 
 // Pointer rays into the 2D world through the Camera on its object, so room objects with 2D
@@ -16,6 +18,7 @@ class Camera;
 // Main thread.
 class Physics2DRaycaster : public BaseRaycaster {
 public:
+    static const FieldTable& Fields();  // what templates name
     std::uint32_t eventMask = 0xFFFFFFFFu;
 
     void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) override;

@@ -6,12 +6,15 @@
 
 namespace engine {
 
+class FieldTable;
+
 class Texture;
 
 // A texture (a render target, a downloaded picture) over a UI rectangle, with the part of it shown
 // given by uvRect. Without a texture it is a plain colour block. Main thread.
 class RawImage : public Graphic, public ILayoutElement {
 public:
+    static const FieldTable& Fields();  // what templates name
     std::shared_ptr<Texture> texture;
     Rect uvRect{0, 0, 1, 1};
 

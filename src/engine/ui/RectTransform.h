@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 // The placement of a UI element inside its parent's rectangle: anchors (fractions of the parent
 // rect), a pivot (fraction of its own rect), a position relative to the anchors and a size on top of
 // the anchored span. The rectangle is computed from the parent chain on every read, so widths are
@@ -12,6 +14,7 @@ namespace engine {
 // moves the anchored position with it. Main thread; every operation is safe inside hooks.
 class RectTransform : public Transform {
 public:
+    static const FieldTable& Fields();  // what templates name
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
     Vector2 anchorMin() const { return m_anchorMin; }

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 // A raw image cut to a rectangle with rounded corners (icons of other games, their corner marks).
 // The mesh is a fan from the rect's centre around its outline: each rounded corner is an arc of
 // TriangleNum triangles, each square corner a single point, and one triangle joins neighbouring
@@ -15,6 +17,7 @@ namespace engine {
 // position inside the rect and uvRect. Main thread.
 class RoundCornerRawImage : public RawImage {
 public:
+    static const FieldTable& Fields();  // what templates name
     enum Corner : std::uint8_t { BottomLeft = 1, TopLeft = 2, TopRight = 4, BottomRight = 8, AllCorners = 15 };
 
     float Radius = 10;       // canvas units

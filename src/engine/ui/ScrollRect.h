@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 class RectTransform;
 
 // A scroll view: the content follows the finger inside the viewport (its own rect when no viewport
@@ -17,6 +19,7 @@ class RectTransform;
 class ScrollRect : public Component, public IInitializePotentialDragHandler, public IBeginDragHandler,
                    public IDragHandler, public IEndDragHandler, public IScrollHandler {
 public:
+    static const FieldTable& Fields();  // what templates name
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 
     ComponentHandle<RectTransform> content;

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 class RectTransform;
 
 // The base of interactive widgets: they react only while interactable, enabled, on an active
@@ -12,6 +14,7 @@ class RectTransform;
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler,
                    public IPointerEnterHandler, public IPointerExitHandler, public ISelectHandler {
 public:
+    static const FieldTable& Fields();  // what templates name
     bool interactable = true;
 
     bool IsInteractable() const;

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class FieldTable;
+
 class RectTransform;
 
 // A value in [minValue, maxValue] set by pressing or dragging along its rectangle (or the fill
@@ -12,6 +14,7 @@ class RectTransform;
 // slider can react to them. Main thread.
 class Slider : public Selectable, public IInitializePotentialDragHandler, public IDragHandler {
 public:
+    static const FieldTable& Fields();  // what templates name
     enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 
     UIEvent<float> onValueChanged;

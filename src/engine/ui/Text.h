@@ -8,12 +8,15 @@
 
 namespace engine {
 
+class FieldTable;
+
 class Font;
 
 // A UI text: size, colour, alignment, word wrap, rich text (<b>, <size=n>, <color=...>), best fit
 // and CJK through the font fallbacks. Laid out in its rectangle when the canvas draws. Main thread.
 class Text : public Graphic, public ILayoutElement {
 public:
+    static const FieldTable& Fields();  // what templates name
     std::string text;
     std::shared_ptr<Font> font;    // null: the default UI font
     int fontSize = 14;

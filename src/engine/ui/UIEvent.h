@@ -2,11 +2,14 @@
 #include <functional>
 
 #include "engine/scene/MulticastCallback.h"
+#include "engine/ui/PersistentCall.h"
 
 namespace engine {
 
 // A widget's event (a button's click, a slider's change): listeners in the order added, changes
-// during an invoke apply from the next one. Main thread; safe inside listeners.
+// during an invoke apply from the next one. Calls content set up (`persistentCalls`, from a
+// template) run first, with the event's value when they have no argument of their own. Main
+// thread; safe inside listeners.
 template <class... Args>
 class UIEvent {
 public:
@@ -23,9 +26,19 @@ public:
     bool RemoveListener(T* component, void (T::*method)(Args...)) { return m_callback.Remove(component, method); }
     void RemoveAllListeners() { m_callback.Clear(); }
     std::size_t GetListenerCount() const { return m_callback.Count(); }
-    void Invoke(Args... args) { m_callback.Raise(args...); }
+    void Invoke(Args... args) {
+        if (!persistentCalls.empty()) InvokePersistentCalls(persistentCalls, EventValue(args...));
+        m_callback.Raise(args...);
+    }
+
+    std::vector<PersistentCall> persistentCalls;
 
 private:
+    static MessageArg EventValue() { return {}; }
+    template <class First, class... Rest>
+    static MessageArg EventValue(const First& value, const Rest&...) {
+        return MessageArg(value);
+    }
     MulticastCallback<Args...> m_callback;
 };
 
