@@ -14,6 +14,7 @@
 #include <typeindex>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "foundation/ComponentSingletonRegistry.h"
 #include "foundation/SimpleTypeName.h"
@@ -28,6 +29,10 @@ public:
         State& state = GetState();
         if (T* live = Live(state)) return live;
         if (state.applicationIsQuitting) return nullptr;
+        // At the end of the run a destroy hook may ask for a manager whose own object is already gone
+        // from the lookup; making a fresh one then would start its work during teardown.
+        if (engine::Engine* running = engine::Engine::TryCurrent(); running && running->isShuttingDown())
+            return nullptr;
         for (T* found : engine::GameObject::FindObjectsOfType<T>()) {
             if (found->IsDestroyed()) continue;  // going at the end of this frame: absent already
             state.mInstance = found;

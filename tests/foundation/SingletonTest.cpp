@@ -110,6 +110,26 @@ TEST_F(SingletonTest, AfterDestroySelfThereIsNoInstanceAgain) {
     EXPECT_NE(SoundBank::Instance(), nullptr);
 }
 
+// Asks for a manager from its destroy hook, as teardown code does.
+class LateAsker : public engine::Component {
+public:
+    static inline bool asked = false;
+    static inline bool answered = true;
+    void OnDestroy() override {
+        asked = true;
+        answered = demo::PetManager::Instance() != nullptr;
+    }
+};
+
+TEST_F(SingletonTest, NothingIsMadeWhileTheRunShutsDown) {
+    engine::GameObject::Create("Asker")->AddComponent<LateAsker>();
+    Step();
+    engine().Shutdown();
+    EXPECT_TRUE(LateAsker::asked);
+    EXPECT_FALSE(LateAsker::answered);
+    EXPECT_EQ(engine::GameObject::FindObjectOfType<demo::PetManager>(), nullptr);
+}
+
 TEST_F(SingletonTest, EachEngineStartsCreatable) {
     // The previous tests destroyed instances in their own engines; this one can make them again.
     EXPECT_NE(demo::PetManager::Instance(), nullptr);

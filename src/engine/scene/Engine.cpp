@@ -851,6 +851,7 @@ std::vector<std::pair<std::string, std::size_t>> Engine::LiveCounts() const {
 
 void Engine::Shutdown() {
     if (m_shutDown) return;
+    m_shuttingDown = true;
     shuttingDown.Raise();
     for (int round = 0; round < 100; ++round) {
         bool any = !m_keptScene->m_roots.empty() || !m_doomedObjects.empty() || !m_doomedComponents.empty();

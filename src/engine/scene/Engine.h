@@ -150,6 +150,8 @@ public:
     std::vector<std::pair<std::string, std::size_t>> LiveCounts() const;
     // Raised at the start of Shutdown, before objects go.
     MulticastCallback<> shuttingDown;
+    // True from the start of Shutdown on: destroy hooks can tell the run is ending and make nothing new.
+    bool isShuttingDown() const { return m_shuttingDown; }
     // Destroys every object of every scene (kept included, hooks run), stops tasks and timers and
     // clears stage hooks. The destructor calls it; tests call it to check for leftovers.
     void Shutdown();
@@ -266,6 +268,7 @@ private:
     bool m_inFixedStep = false;
     bool m_inFrame = false;
     bool m_shutDown = false;
+    bool m_shuttingDown = false;
     FrameStage m_stage = FrameStage::Count;
 
     SlotMap<GameObjectTag, GameObject*> m_objects;
