@@ -14,13 +14,10 @@
 #include "app_frame/AppFrameTypes.h"
 #include "app_frame/LaunchScene.h"
 #include "foundation/FoundationTypes.h"
-#include "engine/animator/AnimatorTypes.h"
 #include "engine/audio/AudioModule.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/graphics/GraphicsTypes.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Folders.h"
 #include "engine/graphics/SceneRendering.h"
@@ -29,11 +26,10 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlEventPump.h"
-#include "engine/particles/ParticleTypes.h"
 #include "engine/platform/Device.h"
 #include "engine/prefs/PrefsSaving.h"
 #include "engine/render/GraphicsContext.h"
-#include "engine/render/TextureLoader.h"
+#include "engine/EngineTypes.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 
@@ -162,12 +158,8 @@ void DrainHostMessages() {
 // What content may name: the engine's component types and asset loaders, then the game's. Once a
 // process, before any scene or template loads.
 void RegisterTypes() {
-    engine::RegisterAudioTypes();
-    engine::RegisterParticleTypes();
-    engine::RegisterAnimatorTypes();
-    engine::RegisterGraphicsTypes();
+    engine::RegisterEngineTypes();
     RegisterFoundationTypes();
-    engine::RegisterTextureLoader();
     RegisterAppFrameTypes();
 }
 

@@ -8,7 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/TextureLoader.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "support/EngineFixture.h"
@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         if (!rendertest::TryContext(64, 64)) GTEST_SKIP() << "no headless GL context";
-        engine::RegisterTextureLoader();
+        engine::RegisterRenderTypes();
         auto* go = engine::GameObject::Create("Board");
         go->SetActive(false); // the settings are read when the board wakes
         go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(engine::Material::Create("Sprites/Default"));

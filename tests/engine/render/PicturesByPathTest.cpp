@@ -3,23 +3,23 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/TextureLoader.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/templates/Resources.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
 namespace {
 
-using TextureLoaderTest = testsupport::EngineFixture;
+using PicturesByPathTest = testsupport::EngineFixture;
 
-TEST_F(TextureLoaderTest, BuiltInPicturesLoadByPathAndBrokenOnesAnswerNone) {
+TEST_F(PicturesByPathTest, BuiltInPicturesLoadByPathAndBrokenOnesAnswerNone) {
     testsupport::TempDir dir;
     engine::Folders::SetResources(dir.Path());
     auto picture = engine::Texture2D::Create(2, 3);
     picture->SetPixel(1, 2, engine::Color::red());
     ASSERT_TRUE(engine::Files::WriteBytes(dir / "Textures/pic.png", picture->EncodeToPNG()));
     ASSERT_TRUE(engine::Files::WriteText(dir / "Textures/bad.png", "not a picture"));
-    engine::RegisterTextureLoader();
+    engine::RegisterRenderTypes();
 
     auto loaded = engine::Resources::Load<engine::Texture2D>("Textures/pic");
     ASSERT_NE(loaded, nullptr);
