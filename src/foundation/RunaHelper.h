@@ -34,6 +34,8 @@ public:
     // The world box around the meshes of `go` and its active children; an object without a mesh adds
     // its own position, an inactive one nothing (centre and size zero).
     static engine::Bounds CalcGamaObjectBoundsInWorld(const engine::GameObject* go);
+    // The twelve edges of the box as debug lines for the next rendered frame.
+    static void DebugDrawBounds(const engine::Bounds& bounds, engine::Color color = engine::Color::white());
     // One new mesh collider on `target` holding the triangles of every mesh collider under it (itself
     // included), placed relative to `target`; the old colliders go, and their bodies when
     // `destroyRigidbody`. None when there is no target.

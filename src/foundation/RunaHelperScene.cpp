@@ -2,6 +2,7 @@
 // mesh colliders.
 #include <memory>
 
+#include "engine/graphics/DebugLines.h"
 #include "engine/graphics/MeshFilter.h"
 #include "engine/graphics/RendererComponent.h"
 #include "engine/physics3d/Collider.h"
@@ -55,6 +56,18 @@ void RunaHelper::SetShader(engine::GameObject* go, const std::shared_ptr<engine:
         if (renderer->sharedMaterial() == nullptr) continue;
         if (const auto material = renderer->material()) material->SetShader(shader);
     }
+}
+
+void RunaHelper::DebugDrawBounds(const engine::Bounds& bounds, engine::Color color) {
+    const engine::Vector3 lo = bounds.min(), hi = bounds.max();
+    // Corner k has bit 0 for x, bit 1 for y, bit 2 for z at the high side; an edge joins two corners
+    // that differ in one bit.
+    auto corner = [&](int k) {
+        return engine::Vector3((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
+    };
+    for (int k = 0; k < 8; ++k)
+        for (int bit : {1, 2, 4})
+            if ((k & bit) == 0) engine::DebugLines::DrawLine(corner(k), corner(k | bit), color);
 }
 
 engine::Bounds RunaHelper::CalcGamaObjectBoundsInWorld(const engine::GameObject* go) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -15,6 +17,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/MeshFilter.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/SceneRendering.h"
 #include "engine/input/InputSystem.h"
 #include "engine/net/HttpServer.h"
 #include "engine/physics3d/Collider.h"
@@ -159,6 +162,23 @@ TEST_F(SceneHelpers, WorldBoxesSpanMeshesAndPositions) {
     const engine::Bounds none = RunaHelper::CalcGamaObjectBoundsInWorld(root);
     EXPECT_EQ(none.center, Vector3(0, 0, 0));
     EXPECT_EQ(none.size(), Vector3(0, 0, 0));
+}
+
+TEST_F(SceneHelpers, ABoxIsDrawnAsItsTwelveEdges) {
+    RunaHelper::DebugDrawBounds(engine::Bounds({1, 2, 3}, {2, 4, 6}), engine::Color::red());
+    auto& rendering = engine().Module<engine::SceneRendering>();
+    rendering.Collect();
+    const auto& items = rendering.List().Items();
+    ASSERT_EQ(items.size(), 12u);
+    // Each edge runs along one axis with the box's length on it: four each of 2, 4 and 6 units.
+    std::map<int, int> byLength;
+    for (const auto& item : items) {
+        const auto& v = rendering.List().Vertices();
+        const engine::Vector3 a = v[item.firstVertex].position, b = v[item.firstVertex + 3].position;
+        const engine::Vector3 d = b - a;
+        ++byLength[int(std::lround(std::abs(d.x) + std::abs(d.y) + std::abs(d.z)))];
+    }
+    EXPECT_EQ(byLength, (std::map<int, int>{{2, 4}, {4, 4}, {6, 4}}));
 }
 
 TEST_F(SceneHelpers, MeshCollidersMergeIntoTheTarget) {
