@@ -2,15 +2,21 @@
 
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <thread>
+#include <utility>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Clock.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/NumberText.h"
 #include "engine/debuggui/DebugGui.h"
 #include "engine/debuggui/DebugGuiSystem.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/templates/Resources.h"
 
@@ -74,6 +80,75 @@ void DaddyCommands::ShowLogWindow() {
 
 void DaddyCommands::HideMainWindow() {
     if (Daddy* d = Daddy::instance()) d->isOpen = false;
+}
+
+namespace {
+
+// A failed developer operation answers the error format with the operation's name first, so both
+// of its places are filled.
+std::string Failed(const char* operation, const std::string& why) { return Fill(Daddy::ERROR_FORMAT, operation, why); }
+
+// "key,value" split at the first ","; none when there is no ",".
+std::optional<std::pair<std::string, std::string>> KeyAndValue(const std::string& vals) {
+    const auto comma = vals.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    return std::pair{vals.substr(0, comma), vals.substr(comma + 1)};
+}
+
+std::string Changed(const std::string& key, const std::string& was, const std::string& now) {
+    return Fill(Daddy::MSG, key + " : " + was + " --> " + now, "");
+}
+
+} // namespace
+
+std::string DaddyCommands::LoadScene(const std::string& sceneName) {
+    if (!engine::SceneManager::IsBuildScene(sceneName)) return Failed("LoadScene", "no scene named " + sceneName);
+    engine::SceneManager::LoadScene(sceneName);
+    return Daddy::DONE;
+}
+
+std::string DaddyCommands::ShowPlayingSound(const std::string&) {
+    std::string text = Fill(Daddy::MSG, "Audios:\n", "");
+    for (engine::AudioSource* source : engine::GameObject::FindObjectsOfType<engine::AudioSource>()) {
+        if (!source->clip()) continue;
+        text += Fill(Daddy::MSG_1,
+                     "[ " + source->clip()->Name() + " ] is " + (source->isPlaying() ? "" : " NOT ") + " playing\n", "");
+    }
+    return text;
+}
+
+std::string DaddyCommands::CheckSceneObjectExist(const std::string&) { return Daddy::DONE; }
+
+std::string DaddyCommands::WriteKeyStringValue(const std::string& vals) {
+    auto kv = KeyAndValue(vals);
+    if (!kv) return Failed("WriteKeyStringValue", "expected key,value but got \"" + vals + "\"");
+    engine::Prefs& prefs = engine::Prefs::Shared();
+    const std::string was = prefs.GetString(kv->first);
+    prefs.SetString(kv->first, kv->second);
+    prefs.Save();
+    return Changed(kv->first, was, kv->second);
+}
+
+std::string DaddyCommands::WriteKeyIntValue(const std::string& vals) {
+    auto kv = KeyAndValue(vals);
+    std::optional<int> value = kv ? engine::NumberText::ParseInt(kv->second) : std::nullopt;
+    if (!value) return Failed("WriteKeyIntValue", "expected key,whole number but got \"" + vals + "\"");
+    engine::Prefs& prefs = engine::Prefs::Shared();
+    const int was = prefs.GetInt(kv->first);
+    prefs.SetInt(kv->first, *value);
+    prefs.Save();
+    return Changed(kv->first, engine::NumberText::Int(was), engine::NumberText::Int(*value));
+}
+
+std::string DaddyCommands::WriteKeyFloatValue(const std::string& vals) {
+    auto kv = KeyAndValue(vals);
+    std::optional<double> value = kv ? engine::NumberText::ParseDouble(kv->second) : std::nullopt;
+    if (!value) return Failed("WriteKeyFloatValue", "expected key,number but got \"" + vals + "\"");
+    engine::Prefs& prefs = engine::Prefs::Shared();
+    const float was = prefs.GetFloat(kv->first);
+    prefs.SetFloat(kv->first, float(*value));
+    prefs.Save();
+    return Changed(kv->first, engine::NumberText::General15(was), engine::NumberText::General15(float(*value)));
 }
 
 void Daddy::Awake() {

@@ -84,8 +84,19 @@ private:
     std::uint64_t m_drawer = 0;
 };
 
-// The console commands and developer operations.
+// The console commands and developer operations. The developer operations take one text and
+// answer one (DONE, MSG lines, or the error format filled with the operation's name and the error);
+// they are not on the command grid, since a grid command takes no argument.
 struct DaddyCommands {
     static void ShowLogWindow();
     static void HideMainWindow();
+
+    static std::string LoadScene(const std::string& sceneName);
+    // Every audio source of the loaded scenes that has a clip, and whether it plays.
+    static std::string ShowPlayingSound(const std::string& para);
+    static std::string CheckSceneObjectExist(const std::string& path);
+    // "key,value": stores the value under the preference key and answers the old and new values.
+    static std::string WriteKeyStringValue(const std::string& vals);
+    static std::string WriteKeyIntValue(const std::string& vals);
+    static std::string WriteKeyFloatValue(const std::string& vals);
 };

@@ -4,15 +4,54 @@
 #include <thread>
 
 #include "app_frame/Daddy.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Device.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 
 namespace {
 
 using DaddyTest = testsupport::EngineFixture;
+
+TEST_F(DaddyTest, DeveloperOperationsAnswerWhatTheyDid) {
+    engine::Prefs::SetShared(engine::Prefs::InMemory());
+    engine::Prefs::Shared().SetString("nick", "Bun");
+    EXPECT_EQ(DaddyCommands::WriteKeyStringValue("nick,Pip,py"), ">> nick : Bun --> Pip,py");
+    EXPECT_EQ(engine::Prefs::Shared().GetString("nick"), "Pip,py");
+    EXPECT_EQ(DaddyCommands::WriteKeyIntValue("hearts,12"), ">> hearts : 0 --> 12");
+    EXPECT_EQ(engine::Prefs::Shared().GetInt("hearts"), 12);
+    EXPECT_EQ(DaddyCommands::WriteKeyFloatValue("volume,0.5"), ">> volume : 0 --> 0.5");
+    // A malformed argument changes nothing and answers the error text with both places filled.
+    EXPECT_EQ(DaddyCommands::WriteKeyIntValue("hearts,many"),
+              "WriteKeyIntValue:\n<color=red>expected key,whole number but got \"hearts,many\"</color>");
+    EXPECT_EQ(engine::Prefs::Shared().GetInt("hearts"), 12);
+    EXPECT_NE(DaddyCommands::WriteKeyStringValue("nocomma").find("<color=red>"), std::string::npos);
+
+    auto* playing = engine::GameObject::Create("Music")->AddComponent<engine::AudioSource>();
+    playing->SetClip(engine::AudioClip::FromSamples("bgm_main", 1, 8000, std::vector<float>(8000, 0.0f)));
+    playing->Play();
+    auto* quiet = engine::GameObject::Create("Click")->AddComponent<engine::AudioSource>();
+    quiet->SetClip(engine::AudioClip::FromSamples("click1", 1, 8000, std::vector<float>(800, 0.0f)));
+    engine::GameObject::Create("Silent")->AddComponent<engine::AudioSource>();
+    const std::string sounds = DaddyCommands::ShowPlayingSound("");
+    EXPECT_EQ(sounds.rfind(">> Audios:\n", 0), 0u) << sounds;
+    EXPECT_NE(sounds.find("    [ bgm_main ] is  playing\n"), std::string::npos) << sounds;
+    EXPECT_NE(sounds.find("    [ click1 ] is  NOT  playing\n"), std::string::npos) << sounds;
+
+    EXPECT_EQ(DaddyCommands::CheckSceneObjectExist("any/path"), Daddy::DONE);
+    engine().RegisterScene("Garden", [](engine::Scene&) {});
+    EXPECT_EQ(DaddyCommands::LoadScene("Garden"), Daddy::DONE);
+    Step(2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Garden");
+    EXPECT_NE(DaddyCommands::LoadScene("Nowhere").find("<color=red>"), std::string::npos);
+    engine::Prefs::SetShared(nullptr);
+}
 
 TEST_F(DaddyTest, LogsAreFiledAndErrorsOpenTheConsole) {
     failOnErrorLogs = false;
