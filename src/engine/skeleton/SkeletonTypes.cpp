@@ -2,6 +2,7 @@
 
 #include "engine/skeleton/BoneFollower.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonResources.h"
 #include "engine/skeleton/SkeletonUtility.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/templates/LinkFields.h"
@@ -55,6 +56,7 @@ void RegisterSkeletonTypes() {
     ComponentTypes::Register<BoneFollower>("BoneFollower");
     ComponentTypes::Register<SkeletonUtility>("SkeletonUtility");
     ComponentTypes::Register<SkeletonUtilityBone>("SkeletonUtilityBone");
+    RegisterSkeletonResources();
 }
 
 } // namespace engine

@@ -3,7 +3,8 @@
 namespace engine {
 
 // Makes the skeleton components templates can name known to ComponentTypes ("SkeletonAnimation",
-// "BoneFollower", "SkeletonUtility", "SkeletonUtilityBone"). Calling again changes nothing; main
+// "BoneFollower", "SkeletonUtility", "SkeletonUtilityBone") and their data loadable by path
+// (SkeletonResources.h). Calling again changes nothing; main
 // thread.
 void RegisterSkeletonTypes();
 

@@ -1,0 +1,64 @@
+#include "engine/skeleton/SkeletonResources.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/Texture2D.h"
+#include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/SkeletonDataAsset.h"
+#include "engine/skeletonrender/SkeletonRenderer.h"
+#include "engine/templates/Resources.h"
+
+namespace engine {
+
+namespace {
+
+// "Rig/Pet" + "Pet.png" -> "Rig/Pet.png": the page picture as a resource path beside the atlas.
+std::string Beside(const std::string& path, const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    return (dir / name).generic_string();
+}
+
+std::shared_ptr<Atlas> ReadAtlas(const std::filesystem::path& file, const std::string& path) {
+    auto atlas = Atlas::LoadJsonFile(file);
+    if (!atlas) {
+        LogError("Resources: " + path + " is not a readable atlas");
+        return nullptr;
+    }
+    for (const auto& page : atlas->Pages()) {
+        auto texture = Resources::Load<Texture2D>(Beside(path, page->name));
+        if (!texture) {
+            LogWarning("Resources: atlas " + path + " has no picture for page " + page->name);
+            continue;
+        }
+        page->rendererObject = MakeSkeletonPageMaterial(texture);
+    }
+    return atlas;
+}
+
+std::shared_ptr<SkeletonDataAsset> ReadSkeleton(const std::filesystem::path& file, const std::string& path) {
+    std::vector<std::shared_ptr<Atlas>> atlases;
+    if (Resources::Exists<Atlas>(path)) {
+        auto atlas = Resources::Load<Atlas>(path);
+        if (!atlas) return nullptr; // the atlas has said why
+        atlases.push_back(std::move(atlas));
+    }
+    auto asset = SkeletonDataAsset::FromFile(file, std::move(atlases));
+    if (!asset || !asset->GetSkeletonData()) {
+        LogError("Resources: " + path + " is not a readable skeleton");
+        return nullptr;
+    }
+    return asset;
+}
+
+} // namespace
+
+void RegisterSkeletonResources() {
+    Resources::RegisterLoader<Atlas>({".atlas.json"}, &ReadAtlas);
+    Resources::RegisterLoader<SkeletonDataAsset>({".json"}, &ReadSkeleton);
+}
+
+} // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace engine {
+
+// Lets the built-in resources hand out skeleton characters by path, so templates can link a
+// SkeletonAnimation's "skeletonDataAsset" to a file. The rule, kept simple on purpose:
+// - `Atlas` at "Rig/Pet" is the file "Rig/Pet.atlas.json". Each page's picture is the Texture2D
+//   resource named by the page beside the atlas file ("Pet.png" -> "Rig/Pet"); the page's
+//   `rendererObject` becomes the skeleton page material over it (none when the picture or the shader
+//   is missing: the renderer's own material draws it then).
+// - `SkeletonDataAsset` at "Rig/Pet" is the skeleton JSON "Rig/Pet.json" drawn from the one atlas
+//   beside it with the same stem ("Rig/Pet.atlas.json"); a skeleton without that atlas loads with
+//   none (fine when it has no pictures). The data is read at load time, so a broken skeleton is
+//   logged and answers none instead of failing later in a component.
+// Both are cached and shared like every resource. Calling again changes nothing; main thread.
+void RegisterSkeletonResources();
+
+} // namespace engine
