@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "ImageSynth.h"
+#include "RigSynth.h"
 #include "SoundSynth.h"
 #include "engine/bundle/AssetBundleBuilder.h"
 #include "engine/bundle/AssetBundleManifest.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr const char* kImageSuffix = ".image.json";
 constexpr const char* kSoundSuffix = ".sound.json";
+constexpr const char* kRigSuffix = ".rig.json";
 
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -109,6 +111,22 @@ bool ContentBuilder::Produce(const fs::path& source, std::vector<std::uint8_t>& 
     }
 }
 
+bool ContentBuilder::ProduceRig(const fs::path& source, std::vector<Output>& outputs) {
+    const std::string file = source.filename().string();
+    const std::string name = file.substr(0, file.size() - std::string(kRigSuffix).size());
+    try {
+        RigFiles rig = SynthesizeRig(ReadJson(source), name);
+        outputs.push_back({name + ".json", std::vector<std::uint8_t>(rig.skeletonJson.begin(), rig.skeletonJson.end())});
+        outputs.push_back({name + ".atlas.json", std::vector<std::uint8_t>(rig.atlasJson.begin(), rig.atlasJson.end())});
+        outputs.push_back({name + ".png", std::move(rig.pagePng)});
+        ++m_rigs;
+        return true;
+    } catch (const std::exception& e) {
+        Error(source.generic_string() + ": " + e.what());
+        return false;
+    }
+}
+
 void ContentBuilder::CopyTree(const fs::path& from, const fs::path& to) {
     if (!fs::is_directory(from)) return;
     std::vector<fs::path> files;
@@ -116,14 +134,21 @@ void ContentBuilder::CopyTree(const fs::path& from, const fs::path& to) {
         if (entry.is_regular_file()) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
-        std::vector<std::uint8_t> bytes;
-        std::string outName;
-        if (!Produce(file, bytes, outName)) continue;
-        fs::path target = to / fs::relative(file.parent_path(), from) / outName;
-        try {
-            WriteFile(target.lexically_normal(), bytes);
-        } catch (const std::exception& e) {
-            Error(e.what());
+        std::vector<Output> outputs;
+        if (EndsWith(file.filename().string(), kRigSuffix)) {
+            if (!ProduceRig(file, outputs)) continue;
+        } else {
+            Output one;
+            if (!Produce(file, one.bytes, one.name)) continue;
+            outputs.push_back(std::move(one));
+        }
+        for (const auto& out : outputs) {
+            fs::path target = to / fs::relative(file.parent_path(), from) / out.name;
+            try {
+                WriteFile(target.lexically_normal(), out.bytes);
+            } catch (const std::exception& e) {
+                Error(e.what());
+            }
         }
     }
 }
@@ -235,7 +260,7 @@ void ContentBuilder::BuildPackage(const fs::path& dir) {
 
 bool ContentBuilder::Build() {
     m_errors.clear();
-    m_images = m_sounds = m_bundles = 0;
+    m_images = m_sounds = m_rigs = m_bundles = 0;
     std::error_code ec;
     // Start clean, so a removed source never lingers in the built content.
     fs::remove_all(m_out / "resources", ec);

@@ -14,8 +14,9 @@ namespace content {
 //                            manifest), "ResourcesManifest.cfg" and, when listed, "ResourcesPackage.cfg"
 //
 // On the way, "<name>.image.json" becomes "<name>.png" (placeholder art drawn from the description)
-// and "<name>.sound.json" becomes "<name>.wav" (a synthesised placeholder sound); everything else is
-// copied as it is. A package.json looks like:
+// "<name>.sound.json" becomes "<name>.wav" (a synthesised placeholder sound) and, among the built-in
+// resources and streaming files, "<name>.rig.json" becomes a placeholder skeleton character:
+// "<name>.json", "<name>.atlas.json" and "<name>.png" (RigSynth.h); everything else is copied as it is. A package.json looks like:
 //   {"version": 3,
 //    "bundles": [{"name": "mainapp/launch_ab", "loadOrder": 0, "embedded": true, "dependencies": [],
 //                 "assets": [{"path": "Assets/MainApp/Prefabs/GameLaunch.prefab", "source": "launch.prefab",
@@ -32,12 +33,19 @@ public:
     const std::vector<std::string>& Errors() const { return m_errors; }
     int GeneratedImages() const { return m_images; }
     int GeneratedSounds() const { return m_sounds; }
+    int GeneratedRigs() const { return m_rigs; }
     int Bundles() const { return m_bundles; }
 
 private:
     void CopyTree(const std::filesystem::path& from, const std::filesystem::path& to);
     // The bytes a source file stands for, with generation applied; the output name through `outName`.
     bool Produce(const std::filesystem::path& source, std::vector<std::uint8_t>& bytes, std::string& outName);
+    struct Output {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+    };
+    // The files a rig description stands for (skeleton, atlas, page picture).
+    bool ProduceRig(const std::filesystem::path& source, std::vector<Output>& outputs);
     void BuildPackage(const std::filesystem::path& packageDir);
     void Error(const std::string& message);
 
@@ -46,6 +54,7 @@ private:
     std::vector<std::string> m_errors;
     int m_images = 0;
     int m_sounds = 0;
+    int m_rigs = 0;
     int m_bundles = 0;
 };
 
