@@ -35,6 +35,7 @@ void EngineFixture::Step(int frames) {
         ++m_gridFrame;
         m_clock.Set(m_gridStartUs + m_gridFrame * 1000000 / m_fps);
         m_engine->Frame();
+        AfterFrame();
     }
 }
 

@@ -39,6 +39,8 @@ protected:
     void Advance(double seconds);
     // Frames per second for the following Steps (the frame grid restarts from now).
     void SetFrameRate(int fps);
+    // Runs after every frame that Step runs (fixtures that watch a peer publish the frame here).
+    virtual void AfterFrame() {}
 
     // Captured log lines (all types), oldest first.
     const std::vector<engine::LogMessage>& logs() const { return m_logs; }
