@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "GameTypes.h"
 #include "app_frame/AppFrameTypes.h"
 #include "app_frame/LaunchScene.h"
 #include "foundation/FoundationTypes.h"
@@ -161,6 +162,7 @@ void RegisterTypes() {
     engine::RegisterEngineTypes();
     RegisterFoundationTypes();
     RegisterAppFrameTypes();
+    RegisterGameTypes();
 }
 
 } // namespace

@@ -1,0 +1,15 @@
+#include "GameTypes.h"
+
+#include "engine/templates/ComponentTypes.h"
+#include "world/AnimationCurvesPrefab.h"
+#include "world/AnimationLists.h"
+
+void RegisterGameTypes() {
+    using engine::ComponentTypes;
+    ComponentTypes::Register<AnimalAnimationsList>("AnimalAnimationsList");
+    ComponentTypes::Register<TovraAnimationsList>("TovraAnimationsList");
+    ComponentTypes::Register<AnimationListSkate>("AnimationListSkate");
+    ComponentTypes::Register<AnimationListToilet>("AnimationListToilet");
+    ComponentTypes::Register<AnimationListTreadmill>("AnimationListTreadmill");
+    ComponentTypes::Register<AnimationCurvesPrefab>("AnimationCurvesPrefab");
+}
