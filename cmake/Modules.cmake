@@ -3,7 +3,8 @@
 # src/engine/<module>/CMakeLists.txt adds its files to the one `engine` library:
 #     target_sources(engine PRIVATE Foo.cpp Bar.cpp)
 #     target_link_libraries(engine PUBLIC nlohmann_json::nlohmann_json)
-# src/<folder>/ (foundation, app_frame, ...) is one static library named after the folder.
+# src/<folder>/ (foundation, app_frame, ...) is one library named after the folder (add_library(x ${PETGAME_LIBRARY_TYPE} ...):
+# static, or shared in the sanitizer test build).
 # tests/<folder>/<module>/CMakeLists.txt calls petgame_add_test(); the CTest label is the folder.
 
 # Adds every direct subfolder of `dir` that has a CMakeLists.txt, in name order.
