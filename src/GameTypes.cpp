@@ -1,6 +1,8 @@
 #include "GameTypes.h"
 
 #include "engine/templates/ComponentTypes.h"
+#include "minigames/Model.h"
+#include "minigames/updatePetEyes.h"
 #include "world/AnimationCurvesPrefab.h"
 #include "world/AnimationLists.h"
 
@@ -12,4 +14,6 @@ void RegisterGameTypes() {
     ComponentTypes::Register<AnimationListToilet>("AnimationListToilet");
     ComponentTypes::Register<AnimationListTreadmill>("AnimationListTreadmill");
     ComponentTypes::Register<AnimationCurvesPrefab>("AnimationCurvesPrefab");
+    ComponentTypes::Register<Model>("Model");
+    ComponentTypes::Register<updatePetEyes>("updatePetEyes");
 }

@@ -238,13 +238,32 @@ void RigAttachmentChange2::ChangeSkin(engine::Skeleton* target, const std::strin
         engine::LogWarning("RigAttachmentChange2: the skeleton has no skin \"" + skinName + "\"; the current skin stays");
         return;
     }
+    struct Kept {
+        int slotIndex;
+        std::string name;
+        std::shared_ptr<engine::Attachment> copy;
+        std::string slotName;
+    };
+    std::vector<Kept> kept;
     const auto& worn = skeleton->GetSkin();
     if (worn && keepChanged) {
         for (const auto& entry : worn->Entries()) {
-            if (m_AttachmentDict.count({entry.slotIndex, entry.name, entry.attachment.get()}) == 0) continue;
-            newSkin->SetAttachment(entry.slotIndex, entry.name, engine::CopyAttachment(*entry.attachment, cloneMeshesAsLinked));
+            auto found = m_AttachmentDict.find({entry.slotIndex, entry.name, entry.attachment.get()});
+            if (found == m_AttachmentDict.end()) continue;
+            kept.push_back({entry.slotIndex, entry.name, engine::CopyAttachment(*entry.attachment, cloneMeshesAsLinked),
+                            found->second});
         }
     }
     skeleton->SetSkin(newSkin);
+    if (!kept.empty()) {
+        // The replaced pictures go into a private copy of the new skin: the data's skin is shared by
+        // every skeleton of the character, which must not all start wearing this one's clothes.
+        customSkin = skeleton->UnshareSkin();
+        for (auto& k : kept) {
+            customSkin->SetAttachment(k.slotIndex, k.name, k.copy);
+            // Recorded again, so the next switch carries them over as well.
+            m_AttachmentDict[{k.slotIndex, k.name, k.copy.get()}] = std::move(k.slotName);
+        }
+    }
     skeleton->SetSlotsToSetupPose();
 }

@@ -56,4 +56,26 @@ TEST_F(RigAttachmentTest, ClothSwapStaysOnItsSkeletonAndSurvivesASkinSwitch) {
     EXPECT_EQ(change->m_slotDict.count("eye"), 0u);
 }
 
+TEST_F(RigAttachmentTest, SkinSwitchesKeepTheSwapToThisSkeletonAndCarryItAgain) {
+    auto pet = skeletontest::MakePet();
+    engine::Skeleton dressed(pet.data), other(pet.data);
+    auto* change = engine::GameObject::Create("Pet")->AddComponent<RigAttachmentChange2>();
+    change->ChangeTexture(&dressed, "body", Picture("shirt", 32, 32), 8, 0, false);
+    change->ChangeSkin(&dressed, "red", true, true);
+    auto shown = [](engine::Skeleton& s, const char* slot) {
+        auto* r = dynamic_cast<engine::RegionAttachment*>(s.FindSlot(slot)->GetAttachment().get());
+        return r && r->Region() ? r->Region()->name : std::string("<none>");
+    };
+    EXPECT_EQ(shown(dressed, "body"), "shirt");
+    // The data's own "red" skin is not written into: another skeleton switching to it wears no shirt.
+    other.SetSkin("red");
+    other.SetSlotsToSetupPose();
+    EXPECT_EQ(shown(other, "body"), "body");
+    EXPECT_EQ(pet.data->FindSkin("red")->GetAttachment(0, "body"), nullptr);
+    // A second switch still carries the shirt.
+    change->ChangeSkin(&dressed, "default", true, true);
+    EXPECT_EQ(shown(dressed, "body"), "shirt");
+    EXPECT_EQ(shown(dressed, "eye"), "eye");
+}
+
 } // namespace
