@@ -125,7 +125,7 @@ TEST_F(ModelDressTest, PathChoice) {
 }
 
 TEST_F(ModelDressTest, RedressingLoadsNothingAndAFaceKeepsEarlierSwaps) {
-    for (const auto& slot : modeltest::SlotsOf({"fading#fael#faer#faerp#fah#fahding#fahk#fahl#fahmwl#fahmwr#fahr#fal#falhq#far#farhq"}))
+    for (const auto& slot : modeltest::SlotsOf({modeltest::DressSlots("hair")}))
         AddArt("hair/" + slot + "/cloth003_" + slot);
     Model* a = Make(persons, "Atovra_a");
     a->init("a", ModelState::Human, true);
