@@ -134,27 +134,29 @@ std::shared_ptr<engine::Texture2D> Texture2DIO::FixTransparency(const engine::Te
     const int width = tex.Width();
     const auto source = tex.GetPixels32();
     const int n = int(source.size());
-    std::vector<bool> opaque(std::size_t(n), false);
+    // The pass in which each pixel became opaque (0 for the picture's own, -1 not yet). A pixel's colour
+    // changes only when it becomes opaque, so a pass reads its neighbours as they were when it began by
+    // looking only at those that became opaque in an earlier pass.
+    std::vector<std::int8_t> since(std::size_t(n), -1);
     std::vector<engine::Color32> result(std::size_t(n), engine::Color32(0, 0, 0, 0));
     for (int i = 0; i < n; ++i) {
         if (source[std::size_t(i)].a > LOW_ALPHA) {
-            opaque[std::size_t(i)] = true;
+            since[std::size_t(i)] = 0;
             result[std::size_t(i)] = source[std::size_t(i)];
         }
     }
     // Neighbours are row-order indices, so a row's ends borrow from the ends of the adjacent rows; the
     // bounds below are the ones the painted pictures were made with and stay as they are.
-    for (int pass = 0; pass < 4; ++pass) {
-        const std::vector<bool> was = opaque;
-        const std::vector<engine::Color32> from = result;
+    for (std::int8_t pass = 1; pass <= 4; ++pass) {
         for (int i = 0; i < n; ++i) {
-            if (was[std::size_t(i)]) continue;
+            if (since[std::size_t(i)] >= 0) continue;
             int r = 0, g = 0, b = 0, count = 0;
             auto take = [&](int j) {
-                if (!was[std::size_t(j)]) return;
-                r += from[std::size_t(j)].r;
-                g += from[std::size_t(j)].g;
-                b += from[std::size_t(j)].b;
+                const std::int8_t when = since[std::size_t(j)];
+                if (when < 0 || when >= pass) return;
+                r += result[std::size_t(j)].r;
+                g += result[std::size_t(j)].g;
+                b += result[std::size_t(j)].b;
                 ++count;
             };
             if (i >= 2) take(i - 1);
@@ -164,7 +166,7 @@ std::shared_ptr<engine::Texture2D> Texture2DIO::FixTransparency(const engine::Te
             if (count == 0) continue;
             result[std::size_t(i)] = engine::Color32(std::uint8_t(r / count), std::uint8_t(g / count),
                                                      std::uint8_t(b / count), 0);
-            opaque[std::size_t(i)] = true;
+            since[std::size_t(i)] = pass;
         }
     }
     auto fixed = engine::Texture2D::Create(width, tex.Height(), engine::TextureFormat::RGBA32, true);

@@ -3,7 +3,13 @@
 #include <set>
 
 #include "ModelFixture.h"
+#include "engine/graphics/Camera.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/platform/Device.h"
 #include "engine/tween/SceneTweens.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Physics2DRaycaster.h"
 #include "engine/ui/PointerEventData.h"
 #include "foundation/EventTriggerListener.h"
 
@@ -71,6 +77,36 @@ TEST_F(ModelAnimationTest, TapsWalkTheTapListAndATapDuringASpecialAnimationChang
     }
     EXPECT_EQ(played, (std::vector<std::string>{"aniLay", "aniSquat", "aniHappy", "aniLay"}));
     EXPECT_EQ(callbacks, 4);
+}
+
+TEST_F(ModelAnimationTest, AFingerOnTheBodyColliderTapsTheModel) {
+    // The room camera: orthographic size 3 on 800 x 600, so world (x, y) is screen (400 + 100x, 300 + 100y).
+    engine::Device::SetScreen(800, 600, 160);
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    auto* cameraObject = engine::GameObject::Create("Main Camera");
+    cameraObject->transform()->SetPosition({0, 0, -10});
+    cameraObject->AddComponent<engine::Camera>()->orthographicSize = 3;
+    cameraObject->AddComponent<engine::Physics2DRaycaster>();
+    Model* pet = Make(landPets, "pet001");
+    pet->gameObject()->AddComponent<engine::BoxCollider2D>()->SetSize({2, 2});
+    pet->init("pet001", ModelState::Pet, true);
+    pet->setClickAnimationFromConfig();
+    pet->setClickAnimationEnable(true, 0);
+    Step(2);
+    auto send = [&](engine::InputEvent::Kind kind, engine::Vector2 at) {
+        engine::InputEvent e;
+        e.kind = kind;
+        e.position = at;
+        engine::InputSystem::Current()->Queue(e);
+        Step();
+    };
+    send(engine::InputEvent::Kind::TouchDown, {700, 300});  // beside the body
+    send(engine::InputEvent::Kind::TouchUp, {700, 300});
+    EXPECT_EQ(Track0(pet), "aniIdle");
+    send(engine::InputEvent::Kind::TouchDown, {420, 310});
+    send(engine::InputEvent::Kind::TouchUp, {420, 310});
+    EXPECT_EQ(Track0(pet), "aniLay");
+    engine::Device::SetScreen(1280, 720, 160);
 }
 
 TEST_F(ModelAnimationTest, FinalShowNeverPlaysTheLastNameAndPlaysAtMostTwo) {
