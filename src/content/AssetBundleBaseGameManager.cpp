@@ -282,7 +282,9 @@ engine::AsyncOperationPtr AssetBundleBaseGameManager<T>::LoadSceneAsync(const st
             engine::LogError("AssetBundleManager.LoadAsset is falid!\nscene " + scene_name + " is not a scene document");
             return nullptr;
         }
-        engine::SceneManager::RegisterScene(scene_name, engine::ObjectTemplate::SceneFromDocument(*document, scene_name));
+        // The scene's links resolve in its own package first.
+        engine::SceneManager::RegisterScene(scene_name,
+                                            engine::ObjectTemplate::SceneFromDocument(*document, scene_name, PackageAssetSource::For(*bundle)));
         return engine::SceneManager::LoadSceneAsync(scene_name, mode);
     } catch (const std::exception& e) {
         engine::LogError(std::string("AssetBundleManager.LoadAsset is falid!\n") + e.what());
@@ -382,7 +384,7 @@ engine::Task AssetBundleBaseGameManager<T>::LoadAssetBundleAsync(std::string ass
 template <class T>
 bool AssetBundleBaseGameManager<T>::HasAsset(std::string asset) const {
     if (!IsReady || GamePackName.empty()) return false;
-    asset = Lower(asset);
+    asset = PackageAssetPath(std::move(asset));
     auto names = FindAllAssetBundleNameByAsset(asset);
     if (!names) return false;
     const std::string P = Lower(GamePackName);

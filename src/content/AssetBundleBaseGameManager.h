@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "content/BundleAssetDecoders.h"
+#include "content/PackageAssetSource.h"
 #include "content/ResourcesManifest.h"
 #include "content/ResourcesPackages.h"
 #include "content/emErrorCode.h"
@@ -169,7 +170,7 @@ template <class U>
 engine::AssetBundleRequestPtr AssetBundleBaseGameManager<T>::LoadAssetAsync(std::string asset) {
     if (!IsReady) return nullptr;
     try {
-        for (auto& c : asset) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        asset = PackageAssetPath(std::move(asset));
         auto names = FindAllAssetBundleNameByAsset(asset);
         if (!names) return nullptr;
         for (const auto& name : *names) {
@@ -186,6 +187,7 @@ engine::AssetBundleRequestPtr AssetBundleBaseGameManager<T>::LoadAssetAsync(std:
 template <class T>
 template <class U>
 std::shared_ptr<U> AssetBundleBaseGameManager<T>::TryLoadAsset(std::string asset) {
+    asset = PackageAssetPath(std::move(asset));
     auto names = FindAllAssetBundleNameByAsset(asset);
     if (!names) return nullptr;
     for (const auto& name : *names)
@@ -199,7 +201,7 @@ template <class U>
 std::shared_ptr<U> AssetBundleBaseGameManager<T>::LoadAsset(std::string asset) {
     if (!IsReady) return nullptr;
     try {
-        for (auto& c : asset) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        asset = PackageAssetPath(std::move(asset));
         auto names = FindAllAssetBundleNameByAsset(asset);
         if (!names) return nullptr;
         for (const auto& name : *names) {
@@ -224,7 +226,7 @@ engine::Promise<std::shared_ptr<U>> AssetBundleBaseGameManager<T>::LoadAssetProm
         promise.Reject(std::string(ClassName()) + " is NOT ready");
         return promise;
     }
-    for (auto& c : asset) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    asset = PackageAssetPath(std::move(asset));
     std::string resolved = asset;
     auto names = ResourcesManifest ? ResourcesManifest->GetAllAssetBundleName(resolved) : std::nullopt;
     if (!names || names->empty()) {

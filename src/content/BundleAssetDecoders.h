@@ -1,10 +1,22 @@
 #pragma once
 // Turns an asset's bytes out of a bundle into the typed object game code asks for. Each type has one
-// decoder and the bundle type names it accepts: "GameObject" for templates, "TextAsset" for texts and
-// the bytes of binary images, "Texture2D" (and "TextAsset" for ".bytes" images) for textures decoded
-// from PNG or JPEG, "Texture2D"/"Sprite" for whole-picture sprites, "AudioClip" for WAV and Ogg Vorbis
-// sounds, "ScriptableObject" (and "TextAsset") JSON for the dynamic image descriptions. Decoded objects are shared: asking again for the same asset of the same bundle answers the
-// same object while anyone holds it. Main thread only.
+// decoder, the bundle type names it accepts and the extensions a link may leave out:
+//   ObjectTemplate     "GameObject" (templates, particle effects among them), ".prefab"
+//   TextAsset          "TextAsset" (texts and the bytes of binary images)
+//   Texture2D, Texture "Texture2D" (and "TextAsset" for ".bytes" images), PNG or JPEG, ".png" ".jpg"
+//   Sprite             "Sprite"/"Texture2D", the whole picture
+//   AudioClip          "AudioClip", WAV or Ogg Vorbis, ".wav" ".ogg"
+//   DynamicAssetData   "ScriptableObject" (and "TextAsset"), the dynamic image descriptions (atlases
+//                      of named sprites)
+//   Material           "Material", the material file of the built-in resources (ReadMaterial), ".mat"
+//   Atlas              "Atlas" (and "TextAsset"), a skeleton atlas JSON, ".atlas.json"
+//   SkeletonDataAsset  "SkeletonDataAsset" (and "TextAsset"), a skeleton JSON whose atlas is the one
+//                      beside it with the same stem, ".json"
+// The file formats are the built-in resources' own. Everything a decoded asset links to (a
+// template's sprites and materials, a material's textures, a skeleton's atlas and pages) resolves in
+// the bundle's package first (PackageAssetSource). Decoded objects are shared: asking again for the
+// same asset of the same bundle answers the same object while anyone holds it, and they are named
+// under their path (Resources::Name) so copies of live objects keep them. Main thread only.
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,10 +31,12 @@ public:
     template <class T>
     using Decoder = std::function<std::shared_ptr<T>(const engine::Bytes& bytes, const std::string& assetName)>;
 
-    // Registers (or replaces) the decoder of a type and the bundle types it accepts.
+    // Registers (or replaces) the decoder of a type, the bundle types it accepts and the extensions
+    // a link to it may leave out.
     template <class T>
-    static void Register(std::vector<std::string> bundleTypes, Decoder<T> decoder) {
-        Table()[typeid(T)] = {std::move(bundleTypes), [decoder = std::move(decoder)](const engine::Bytes& b, const std::string& n) {
+    static void Register(std::vector<std::string> bundleTypes, Decoder<T> decoder, std::vector<std::string> extensions = {}) {
+        Table()[typeid(T)] = {std::move(bundleTypes), std::move(extensions),
+                              [decoder = std::move(decoder)](const engine::Bytes& b, const std::string& n) {
                                   return std::const_pointer_cast<void>(std::static_pointer_cast<const void>(decoder(b, n)));
                               }};
     }
@@ -32,6 +46,10 @@ public:
     static std::shared_ptr<T> Load(const engine::AssetBundle& bundle, const std::string& assetName) {
         return std::static_pointer_cast<T>(LoadAny(typeid(T), bundle, assetName));
     }
+    static std::shared_ptr<void> LoadAny(std::type_index type, const engine::AssetBundle& bundle, const std::string& assetName);
+    // The same for a link: the name as given, then with each extension of the type; none, quietly,
+    // when the bundle holds none of them under a type T accepts.
+    static std::shared_ptr<void> FindLinked(std::type_index type, const engine::AssetBundle& bundle, const std::string& assetName);
 
     // The asset of type T from the bundle as a request done in a later frame (shared like Load).
     // A type the bundle lists the asset under that T does not accept gives a request that fails.
@@ -43,9 +61,12 @@ public:
 private:
     struct Entry {
         std::vector<std::string> bundleTypes;
+        std::vector<std::string> extensions;
         std::function<std::shared_ptr<void>(const engine::Bytes&, const std::string&)> decode;
     };
     static std::map<std::type_index, Entry>& Table();
-    static std::shared_ptr<void> LoadAny(std::type_index type, const engine::AssetBundle& bundle, const std::string& assetName);
+    static bool Accepts(const Entry& entry, const engine::AssetBundle& bundle, const std::string& assetName);
+    static std::shared_ptr<void> Decode(std::type_index type, const Entry& entry, const engine::AssetBundle& bundle,
+                                        const engine::Bytes& bytes, const std::string& assetName);
     static engine::AssetBundleRequestPtr LoadAsyncAny(std::type_index type, const engine::AssetBundle& bundle, const std::string& assetName);
 };

@@ -12,6 +12,7 @@ const FieldTable& ParticleSystemRenderer::Fields() {
     using R = ParticleSystemRenderer;
     static const FieldTable t = FieldTable::Of<R>()
                                     .Add("texture", &R::texture)
+                                    .AddProperty("materials", &R::sharedMaterials, &R::SetSharedMaterials)
                                     .Add("blend", &R::blend)
                                     .Add("sortingLayer", &R::m_templateSortingLayer)
                                     .Add("sortingOrder", &R::m_templateSortingOrder);

@@ -17,7 +17,7 @@ enum class ParticleBlend { AlphaBlended = 0, Additive = 1 };
 // Draws the ParticleSystem on the same object: one camera-facing quad per particle, in one item
 // with this renderer's sorting layer and order. With no material set it draws `texture` through
 // "Particles/Alpha Blended" or "Particles/Additive" (by `blend`), a material it makes once and owns.
-// Templates write "texture", "blend", "sortingLayer" and "sortingOrder" (applied at Awake).
+// Templates write "texture", "blend", "materials", "sortingLayer" and "sortingOrder" (applied at Awake).
 // Main thread; safe inside updates and callbacks.
 class ParticleSystemRenderer : public RendererComponent {
 public:

@@ -2,8 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/templates/LinkFields.h"
 #include "engine/templates/Resources.h"
 
 namespace engine {
@@ -24,6 +26,18 @@ std::shared_ptr<Texture2D> ReadPicture(const std::filesystem::path& file, const 
 
 } // namespace
 
+std::shared_ptr<Material> ReadMaterial(std::string_view text, const std::string& path) {
+    auto json = ParseJson(text);
+    std::shared_ptr<Material> material;
+    if (!json || !json->is_object() || !json->contains("shader") ||
+        !FieldCodec<std::shared_ptr<Material>>::Read(*json, material)) {
+        LogError("Resources: " + path + " is not a material ({\"shader\": ..., \"properties\": {...}})");
+        return nullptr;
+    }
+    if (material && material->Name().empty()) material->SetName(std::filesystem::path(path).stem().string());
+    return material;
+}
+
 // Each kind reads its own copy of the picture: a cache entry that shared another's would keep it
 // alive past UnloadUnusedAssets.
 void RegisterRenderTypes() {
@@ -39,6 +53,10 @@ void RegisterRenderTypes() {
         auto sprite = Sprite::Create(std::move(texture), whole, {0.5f, 0.5f});
         if (sprite) sprite->SetName(file.stem().string());
         return sprite;
+    });
+    Resources::RegisterLoader<Material>({".mat"}, [](const std::filesystem::path& file, const std::string& path) {
+        auto text = Files::ReadText(file);
+        return text ? ReadMaterial(*text, path) : nullptr;
     });
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/render/Texture2D.h"
 #include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/SkeletonDataAsset.h"
@@ -22,14 +23,16 @@ std::string Beside(const std::string& path, const std::string& name) {
     return (dir / name).generic_string();
 }
 
-std::shared_ptr<Atlas> ReadAtlas(const std::filesystem::path& file, const std::string& path) {
-    auto atlas = Atlas::LoadJsonFile(file);
+} // namespace
+
+std::shared_ptr<Atlas> ReadAtlasText(std::string_view text, const std::string& path) {
+    auto atlas = Atlas::LoadJson(text, path);
     if (!atlas) {
         LogError("Resources: " + path + " is not a readable atlas");
         return nullptr;
     }
     for (const auto& page : atlas->Pages()) {
-        auto texture = Resources::Load<Texture2D>(Beside(path, page->name));
+        auto texture = Resources::LoadLink<Texture2D>(Beside(path, page->name));
         if (!texture) {
             LogWarning("Resources: atlas " + path + " has no picture for page " + page->name);
             continue;
@@ -39,19 +42,40 @@ std::shared_ptr<Atlas> ReadAtlas(const std::filesystem::path& file, const std::s
     return atlas;
 }
 
-std::shared_ptr<SkeletonDataAsset> ReadSkeleton(const std::filesystem::path& file, const std::string& path) {
+std::shared_ptr<SkeletonDataAsset> ReadSkeletonText(std::string json, const std::string& path, const std::string& atlasPath) {
     std::vector<std::shared_ptr<Atlas>> atlases;
-    if (Resources::Exists<Atlas>(path)) {
-        auto atlas = Resources::Load<Atlas>(path);
+    if (Resources::LinkExists<Atlas>(atlasPath)) {
+        auto atlas = Resources::LoadLink<Atlas>(atlasPath);
         if (!atlas) return nullptr; // the atlas has said why
         atlases.push_back(std::move(atlas));
     }
-    auto asset = SkeletonDataAsset::FromFile(file, std::move(atlases));
+    auto asset = SkeletonDataAsset::FromJson(std::move(json), std::move(atlases), SkeletonJson::kDefaultScale,
+                                             std::filesystem::path(path).filename().string());
     if (!asset || !asset->GetSkeletonData()) {
         LogError("Resources: " + path + " is not a readable skeleton");
         return nullptr;
     }
     return asset;
+}
+
+namespace {
+
+std::shared_ptr<Atlas> ReadAtlas(const std::filesystem::path& file, const std::string& path) {
+    auto text = Files::ReadText(file);
+    if (!text) {
+        LogError("Resources: " + path + " is not a readable atlas");
+        return nullptr;
+    }
+    return ReadAtlasText(*text, path);
+}
+
+std::shared_ptr<SkeletonDataAsset> ReadSkeleton(const std::filesystem::path& file, const std::string& path) {
+    auto text = Files::ReadText(file);
+    if (!text) {
+        LogError("Resources: " + path + " is not a readable skeleton");
+        return nullptr;
+    }
+    return ReadSkeletonText(std::move(*text), path, path);
 }
 
 } // namespace

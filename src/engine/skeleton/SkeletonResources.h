@@ -1,6 +1,12 @@
 #pragma once
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace engine {
+
+class Atlas;
+class SkeletonDataAsset;
 
 // Lets the built-in resources hand out skeleton characters by path, so templates can link a
 // SkeletonAnimation's "skeletonDataAsset" to a file. The rule, kept simple on purpose:
@@ -14,5 +20,12 @@ namespace engine {
 //   logged and answers none instead of failing later in a component.
 // Both are cached and shared like every resource. Calling again changes nothing; main thread.
 void RegisterSkeletonResources();
+
+// The same readers over text already at hand (a package's bytes). The siblings (the atlas at
+// `atlasPath`, each page's picture beside `path`) are links: they load through the current link
+// source, so a character in a package draws from pictures in that package. None (logged) when the
+// text is broken; the caller shares the answer.
+std::shared_ptr<Atlas> ReadAtlasText(std::string_view text, const std::string& path);
+std::shared_ptr<SkeletonDataAsset> ReadSkeletonText(std::string json, const std::string& path, const std::string& atlasPath);
 
 } // namespace engine

@@ -52,13 +52,13 @@ bool FieldCodec<std::shared_ptr<Sprite>>::Read(const Json& in, std::shared_ptr<S
         return true;
     }
     if (const Json* path = AssetPath(in)) {
-        v = Resources::Load<Sprite>(path->get<std::string>());
+        v = Resources::LoadLink<Sprite>(path->get<std::string>());
         return true;
     }
     if (!in.is_object()) return false;
     auto textureIt = in.find("texture");
     if (textureIt == in.end() || !textureIt->is_string()) return false;
-    auto texture = Resources::Load<Texture>(textureIt->get<std::string>());
+    auto texture = Resources::LoadLink<Texture>(textureIt->get<std::string>());
     if (!texture) {
         v.reset();
         return true;  // the resources said why
@@ -131,10 +131,18 @@ bool FieldCodec<std::shared_ptr<Material>>::Read(const Json& in, std::shared_ptr
         return true;
     }
     if (in.is_string()) {
-        v = Material::Create(in.get<std::string>());  // null (logged) for an unknown shader
+        const std::string name = in.get<std::string>();
+        // A shader by name makes a fresh material; any other text is a material asset's path.
+        if (Shader::Exists(name) || !Resources::LinkExists<Material>(name)) v = Material::Create(name);  // null (logged) for an unknown shader
+        else v = Resources::LoadLink<Material>(name);
         return true;
     }
     if (!in.is_object()) return false;
+    if (auto asset = in.find("asset"); asset != in.end()) {
+        if (!asset->is_string()) return false;
+        v = Resources::LoadLink<Material>(asset->get<std::string>());
+        return true;
+    }
     auto shaderIt = in.find("shader");
     if (shaderIt == in.end() || !shaderIt->is_string()) return false;
     auto material = Material::Create(shaderIt->get<std::string>());
@@ -179,7 +187,7 @@ bool FieldCodec<std::shared_ptr<Material>>::Read(const Json& in, std::shared_ptr
             }
             case ShaderPropertyType::Texture:
                 if (value.is_null()) material->SetTexture(key, nullptr);
-                else if (const Json* path = AssetPath(value)) material->SetTexture(key, Resources::Load<Texture>(path->get<std::string>()));
+                else if (const Json* path = AssetPath(value)) material->SetTexture(key, Resources::LoadLink<Texture>(path->get<std::string>()));
                 else fits = false;
                 break;
             }

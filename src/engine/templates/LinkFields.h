@@ -19,7 +19,8 @@
 //                {"texture": "Textures/bg", "rect": {...}, "pivot": {...}, "pixelsPerUnit": 100,
 //                 "border": {...}} (how sprites cut from a picture at run time are written)
 //     font       a font name as Font::Load takes it ("Font/simhei"); null is the default font
-//     material   a shader name ("Sprites/Default") for a fresh material, or
+//     material   a shader name ("Sprites/Default") for a fresh material, a material asset by path
+//                ({"asset": "Materials/glow"}, or a plain path that names no shader), or
 //                {"shader": "...", "name": "...", "renderQueue": 3000, "keywords": [...],
 //                 "properties": {"_Color": {"r": 1, ...}, "_Cutoff": 0.5, "_MainTex": "Textures/x"}}
 namespace engine {
@@ -64,7 +65,8 @@ struct FieldCodec<ComponentHandle<T>> {
     }
 };
 
-// Shared assets from the built-in resources, by path.
+// Shared assets by path: from the content's own source first (a package), then the built-in resources
+// (Resources::LoadLink).
 template <class T>
 struct FieldCodec<std::shared_ptr<T>> {
     static constexpr bool kIsLink = true;
@@ -84,7 +86,7 @@ struct FieldCodec<std::shared_ptr<T>> {
             path = &*it;
         }
         if (!path->is_string()) return false;
-        v = Resources::Load<T>(path->get<std::string>());
+        v = Resources::LoadLink<T>(path->get<std::string>());
         return true;
     }
 };

@@ -296,6 +296,9 @@ GameObject* ObjectTemplate::Build(Transform* parent, const Vector3* position, co
     };
     std::vector<Pending> pending;
     GameObject* root = nullptr;
+    // Links load from the template's own source; a template without one sees the built-in resources
+    // only, even when a package template's hook made it.
+    Resources::SourceScope sources(m_source);
     Batch batch(Engine::Current());
     try {
         ScopeGuard scope(nullptr, m_name);
@@ -323,15 +326,19 @@ GameObject* ObjectTemplate::Instantiate(Transform* parent) const { return Build(
 
 GameObject* ObjectTemplate::InstantiateInScene(Scene& scene) const { return Build(nullptr, nullptr, nullptr, &scene); }
 
-SceneBuilder ObjectTemplate::SceneFromDocument(const Json& document, const std::string& name) {
+SceneBuilder ObjectTemplate::SceneFromDocument(const Json& document, const std::string& name,
+                                               std::shared_ptr<const AssetSource> source) {
     auto roots = document.is_object() ? document.find("roots") : document.end();
     if (!document.is_object() || roots == document.end() || !roots->is_array()) {
         LogError("ObjectTemplate: scene document " + name + " has no \"roots\" list");
         return {};
     }
     std::vector<ObjectTemplate> parts;
-    for (const Json& node : *roots)
-        if (node.is_object()) parts.emplace_back(node, name);
+    for (const Json& node : *roots) {
+        if (!node.is_object()) continue;
+        parts.emplace_back(node, name);
+        parts.back().SetAssetSource(source);
+    }
     return [parts = std::move(parts)](Scene& scene) {
         for (const ObjectTemplate& part : parts) part.InstantiateInScene(scene);
     };

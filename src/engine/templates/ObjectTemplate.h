@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 namespace engine {
 
+class AssetSource;
 class GameObject;
 class Transform;
 class Scene;
@@ -40,6 +42,10 @@ public:
 
     const Json& document() const { return m_document; }
     const std::string& name() const { return m_name; }
+    // Where the template's asset links look first (the package it came from); none for the built-in
+    // resources alone. Every instantiation and every copy of the template keeps it.
+    void SetAssetSource(std::shared_ptr<const AssetSource> source) { m_source = std::move(source); }
+    const std::shared_ptr<const AssetSource>& assetSource() const { return m_source; }
 
     // A new object tree under `parent` (the active scene's root when none) with the template's local
     // placement, or at a world position and rotation. Every field (links included) is set before the
@@ -53,7 +59,9 @@ public:
 
     // A scene as data, {"roots": [object, ...]} with objects as above; empty (logged) for a document
     // without a roots list. The builder keeps its own copy of the document.
-    static SceneBuilder SceneFromDocument(const Json& document, const std::string& name);
+    // Links in it look in `source` first (see SetAssetSource).
+    static SceneBuilder SceneFromDocument(const Json& document, const std::string& name,
+                                          std::shared_ptr<const AssetSource> source = nullptr);
     // For Engine::SetSceneResolver: scenes from the built-in resources' "Scenes/<name>.scene"; an empty
     // builder for names without such a file.
     static std::function<SceneBuilder(const std::string&)> ResourceSceneResolver();
@@ -69,6 +77,7 @@ private:
                       Scene* scene = nullptr) const;
     Json m_document;
     std::string m_name;
+    std::shared_ptr<const AssetSource> m_source;
 };
 
 } // namespace engine

@@ -26,9 +26,18 @@ struct CacheEntry {
     std::shared_ptr<void> asset;
 };
 
+// An asset from elsewhere, known by path while someone holds it.
+struct NamedEntry {
+    std::type_index type;
+    std::string path;
+    std::weak_ptr<void> asset;
+    const void* raw;
+};
+
 struct State {
     std::vector<LoaderEntry> loaders;
     std::vector<CacheEntry> cache;
+    std::vector<NamedEntry> named;
     std::set<std::pair<std::type_index, std::string>> reportedMissing;
     bool defaultsAdded = false;
 };
@@ -153,7 +162,57 @@ std::string Resources::PathOf(const void* asset) {
     if (!asset) return {};
     for (auto& e : GetState().cache)
         if (e.asset.get() == asset) return e.path;
+    for (auto& e : GetState().named)
+        if (e.raw == asset && !e.asset.expired()) return e.path;
     return {};
+}
+
+namespace {
+thread_local const Resources::SourceScope* t_sourceScope = nullptr;
+thread_local std::shared_ptr<const AssetSource> t_source;
+} // namespace
+
+Resources::SourceScope::SourceScope(std::shared_ptr<const AssetSource> source) : m_source(t_source), m_outer(t_sourceScope) {
+    // m_source keeps the outer scope's source to put back; the new one becomes current.
+    t_source = std::move(source);
+    t_sourceScope = this;
+}
+
+Resources::SourceScope::~SourceScope() {
+    t_source = std::move(m_source);
+    t_sourceScope = m_outer;
+}
+
+std::shared_ptr<const AssetSource> Resources::CurrentSource() { return t_source; }
+
+void Resources::Name(std::type_index type, const std::string& path, const std::shared_ptr<void>& asset) {
+    if (!asset || path.empty()) return;
+    auto& named = GetState().named;
+    std::erase_if(named, [&](const NamedEntry& e) { return e.asset.expired() || (e.type == type && e.path == path); });
+    named.push_back(NamedEntry{type, path, asset, asset.get()});
+}
+
+namespace {
+// The content's own source, then what was named from elsewhere; none when neither has the path.
+std::shared_ptr<void> FindOutside(std::type_index type, const std::string& path) {
+    if (t_source)
+        if (auto found = t_source->Find(type, path)) return found;
+    for (auto& e : GetState().named)
+        if (e.type == type && e.path == path)
+            if (auto held = e.asset.lock()) return held;
+    return nullptr;
+}
+} // namespace
+
+std::shared_ptr<void> Resources::LoadLinkAny(std::type_index type, std::string_view path) {
+    if (path.empty()) return nullptr;
+    if (auto found = FindOutside(type, std::string(path))) return found;
+    return LoadAny(type, path);
+}
+
+bool Resources::LinkExistsAny(std::type_index type, std::string_view path) {
+    if (path.empty()) return false;
+    return FindOutside(type, std::string(path)) || ExistsAny(type, path);
 }
 
 void Resources::Unload(std::string_view path) {
@@ -172,6 +231,7 @@ std::size_t Resources::CachedCount() { return GetState().cache.size(); }
 void Resources::ClearCache() {
     State& s = GetState();
     s.cache.clear();
+    s.named.clear();
     s.reportedMissing.clear();
 }
 

@@ -21,6 +21,16 @@ struct TextAsset {
     const std::string& text() const { return data; }
 };
 
+// Where the links of content that came from elsewhere (a package) find their assets first: a source
+// answers the asset of a type at a link's path, or none when it lacks it (quietly: the built-in
+// resources are asked next and say what is missing). Shared by the templates and scenes made from
+// that content; main thread.
+class AssetSource {
+public:
+    virtual ~AssetSource() = default;
+    virtual std::shared_ptr<void> Find(std::type_index type, const std::string& path) const = 0;
+};
+
 // The built-in resources: files under Folders::Resources(), asked for by a path without extension
 // ("Prefabs/_QVLibraryRuna_", "UI/Cloth/none") and a type. Each type has a loader with the file
 // extensions it tries in order (a path that already ends in one, such as "x.prefab", is taken without
@@ -62,8 +72,41 @@ public:
     static bool Exists(std::string_view path) {
         return ExistsAny(typeid(T), path);
     }
-    // The path an asset was loaded under, or "" for assets not from here.
+    // The path an asset was loaded under (or named under, see Name), or "" for assets not known here.
     static std::string PathOf(const void* asset);
+
+    // Links in content (LinkFields.h) load through these: the source of the current scope first, then
+    // the assets named from elsewhere while anyone holds them, then the built-in resources (which log a
+    // miss). The caller shares the answer. Main thread; safe inside hooks.
+    template <class T>
+    static std::shared_ptr<T> LoadLink(std::string_view path) {
+        return std::static_pointer_cast<T>(LoadLinkAny(typeid(T), path));
+    }
+    // The same search, quiet: whether a link to that path finds something (for the built-in
+    // resources: whether a file is there, readable or not).
+    template <class T>
+    static bool LinkExists(std::string_view path) {
+        return LinkExistsAny(typeid(T), path);
+    }
+    // Lists an asset made elsewhere (taken out of a package) under its path, so that a link written
+    // from a live object names it and reads back the same asset while anyone holds it. Kept weakly.
+    static void Name(std::type_index type, const std::string& path, const std::shared_ptr<void>& asset);
+
+    // While one lives, links load from `source` first (nested scopes stack; the innermost wins). A
+    // null source opens a scope of the built-in resources alone.
+    class SourceScope {
+    public:
+        explicit SourceScope(std::shared_ptr<const AssetSource> source);
+        ~SourceScope();
+        SourceScope(const SourceScope&) = delete;
+        SourceScope& operator=(const SourceScope&) = delete;
+
+    private:
+        std::shared_ptr<const AssetSource> m_source;
+        const SourceScope* m_outer;
+    };
+    // The source of the innermost scope, or none.
+    static std::shared_ptr<const AssetSource> CurrentSource();
 
     // Drops the cached assets of a path (every type); holders keep theirs alive.
     static void Unload(std::string_view path);
@@ -78,6 +121,8 @@ private:
     static void AddLoader(std::type_index type, std::vector<std::string> extensions, AnyLoader loader);
     static std::shared_ptr<void> LoadAny(std::type_index type, std::string_view path);
     static bool ExistsAny(std::type_index type, std::string_view path);
+    static std::shared_ptr<void> LoadLinkAny(std::type_index type, std::string_view path);
+    static bool LinkExistsAny(std::type_index type, std::string_view path);
 };
 
 } // namespace engine

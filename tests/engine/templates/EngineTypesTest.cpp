@@ -224,3 +224,40 @@ TEST_F(EngineTypesTest, MistypedOrMissingAssetsLeaveTheRestOfTheComponent) {
 }
 
 } // namespace
+
+namespace {
+
+using MaterialFileTest = templatetypestest::ResourceFixture;
+
+TEST_F(MaterialFileTest, MaterialFilesLoadByPathAndTemplatesLinkThemByPathOrShaderName) {
+    WritePicture("Textures/dot", 2, 2, Color::green());
+    std::filesystem::create_directories(resources.Path() / "Materials");
+    std::ofstream(resources.Path() / "Materials/glow.mat")
+        << R"({"shader": "Sprites/Default", "renderQueue": 3100, "properties": {"_Color": {"r": 1, "g": 0.5, "b": 0, "a": 1}, "_MainTex": "Textures/dot"}})";
+    std::ofstream(resources.Path() / "Materials/bad.mat") << R"({"properties": {}})";
+
+    auto glow = Resources::Load<Material>("Materials/glow");
+    ASSERT_TRUE(glow);
+    EXPECT_EQ(glow->Name(), "glow");
+    EXPECT_EQ(glow->RenderQueue(), 3100);
+    EXPECT_FLOAT_EQ(glow->GetColor("_Color").g, 0.5f);
+    EXPECT_EQ(glow->MainTexture(), Resources::Load<Texture>("Textures/dot")) << "its texture is a link too";
+
+    auto tmpl = ObjectTemplate::Parse(R"({"name": "Lamp", "components": [{"type": "SpriteRenderer", "fields": {
+        "materials": [{"asset": "Materials/glow"}, "Materials/glow.mat", "Sprites/Default"]}}]})");
+    ASSERT_TRUE(tmpl);
+    auto* r = tmpl->Instantiate()->GetComponent<SpriteRenderer>();
+    ASSERT_EQ(r->sharedMaterials().size(), 3u);
+    EXPECT_EQ(r->sharedMaterials()[0], glow);
+    EXPECT_EQ(r->sharedMaterials()[1], glow) << "a plain text that names no shader is a material's path";
+    EXPECT_NE(r->sharedMaterials()[2], glow);
+    EXPECT_EQ(r->sharedMaterials()[2]->GetShader()->Name(), "Sprites/Default");
+    // Written back by path, so copies share the file's material.
+    EXPECT_EQ(ObjectTemplate::FromObject(*r->gameObject()).document()["components"][0]["fields"]["materials"][0], "Materials/glow");
+
+    failOnErrorLogs = false;
+    EXPECT_FALSE(Resources::Load<Material>("Materials/bad"));
+    EXPECT_EQ(CountLogs(LogType::Error, "Materials/bad is not a material"), 1);
+}
+
+} // namespace
