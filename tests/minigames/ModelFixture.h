@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "GameTypes.h"
 #include "ModelRigs.h"
 #include "content/LoadPattern.h"
 #include "engine/graphics/SpriteRenderer.h"
@@ -21,16 +20,15 @@
 #include "engine/skeletonrender/SkeletonRenderer.h"
 #include "foundation/DynamicAssetManager.h"
 #include "painting/Texture2DIO.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 #include "support/TempDir.h"
 
 namespace modeltest {
 
-class ModelFixture : public testsupport::EngineFixture {
+class ModelFixture : public testsupport::GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        RegisterGameTypes();
+        GameFixture::SetUp();
         engine::Folders::SetResources(resources.Path());
         engine::Folders::SetPersistent(persistent.Path());
         engine::Prefs::SetShared(engine::Prefs::InMemory());
@@ -55,7 +53,7 @@ protected:
         ResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
         ResourcesManager::SetGameFolderName("");
         Texture2DIO::Clear();
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
         engine::Resources::ClearCache();
         engine::Prefs::SetShared(nullptr);
         engine::Folders::ResetToDefaults();

@@ -2,12 +2,11 @@
 
 #include <set>
 
-#include "GameTypes.h"
 #include "TestRigs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/templates/ComponentTypes.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 #include "world/AnimationCurvesPrefab.h"
 #include "world/AnimationLists.h"
 #include "world/RigAnimationsController.h"
@@ -46,12 +45,8 @@ std::vector<std::string> Names(const std::vector<RigAni>& list) {
     return out;
 }
 
-class AnimationControlTest : public testsupport::EngineFixture {
+class AnimationControlTest : public testsupport::GameFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        RegisterGameTypes();
-    }
 
     // A pet list on a rig holding "ani" + every name, with every reference set.
     AnimalAnimationsList* Pet() {
