@@ -97,29 +97,30 @@ public:
     std::shared_ptr<RigAnimationsController> Init() override;
 };
 
-class AnimationListSkate : public AnimationListBase {
+// What the toy lists share: their skeleton and the one track they play on.
+class ToyAnimationsList : public AnimationListBase {
 public:
-    static const engine::FieldTable& Fields();
     engine::ComponentHandle<engine::SkeletonAnimation> skeleton;
     RigTrack* TrackMovement = nullptr;
+};
+
+class AnimationListSkate : public ToyAnimationsList {
+public:
+    static const engine::FieldTable& Fields();
     PETGAME_SKATE_ANIMATIONS(PETGAME_LIST_MEMBERS)
     std::shared_ptr<RigAnimationsController> Init() override;
 };
 
-class AnimationListToilet : public AnimationListBase {
+class AnimationListToilet : public ToyAnimationsList {
 public:
     static const engine::FieldTable& Fields();
-    engine::ComponentHandle<engine::SkeletonAnimation> skeleton;
-    RigTrack* TrackMovement = nullptr;
     PETGAME_TOILET_ANIMATIONS(PETGAME_LIST_MEMBERS)
     std::shared_ptr<RigAnimationsController> Init() override;
 };
 
-class AnimationListTreadmill : public AnimationListBase {
+class AnimationListTreadmill : public ToyAnimationsList {
 public:
     static const engine::FieldTable& Fields();
-    engine::ComponentHandle<engine::SkeletonAnimation> skeleton;
-    RigTrack* TrackMovement = nullptr;
     PETGAME_TREADMILL_ANIMATIONS(PETGAME_LIST_MEMBERS)
     std::shared_ptr<RigAnimationsController> Init() override;
 };
