@@ -5,8 +5,8 @@
 // shared per element type).
 #include <algorithm>
 #include <cstdint>
-#include <forward_list>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -25,7 +25,7 @@ public:
     struct BufferPoolNode {
         int bufferLength = 0;
         std::int64_t lastUsedFrame = 0;
-        std::forward_list<Buffer> bufferPool;  // free arrays of exactly bufferLength elements
+        std::list<Buffer> bufferPool;  // free arrays of exactly bufferLength elements, oldest first
     };
 
     static constexpr std::int64_t collectCondition = 12000;
@@ -224,7 +224,8 @@ private:
         if (!old) return;
         const int length = static_cast<int>(old->size());
         for (T& item : *old) item = T{};
-        GetCachedBufferPoolNode(length, length, true)->bufferPool.push_front(std::move(old));
+        // Released arrays queue behind the ones already waiting; takers take the front one.
+        GetCachedBufferPoolNode(length, length, true)->bufferPool.push_back(std::move(old));
     }
 
     static void CleanOldBuffer() {

@@ -277,9 +277,12 @@ void SpriteDrag::BackPosition() {
         SetEnabled(false);
         m_canDrag = false;
         const engine::ObjectHandle target = t->gameObject()->handle();
+        // The drag usually sits on the object it destroys: take it before the destroy marks it gone.
+        // The destroy is deferred to the end of the frame, so it is still whole for the raise.
         auto finish = [self, target] {
+            SpriteDrag* drag = self.Get();
             engine::GameObject::Destroy(target);
-            if (SpriteDrag* drag = self.Get()) drag->OnTweenBackAction.Raise(drag);
+            if (drag != nullptr) drag->OnTweenBackAction.Raise(drag);
         };
         if (backEffect == DragBackEffect::ScaleDestroy) {
             engine::TweenLocalScale(tweens, *t, 0.0f, backDuring).SetEase(tweenEase).OnComplete(finish);

@@ -1,5 +1,8 @@
 // The press-feedback click of the common panels' buttons.
+#include <memory>
+
 #include "engine/scene/GameObject.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/tween/SceneTweens.h"
 #include "engine/tween/TransformTweens.h"
 #include "foundation/QuovaEventTriggerListener.h"
@@ -19,17 +22,20 @@ void OnUpClick(engine::GameObject* go, std::function<void(engine::GameObject*, e
             .SetId("common_button_rotate");
     });
     listener->OnUp.Clear();
-    listener->OnUp.Add([onClick = std::move(onClick)](engine::GameObject* target, engine::PointerEventData*) {
+    listener->OnUp.Add([onClick = std::move(onClick)](engine::GameObject* target, engine::PointerEventData* release) {
         if (target == nullptr) return;
         engine::ObjectHandle handle = target;
         // The click comes when the button is back at full size, 0.2 s after the finger lifts. The
-        // release's event data does not live that long, so the click gets none.
+        // event system may have let the release's data go by then, so the click gets its own copy
+        // of it (none when the release came without data).
+        std::shared_ptr<engine::PointerEventData> data =
+            release ? std::make_shared<engine::PointerEventData>(*release) : nullptr;
         engine::TweenLocalScale(engine::Tweens(), *target->transform(), 1.0f, 0.1)
             .SetDelay(0.1)
             .SetEase(engine::Ease::OutBack)
             .SetId("common_button_rotate")
-            .OnComplete([onClick, handle] {
-                if (onClick) onClick(handle.Get(), nullptr);
+            .OnComplete([onClick, handle, data] {
+                if (onClick) onClick(handle.Get(), data.get());
             });
     });
 }

@@ -1,12 +1,14 @@
 // Pointer-event listeners' delivery rules and the hidden tap-sequence switch.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/PointerEventData.h"
 #include "foundation/EventTriggerListener.h"
 #include "foundation/QuovaEventTriggerListener.h"
 #include "foundation/RuntimeDebug.h"
@@ -176,19 +178,28 @@ TEST_F(PressFeedback, OnUpClickShrinksOnDownAndClicksAfterTheReturn) {
     int before = 0;
     listener->OnUp.Add([&before](engine::GameObject*, engine::PointerEventData*) { ++before; });
     std::vector<engine::GameObject*> clicks;
-    VessmarkMain::Extensions::OnUpClick(button, [&clicks](engine::GameObject* go, engine::PointerEventData*) {
+    std::vector<engine::Vector2> releasedAt;
+    VessmarkMain::Extensions::OnUpClick(button, [&](engine::GameObject* go, engine::PointerEventData* e) {
         clicks.push_back(go);
+        if (e != nullptr) releasedAt.push_back(e->position);
     }, true);
     listener->OnPointerDown(nullptr);
     Advance(0.15);
     EXPECT_NEAR(button->transform()->localScale().x, 0.8f, 1e-4);
-    listener->OnPointerUp(nullptr);
+    {
+        // The release's data goes away at once; the late click still reads its values.
+        auto release = std::make_unique<engine::PointerEventData>();
+        release->position = {12, 34};
+        listener->OnPointerUp(release.get());
+    }
     EXPECT_EQ(before, 0);  // replaced, not added to
     Advance(0.15);
     EXPECT_TRUE(clicks.empty());
     Advance(0.1);
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0], button);
+    ASSERT_EQ(releasedAt.size(), 1u);
+    EXPECT_EQ(releasedAt[0], engine::Vector2(12, 34));
     EXPECT_NEAR(button->transform()->localScale().x, 1.0f, 1e-4);
 }
 

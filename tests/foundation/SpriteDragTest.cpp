@@ -1,6 +1,7 @@
 // Sprite dragging: the press rule, the soft follow, drop messages, the returns, two fingers and focus loss.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -288,10 +289,13 @@ TEST_F(SpriteDragTest, BackEffectsThatDestroyOrSnap) {
     struct Case {
         SpriteDrag::DragBackEffect effect;
         bool gone;
+        bool toldBack;
     };
-    for (const Case c : {Case{SpriteDrag::DragBackEffect::Immediately, false}, Case{SpriteDrag::DragBackEffect::TweenScale, false},
-                         Case{SpriteDrag::DragBackEffect::ScaleDestroy, true}, Case{SpriteDrag::DragBackEffect::FadeOutDestroy, true},
-                         Case{SpriteDrag::DragBackEffect::Destroy, true}}) {
+    for (const Case c : {Case{SpriteDrag::DragBackEffect::Immediately, false, false},
+                         Case{SpriteDrag::DragBackEffect::TweenScale, false, true},
+                         Case{SpriteDrag::DragBackEffect::ScaleDestroy, true, true},
+                         Case{SpriteDrag::DragBackEffect::FadeOutDestroy, true, true},
+                         Case{SpriteDrag::DragBackEffect::Destroy, true, false}}) {
         engine::GameObject* pet = Sprite("pet", {0, 0, 0});
         const engine::ObjectHandle handle = pet->handle();
         std::vector<std::string> calls;
@@ -305,6 +309,7 @@ TEST_F(SpriteDragTest, BackEffectsThatDestroyOrSnap) {
         Release(2, 1);
         Advance(0.6);
         EXPECT_EQ(handle.Get() == nullptr, c.gone) << int(c.effect);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "back"), c.toldBack ? 1 : 0) << int(c.effect);
         if (!c.gone) {
             EXPECT_EQ(pet->transform()->position(), Vector3(0, 0, 0)) << int(c.effect);
             EXPECT_EQ(pet->transform()->localScale(), Vector3(1, 1, 1)) << int(c.effect);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/archive/ZipWriter.h"
 #include "foundation/BetterList.h"
 #include "foundation/ZipHelper.h"
+#include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -134,6 +136,74 @@ TEST(BetterList, EditsAtTheEdges) {
     std::string order;
     for (const auto& p : pairs) order += p.second;
     EXPECT_EQ(order, "ebdac");
+}
+
+} // namespace
+
+namespace {
+
+class BetterListPool : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        BetterList<int>::ResetPool();
+    }
+    void TearDown() override {
+        BetterList<int>::ResetPool();
+        EngineFixture::TearDown();
+    }
+    // The pool's waiting arrays for one length; -1 when the pool has no node for it.
+    static int Waiting(int length) {
+        auto& map = BetterList<int>::BufferMap();
+        for (int i = 0; i < map.Count(); ++i)
+            if (map[i]->bufferLength == length) return static_cast<int>(map[i]->bufferPool.size());
+        return -1;
+    }
+};
+
+TEST_F(BetterListPool, ReleasedArraysQueueAndTheOldestIsTakenFirst) {
+    auto a = std::make_unique<BetterList<int>>();
+    auto b = std::make_unique<BetterList<int>>();
+    a->Add(1);
+    b->Add(2);
+    const auto first = a->buffer;
+    a.reset();  // a's array waits first, b's behind it
+    b.reset();
+    EXPECT_EQ(Waiting(32), 2);
+    BetterList<int> next;
+    next.Add(3);
+    EXPECT_EQ(next.buffer, first);
+}
+
+TEST_F(BetterListPool, ArraysOfOddLengthsLeaveThePoolAfterLongDisuse) {
+    {
+        BetterList<int> list;
+        for (int i = 0; i < 40; ++i) list.Add(i);  // 32, then 64 (the 32 waits)
+        list.Trim();                                // exactly 40 (the 64 waits)
+    }                                               // the 40 waits too
+    ASSERT_EQ(Waiting(32), 1);
+    ASSERT_EQ(Waiting(40), 1);
+    ASSERT_EQ(Waiting(64), 1);
+    // The sweep looks at one length per frame. Only a list that takes and gives back a 32 runs here,
+    // so the 32 stays in use while the others sit idle.
+    auto touch = [] {
+        BetterList<int> list;
+        list.Add(0);
+    };
+    Step(11990);
+    for (int i = 0; i < 6; ++i) {
+        touch();
+        Step();
+    }
+    EXPECT_EQ(Waiting(40), 1) << "not yet 12000 frames unused";
+    Step(20);
+    for (int i = 0; i < 6; ++i) {
+        touch();
+        Step();
+    }
+    EXPECT_EQ(Waiting(40), 0);
+    EXPECT_EQ(Waiting(64), 1) << "power-of-two lengths are kept";
+    EXPECT_EQ(Waiting(32), 1);
 }
 
 } // namespace
