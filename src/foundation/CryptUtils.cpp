@@ -1,6 +1,8 @@
 #include "foundation/CryptUtils.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/archive/LzmaAlone.h"
 #include "engine/core/Log.h"
@@ -124,7 +126,8 @@ std::string CryptUtils::CRC32Base64FromFile(const std::string& filePath) {
 }
 
 bool CryptUtils::CompressFileLZMA(const std::string& inFile, const std::string& outFile) {
-    return engine::lzma_alone::CompressFile(inFile, outFile);
+    // A 16 MiB dictionary puts 5D 00 00 00 at the front, the mark IsLZMACompressFile looks for.
+    return engine::lzma_alone::CompressFile(inFile, outFile, kLzmaDictionarySize);
 }
 bool CryptUtils::DecompressFileLZMA(const std::string& inFile, const std::string& outFile) {
     return engine::lzma_alone::DecompressFile(inFile, outFile, kMaxLzmaOutputBytes);
@@ -137,7 +140,17 @@ void CryptUtils::DecompressFileLZMAAsyn(const std::string& inFile, const std::st
                                         ED_1Param<std::string> onFinished) {
     RunLzmaAsyn(false, inFile, outFile, key, std::move(onFinished));
 }
-bool CryptUtils::IsLZMACompressFile(const std::string& filePath) { return engine::lzma_alone::LooksLikeFile(filePath); }
+bool CryptUtils::IsLZMACompressFile(const std::string& filePath) {
+    // Kept as the packed files have always been told apart: the property byte 0x5D followed by the
+    // low three bytes of our encoder's 16 MiB dictionary size. Files packed with another dictionary
+    // still decompress; they just do not count here.
+    std::ifstream in(filePath, std::ios::binary);
+    unsigned char head[4] = {};
+    if (!in.read(reinterpret_cast<char*>(head), 4)) return false;
+    const std::uint32_t value = std::uint32_t(head[0]) | std::uint32_t(head[1]) << 8 | std::uint32_t(head[2]) << 16 |
+                                std::uint32_t(head[3]) << 24;
+    return value == 93;
+}
 
 std::string CryptUtils::EncryptC(std::string_view content, std::string_view pw, std::string_view iv) {
     return EncryptMasked(engine::CbcCipherKind::TripleDes, kMasksC, content, pw, iv);

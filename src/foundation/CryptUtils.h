@@ -20,6 +20,8 @@ public:
 
     // Decoding an LZMA file stops beyond this many bytes (a corrupt or hostile length).
     static constexpr std::uint64_t kMaxLzmaOutputBytes = 1ull << 31;
+    // The encoder's dictionary: 16 MiB.
+    static constexpr std::uint32_t kLzmaDictionarySize = 1u << 24;
 
     static std::string Md5(engine::ByteView bytes);
     static std::string Md5(std::string_view text);  // UTF-8, the platform's default encoding
@@ -54,7 +56,7 @@ public:
                                      ED_1Param<std::string> onFinished);
     static void DecompressFileLZMAAsyn(const std::string& inFile, const std::string& outFile, const std::string& key,
                                        ED_1Param<std::string> onFinished);
-    // The file starts with a valid LZMA-alone header.
+    // The file's first four bytes, little-endian, equal 93: what our encoder writes.
     static bool IsLZMACompressFile(const std::string& filePath);
 
     // Triple-DES (C) and AES (T) in CBC mode with PKCS#7 over the masked UTF-8 bytes of `content`,

@@ -144,8 +144,18 @@ TEST(CryptUtils, LzmaFilesTravelBothWaysWithXz) {
     std::uint64_t length = 0;
     for (int i = 0; i < 8; ++i) length |= std::uint64_t(static_cast<unsigned char>(packed[5 + i])) << (8 * i);
     EXPECT_EQ(length, data.size());
+    // The property byte, then the 16 MiB dictionary: the four bytes the compressed-file test reads.
+    EXPECT_EQ(packed.substr(0, 5), std::string("\x5d\x00\x00\x00\x01", 5));
     EXPECT_TRUE(CryptUtils::IsLZMACompressFile((dir / "ours.lzma").string()));
     EXPECT_FALSE(CryptUtils::IsLZMACompressFile((dir / "plain").string()));
+    // The test is those four bytes and nothing else: 93 read little-endian, whatever follows.
+    Write(dir / "mark", std::string("\x5d\x00\x00\x00", 4));
+    Write(dir / "short", std::string("\x5d\x00\x00", 3));
+    Write(dir / "eight-mib", std::string("\x5d\x00\x00\x80\x00", 5));
+    EXPECT_TRUE(CryptUtils::IsLZMACompressFile((dir / "mark").string()));
+    EXPECT_FALSE(CryptUtils::IsLZMACompressFile((dir / "short").string()));
+    EXPECT_FALSE(CryptUtils::IsLZMACompressFile((dir / "eight-mib").string()));
+    EXPECT_FALSE(CryptUtils::IsLZMACompressFile((dir / "missing").string()));
     ASSERT_TRUE(CryptUtils::DecompressFileLZMA((dir / "ours.lzma").string(), (dir / "back").string()));
     EXPECT_EQ(Read(dir / "back"), data);
 
@@ -159,7 +169,8 @@ TEST(CryptUtils, LzmaFilesTravelBothWaysWithXz) {
     ASSERT_TRUE(theirs);
     EXPECT_EQ(*theirs, data);
     ASSERT_TRUE(RunShell("xz --format=lzma -k -c '" + (dir / "plain").string() + "' > '" + (dir / "xz.lzma").string() + "'"));
-    EXPECT_TRUE(CryptUtils::IsLZMACompressFile((dir / "xz.lzma").string()));
+    // xz packs with an 8 MiB dictionary: not marked as ours, but it decompresses all the same.
+    EXPECT_FALSE(CryptUtils::IsLZMACompressFile((dir / "xz.lzma").string()));
     ASSERT_TRUE(CryptUtils::DecompressFileLZMA((dir / "xz.lzma").string(), (dir / "from-xz").string()));
     EXPECT_EQ(Read(dir / "from-xz"), data);
 }

@@ -113,10 +113,13 @@ bool Pump(lzma_stream& strm, const ReadFn& read, const WriteFn& write, std::uint
     }
 }
 
-bool EncodeStream(std::uint64_t length, const ReadFn& read, const WriteFn& write) {
+bool EncodeStream(std::uint64_t length, const ReadFn& read, const WriteFn& write, std::uint32_t dictionarySize = 0) {
     lzma_options_lzma options;
     if (lzma_lzma_preset(&options, LZMA_PRESET_DEFAULT)) {
         return false;
+    }
+    if (dictionarySize != 0) {
+        options.dict_size = dictionarySize;
     }
     options.ext_flags = 0;  // the length is in the header, so no end marker
     SetExtSize(options, length);
@@ -271,7 +274,8 @@ std::optional<Bytes> Decode(ByteView data, std::uint64_t maxOutput) {
     return out;
 }
 
-bool CompressFile(const std::filesystem::path& inFile, const std::filesystem::path& outFile) {
+bool CompressFile(const std::filesystem::path& inFile, const std::filesystem::path& outFile,
+                  std::uint32_t dictionarySize) {
     std::error_code ec;
     const std::uint64_t length = std::filesystem::file_size(inFile, ec);
     std::ifstream in(inFile, std::ios::binary);
@@ -280,7 +284,7 @@ bool CompressFile(const std::filesystem::path& inFile, const std::filesystem::pa
         return false;
     }
     return WriteFileAtomically(outFile, [&](std::ofstream& out) {
-        return EncodeStream(length, FromStream(in), ToStream(out)) && !in.bad();
+        return EncodeStream(length, FromStream(in), ToStream(out), dictionarySize) && !in.bad();
     });
 }
 

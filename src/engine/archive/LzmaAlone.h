@@ -27,8 +27,10 @@ std::optional<Bytes> Encode(ByteView data);
 std::optional<Bytes> Decode(ByteView data, std::uint64_t maxOutput);
 
 // File forms. The output appears only when complete (written beside it and renamed); false and a
-// log line on any failure, with nothing left at `outFile`.
-bool CompressFile(const std::filesystem::path& inFile, const std::filesystem::path& outFile);
+// log line on any failure, with nothing left at `outFile`. A `dictionarySize` of 0 keeps the
+// preset's; any other value must be one the format allows (2^n or 2^n + 2^(n-1)).
+bool CompressFile(const std::filesystem::path& inFile, const std::filesystem::path& outFile,
+                  std::uint32_t dictionarySize = 0);
 bool DecompressFile(const std::filesystem::path& inFile, const std::filesystem::path& outFile,
                     std::uint64_t maxOutput);
 
