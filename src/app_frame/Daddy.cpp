@@ -151,7 +151,8 @@ std::string DaddyCommands::WriteKeyFloatValue(const std::string& vals) {
     return Changed(kv->first, engine::NumberText::General15(was), engine::NumberText::General15(float(*value)));
 }
 
-void Daddy::Awake() {
+void Daddy::ListenToLog() {
+    if (m_listener) return;
     engine::ComponentHandle<Daddy> self(this);
     // Workers log too; their lines reach the console on the main thread, where it is drawn.
     const std::thread::id mainThread = std::this_thread::get_id();
@@ -164,6 +165,16 @@ void Daddy::Awake() {
         }
         if (auto* d = self.Get()) d->HandleLog(m.condition, m.stackTrace, m.type);
     });
+}
+
+void Daddy::StopListeningToLog() {
+    if (m_listener) engine::Log::RemoveListener(m_listener);
+    m_listener = 0;
+}
+
+void Daddy::Awake() {
+    ListenToLog();
+    engine::ComponentHandle<Daddy> self(this);
     if (Daddy* other = instance(); other && other != this) {
         engine::LogInfo("Destroying Daddy Script, already exists...");
         destroying = true;
@@ -186,6 +197,7 @@ void Daddy::Awake() {
 
 void Daddy::OnEnable() {
     if (destroying) return;
+    ListenToLog();
     engine::ComponentHandle<Daddy> self(this);
     if (auto* gui = engine::DebugGuiSystem::Current())
         m_drawer = gui->AddDrawer([self] {
@@ -194,15 +206,14 @@ void Daddy::OnEnable() {
 }
 
 void Daddy::OnDisable() {
+    // A disabled console collects nothing; enabling it again picks the log up from then on.
+    StopListeningToLog();
     if (m_drawer)
         if (auto* gui = engine::DebugGuiSystem::Current()) gui->RemoveDrawer(m_drawer);
     m_drawer = 0;
 }
 
-void Daddy::OnDestroy() {
-    if (m_listener) engine::Log::RemoveListener(m_listener);
-    m_listener = 0;
-}
+void Daddy::OnDestroy() { StopListeningToLog(); }
 
 void Daddy::InspectorGUIUpdated() {
     engine::Color background = BackgroundColor;

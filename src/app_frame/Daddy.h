@@ -77,6 +77,8 @@ protected:
     void Update() override;
 
 private:
+    void ListenToLog();
+    void StopListeningToLog();
     void AddLogEntry(PrintType printType, const char* format, const std::string& condition, const std::string& stackTrace);
     void DrawCommandGrid();
     void DrawLogWindow();

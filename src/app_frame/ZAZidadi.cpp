@@ -17,6 +17,7 @@
 #include "engine/platform/Folders.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/MessageRegistry.h"
 
 namespace {
 
@@ -170,10 +171,30 @@ bool ZAZidadi::HandleActionCallback(int tag, const std::string& value, int actio
     }
 }
 
-void ZAZidadi::Broadcast(const std::string& funcName) { engine::GameObject::BroadcastToAll(funcName); }
+namespace {
+
+// Whether some component of an active object takes the named message.
+bool SomeoneReceives(const std::string& funcName) {
+    for (engine::Component* c : engine::GameObject::FindObjectsOfType<engine::Component>(false))
+        if (engine::MessageRegistry::FindHandler(*c, funcName) != nullptr) return true;
+    return false;
+}
+
+// A host broadcast that nobody takes is dropped, but said so: the host names receivers in text.
+bool Deliverable(const std::string& funcName) {
+    if (SomeoneReceives(funcName)) return true;
+    engine::LogWarning("ZAZidadi: no object receives the broadcast " + funcName + "; dropped");
+    return false;
+}
+
+} // namespace
+
+void ZAZidadi::Broadcast(const std::string& funcName) {
+    if (Deliverable(funcName)) engine::GameObject::BroadcastToAll(funcName);
+}
 
 void ZAZidadi::Broadcast(const std::string& funcName, const std::string& param) {
-    engine::GameObject::BroadcastToAll(funcName, engine::MessageArg(param));
+    if (Deliverable(funcName)) engine::GameObject::BroadcastToAll(funcName, engine::MessageArg(param));
 }
 
 // --- Start-up ------------------------------------------------------------------------------------

@@ -89,9 +89,9 @@ engine::Vector2 ZAZidadi_Android::GetBannerRealSize(char adSize) {
 }
 
 std::string ZAZidadi_Android::GetChannelName() {
-    auto answer = CallAction_Retstr(ZAZidadiAction::_ACTION_RETSTR_GET_QUOVA_CHANNEL_NAME);
-    if (!answer || *answer == "none") return "";
-    return *answer;
+    // The host's answer as it comes, its "none" included: the channel table and the checks against
+    // channel names match on exactly what the host reports.
+    return CallAction_Retstr(ZAZidadiAction::_ACTION_RETSTR_GET_QUOVA_CHANNEL_NAME).value_or("");
 }
 
 std::string ZAZidadi_Android::GetPlatformStoreName() {

@@ -76,6 +76,15 @@ TEST_F(Dispatch, BackWithNotificationBroadcastsToActiveObjects) {
     EXPECT_EQ(a->received[0], "one,two");
     EXPECT_TRUE(b->received.empty());
     EXPECT_EQ(fallbackCalls, 0);
+    EXPECT_EQ(CountLogs(engine::LogType::Warning, "broadcast"), 0);
+
+    // Only the inactive object takes this one: nobody receives it, and the drop is logged.
+    bridge.Native_Callback("0#$#OnNobody,x#$#56");
+    EXPECT_EQ(CountLogs(engine::LogType::Warning, "no object receives the broadcast OnNobody; dropped"), 1);
+    a->gameObject()->SetActive(false);
+    bridge.Native_Callback("0#$#OnNotice,late#$#56");
+    EXPECT_EQ(CountLogs(engine::LogType::Warning, "no object receives the broadcast OnNotice; dropped"), 1);
+    EXPECT_EQ(a->received.size(), 1u);
 }
 
 TEST_F(Dispatch, VolumeFollowsAdsUnlessMasterMute) {

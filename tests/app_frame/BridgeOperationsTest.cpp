@@ -107,7 +107,7 @@ TEST_F(Operations, EveryRequestSendsItsActionAndPackedText) {
 
 TEST_F(Operations, AnswersAreReadByExactComparison) {
     host->Settings().channel = "none";
-    EXPECT_EQ(bridge.GetChannelName(), "") << "the host's none is no channel";
+    EXPECT_EQ(bridge.GetChannelName(), "none") << "the host's answer as it comes";
     host->Settings().channel = "HUAWEI";
     EXPECT_EQ(bridge.GetChannelName(), "HUAWEI");
 

@@ -81,6 +81,17 @@ TEST_F(DaddyTest, LogsAreFiledAndErrorsOpenTheConsole) {
     engine::MainThreadQueue::Main().Drain();
     EXPECT_NE(daddy->warningLog.find("from a worker"), std::string::npos);
 
+    // Disabled, it collects nothing; enabled again, it picks up from then on.
+    daddy->Clear();
+    daddy->SetEnabled(false);
+    engine::LogWarning("while disabled");
+    EXPECT_TRUE(daddy->allLog.empty());
+    daddy->SetEnabled(true);
+    engine::LogWarning("enabled again");
+    EXPECT_EQ(daddy->allLog.find("while disabled"), std::string::npos);
+    EXPECT_NE(daddy->allLog.find("enabled again"), std::string::npos);
+    EXPECT_EQ(daddy->allLog.find("enabled again"), daddy->allLog.rfind("enabled again")) << "filed once";
+
     daddy->isOpen = false;
     daddy->CheckTouches(7);
     EXPECT_FALSE(daddy->isOpen);
