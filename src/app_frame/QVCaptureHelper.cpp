@@ -11,6 +11,10 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "foundation/UrlRead.h"
 
 namespace {
 
@@ -18,6 +22,7 @@ struct State {
     std::shared_ptr<engine::RenderTexture> target;
     std::shared_ptr<engine::Texture2D> last;
     std::optional<std::string> fromFile;
+    engine::Bytes fromFileBytes;  // what was read from it, written out again byte for byte
     QVCaptureHelper::AppendWatermarkInfo watermark;
 };
 
@@ -103,14 +108,22 @@ std::shared_ptr<engine::Texture2D> QVCaptureHelper::GetLastScreenshotTexture2D()
 
 std::shared_ptr<engine::Texture2D> QVCaptureHelper::CaptureScreenFromFile(const std::string& fullPath) {
     ReleaseLastScreenshot();
-    S().fromFile = fullPath;
-    auto bytes = engine::Files::ReadBytes(fullPath);
-    if (!bytes) {
-        engine::LogError("QVCaptureHelper: cannot read the picture " + fullPath);
+    // A plain path and an address (the streaming assets inside a package) are both fetched; the
+    // wait is short, since it blocks the frame.
+    UrlReadResult read = ReadPathOrUrl(fullPath, kReadTimeoutSeconds);
+    if (read.timedOut) {
+        engine::LogWarning("QVCaptureHelper: the picture " + fullPath + " did not come within 3 s");
+        return nullptr;
+    }
+    if (!read.Succeeded()) {
+        engine::LogError("QVCaptureHelper: cannot read the picture " + fullPath + ": " + read.error);
         return nullptr;
     }
     auto texture = engine::Texture2D::Create(1, 1);
-    if (!texture->LoadImage(*bytes)) return nullptr;
+    if (!texture->LoadImage(read.bytes)) return nullptr;
+    // Only a picture that came is remembered as the source, so a failed read saves nothing later.
+    S().fromFile = fullPath;
+    S().fromFileBytes = std::move(read.bytes);
     S().last = texture;
     return texture;
 }
@@ -120,11 +133,12 @@ void QVCaptureHelper::ReleaseLastScreenshot() {
     S().target.reset();
     S().last.reset();
     S().fromFile.reset();
+    S().fromFileBytes.clear();
 }
 
 bool QVCaptureHelper::SaveLastScreenshot(const std::string& to, bool /*isTransparent*/) {
     State& s = S();
-    if (s.fromFile) return engine::Files::CopyFile(*s.fromFile, to, true);
+    if (s.fromFile) return engine::Files::WriteBytes(to, s.fromFileBytes);
     if (!s.last) return false;
     auto png = s.last->EncodeToPNG();
     if (png.empty()) return false;
@@ -193,3 +207,13 @@ void QVCaptureHelper::LateUpdateAppendWatermark(float deltaTime) {
 
 const QVCaptureHelper::AppendWatermarkInfo& QVCaptureHelper::WatermarkInfo() { return S().watermark; }
 std::shared_ptr<engine::RenderTexture> QVCaptureHelper::CaptureTarget() { return S().target; }
+
+engine::GameObject* QVCaptureHelper::GetWatermarkTemplateTexture(engine::GameObject* watermarkTemplate) {
+    if (watermarkTemplate == nullptr) return nullptr;
+    engine::Transform* t = watermarkTemplate->transform();
+    for (std::size_t i = 0; i < t->childCount(); ++i) {
+        engine::GameObject* child = t->GetChild(i)->gameObject();
+        if (child->GetComponent<engine::Image>() || child->GetComponent<engine::RawImage>()) return child;
+    }
+    return nullptr;
+}

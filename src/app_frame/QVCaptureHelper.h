@@ -30,6 +30,7 @@ public:
         EventAppendWatermarkOver OnAppendWatermarkOver;
     };
 
+    static constexpr double kReadTimeoutSeconds = 3.0;
     static inline bool isCapFullScreen = true;
     static inline engine::Vector2 capSize{0, 0};
 
@@ -40,7 +41,8 @@ public:
     // A w x h cut of the capture target (clamped to it); it becomes the last capture.
     static std::shared_ptr<engine::Texture2D> ClipCaptureScreenTexture(int x, int y, int w, int h, bool isTransparent);
     static std::shared_ptr<engine::Texture2D> GetLastScreenshotTexture2D();
-    // Reads a PNG or JPEG file as the last capture; null (logged) when it cannot be read.
+    // Reads a PNG or JPEG file (a path, or an address holding "://") as the last capture, waiting
+    // at most kReadTimeoutSeconds; null (logged) when it cannot be read in time.
     static std::shared_ptr<engine::Texture2D> CaptureScreenFromFile(const std::string& fullPath);
     // Releases the target and forgets the last capture (and the file it came from).
     static void ReleaseLastScreenshot();
@@ -60,4 +62,7 @@ public:
     static void LateUpdateAppendWatermark(float deltaTime);
     static const AppendWatermarkInfo& WatermarkInfo();
     static std::shared_ptr<engine::RenderTexture> CaptureTarget();
+    // The first direct child of the template that shows a UI image or raw image; null for none
+    // (and for no template).
+    static engine::GameObject* GetWatermarkTemplateTexture(engine::GameObject* watermarkTemplate);
 };

@@ -17,6 +17,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/SceneTweens.h"
 #include "engine/tween/TransformTweens.h"
+#include "foundation/UrlRead.h"
 
 namespace {
 engine::ComponentHandle<StaticSplash>& LiveHandle() {
@@ -28,11 +29,20 @@ std::string& LastPath() {
     return path;
 }
 
+// A path holding "://" is an address (the streaming assets packed inside a phone's package):
+// fetched with a short blocking wait, since the splash is up before the first frame.
+constexpr double kPictureTimeoutSeconds = 3.0;
+
 std::shared_ptr<engine::Texture2D> LoadPicture(const std::string& path) {
-    auto bytes = engine::Files::ReadBytes(path);
-    if (!bytes) return nullptr;
+    const bool address = path.find("://") != std::string::npos;
+    if (!address && !engine::Files::Exists(path)) return nullptr;
+    UrlReadResult read = ReadPathOrUrl(path, kPictureTimeoutSeconds);
+    if (!read.Succeeded()) {
+        if (address) engine::LogWarning("StaticSplash: no picture from " + path + ": " + read.error);
+        return nullptr;
+    }
     auto texture = engine::Texture2D::Create(2, 2, engine::TextureFormat::RGB24);
-    if (!texture->LoadImage(*bytes)) return nullptr;
+    if (!texture->LoadImage(read.bytes)) return nullptr;
     return texture;
 }
 } // namespace

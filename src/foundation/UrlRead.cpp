@@ -54,3 +54,8 @@ UrlReadResult ReadUrlBlocking(const std::string& url, double timeoutSeconds) {
     }
     return result;
 }
+
+UrlReadResult ReadPathOrUrl(const std::string& pathOrUrl, double timeoutSeconds) {
+    if (pathOrUrl.find("://") != std::string::npos) return ReadUrlBlocking(pathOrUrl, timeoutSeconds);
+    return ReadUrlBlocking(std::string(kFileScheme) + pathOrUrl, timeoutSeconds);
+}

@@ -16,3 +16,8 @@ struct UrlReadResult {
 
 // GET of `url` (file://, http:// or https://), waiting at most `timeoutSeconds` (0: no limit).
 UrlReadResult ReadUrlBlocking(const std::string& url, double timeoutSeconds);
+
+// A picture or file named by a plain path or by an address (it holds "://", as the streaming
+// assets inside a phone's package do): a plain path is read as a local file, an address by the
+// blocking web read above.
+UrlReadResult ReadPathOrUrl(const std::string& pathOrUrl, double timeoutSeconds);

@@ -6,6 +6,7 @@
 #include "app_frame/QVCaptureHelper.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/SpriteRenderer.h"
+#include "engine/net/HttpServer.h"
 #include "engine/platform/Files.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/RenderTexture.h"
@@ -13,6 +14,8 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "support/RenderTestSupport.h"
 #include "support/TempDir.h"
 
@@ -131,6 +134,49 @@ TEST_F(CaptureTest, FromFileIsCopiedByteForByteAndAlbumSaves) {
     host->ClearCalls();
     EXPECT_FALSE(bridge.SaveLastScreenshotToSystemAlbum("Shots")) << "nothing to save: no album action";
     EXPECT_EQ(host->Calls().size(), 1u);
+}
+
+TEST_F(CaptureTest, FromAnAddressAsFromAFile) {
+    testsupport::TempDir dir;
+    QVCaptureHelper::CaptureScreen(false, -1);
+    const std::string source = (dir / "source.png").string();
+    ASSERT_TRUE(QVCaptureHelper::SaveLastScreenshot(source, false));
+    const std::vector<std::uint8_t> png = *engine::Files::ReadBytes(source);
+    engine::HttpServer server;
+    server.Get("/shot.png", [png](const engine::HttpServerRequest&) {
+        return engine::HttpServerResponse{200, "image/png", std::string(png.begin(), png.end()), {}};
+    });
+    ASSERT_TRUE(server.Start(0));
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+
+    auto picture = QVCaptureHelper::CaptureScreenFromFile(base + "/shot.png");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width(), 16);
+    EXPECT_EQ(picture->GetPixel32(3, 3).r, 255);
+    const std::string copy = (dir / "copy.png").string();
+    ASSERT_TRUE(QVCaptureHelper::SaveLastScreenshot(copy, false)) << "an address is saved from what it sent";
+    EXPECT_EQ(*engine::Files::ReadBytes(copy), png);
+
+    failOnErrorLogs = false;
+    EXPECT_EQ(QVCaptureHelper::CaptureScreenFromFile(base + "/missing.png"), nullptr);
+    EXPECT_EQ(QVCaptureHelper::CaptureScreenFromFile((dir / "missing.png").string()), nullptr);
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "cannot read the picture"), 2);
+    EXPECT_FALSE(QVCaptureHelper::SaveLastScreenshot((dir / "none.png").string(), false));
+    server.Stop();
+}
+
+TEST_F(CaptureTest, TheWatermarkPictureIsTheFirstChildShowingAnImage) {
+    EXPECT_EQ(QVCaptureHelper::GetWatermarkTemplateTexture(nullptr), nullptr);
+    engine::GameObject* mark = engine::GameObject::Create("Mark");
+    engine::GameObject::Create("Label", mark);
+    EXPECT_EQ(QVCaptureHelper::GetWatermarkTemplateTexture(mark), nullptr);
+    engine::GameObject* holder = engine::GameObject::Create("Holder", mark);
+    engine::GameObject::Create("Deep", holder)->AddComponent<engine::Image>();  // not a direct child
+    EXPECT_EQ(QVCaptureHelper::GetWatermarkTemplateTexture(mark), nullptr);
+    engine::GameObject* raw = engine::GameObject::Create("Raw", mark);
+    raw->AddComponent<engine::RawImage>();
+    engine::GameObject::Create("Image", mark)->AddComponent<engine::Image>();
+    EXPECT_EQ(QVCaptureHelper::GetWatermarkTemplateTexture(mark), raw);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_frame/StaticSplash.h"
+#include "engine/net/HttpServer.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
@@ -46,6 +47,36 @@ TEST_F(StaticSplashTest, PictureByOrientationCoversTheViewAndFades) {
     EXPECT_EQ(engine::GameObject::Find("__StaticSplash__"), nullptr);
     StaticSplash::Hide();
     EXPECT_EQ(CountLogs(engine::LogType::Error, "需要先调用StaticSplash.Show"), 1);
+    engine::Folders::ResetToDefaults();
+    engine::Device::ResetForTests();
+}
+
+TEST_F(StaticSplashTest, StreamingAssetsAtAnAddressAreFetched) {
+    const std::vector<std::uint8_t> png = engine::Texture2D::Create(300, 100)->EncodeToPNG();
+    engine::HttpServer server;
+    server.Get("/sa/Splash/Default-Landscape.png", [png](const engine::HttpServerRequest&) {
+        return engine::HttpServerResponse{200, "image/png", std::string(png.begin(), png.end()), {}};
+    });
+    ASSERT_TRUE(server.Start(0));
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/sa";
+    engine::Folders::SetStreamingAssets(base);
+    engine::Device::SetScreen(800, 600, 96);
+    StaticSplash::Show("Splash");
+    ASSERT_NE(StaticSplash::Live(), nullptr);
+    ASSERT_NE(StaticSplash::Live()->picture, nullptr);
+    EXPECT_EQ(StaticSplash::Live()->picture->Width(), 300);
+    StaticSplash::Hide();
+    Advance(0.5);
+
+    // Nothing at the address: a warning, and the quad covers the view without a picture.
+    engine::Device::SetScreen(600, 800, 96);
+    StaticSplash::Show("Splash");
+    ASSERT_NE(StaticSplash::Live(), nullptr);
+    EXPECT_EQ(StaticSplash::Live()->picture, nullptr);
+    EXPECT_EQ(CountLogs(engine::LogType::Warning, "StaticSplash: no picture from"), 1);
+    StaticSplash::Hide();
+    Advance(0.5);
+    server.Stop();
     engine::Folders::ResetToDefaults();
     engine::Device::ResetForTests();
 }
