@@ -8,6 +8,8 @@
 #include "app_frame/ZAZidadi.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Device.h"
 #include "engine/templates/Resources.h"
 #include "engine/text/Font.h"
 #include "foundation/SettingReader.h"
@@ -137,3 +139,41 @@ const keyValuePair* I18N::GetRandomPromoteGame() {
 }
 
 void I18N::ResetForTests() { S() = State{}; }
+
+namespace {
+
+std::string& CurrentLanguage() {
+    static std::string language;
+    return language;
+}
+
+} // namespace
+
+void LocalizeUtil::SetLanuage() {
+    SettingAsset* settings = SettingReader::ScriptableObject();
+    if (settings == nullptr) return;
+    if (!engine::Application::IsEditor()) {
+        engine::SystemLanguage decided;
+        if (engine::Application::Platform() == engine::RuntimePlatform::IPhonePlayer) {
+            decided = engine::Device::Language();
+            if (decided == engine::SystemLanguage::ChineseSimplified || decided == engine::SystemLanguage::ChineseTraditional)
+                decided = engine::SystemLanguage::Chinese;
+        } else {
+            decided = RZChannelUtils::GetLanguageByChannel();
+        }
+        // Both enumerations carry the engine's numbers.
+        settings->Language = static_cast<SystemLanguage>(static_cast<int>(decided));
+    }
+    std::string name = SystemLanguageName(settings->Language);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    CurrentLanguage() = name;
+}
+
+std::string LocalizeUtil::GetLanguage() {
+    if (CurrentLanguage().empty()) SetLanuage();
+    return CurrentLanguage();
+}
+
+bool LocalizeUtil::IsChinese() { return GetLanguage() == "chinese"; }
+
+void LocalizeUtil::ResetForTests() { CurrentLanguage().clear(); }

@@ -41,3 +41,17 @@ private:
     static void RefreshLanguage();
     static void LoadTable();
 };
+
+// The smaller language utility: decides the language into the settings asset's Language and keeps
+// its lower-cased name. An iPhone takes the system language (every Chinese as Chinese), the Android
+// device (and the desktop standing in for it) the channel's language; inside the editor the
+// settings stay as they are. Nothing in the game calls it. Main thread.
+class LocalizeUtil {
+public:
+    static void SetLanuage();
+    // The lower-cased language name ("english", "chinese"); decided on first use.
+    static std::string GetLanguage();
+    static bool IsChinese();
+    // Forgets the decided name.
+    static void ResetForTests();
+};

@@ -95,6 +95,9 @@ public:
     // --- Utilities --------------------------------------------------------------------------------
     static engine::AudioClipRef LoadAudioClip(const std::string& audioClipName);
     static std::function<float(float)> GetEase(int id);
+    // The curves of a record's fade in and fade out ids.
+    static std::function<float(float)> GetFadeInEaseCurve(const SoundBaseInfo& st) { return GetEase(st.FadeInCurveId); }
+    static std::function<float(float)> GetFadeOutEaseCurve(const SoundBaseInfo& st) { return GetEase(st.FadeOutCurveId); }
     static SoundBaseInfo CheckOrSetDefault(const SoundBaseInfo* st);
 
     static RZSound2D* Instance();

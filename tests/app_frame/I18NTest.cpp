@@ -2,7 +2,9 @@
 
 #include "BridgeFixture.h"
 #include "app_frame/I18N.h"
+#include "engine/platform/Application.h"
 #include "engine/text/Font.h"
+#include "foundation/SettingReader.h"
 
 namespace {
 
@@ -57,6 +59,32 @@ TEST_F(I18NTest, BuiltInWordsFollowTheChannelLanguage) {
     EXPECT_EQ(I18N::Get("NO_SUCH_KEY"), "");
     EXPECT_EQ(I18N::Get("NO_SUCH_KEY"), "");
     EXPECT_EQ(CountLogs(engine::LogType::Error, "No text for :NO_SUCH_KEY"), 2);
+}
+
+TEST_F(I18NTest, LocalizeUtilWritesTheChannelLanguageIntoTheSettings) {
+    SettingAsset* settings = SettingReader::ScriptableObject();
+    ASSERT_NE(settings, nullptr);
+    const SystemLanguage before = settings->Language;
+    LocalizeUtil::ResetForTests();
+    host->Settings().language = "chinese";
+    EXPECT_TRUE(LocalizeUtil::IsChinese());
+    EXPECT_EQ(settings->Language, SystemLanguage::Chinese);
+    host->Settings().language = "english";
+    EXPECT_EQ(LocalizeUtil::GetLanguage(), "chinese") << "decided once";
+    LocalizeUtil::SetLanuage();
+    EXPECT_EQ(LocalizeUtil::GetLanguage(), "english");
+    EXPECT_EQ(settings->Language, SystemLanguage::English);
+
+    // Inside the editor the settings' own language stands.
+    engine::Application::SetEditor(true);
+    settings->Language = SystemLanguage::Japanese;
+    host->Settings().language = "chinese";
+    LocalizeUtil::SetLanuage();
+    EXPECT_EQ(LocalizeUtil::GetLanguage(), "japanese");
+    EXPECT_FALSE(LocalizeUtil::IsChinese());
+    engine::Application::SetEditor(false);
+    settings->Language = before;
+    LocalizeUtil::ResetForTests();
 }
 
 TEST_F(I18NTest, FontsAreTheCjkFaces) {

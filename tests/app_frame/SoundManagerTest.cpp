@@ -148,6 +148,11 @@ TEST_F(SoundManagerTest, FadesRunOnTheFrameClock) {
     EXPECT_FALSE(RZSound2D::IsPlaying(id));
     EXPECT_EQ(RZSound2D::GetEase(6)(0.25f), 0.125f);
     EXPECT_EQ(RZSound2D::GetEase(9)(0.25f), 0.25f);
+    SoundBaseInfo record;
+    record.FadeInCurveId = 6;
+    record.FadeOutCurveId = 3;
+    EXPECT_EQ(RZSound2D::GetFadeInEaseCurve(record)(0.25f), 0.125f);
+    EXPECT_EQ(RZSound2D::GetFadeOutEaseCurve(record)(0.5f), 0.125f);
 }
 
 TEST_F(SoundManagerTest, MuteFlagsSurviveARestart) {
