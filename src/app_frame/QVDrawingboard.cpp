@@ -156,7 +156,9 @@ bool QVDrawingboard::DrawPoint(const engine::Ray& ray, engine::Color color, engi
     bool hitBoard = false;
     for (const auto& hit : engine::Physics::RaycastAll(ray, engine::Physics::Infinity, engine::Physics::AllLayers)) {
         if (!hit.collider || hit.collider->gameObject() != gameObject()) continue;
-        if (dynamic_cast<engine::MeshCollider*>(hit.collider) == nullptr) continue;
+        // Only the board's own flat mesh gives a texture coordinate to paint at.
+        const auto* mesh = dynamic_cast<engine::MeshCollider*>(hit.collider);
+        if (mesh == nullptr || mesh->convex()) continue;
         hitBoard = true;
         const engine::Vector2 uv = Limit(hit.textureCoord);
         const float W = static_cast<float>(TextureWith), H = static_cast<float>(TextureHeigth);

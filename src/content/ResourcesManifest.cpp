@@ -53,7 +53,9 @@ std::optional<ResourcesManifestRawData> ResourcesManifestRawData::FromJson(const
                 raw.AssetBundles.set(name, std::move(ab));
             }
         }
-        if (auto it = json.find("Scenes"); it != json.end() && !it->is_null()) {
+        if (auto it = json.find("Scenes"); it != json.end() && it->is_null()) {
+            raw.ScenesIsNull = true;
+        } else if (it != json.end()) {
             for (const auto& [name, value] : it->items()) {
                 Scene scene;
                 contentjson::Read(value, "SceneLevelName", scene.SceneLevelName);
@@ -168,6 +170,12 @@ std::int64_t ResourcesManifest::GetAssetBundleCompressSize(const std::string& na
 }
 
 const ResourcesManifestRawData::Scene* ResourcesManifest::FindScene(const std::string& scene_name) const {
+    // The raw record itself always exists here (text that is no record loads no manifest), so its
+    // absence has no case of its own.
+    if (RawData.ScenesIsNull) {
+        engine::LogError("RawData.Scenes is null");
+        return nullptr;
+    }
     if (RawData.Scenes.empty()) {
         engine::LogError("RawData.Scenes.Count == 0");
         return nullptr;

@@ -39,6 +39,8 @@ public:
     std::uint32_t Version = 0;
     OrderedTable<AssetBundle> AssetBundles;
     OrderedTable<Scene> Scenes;
+    // The file said "Scenes": null (an absent member leaves the table empty instead).
+    bool ScenesIsNull = false;
 
     // None for an empty name, a missing file or text that is not such a record (logged).
     static std::optional<ResourcesManifestRawData> Load(const std::string& fileName);

@@ -97,6 +97,9 @@ engine::Vector2 QVRunaHelper::Pixel2Dp(engine::Vector2 p) { return {Pixel2Dp(p.x
 engine::Vector3 QVRunaHelper::Pixel2Dp(engine::Vector3 p) { return {Pixel2Dp(p.x), Pixel2Dp(p.y), Pixel2Dp(p.z)}; }
 
 std::string QVRunaHelper::ReadFileAllText(const std::string& fullPath) { return FileHelper::ReadFileAllText(fullPath); }
+std::string QVRunaHelper::ReadFileAllText(const std::string& fullPath, TextEncoding encoding) {
+    return FileHelper::ReadFileAllText(fullPath, encoding);
+}
 
 const engine::Json* QVRunaHelper::ReadDictObjectByKeys(const engine::Json& o, const std::vector<std::string>& keys) {
     const engine::Json* at = &o;

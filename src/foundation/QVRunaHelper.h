@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/json/Json.h"
 #include "engine/physics3d/Physics.h"
+#include "foundation/TextEncoding.h"
 
 namespace engine {
 class Camera;
@@ -61,6 +62,7 @@ public:
 
     // FileHelper::ReadFileAllText, the same messages.
     static std::string ReadFileAllText(const std::string& fullPath);
+    static std::string ReadFileAllText(const std::string& fullPath, TextEncoding encoding);
 
     // Down through nested objects, one key per level; none as soon as a key is missing. The value is
     // owned by `o`. The typed forms give none for a missing path or a value of another kind.

@@ -98,6 +98,30 @@ TEST_F(DrawingboardTest, AStampLandsUnderTheRayAndMarksItsCell) {
     EXPECT_EQ(board->FilledCellCount(), 0);
 }
 
+TEST_F(DrawingboardTest, OnlyTheBoardsOwnFlatMeshTakesPaint) {
+    // Another object's mesh in front is passed through; the board behind it is painted.
+    auto* glass = engine::GameObject::Create("Glass");
+    glass->transform()->SetPosition({0, 0, -1});
+    glass->AddComponent<engine::MeshCollider>()->SetMesh({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}},
+                                                         {0, 2, 1, 0, 3, 2}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    Step();
+    EXPECT_TRUE(board->DrawPoint(At(0.25f, 0.75f), kRed, {1, 1}));
+    EXPECT_EQ(board->FilledCellCount(), 1);
+    engine::GameObject::Destroy(glass);
+
+    // A convex mesh, or another kind of collider on the board, gives no place to paint at.
+    auto* mesh = board->gameObject()->GetComponent<engine::MeshCollider>();
+    mesh->SetConvex(true);
+    Step();
+    EXPECT_FALSE(board->DrawPoint(At(0.75f, 0.25f), kRed, {1, 1}));
+    EXPECT_FALSE(Painted(Pixel(0.75f, 0.25f)));
+    mesh->SetEnabled(false);
+    board->gameObject()->AddComponent<engine::BoxCollider>()->SetSize({2, 2, 0.1f});
+    Step();
+    EXPECT_FALSE(board->DrawPoint(At(0.75f, 0.25f), kRed, {1, 1}));
+    EXPECT_EQ(board->FilledCellCount(), 1);
+}
+
 TEST_F(DrawingboardTest, StampsStayInsideTheLimitsAndWrapOnASeamlessBoard) {
     // The default range keeps a stamp aimed at a corner 0.06 inside it.
     board->DrawPoint(At(0.001f, 0.001f), kRed, {1, 1});

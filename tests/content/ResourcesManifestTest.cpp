@@ -84,6 +84,20 @@ TEST_F(ResourcesManifestTest, LookupsOnEmptyOrMissingEntriesLogAndAnswerNothing)
     EXPECT_EQ(CountLogs(engine::LogType::Error, "ResourcesManifest RawData not contains: nope"), 1);
     EXPECT_FALSE(manifest.GetAssetBundleNameBySceneLevelName("Room"));
     EXPECT_EQ(CountLogs(engine::LogType::Error, "RawData.Scenes.ContainsKey false:Room"), 1);
+    // Each way of not finding a scene says which it was, with one line.
+    struct Case {
+        const char* content;
+        const char* error;
+    };
+    for (const Case c : {Case{R"({"Version":1,"Scenes":null})", "RawData.Scenes is null"},
+                         Case{R"({"Version":1})", "RawData.Scenes.Count == 0"},
+                         Case{R"({"Version":1,"Scenes":{}})", "RawData.Scenes.Count == 0"}}) {
+        ClearLogs();
+        ResourcesManifest m = *ResourcesManifest::LoadContent(c.content);
+        EXPECT_EQ(m.FindScene("Main"), nullptr) << c.content;
+        EXPECT_EQ(CountLogs(engine::LogType::Error), 1) << c.content;
+        EXPECT_EQ(CountLogs(engine::LogType::Error, c.error), 1) << c.content;
+    }
 
     // A manifest made without a record has no tables at all.
     ResourcesManifest bare;

@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "foundation/QVRunaHelper.h"
 #include "foundation/RunaHelper.h"
+#include "foundation/TextEncoding.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
@@ -144,6 +145,14 @@ TEST(QVRunaHelperFiles, ListsFilesWithTheirMetaRules) {
     EXPECT_EQ(QVRunaHelper::QueryAllFilePaths(root, true, &exclude),
               (std::vector<std::string>{root + "/a.png", root + "/a.png.meta", root + "/sub/b.txt"}));
     EXPECT_TRUE(QVRunaHelper::QueryAllFilePaths(root + "/none", false, nullptr).empty());
+}
+
+TEST(QVRunaHelperFiles, ReadsTextInTheGivenEncoding) {
+    testsupport::TempDir dir;
+    const engine::Bytes utf16 = EncodeText("Größe", TextEncoding::BigEndianUnicode);
+    std::ofstream(dir / "t.txt", std::ios::binary).write(reinterpret_cast<const char*>(utf16.data()), std::streamsize(utf16.size()));
+    EXPECT_EQ(QVRunaHelper::ReadFileAllText((dir / "t.txt").string(), TextEncoding::BigEndianUnicode), "Größe");
+    EXPECT_NE(QVRunaHelper::ReadFileAllText((dir / "t.txt").string()), "Größe") << "UTF-8 unless told";
 }
 
 } // namespace

@@ -152,8 +152,14 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> trian
     ShapeChanged();
 }
 
+void MeshCollider::SetConvex(bool convex) {
+    if (convex == m_convex) return;
+    m_convex = convex;
+    ShapeChanged();
+}
+
 void MeshCollider::FillShape(ColliderDef3D& def) const {
-    def.shape = ColliderShape3D::Mesh;
+    def.shape = m_convex ? ColliderShape3D::ConvexMesh : ColliderShape3D::Mesh;
     def.vertices = m_vertices;
     def.triangles = m_triangles;
     def.uvs = m_uvs;

@@ -121,12 +121,16 @@ public:
     const std::vector<Vector3>& vertices() const { return m_vertices; }
     const std::vector<int>& triangles() const { return m_triangles; }
     const std::vector<Vector2>& uvs() const { return m_uvs; }
+    // Convex: collides as the hull of the vertices, and ray hits on it carry no texture coordinate.
+    bool convex() const { return m_convex; }
+    void SetConvex(bool convex);
 
 protected:
     void FillShape(ColliderDef3D& def) const override;
-    bool HasShape() const override { return m_triangles.size() >= 3; }
+    bool HasShape() const override { return m_convex ? !m_vertices.empty() : m_triangles.size() >= 3; }
 
 private:
+    bool m_convex = false;
     std::vector<Vector3> m_vertices;
     std::vector<int> m_triangles;
     std::vector<Vector2> m_uvs;

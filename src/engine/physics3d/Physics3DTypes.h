@@ -32,7 +32,8 @@ struct BodyDef3D {
     std::uint64_t userKey = 0;
 };
 
-enum class ColliderShape3D { Sphere, Box, Capsule, Plane, Mesh };
+// ConvexMesh: the hull of a mesh's vertices; its ray hits carry no triangle or texture coordinate.
+enum class ColliderShape3D { Sphere, Box, Capsule, Plane, Mesh, ConvexMesh };
 
 struct ColliderDef3D {
     ColliderShape3D shape = ColliderShape3D::Sphere;

@@ -79,7 +79,10 @@ const FieldTable& CapsuleCollider::Fields() {
 }
 
 const FieldTable& MeshCollider::Fields() {
-    static const FieldTable t = FieldTable::Of<MeshCollider>().Inherit<Collider>().AddProperty("mesh", &ShapeOf, &SetShapeOf);
+    static const FieldTable t = FieldTable::Of<MeshCollider>()
+                                    .Inherit<Collider>()
+                                    .AddProperty("convex", &MeshCollider::convex, &MeshCollider::SetConvex)
+                                    .AddProperty("mesh", &ShapeOf, &SetShapeOf);
     return t;
 }
 

@@ -185,6 +185,16 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
             }
             return std::make_unique<btBvhTriangleMeshShape>(rec.mesh.get(), true);
         }
+        case ColliderShape3D::ConvexMesh: {
+            if (d.vertices.empty()) {
+                LogError("physics3d: a convex mesh collider without vertices; using a small sphere");
+                return std::make_unique<btSphereShape>(0.01f);
+            }
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (const Vector3& v : d.vertices) hull->addPoint(ToBt(Vector3::Scale(v, d.scale)), false);
+            hull->recalcLocalAabb();
+            return hull;
+        }
         }
         return std::make_unique<btSphereShape>(0.5f);
     }
