@@ -2,14 +2,17 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 
 namespace engine {
 namespace {
 
 // Host action ids this stand-in acts on (the game's bridge names them all).
+constexpr int kOpenUrl = 1;
 constexpr int kAlbumPath = 5;
 constexpr int kAppVersion = 18;
 constexpr int kConfirmQuit = 16;
@@ -110,6 +113,16 @@ void DesktopHost::Record(HostCall::Entry entry, int action, int tag, const std::
 void DesktopHost::android_callaction_void(int action, const std::optional<std::string>& param) {
     Record(HostCall::Entry::Void, action, 0, param);
     switch (action) {
+    case kOpenUrl: {
+        // "|||1" asks the phone for its in-app view; the desktop opens every link in the browser.
+        // Application::OpenURL refuses anything but http and https, with a log line.
+        std::string url = param.value_or("");
+        constexpr std::string_view kInApp = "|||1";
+        if (url.size() >= kInApp.size() && url.compare(url.size() - kInApp.size(), kInApp.size(), kInApp) == 0)
+            url.resize(url.size() - kInApp.size());
+        Application::OpenURL(url);
+        break;
+    }
     case kConfirmQuit:
         // A desktop has no confirmation dialog of the phone's: confirm at once, as "yes" would.
         PostCallback(0, "", kConfirmQuit);

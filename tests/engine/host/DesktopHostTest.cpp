@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -56,6 +58,29 @@ TEST(DesktopHost, QuitRequestIsConfirmedAndEveryCallIsRecordedExactly) {
     EXPECT_EQ(host.Calls()[2].entry, HostCall::Entry::VoidCallback);
     EXPECT_EQ(host.Calls()[2].callbackTag, 7);
     EXPECT_EQ(host.Calls()[3].entry, HostCall::Entry::AdVoid);
+}
+
+TEST(DesktopHost, LinksOpenInTheBrowserOnlyOverHttpAndHttps) {
+    std::vector<std::string> opened;
+    Application::SetUrlOpener([&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    int refusals = 0;
+    const auto listener = Log::AddListener([&refusals](const LogMessage& m) {
+        if (m.condition.find("refusing to open") != std::string::npos) ++refusals;
+    });
+    DesktopHost host;
+    host.android_callaction_void(1, "https://example.com/rate?id=3");
+    host.android_callaction_void(1, "http://example.com/page|||1");  // in-app view asked: the browser serves
+    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/x", "market://details?id=x",
+                            "https://", "https://exa mple.com"})
+        host.android_callaction_void(1, std::string(bad));
+    host.android_callaction_void(1, std::nullopt);
+    Log::RemoveListener(listener);
+    Application::SetUrlOpener(nullptr);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/rate?id=3", "http://example.com/page"}));
+    EXPECT_EQ(refusals, 7);
 }
 
 TEST(DesktopHost, AnswersComeFromSettingsAndUnknownQuestionsAnswerNone) {
