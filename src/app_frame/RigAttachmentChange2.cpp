@@ -72,7 +72,7 @@ void RigAttachmentChange2::ChangeTexture(engine::Skeleton* target, const std::st
     if (!texture) {
         if (m_slotDict.erase(slotName) > 0) {
             for (auto it = m_AttachmentDict.begin(); it != m_AttachmentDict.end();) {
-                if (it->second == slotName && std::get<2>(it->first) == slot->GetAttachment().get())
+                if (it->second == slotName && std::get<2>(it->first) == slot->GetAttachment())
                     it = m_AttachmentDict.erase(it);
                 else
                     ++it;
@@ -118,7 +118,7 @@ void RigAttachmentChange2::PutClone(int slotIndex, const std::string& slotName, 
     m_slotDict[slotName] = std::static_pointer_cast<engine::Material>(region->page->rendererObject);
     for (auto& [slotKey, material] : m_slotDict)
         if (material) material->SetInt(kStencilComp, maskFunction);
-    m_AttachmentDict[{slotIndex, name, clone.get()}] = slotName;
+    m_AttachmentDict[{slotIndex, name, clone}] = slotName;
 }
 
 namespace {
@@ -248,7 +248,7 @@ void RigAttachmentChange2::ChangeSkin(engine::Skeleton* target, const std::strin
     const auto& worn = skeleton->GetSkin();
     if (worn && keepChanged) {
         for (const auto& entry : worn->Entries()) {
-            auto found = m_AttachmentDict.find({entry.slotIndex, entry.name, entry.attachment.get()});
+            auto found = m_AttachmentDict.find({entry.slotIndex, entry.name, entry.attachment});
             if (found == m_AttachmentDict.end()) continue;
             kept.push_back({entry.slotIndex, entry.name, engine::CopyAttachment(*entry.attachment, cloneMeshesAsLinked),
                             found->second});
@@ -262,7 +262,7 @@ void RigAttachmentChange2::ChangeSkin(engine::Skeleton* target, const std::strin
         for (auto& k : kept) {
             customSkin->SetAttachment(k.slotIndex, k.name, k.copy);
             // Recorded again, so the next switch carries them over as well.
-            m_AttachmentDict[{k.slotIndex, k.name, k.copy.get()}] = std::move(k.slotName);
+            m_AttachmentDict[{k.slotIndex, k.name, k.copy}] = std::move(k.slotName);
         }
     }
     skeleton->SetSlotsToSetupPose();

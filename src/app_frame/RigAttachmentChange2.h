@@ -59,8 +59,11 @@ public:
     std::shared_ptr<engine::Skin> customSkin;
     std::shared_ptr<engine::Material> sourceMaterial;
     std::map<std::string, std::shared_ptr<engine::Material>> m_slotDict;
-    // (slot index, attachment name, attachment) -> slot name.
-    std::map<std::tuple<int, std::string, const engine::Attachment*>, std::string> m_AttachmentDict;
+    // (slot index, attachment name, attachment) -> slot name. The key holds the attachment itself:
+    // a replaced clone freed while only its address was kept could hand that address to the next
+    // clone, and two records would fall into one.
+    using AttachmentKey = std::tuple<int, std::string, std::shared_ptr<const engine::Attachment>>;
+    std::map<AttachmentKey, std::string> m_AttachmentDict;
 
 private:
     void PrepareSkin(engine::Skeleton* target);

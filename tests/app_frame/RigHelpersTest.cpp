@@ -152,6 +152,10 @@ TEST_F(RigHelpersTest, CachedPicturesTakeTheirSizeByPlaceholderAndTrim) {
     EXPECT_EQ(change->m_AttachmentDict.size(), 3u);
     EXPECT_EQ(DynamicAssetManager::Instance()->Cached().size(), 3u) << "each picture is a kept reference of the cache";
 
+    // Every picture put into the skin keeps its own record, however often the slot changes.
+    for (const DynamicAssetData* data : {&plain, &big, &trimmed}) change->ChangeTexture2(&dressed, "eye", *data, 8, 0);
+    EXPECT_EQ(change->m_AttachmentDict.size(), 6u);
+
     change->ChangeTexture2(&dressed, "eye", plain, 8, 3);
     EXPECT_EQ(CountLogs(engine::LogType::Warning, "Not attachment found for slot: eye"), 1);
     DynamicAssetManager::LoadTextureDelegate = nullptr;
