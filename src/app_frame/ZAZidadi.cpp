@@ -1,6 +1,8 @@
 #include "app_frame/ZAZidadi.h"
 
 #include <cctype>
+#include <cmath>
+#include <vector>
 
 #include "app_frame/PromoteManager.h"
 #include "app_frame/RZApplication.h"
@@ -8,8 +10,10 @@
 #include "app_frame/ZAZidadi_H5.h"
 #include "app_frame/ZAZidadi_IOS.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
@@ -437,6 +441,40 @@ std::string ZAZidadi::GetWritableFolderPath(const std::string& folder) {
 
 void ZAZidadi::RegisterNotification() { CallAction_Void(ZAZidadiAction::ACTION_VOID_REGISTER_NOFITIFCATION); }
 void ZAZidadi::ClearAllLocalNotifications() { CallAction_Void(ZAZidadiAction::_ACTION_VOID_LOCAL_NOTIFI_CLEARALL); }
+namespace {
+
+// One of the "|||"-separated texts, each as likely as the others.
+std::string getRandomString(const std::string& texts) {
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    for (std::size_t at; (at = texts.find("|||", from)) != std::string::npos; from = at + 3)
+        pieces.push_back(texts.substr(from, at - from));
+    pieces.push_back(texts.substr(from));
+    return pieces[static_cast<std::size_t>(engine::Random::Shared().Range(0, static_cast<int>(pieces.size())))];
+}
+
+} // namespace
+
+void ZAZidadi::AddCommonLocalNotifications(const std::string& morrowMsg, const std::string& day357Msg,
+                                           const std::string& day468Msg) {
+    const engine::DateTime now = engine::Clock::Now();
+    const engine::DateTime today = now.Date();
+    const int hour = now.Hour();
+    auto schedule = [&](const std::string& texts, engine::DateTime at) {
+        const double seconds = std::floor((at - now).TotalSeconds());
+        AddLocalNotification(getRandomString(texts), static_cast<float>(seconds), false, "notifi.mp3");
+    };
+    if (hour >= 6 && hour <= 22) {
+        AddLocalNotification(getRandomString(morrowMsg), 86400.0f, false, "notifi.mp3");
+    } else {
+        schedule(morrowMsg, today.AddDays(hour < 6 ? 0 : 1).AddHours(22));
+    }
+    // Still night counts as the day before.
+    const int first = hour < 6 ? 1 : 2;
+    for (int k = 0; k < 3; ++k) schedule(day357Msg, today.AddDays(first + 2 * k).AddHours(12));
+    for (int k = 0; k < 3; ++k) schedule(day468Msg, today.AddDays(first + 1 + 2 * k).AddHours(18));
+}
+
 void ZAZidadi::GameCenterLogin() { CallAction_Void(ZAZidadiAction::_ACTION_VOID_GAMECENTER_LOGIN); }
 void ZAZidadi::GameCenterShowLeaderBoard() { CallAction_Void(ZAZidadiAction::_ACTION_VOID_GAMECENTER_SHOW_LEADERBOARD); }
 void ZAZidadi::GameCenterShowAchievement() { CallAction_Void(ZAZidadiAction::_ACTION_VOID_GAMECENTER_SHOW_ACHIEVEMENT); }

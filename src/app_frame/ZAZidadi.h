@@ -174,6 +174,11 @@ public:
     bool IsIPhone() { return false; }
     bool IsIPad() { return false; }
     bool IsIphoneXSeries() { return false; }
+    bool IsIPhone5() { return false; }
+    bool IsIosLowPerformanceDevice() { return false; }
+    bool IsIosLowPerformanceDeviceIPad2() { return false; }
+    bool IsIosLowPerformanceDeviceIPad2Mini1() { return false; }
+    bool IsIosRetina() { return false; }
     virtual bool HasIDFA() { return false; }
     float getIOSDisplayScaleTimes() { return 1.0f; }
     float GetDeviceOSVersion() { return 0.0f; }
@@ -189,6 +194,11 @@ public:
     // Builds "text|seconds|flag|sound" and, as on the phone, schedules nothing.
     virtual std::string AddLocalNotification(const std::string& notifiText, float waitSecond, bool clearAllNotifi,
                                              const std::string& soundFileName) = 0;
+    // The common reminders, each text picked at random among the "|||"-separated ones of its
+    // argument: the next day's at 22:00 (or a day from now in the daytime), three at 12:00 and three
+    // at 18:00 on the days after (counted from the day before when it is still night).
+    void AddCommonLocalNotifications(const std::string& morrowMsg, const std::string& day357Msg,
+                                     const std::string& day468Msg);
     void GameCenterLogin();
     void GameCenterShowLeaderBoard();
     void GameCenterShowAchievement();
@@ -265,6 +275,9 @@ public:
 
     // Forgets the store name asked once per run (tests start a fresh run).
     static void ResetStoreNameForTests();
+
+    // The answer to a camera permission request; the host sends none, so nothing raises it.
+    static BridgeEvent<bool>& OnRequestCameraPermissionCallback();
 
 protected:
     // Writes the PNG bytes to the album folder and tells the host; shared by the album saves.

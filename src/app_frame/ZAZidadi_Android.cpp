@@ -112,3 +112,8 @@ std::string ZAZidadi_Android::AddLocalNotification(const std::string& notifiText
     return notifiText + "|" + engine::NumberText::General15(waitSecond) + "|" + (clearAllNotifi ? "1" : "0") + "|" +
            soundFileName;
 }
+
+BridgeEvent<bool>& ZAZidadi_Android::OnRequestCameraPermissionCallback() {
+    static BridgeEvent<bool> event;
+    return event;
+}

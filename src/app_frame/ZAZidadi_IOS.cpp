@@ -100,12 +100,12 @@ bool ZAZidadi_IOS::SaveLastScreenshotToSystemAlbum(const std::string&) {
     return true;
 }
 
-void ZAZidadi_IOS::StartBanner() { CallAction_Void(7010); }
+void ZAZidadi_IOS::StartBanner() { CallAction_Void(ZAZidadiAction::_ACTION_VOID_START_BANNER); }
 
 engine::Vector2 ZAZidadi_IOS::GetBannerRealSize(char adSize) { return FixedBannerSize(adSize); }
 
 void ZAZidadi_IOS::FirstTimeRating(const std::string& title, const std::string& msg, const std::string& rateUrl) {
-    CallAction_Void(124, title + "," + msg + "," + rateUrl);
+    CallAction_Void(ZAZidadiAction::_ACTION_VOID_FIRST_TIME_RATE, title + "," + msg + "," + rateUrl);
 }
 
 std::string ZAZidadi_IOS::GetDeviceOSFullname() {
@@ -127,10 +127,10 @@ std::string ZAZidadi_IOS::AddLocalNotification(const std::string& notifiText, fl
     return text;
 }
 
-void ZAZidadi_IOS::SetGDPRAdsConsent(bool consent) { CallAction_Void(132, consent ? "1" : "0"); }
+void ZAZidadi_IOS::SetGDPRAdsConsent(bool consent) { CallAction_Void(ZAZidadiAction::_ACTION_VOID_SET_GDPR_CONSENT, consent ? "1" : "0"); }
 
 GDPRConsentStatus ZAZidadi_IOS::GetGDPRAdsConsent() {
-    const auto answer = CallAction_Retstr(138);
+    const auto answer = CallAction_Retstr(ZAZidadiAction::_ACTION_RETSTR_GDPR_CONSENT);
     if (answer == "00" || answer == "01") return GDPRConsentStatus::SDK_NOT_INITIALIZED;
     if (answer == "10") return GDPRConsentStatus::NO_USER_CONSENT;
     return GDPRConsentStatus::HAS_USER_CONSENT;

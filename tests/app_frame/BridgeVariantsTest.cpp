@@ -6,6 +6,7 @@
 
 #include "app_frame/ZAZidadi_H5.h"
 #include "app_frame/ZAZidadi_IOS.h"
+#include "engine/core/DateTime.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
@@ -184,6 +185,41 @@ TEST_F(BridgeVariants, IosNotificationSoundAndAlbumNeedRealFiles) {
     EXPECT_TRUE(host->calls.empty());
     EXPECT_FALSE(ios.SaveLastScreenshotToSystemAlbum("PetHouse")) << "no capture yet";
     EXPECT_TRUE(host->calls.empty());
+}
+
+TEST_F(BridgeVariants, CommonRemindersFollowTheHourOfTheDay) {
+    ZAZidadi_IOS::SetNativeHost(host);
+    ZAZidadi_IOS ios;
+    struct Case {
+        int hour, minute;
+        std::vector<std::string> expected;  // the seconds of each notice, in order
+    };
+    const Case cases[] = {
+        {23, 30, {"81000", "131400", "304200", "477000", "239400", "412200", "585000"}},
+        {5, 0, {"61200", "111600", "284400", "457200", "219600", "392400", "565200"}},
+        {12, 0, {"86400", "172800", "345600", "518400", "280800", "453600", "626400"}},
+    };
+    for (const Case& c : cases) {
+        wallClock().SetLocalNow(*engine::DateTime::FromParts(2026, 3, 10, c.hour, c.minute));
+        host->calls.clear();
+        ios.AddCommonLocalNotifications("tomorrow", "a|||b", "c");
+        ASSERT_EQ(host->calls.size(), 7u) << c.hour;
+        for (std::size_t i = 0; i < 7; ++i) {
+            EXPECT_EQ(host->calls[i].action, ZAZidadiAction::_ACTION_VOID_LOCAL_NOTIFI_ADD);
+            const std::string param = host->calls[i].param.value_or("");
+            const auto bar = param.find('|');
+            const auto next = param.find('|', bar + 1);
+            EXPECT_EQ(param.substr(bar + 1, next - bar - 1), c.expected[i]) << c.hour << " notice " << i;
+            const std::string text = param.substr(0, bar);
+            if (i == 0) EXPECT_EQ(text, "tomorrow");
+            else if (i < 4) EXPECT_TRUE(text == "a" || text == "b") << text;
+            else EXPECT_EQ(text, "c");
+        }
+    }
+    EXPECT_FALSE(ios.IsIPhone5());
+    EXPECT_FALSE(ios.IsIosRetina());
+    EXPECT_FALSE(ios.IsIosLowPerformanceDevice() || ios.IsIosLowPerformanceDeviceIPad2() ||
+                 ios.IsIosLowPerformanceDeviceIPad2Mini1());
 }
 
 TEST_F(BridgeVariants, WebBridgeKeepsCallbacksApartAndShowsNothing) {
