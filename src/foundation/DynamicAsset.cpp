@@ -48,6 +48,16 @@ engine::SkeletonAnimation* DynamicAsset::Skeleton() {
     return found;
 }
 
+engine::SkeletonGraphic* DynamicAsset::SkeletonUI() {
+    if (auto* cached = _SkeletonUI.Get()) return cached;
+    auto* found = gameObject()->GetComponent<engine::SkeletonGraphic>();
+    if (found) {
+        _SkeletonUI = engine::ComponentHandle<engine::SkeletonGraphic>(found);
+        target = engine::ComponentHandle<engine::Component>(found);
+    }
+    return found;
+}
+
 void DynamicAsset::ResolveTarget() {
     if (Lookup(_Image) || Lookup(_RawImage) || Lookup(_SpriteRender) || Lookup(_mMeshRenderer)) return;
     Lookup(_skeletonRenderer);
@@ -112,12 +122,18 @@ engine::Vector2 DynamicAsset::offset() const {
 }
 
 bool DynamicAsset::IsRig() const { return gameObject()->GetComponent<engine::SkeletonAnimation>() != nullptr; }
+bool DynamicAsset::IsRigUI() const { return gameObject()->GetComponent<engine::SkeletonGraphic>() != nullptr; }
 
 void DynamicAsset::ChangeRigSkeleton(std::shared_ptr<engine::SkeletonDataAsset> skeletonData, std::shared_ptr<DynamicAssetData> data) {
-    engine::SkeletonAnimation* skeleton = Skeleton();
-    if (!skeleton) return;
-    skeleton->skeletonDataAsset = std::move(skeletonData);
-    skeleton->Initialize(true);
+    if (engine::SkeletonAnimation* skeleton = Skeleton()) {
+        skeleton->skeletonDataAsset = std::move(skeletonData);
+        skeleton->Initialize(true);
+    } else if (engine::SkeletonGraphic* graphic = SkeletonUI()) {
+        graphic->skeletonDataAsset = std::move(skeletonData);
+        graphic->Initialize(true);
+    } else {
+        return;
+    }
     assetData = std::move(data);
 }
 
@@ -179,6 +195,9 @@ void DynamicAsset::ApplyToTarget(bool forceLoad) {
         if (isAutoNativeSize && mTexture) raw->SetNativeSize();
     } else if (auto* renderer = Lookup(_SpriteRender)) {
         if (!renderer->sprite || !isForceNoUpdate) renderer->sprite = CreateSprite(forceLoad);
+    } else if (auto* graphic = SkeletonUI()) {
+        if (!graphic->overrideTexture || !isForceNoUpdate) graphic->overrideTexture = mTexture;
+        if (isAutoNativeSize && mTexture) graphic->SetNativeSize();
     } else if (auto* mesh = Lookup(_mMeshRenderer)) {
         const auto& materials = mesh->sharedMaterials();
         if (materialIndex >= 0 && materialIndex < static_cast<int>(materials.size())) {

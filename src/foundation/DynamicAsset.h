@@ -1,8 +1,8 @@
 #pragma once
 // Shows a run-time image on its object: loads the texture of its asset data (or of a plain byte-asset
 // path) through the shared image cache, cuts the named sprite and hands the result to whatever
-// displays it here (UI image, raw UI image, sprite renderer, mesh renderer, a skeleton's atlas
-// material, or a SetTextureScript). While it exists it holds exactly one cache reference, on the path
+// displays it here (UI image, raw UI image, sprite renderer, UI skeleton graphic, mesh renderer, a
+// skeleton's atlas material, or a SetTextureScript). While it exists it holds exactly one cache reference, on the path
 // it shows; destruction gives it back. A path that fails to load is logged once and not fetched again
 // by this component until its path changes or a forced load asks. Main thread; every operation is
 // safe inside updates and callbacks.
@@ -18,6 +18,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectHandle.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeletonrender/SkeletonGraphic.h"
 #include "engine/skeletonrender/SkeletonRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -57,13 +58,13 @@ public:
     const std::shared_ptr<engine::Texture2D>& mainTexture() const { return mTexture; }
     const std::string& CurrentPath() const { return currentPath; }
     bool IsRig() const;
-    bool IsRigUI() const { return false; } // no UI skeleton graphic in this engine
+    bool IsRigUI() const;
 
     // The settings a template may set (the asset data is set in code).
     static const engine::FieldTable& Fields();
 
-    // Gives an animated skeleton target new skeleton data (re-initialised, overwriting) and stores
-    // the asset data without loading; nothing for other targets.
+    // Gives an animated skeleton or UI skeleton graphic target new skeleton data (re-initialised,
+    // overwriting) and stores the asset data without loading; nothing for other targets.
     void ChangeRigSkeleton(std::shared_ptr<engine::SkeletonDataAsset> skeletonData, std::shared_ptr<DynamicAssetData> data);
 
 protected:
@@ -93,6 +94,7 @@ private:
     template <class T>
     T* Lookup(engine::ComponentHandle<T>& cache);
     engine::SkeletonAnimation* Skeleton();
+    engine::SkeletonGraphic* SkeletonUI();
 
     std::shared_ptr<DynamicAssetData> assetData;
     std::string _spriteName;
@@ -104,6 +106,7 @@ private:
     engine::ComponentHandle<engine::SkeletonRenderer> _skeletonRenderer;
     engine::ComponentHandle<SetTextureScript> _script;
     engine::ComponentHandle<engine::SkeletonAnimation> _skeleton;
+    engine::ComponentHandle<engine::SkeletonGraphic> _SkeletonUI;
     std::string currentPath;
     std::optional<SpriteInfo> spriteInfo;
     std::shared_ptr<engine::Texture2D> mTexture;

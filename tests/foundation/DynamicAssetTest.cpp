@@ -4,8 +4,12 @@
 #include <map>
 #include <stdexcept>
 #include "engine/render/Material.h"
+#include "engine/skeleton/SkeletonDataAsset.h"
+#include "engine/skeleton/SkeletonFixture.h"
+#include "engine/skeletonrender/SkeletonGraphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/DynamicAsset.h"
 #include "foundation/DynamicAssetManager.h"
 #include "foundation/FoundationTypes.h"
@@ -184,6 +188,44 @@ TEST_F(DynamicAssetTest, MaterialTargetsGetTheTextureUnderTheirPropertyName) {
     Step();
     ASSERT_TRUE(asset->mainTexture());
     EXPECT_EQ(holder->material->GetTexture("_PaintTex"), asset->mainTexture());
+}
+
+TEST_F(DynamicAssetTest, AUiSkeletonGraphicDrawsThePictureAndTakesNewSkeletons) {
+    auto pet = skeletontest::MakePet();
+    auto* object = engine::GameObject::Create("RigUI");
+    auto* graphic = object->AddComponent<engine::SkeletonGraphic>();
+    graphic->skeletonDataAsset = engine::SkeletonDataAsset::FromData(pet.data);
+    auto* asset = object->AddComponent<DynamicAsset>();
+    asset->isAutoNativeSize = true;
+    asset->targetPath = "ui/big.png.bytes";
+    EXPECT_TRUE(asset->IsRigUI());
+    EXPECT_FALSE(asset->IsRig());
+    Step();
+    ASSERT_TRUE(asset->mainTexture());
+    EXPECT_EQ(graphic->overrideTexture, asset->mainTexture());
+    EXPECT_GT(object->GetComponent<engine::RectTransform>()->sizeDelta().x, 0) << "native size taken";
+
+    // A picture already there stays when told not to update.
+    auto placed = engine::Texture2D::Create(8, 8);
+    graphic->overrideTexture = placed;
+    asset->isForceNoUpdate = true;
+    asset->LoadTexture(true);
+    EXPECT_EQ(graphic->overrideTexture, placed);
+
+    auto other = skeletontest::MakePet();
+    auto data = std::make_shared<DynamicAssetData>();
+    data->path = "ui/other.png.bytes";
+    const auto newSkeleton = engine::SkeletonDataAsset::FromData(other.data);
+    asset->ChangeRigSkeleton(newSkeleton, data);
+    EXPECT_EQ(graphic->skeletonDataAsset, newSkeleton);
+    ASSERT_TRUE(graphic->valid());
+    EXPECT_EQ(asset->dynamicAssetData(), data);
+    EXPECT_EQ(asset->CurrentPath(), "ui/big.png.bytes") << "stored, not loaded";
+
+    // Neither kind of skeleton: nothing changes.
+    auto* plain = engine::GameObject::Create("Plain")->AddComponent<DynamicAsset>();
+    plain->ChangeRigSkeleton(newSkeleton, data);
+    EXPECT_EQ(plain->dynamicAssetData(), nullptr);
 }
 
 TEST_F(DynamicAssetTest, ATemplatePlacesTheComponentWithAPlainPath) {
