@@ -1,6 +1,7 @@
 #include "content/BackgroundDownloadTask.h"
 
 #include <algorithm>
+#include <cctype>
 #include "content/BackgroundResManager.h"
 #include "content/WebRequestDownload.h"
 #include "engine/core/Clock.h"
@@ -58,7 +59,7 @@ engine::Task BackgroundDownloadTask::Run(TaskState stopAt, bool skipError) {
             co_await engine::NextFrame{};
             co_return;
         }
-        if (isErrorExist && skipError) co_return;
+        if (isRefused || (isErrorExist && skipError)) co_return;
         switch (_state) {
         case TaskState::ToBeDownloaded: co_await Download(); break;
         case TaskState::ToBeUncompressed: co_await Uncompress(); break;
@@ -69,11 +70,40 @@ engine::Task BackgroundDownloadTask::Run(TaskState stopAt, bool skipError) {
     }
 }
 
+bool BackgroundDownloadTask::IsAllowedAddress(const std::string& address) {
+    auto lower = address;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    auto hostAfter = [&](std::size_t schemeLength) {
+        const std::string rest = lower.substr(schemeLength);
+        const std::size_t end = rest.find_first_of("/?#");
+        return rest.substr(0, end);
+    };
+    if (lower.rfind("https://", 0) == 0) return !hostAfter(8).empty();
+    if (lower.rfind("http://", 0) == 0) {
+        std::string host = hostAfter(7);
+        if (const auto colon = host.rfind(':'); colon != std::string::npos && host.find(']') == std::string::npos)
+            host.resize(colon);  // the port
+        else if (host.rfind("[::1]", 0) == 0)
+            host = "[::1]";
+        return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+    }
+    return false;
+}
+
 engine::Task BackgroundDownloadTask::Download() {
     if (FileFullName().empty()) {
         // A stored name that would leave the background folder: nothing is fetched or written.
         engine::LogError("BackgroundDownloadTask: refused file name \"" + fileName + "\"");
         isErrorExist = true;
+        isRefused = true;
+        co_await engine::NextFrame{};
+        co_return;
+    }
+    if (!IsAllowedAddress(url)) {
+        engine::LogError("BackgroundDownloadTask: refused the address " + url + fileName +
+                         ": hot-fix archives are fetched over https only");
+        isErrorExist = true;
+        isRefused = true;
         co_await engine::NextFrame{};
         co_return;
     }

@@ -22,6 +22,13 @@ public:
     std::string deployedTime;
     TaskState _state = TaskState::ToBeDownloaded;
     bool isErrorExist = false;  // a step failed since the game started; not stored
+    // The task can never be fetched (an address that is not https, a name that leaves the folder):
+    // its runs end at once instead of asking again. Not stored.
+    bool isRefused = false;
+
+    // Hot-fix archives are code and content for the installed packages, so they come over https
+    // only; plain http is let through to this machine's own loopback address alone.
+    static bool IsAllowedAddress(const std::string& address);
 
     BackgroundDownloadTask() = default;
     // Splits the address after its last "/".
@@ -34,7 +41,8 @@ public:
     // The zip's path, or "" when the stored name is not one plain path segment.
     std::string FileFullName() const;
 
-    // Steps until the state is `stopAt`, the task has finished, or (with skipError) a step failed.
+    // Steps until the state is `stopAt`, the task has finished, it is refused, or (with skipError) a
+    // step failed.
     engine::Task Run(TaskState stopAt, bool skipError);
     engine::Task Download();
     engine::Task Uncompress();

@@ -153,4 +153,31 @@ TEST_F(BackgroundResManagerTest, AStoredNameThatLeavesTheFolderIsNeverFetched) {
     EXPECT_TRUE(server.Requests().empty());
 }
 
+TEST_F(BackgroundResManagerTest, HotFixArchivesComeOverHttpsOrFromThisMachineOnly) {
+    struct Case {
+        const char* address;
+        bool allowed;
+    };
+    for (const Case c : {Case{"https://cdn.example.com/hot/v1/hot.zip", true}, Case{"HTTPS://cdn.example.com/h.zip", true},
+                         Case{"http://127.0.0.1:8080/hot/hot.zip", true}, Case{"http://localhost/hot.zip", true},
+                         Case{"http://[::1]:9/hot.zip", true}, Case{"http://cdn.example.com/hot/hot.zip", false},
+                         Case{"http://127.0.0.1.evil.com/hot.zip", false}, Case{"http://localhost@evil.com/hot.zip", false},
+                         Case{"ftp://cdn.example.com/hot.zip", false}, Case{"file:///etc/hot.zip", false},
+                         Case{"https:///hot.zip", false}})
+        EXPECT_EQ(BackgroundDownloadTask::IsAllowedAddress(c.address), c.allowed) << c.address;
+
+    // A stored task with a plain http address elsewhere fails at once: nothing fetched, no retries.
+    failOnErrorLogs = false;
+    auto plain = Task("hot.zip", 0);
+    plain["url"] = "http://cdn.example.com/hot/";
+    SaveList({plain});
+    auto task = BackgroundResManager::Instance()->tasks[0];
+    auto handle = BackgroundResManager::Instance()->StartCoroutine(task->Run(TaskState::ToBeCopied, false));
+    for (int i = 0; i < 10 && handle.IsRunning(); ++i) Step();
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_TRUE(task->isErrorExist);
+    EXPECT_EQ(task->state(), TaskState::ToBeDownloaded);
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "hot-fix archives are fetched over https only"), 1);
+}
+
 } // namespace
