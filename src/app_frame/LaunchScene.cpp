@@ -5,6 +5,7 @@
 #include "app_frame/FirstSceneOpener.h"
 #include "app_frame/RZApplication.h"
 #include "app_frame/RunaGameLauncher.h"
+#include "content/Loader.h"
 #include "engine/graphics/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -95,4 +96,8 @@ void LaunchScene::Build(engine::Scene& scene) {
     application->AddComponent<FirstSceneOpener>();
 
     scene.CreateObject("RunaGameLauncher")->AddComponent<RunaGameLauncher>();
+
+    // The first scene's objects are made: from now on the image cache reads image bytes through the
+    // resource manager, so every dynamic image of the game can load.
+    Loader::InitLoader();
 }

@@ -9,7 +9,10 @@
 #include "app_frame/RZApplication.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
+#include "foundation/DynamicAsset.h"
+#include "foundation/DynamicAssetManager.h"
 
 namespace {
 
@@ -25,9 +28,11 @@ bool MainIsActive() {
 // the game's package, with the application object carried over.
 TEST_F(LaunchSceneTest, StartsFromTheFirstSceneIntoMain) {
     failOnErrorLogs = false;  // the launcher's settings line is an error-level line by design
+    DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
     LaunchScene::Register();
     ASSERT_TRUE(SceneResourcesManager::LoadSceneAsync(LaunchScene::kSceneName, engine::LoadSceneMode::Single));
     Step();
+    EXPECT_TRUE(DynamicAssetManager::LoadTextureBytesDelegate) << "the first scene names the image cache's bytes source";
 
     engine::GameObject* app = engine::GameObject::Find("_QVLibraryRuna_");
     ASSERT_NE(app, nullptr);
@@ -79,6 +84,17 @@ TEST_F(LaunchSceneTest, StartsFromTheFirstSceneIntoMain) {
     EXPECT_TRUE(opener->openedFirstScene());
     // The hidden switches outlive the first scene.
     EXPECT_NE(engine::GameObject::Find(RunaGameLauncher::kLogSwitcher), nullptr);
+
+    // The first page's badge is a dynamic image read from the game's package.
+    Step(2);
+    engine::GameObject* badge = engine::GameObject::Find("StartBadge/Badge");
+    ASSERT_NE(badge, nullptr);
+    auto* image = badge->GetComponent<DynamicAsset>();
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->mainTexture());
+    EXPECT_EQ(image->mainTexture()->Width(), 64);
+    EXPECT_EQ(badge->GetComponent<engine::RawImage>()->texture, image->mainTexture());
+    DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
 }
 
 // Without packages both waits still end; "Main" cannot be found, so the launch screen stays.
