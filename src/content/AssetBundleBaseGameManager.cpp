@@ -403,6 +403,7 @@ void AssetBundleBaseGameManager<T>::ResetForTests() {
     for (auto& [name, bundle] : assetbundleDic)
         if (bundle) bundle->Unload(false);
     assetbundleDic.clear();
+    OnClickRetry = nullptr;
 }
 
 // --- the web road: preloading by requests ---

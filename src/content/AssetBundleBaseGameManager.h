@@ -97,8 +97,11 @@ public:
     // Registers the scene with the engine's scene list from its bundle and starts loading it; none
     // when the manager is not ready, the scene is unknown or its bundle does not load.
     engine::AsyncOperationPtr LoadSceneAsync(const std::string& scene_name, engine::LoadSceneMode mode);
+    // The asset from the bundles on disk at once; failing that, the first listed bundle is fetched
+    // (LoadAssetBundlePromise). A failed fetch asks `onClickRetry` (the first hook given becomes this
+    // manager type's OnClickRetry): retry requests again, give up rejects. Never left pending.
     template <class U>
-    engine::Promise<std::shared_ptr<U>> LoadAssetPromise(std::string asset, std::function<bool()> onClickRetry = {});
+    engine::Promise<std::shared_ptr<U>> LoadAssetPromise(std::string asset, std::function<void(std::function<void(bool)>)> onClickRetry = {});
     bool HasAsset(std::string asset) const;
 
     // --- The road for builds that fetch their packages through web requests (file addresses on
@@ -154,7 +157,8 @@ public:
     static void Error(const std::string& msg, const ErrorAction& onError, bool logError);
     static bool ShouldFallbackFromMain(const std::string& mainAsset, const std::string& asset);
 
-    // Unloads every bundle of this type's map and forgets the managers' state (tests, a new engine).
+    // Unloads every bundle of this type's map and forgets the managers' state and retry hook (tests,
+    // a new engine).
     static void ResetForTests();
 
 protected:
@@ -215,12 +219,11 @@ std::shared_ptr<U> AssetBundleBaseGameManager<T>::LoadAsset(std::string asset) {
     }
 }
 
-// Asks for an asset as a promise. Settles at once from the bundles on disk: resolves with the asset,
-// or rejects when the manager is not ready, no bundle lists the asset, or no listed bundle yields it.
-// A retry hook answered true tries once more; false (or no hook) rejects, so the promise never hangs.
 template <class T>
 template <class U>
-engine::Promise<std::shared_ptr<U>> AssetBundleBaseGameManager<T>::LoadAssetPromise(std::string asset, std::function<bool()> onClickRetry) {
+engine::Promise<std::shared_ptr<U>> AssetBundleBaseGameManager<T>::LoadAssetPromise(std::string asset,
+                                                                                  std::function<void(std::function<void(bool)>)> onClickRetry) {
+    if (!OnClickRetry && onClickRetry) OnClickRetry = onClickRetry;
     engine::Promise<std::shared_ptr<U>> promise;
     if (!IsReady) {
         promise.Reject(std::string(ClassName()) + " is NOT ready");
@@ -233,16 +236,42 @@ engine::Promise<std::shared_ptr<U>> AssetBundleBaseGameManager<T>::LoadAssetProm
         promise.Reject("can NOT find asset's assetbundles:" + asset);
         return promise;
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        for (const auto& name : *names) {
-            auto bundle = LoadAssetBundleAndDependencies(name, false);
-            if (!bundle) continue;
-            if (auto object = BundleAssetDecoders::Load<U>(*bundle, resolved)) promise.Resolve(object);
-            else promise.Reject("the assetbundle " + name + " lacks " + resolved);
-            return promise;
-        }
-        if (attempt > 0 || !onClickRetry || !onClickRetry()) break;
+    for (const auto& name : *names) {
+        auto bundle = LoadAssetBundleAndDependencies(name, false);
+        if (!bundle) continue;
+        if (auto object = BundleAssetDecoders::Load<U>(*bundle, resolved)) promise.Resolve(object);
+        else promise.Reject("the assetbundle " + name + " lacks " + resolved);
+        return promise;
     }
-    promise.Reject("can NOT load asset's assetbundles:" + asset);
+    // Nothing on disk yields it: fetch the first bundle (copied, or requested by the web road).
+    const std::string first = names->front();
+    const engine::ComponentHandle<T> self(static_cast<T*>(this));
+    LoadAssetBundlePromise(first).Then(
+        [promise, resolved, first](const BundlePtr& bundle) {
+            auto object = bundle ? BundleAssetDecoders::Load<U>(*bundle, resolved) : nullptr;
+            if (object) promise.Resolve(object);
+            else promise.Reject("the assetbundle " + first + " lacks " + resolved);
+        },
+        [promise, asset, onClickRetry, self](const std::string& error) {
+            if (!onClickRetry) {
+                promise.Reject(error);
+                return;
+            }
+            try {
+                onClickRetry([promise, asset, onClickRetry, self, error](bool retry) {
+                    T* manager = self.Get();
+                    // Given up (or nobody left to ask again): the promise ends with the fetch's error.
+                    if (!retry || manager == nullptr) {
+                        promise.Reject(error);
+                        return;
+                    }
+                    manager->template LoadAssetPromise<U>(asset, onClickRetry)
+                        .Then([promise](const std::shared_ptr<U>& o) { promise.Resolve(o); },
+                              [promise](const std::string& e) { promise.Reject(e); });
+                });
+            } catch (const std::exception& e) {
+                promise.Reject(e.what());
+            }
+        });
     return promise;
 }

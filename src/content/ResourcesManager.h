@@ -46,9 +46,9 @@ public:
     static std::string ResourcesPathOf(const std::string& asset);
 
     template <class T>
-    static engine::Promise<std::shared_ptr<T>> LoadPromise(const std::string& asset, bool isMainApp, std::function<bool()> onClickRetry = {});
+    static engine::Promise<std::shared_ptr<T>> LoadPromise(const std::string& asset, bool isMainApp, std::function<void(std::function<void(bool)>)> onClickRetry = {});
     template <class T>
-    static engine::Promise<std::shared_ptr<T>> LoadByRelativePathPromise(const std::string& assetName, std::function<bool()> onClickRetry = {}) {
+    static engine::Promise<std::shared_ptr<T>> LoadByRelativePathPromise(const std::string& assetName, std::function<void(std::function<void(bool)>)> onClickRetry = {}) {
         return LoadPromise<T>(SUBGAME_RESOURCES_DIRECTORY + assetName, false, std::move(onClickRetry));
     }
     template <class T>
@@ -95,7 +95,7 @@ std::shared_ptr<T> ResourcesManager::Load(const std::string& asset, bool isMainA
 // Asks for an asset as a promise: the built-in resources first (unlike Load), then the packages, the
 // game's own falling back to the main package. Always settles, at once.
 template <class T>
-engine::Promise<std::shared_ptr<T>> ResourcesManager::LoadPromise(const std::string& asset, bool isMainApp, std::function<bool()> onClickRetry) {
+engine::Promise<std::shared_ptr<T>> ResourcesManager::LoadPromise(const std::string& asset, bool isMainApp, std::function<void(std::function<void(bool)>)> onClickRetry) {
     using P = engine::Promise<std::shared_ptr<T>>;
     if (asset.empty()) return P::Rejected("asset path is NullOrEmpty");
     const auto pattern = LoadPattern->ResourcesLoadPatternEnum();

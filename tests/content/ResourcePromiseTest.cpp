@@ -34,13 +34,16 @@ TEST_F(ResourcePromiseTest, EveryRequestSettles) {
               "error:can NOT find asset's assetbundles:assets/game/pet/texts/none.txt");
     EXPECT_EQ(Outcome(ResourcesManager::LoadPromise<engine::TextAsset>("", false)), "error:asset path is NullOrEmpty");
 
-    // A bundle whose dependency is missing: the retry question is asked once more, then the promise rejects.
+    // A bundle whose dependency is missing: fetched on its own, it still gives its asset.
     int asked = 0;
-    auto failing = ResourcesManager::LoadByRelativePathPromise<engine::TextAsset>("Texts/pet.txt", [&] { return ++asked < 5; });
-    EXPECT_EQ(Outcome(failing), "error:can NOT load asset's assetbundles:assets/game/pet/texts/pet.txt");
-    EXPECT_EQ(asked, 1);
-    auto refused = ResourcesManager::LoadByRelativePathPromise<engine::TextAsset>("Texts/pet.txt", [] { return false; });
-    EXPECT_TRUE(refused.IsRejected());
+    auto counting = [&asked](std::function<void(bool)> reply) {
+        ++asked;
+        reply(false);
+    };
+    EXPECT_EQ(Outcome(ResourcesManager::LoadByRelativePathPromise<engine::TextAsset>("Texts/pet.txt", counting)), "value:pet");
+    EXPECT_EQ(asked, 0) << "nothing failed, nothing asked";
+    EXPECT_TRUE(AssetBundleSubGameManager::OnClickRetry) << "the first hook given becomes the package's question";
+    EXPECT_FALSE(AssetBundleManager::OnClickRetry) << "each manager type keeps its own";
 
     // Original pattern with nothing built in: rejected instead of left pending.
     ResourcesManager::LoadPattern = std::make_shared<OriginalResourcesLoadPattern>();
@@ -51,6 +54,48 @@ TEST_F(ResourcePromiseTest, EveryRequestSettles) {
     ASSERT_TRUE(all.IsResolved());
     EXPECT_EQ(all.Value()->size(), 2u);
     EXPECT_TRUE(ResourcesManager::LoadByRelativePathPromiseAll<engine::TextAsset>({"Texts/ok.txt", "Texts/none.txt"}).IsRejected());
+}
+
+// A bundle that is nowhere on disk is fetched by request; when that fails the retry question is
+// asked, and a retry after the player put things right gives the asset; giving up rejects.
+TEST_F(ResourcePromiseTest, AFailedFetchAsksTheRetryQuestion) {
+    failOnErrorLogs = false;
+    auto& main = *AssetBundleManager::Instance();
+    auto& sub = *AssetBundleSubGameManager::Instance();
+    StepUntilLaunched(main);
+    sub.Relaunch("pet", false);
+    StepUntilLaunched(sub);
+    const std::string installed = Installed("pet") + "/pet/more_ab";
+    const std::string shipped = Shipped("pet") + "/pet/more_ab";
+    const auto bytes = engine::Files::ReadBytes(shipped);
+    ASSERT_TRUE(bytes);
+    engine::Files::Delete(installed);
+    engine::Files::Delete(shipped);
+
+    int asked = 0;
+    bool fix = true;
+    auto question = [&](std::function<void(bool)> reply) {
+        ++asked;
+        if (fix) engine::Files::WriteBytes(installed, *bytes);
+        reply(fix);
+    };
+    auto pending = [](const auto& p) { return !p.IsResolved() && !p.IsRejected(); };
+    auto fixed = ResourcesManager::LoadByRelativePathPromise<engine::TextAsset>("Texts/ok.txt", question);
+    for (int i = 0; i < 300 && pending(fixed); ++i) Step();
+    EXPECT_EQ(Outcome(fixed), "value:ok");
+    EXPECT_EQ(asked, 1);
+
+    AssetBundleSubGameManager::ResetForTests();  // forget the loaded bundle
+    engine::Files::Delete(installed);
+    fix = false;
+    auto givenUp = ResourcesManager::LoadByRelativePathPromise<engine::TextAsset>("Texts/ok.txt", question);
+    for (int i = 0; i < 300 && pending(givenUp); ++i) Step();
+    EXPECT_TRUE(givenUp.IsRejected());
+    EXPECT_EQ(asked, 2);
+    auto unasked = ResourcesManager::LoadByRelativePathPromise<engine::TextAsset>("Texts/ok.txt");
+    for (int i = 0; i < 300 && pending(unasked); ++i) Step();
+    EXPECT_TRUE(unasked.IsRejected()) << "without a question of its own a failed fetch rejects";
+    EXPECT_EQ(asked, 2);
 }
 
 } // namespace
