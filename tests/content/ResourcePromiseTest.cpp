@@ -69,8 +69,8 @@ TEST_F(ResourcePromiseTest, AFailedFetchAsksTheRetryQuestion) {
     const std::string shipped = Shipped("pet") + "/pet/more_ab";
     const auto bytes = engine::Files::ReadBytes(shipped);
     ASSERT_TRUE(bytes);
-    engine::Files::Delete(installed);
-    engine::Files::Delete(shipped);
+    engine::Files::DeleteFile(installed);
+    engine::Files::DeleteFile(shipped);
 
     int asked = 0;
     bool fix = true;
@@ -86,7 +86,7 @@ TEST_F(ResourcePromiseTest, AFailedFetchAsksTheRetryQuestion) {
     EXPECT_EQ(asked, 1);
 
     AssetBundleSubGameManager::ResetForTests();  // forget the loaded bundle
-    engine::Files::Delete(installed);
+    engine::Files::DeleteFile(installed);
     fix = false;
     auto givenUp = ResourcesManager::LoadByRelativePathPromise<engine::TextAsset>("Texts/ok.txt", question);
     for (int i = 0; i < 300 && pending(givenUp); ++i) Step();
