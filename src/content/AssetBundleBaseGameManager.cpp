@@ -1,5 +1,7 @@
 #include "content/AssetBundleBaseGameManager.h"
 
+#include "foundation/FileHelper.h"
+
 #include <algorithm>
 #include <filesystem>
 #include "content/AssetBundleManager.h"
@@ -87,8 +89,7 @@ engine::Task AssetBundleBaseGameManager<T>::Preprocess(bool isSkipAssetBundle) {
         copyDue = true;
     } else {
         const std::string scratch = Common::GetCacheFileFullName("ResourcesManifest.cfg", P);
-        Common::CopyFile(Common::GetInitialFileFullName("ResourcesManifest.cfg", P), scratch);
-        co_await engine::NextFrame{};
+        co_await Common::StartCopyFile(Common::GetInitialFileFullName("ResourcesManifest.cfg", P), scratch);
         auto shipped = Common::LoadResourcesManifestByPath(scratch);
         if (shipped) {
             auto installed = Common::LoadResourcesManifestByPath(installedPath);
@@ -128,8 +129,7 @@ engine::Task AssetBundleBaseGameManager<T>::CopyAllInitialFiles(bool isSkipAsset
     engine::LogInfo(P + "  Start => CopyAllInitialFiles");
     Store().SetInt(IsCopiedAllInitialFilesKey(), 0);
     for (const char* name : Common::MAIN_CONFIG_NAME_ARRAY) {
-        Common::CopyInitialFile(name, GamePackName);
-        co_await engine::NextFrame{};
+        co_await Common::StartCopyInitialFile(name, GamePackName);
     }
     std::optional<::ResourcesManifest> manifest;
     if (current && *current) {
@@ -156,8 +156,8 @@ engine::Task AssetBundleBaseGameManager<T>::CopyAllInitialFiles(bool isSkipAsset
             continue;
         }
         engine::Files::CreateDirectories(target->parent_path());
-        if (!Settings().IsRealtimeHotFix) Common::CopyInitialFile(ab.AssetBundleName, GamePackName);
-        co_await engine::NextFrame{};
+        if (!Settings().IsRealtimeHotFix) co_await Common::StartCopyInitialFile(ab.AssetBundleName, GamePackName);
+        else co_await engine::NextFrame{};
     }
     Store().SetInt(IsCopiedAllInitialFilesKey(), 1);
     Store().SetString(CopiedVersionKey(), engine::Application::Version());
@@ -224,9 +224,13 @@ typename AssetBundleBaseGameManager<T>::BundlePtr AssetBundleBaseGameManager<T>:
         return nullptr;
     }
     if (!engine::Files::IsFile(*path)) {
-        auto source = engine::ContainedPath(Common::INITIAL_PATH() + "/" + sub, assetbundlename);
+        // First use: copy it from the shipped folder, waiting for the copy. The shipped folder may be
+        // an address, so the source stays text; the name is known to stay inside the package folder.
         auto target = engine::ContainedPath(Common::PATH() + "/" + sub, assetbundlename);
-        if (!source || !target || !Common::CopyFile(source->generic_string(), target->generic_string())) return nullptr;
+        if (!target) return nullptr;
+        const std::string source = Common::INITIAL_PATH() + "/" + sub + "/" + assetbundlename;
+        if (source != target->generic_string()) FileHelper::SyncCopyStreamingAssetsToFile(source, target->generic_string());
+        if (!engine::Files::IsFile(*target)) return nullptr;
         path = target;
     }
     auto bundle = engine::AssetBundle::LoadFromFile(*path);

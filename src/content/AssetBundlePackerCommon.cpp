@@ -1,5 +1,7 @@
 #include "content/AssetBundlePackerCommon.h"
 
+#include "foundation/FileHelper.h"
+
 #include <algorithm>
 #include "engine/bundle/AssetBundle.h"
 #include "engine/core/Log.h"
@@ -56,6 +58,18 @@ bool Common::CopyFile(const std::string& str, const std::string& dest) {
 
 bool Common::CopyInitialFile(const std::string& local_name, const std::string& gameName) {
     return CopyFile(GetInitialFileFullName(local_name, gameName), GetFileFullName(local_name, gameName));
+}
+
+engine::Task Common::StartCopyFile(std::string str, std::string dest) {
+    if (str == dest) {
+        co_await engine::NextFrame{};  // hot-fix off: installed and shipped are one file
+        co_return;
+    }
+    co_await FileHelper::CopyStreamingAssetsToFile(std::move(str), std::move(dest));
+}
+
+engine::Task Common::StartCopyInitialFile(std::string local_name, std::string gameName) {
+    co_await StartCopyFile(GetInitialFileFullName(local_name, gameName), GetFileFullName(local_name, gameName));
 }
 
 std::optional<engine::AssetBundleManifest> Common::LoadMainManifest(const std::string& gameName) {

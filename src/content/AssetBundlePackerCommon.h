@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/task/Task.h"
 // Where the content packages live and how their description files are read. A package P has its
 // shipped copy under the streaming-assets folder and its installed copy under the persistent folder,
 // both in "AssetBundle/P/". The roots follow the platform folders at every call, so a test or the
@@ -47,6 +48,11 @@ public:
     // is written; the answer says whether the target now holds the copy.
     static bool CopyFile(const std::string& str, const std::string& dest);
     static bool CopyInitialFile(const std::string& local_name, const std::string& gameName);
+    // The same step-wise through FileHelper::CopyStreamingAssetsToFile, so a shipped folder that is
+    // an address (a phone's package) is fetched: a source that cannot be read logs "Not exist: " or
+    // the request's error and writes nothing; the task still ends normally.
+    static engine::Task StartCopyFile(std::string str, std::string dest);
+    static engine::Task StartCopyInitialFile(std::string local_name, std::string gameName);
 
     // The package's bundle manifest, or none (logged).
     static std::optional<engine::AssetBundleManifest> LoadMainManifest(const std::string& gameName);
