@@ -1,5 +1,11 @@
 #include "PackageFixture.h"
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/net/HttpServer.h"
+
 #include "engine/scene/GameObject.h"
 #include "engine/templates/ObjectTemplate.h"
 
@@ -53,6 +59,43 @@ TEST_F(PackageManagerTest, FirstRunCopiesThePackageAndLoadsThroughBothPatterns) 
     ResourcesManager::LoadPattern = std::make_shared<AssetBundleLoadPattern>();
     failOnErrorLogs = false;
     EXPECT_FALSE(ResourcesManager::LoadMainAppResource<engine::TextAsset>("Texts/absent.txt"));
+}
+
+// On a phone the shipped folder is an address inside the application package: the first-run copy
+// and a bundle's first-use copy fetch from it.
+TEST_F(PackageManagerTest, AShippedFolderAtAnAddressIsFetched) {
+    ShipMain(2);
+    engine::HttpServer server;
+    const std::filesystem::path shipped = dir / "streaming";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(shipped)) {
+        if (!entry.is_regular_file()) continue;
+        const auto bytes = *engine::Files::ReadBytes(entry.path());
+        server.Get("/sa/" + std::filesystem::relative(entry.path(), shipped).generic_string(), [bytes](const engine::HttpServerRequest&) {
+            return engine::HttpServerResponse{200, "application/octet-stream", std::string(bytes.begin(), bytes.end()), {}};
+        });
+    }
+    ASSERT_TRUE(server.Start(0));
+    engine::Folders::SetStreamingAssets("http://127.0.0.1:" + std::to_string(server.Port()) + "/sa");
+
+    auto& main = *AssetBundleManager::Instance();
+    for (int i = 0; i < 3000 && !main.WaitForLaunch(); ++i) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(main.IsReady);
+    EXPECT_EQ(main.Version, 2u);
+    for (const char* file : {"AssetBundle", "ResourcesManifest.cfg", "mainapp/common_ab"})
+        EXPECT_EQ(engine::Files::ReadBytes(Installed("mainapp") + "/" + file), engine::Files::ReadBytes(shipped / "AssetBundle/mainapp" / file))
+            << file;
+
+    // A bundle gone from the installed folder is fetched again on its first use.
+    AssetBundleManager::ResetForTests();
+    ASSERT_TRUE(engine::Files::DeleteFile(Installed("mainapp") + "/mainapp/common_ab"));
+    auto text = ResourcesManager::Load<engine::TextAsset>("Assets/MainApp/Texts/hello.txt");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), "main text");
+    EXPECT_TRUE(engine::Files::IsFile(Installed("mainapp") + "/mainapp/common_ab"));
+    server.Stop();
 }
 
 TEST_F(PackageManagerTest, VersionCheckDecidesTheCopy) {
