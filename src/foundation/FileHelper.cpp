@@ -16,7 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Join(const fs::path& folder, const std::string& name) { return (folder / name).generic_string(); }
+// An address (the streaming assets inside a phone's package) is joined as text: the path form would
+// fold its "//" into one.
+std::string Join(const fs::path& folder, const std::string& name) {
+    const std::string text = folder.string();
+    if (text.find("://") == std::string::npos) return (folder / name).generic_string();
+    return text.back() == '/' ? text + name : text + "/" + name;
+}
 
 std::optional<engine::Bytes> ReadPlainFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -84,7 +90,7 @@ std::string FileHelper::ReadStreamingAssetsFileAllText(const std::string& path) 
 
 bool FileHelper::SyncCopyStreamingAssetsToFile(const std::string& src, const std::string& dest) {
     std::string from = src;
-    if (from.find("///") == std::string::npos) from = "file:///" + from;
+    if (from.find("///") == std::string::npos && !IsUrl(from)) from = "file:///" + from;
     if (IsUrl(from)) {
         const UrlReadResult result = ReadUrlBlocking(from, 0);
         if (result.Succeeded()) return WriteBytesToFile(dest, result.bytes);

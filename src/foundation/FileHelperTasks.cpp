@@ -14,7 +14,8 @@ constexpr std::string_view kFileScheme = "file://";
 
 engine::Task FileHelper::CopyStreamingAssetsToFile(std::string src, std::string dest) {
     std::string from = src;
-    if (from.find("///") == std::string::npos) from = "file:///" + from;
+    // A plain path becomes a file address; an address (the package of a phone) is fetched as it is.
+    if (from.find("///") == std::string::npos && !IsUrl(from)) from = "file:///" + from;
     if (!IsUrl(from)) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(from, ec)) {
