@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 #include "content/BundleAssetDecoders.h"
 #include "content/PackageAssetSource.h"
@@ -72,6 +73,8 @@ public:
     // The asset of type U under the (lower-cased, extension-resolved) path, or none. Never throws.
     template <class U>
     std::shared_ptr<U> LoadAsset(std::string asset);
+    // The same with the type given at run time (the object is of that type, or none). Never throws.
+    std::shared_ptr<void> LoadAsset(std::type_index type, std::string asset);
     // The same search as LoadAsset, the asset then requested from the first bundle that loads; the
     // request is done in a later frame. None when not ready or no bundle loads. Never throws.
     template <class U>
@@ -215,6 +218,25 @@ std::shared_ptr<U> AssetBundleBaseGameManager<T>::LoadAsset(std::string asset) {
         return nullptr;
     } catch (const std::exception& e) {
         engine::LogError(std::string("AssetBundleSubGameManager.LoadAsset is failed!\n") + e.what());
+        return nullptr;
+    }
+}
+
+template <class T>
+std::shared_ptr<void> AssetBundleBaseGameManager<T>::LoadAsset(std::type_index type, std::string asset) {
+    if (!IsReady) return nullptr;
+    try {
+        for (auto& c : asset) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        auto names = FindAllAssetBundleNameByAsset(asset);
+        if (!names) return nullptr;
+        for (const auto& name : *names) {
+            auto bundle = LoadAssetBundleAndDependencies(name, true);
+            if (bundle) return BundleAssetDecoders::Load(type, *bundle, asset);
+        }
+        return nullptr;
+    } catch (const std::exception& e) {
+        // No stack trace travels with a C++ exception; the message stands for both.
+        engine::LogError(std::string("AssetBundleSubGameManager.LoadAsset is falid!  ") + e.what() + "\n");
         return nullptr;
     }
 }

@@ -51,6 +51,11 @@ public:
     // when the bundle holds none of them under a type T accepts.
     static std::shared_ptr<void> FindLinked(std::type_index type, const engine::AssetBundle& bundle, const std::string& assetName);
 
+    // The same with the type given at run time; the object is of that type, or none.
+    static std::shared_ptr<void> Load(std::type_index type, const engine::AssetBundle& bundle, const std::string& assetName) {
+        return LoadAny(type, bundle, assetName);
+    }
+
     // The asset of type T from the bundle as a request done in a later frame (shared like Load).
     // A type the bundle lists the asset under that T does not accept gives a request that fails.
     template <class T>

@@ -39,3 +39,24 @@ std::optional<std::vector<std::uint8_t>> ResourcesManager::LoadByteFile(const st
     if (!bytes) engine::LogError("Cannot read the file " + file_name);
     return bytes;
 }
+
+std::shared_ptr<void> ResourcesManager::Load(std::type_index type, const std::string& asset, bool isMainApp) {
+    const auto pattern = LoadPattern->ResourcesLoadPatternEnum();
+    if (pattern == LoadPatternEnum::AssetBundle || pattern == LoadPatternEnum::All) {
+        const bool main = isMainApp || asset.find(MAINGAME_RESOURCES_DIRECTORY) != std::string::npos;
+        AssetBundleManager* mainManager = AssetBundleManager::Instance();
+        AssetBundleSubGameManager* subManager = AssetBundleSubGameManager::Instance();
+        std::shared_ptr<void> found = main ? (mainManager ? mainManager->LoadAsset(type, asset) : nullptr)
+                                           : (subManager ? subManager->LoadAsset(type, asset) : nullptr);
+        if (found) return found;
+        const std::string mainAsset = ReplaceAll(asset, SUBGAME_RESOURCES_DIRECTORY, MAINGAME_RESOURCES_DIRECTORY);
+        if (mainManager) {
+            if (auto fromMain = mainManager->LoadAsset(type, mainAsset)) {
+                engine::LogWarning("Subapp res loading from main: " + asset);
+                return fromMain;
+            }
+        }
+    }
+    if (pattern == LoadPatternEnum::Original || pattern == LoadPatternEnum::All) return LoadResources(type, asset);
+    return nullptr;
+}

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 #include <string>
+#include <typeindex>
 #include "content/AssetBundleManager.h"
 #include "content/AssetBundleSubGameManager.h"
 #include "content/LoadPattern.h"
@@ -26,6 +27,9 @@ public:
 
     template <class T>
     static std::shared_ptr<T> Load(const std::string& asset, bool isMainApp = false);
+    // The type given at run time; the object is of that type, or none. Unlike the typed form, a miss
+    // always asks the main package again (for a main-package path, with the same path).
+    static std::shared_ptr<void> Load(std::type_index type, const std::string& asset, bool isMainApp = false);
     template <class T>
     static std::shared_ptr<T> LoadByRelativePath(const std::string& assetName) {
         return Load<T>(SUBGAME_RESOURCES_DIRECTORY + assetName, false);
@@ -42,6 +46,9 @@ public:
     template <class T>
     static std::shared_ptr<T> LoadResources(const std::string& asset) {
         return engine::Resources::Load<T>(ResourcesPathOf(asset));
+    }
+    static std::shared_ptr<void> LoadResources(std::type_index type, const std::string& asset) {
+        return engine::Resources::Load(type, ResourcesPathOf(asset));
     }
     static std::string ResourcesPathOf(const std::string& asset);
 

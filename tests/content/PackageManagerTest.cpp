@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <typeindex>
 
 #include "engine/net/HttpServer.h"
 
@@ -172,6 +173,33 @@ TEST_F(PackageManagerTest, SubGameFallsBackToMainAndLoadsItsScenes) {
     EXPECT_TRUE(AssetBundleSubGameManager::assetbundleDic.empty());
     StepUntilLaunched(sub);
     EXPECT_TRUE(sub.IsReady);
+}
+
+// A load with the type given at run time asks the main package again after any miss; the typed
+// load does so only when the game's package does not list the asset at all.
+TEST_F(PackageManagerTest, UntypedLoadsAlwaysAskTheMainPackageAgain) {
+    Ship("mainapp", 1, {{"mainapp/common_ab", {{"assets/mainapp/texts/shared.txt", "TextAsset", "main shared"}}, {}, {}}});
+    Ship("pet", 1, {{"pet/broken_ab", {{"assets/game/pet/texts/shared.txt", "TextAsset", "pet shared"}}, {"mainapp/missing_ab"}, {}}});
+    auto& main = *AssetBundleManager::Instance();
+    StepUntilLaunched(main);
+    auto& sub = *AssetBundleSubGameManager::Instance();
+    sub.Relaunch("pet", false);
+    StepUntilLaunched(sub);
+    failOnErrorLogs = false;
+
+    const std::type_index text = typeid(engine::TextAsset);
+    EXPECT_FALSE(ResourcesManager::Load<engine::TextAsset>("Assets/Game/pet/Texts/shared.txt")) << "listed by the game: no fallback";
+    auto untyped = std::static_pointer_cast<engine::TextAsset>(ResourcesManager::Load(text, "Assets/Game/pet/Texts/shared.txt"));
+    ASSERT_TRUE(untyped);
+    EXPECT_EQ(untyped->text(), "main shared");
+    EXPECT_EQ(CountLogs(engine::LogType::Warning, "Subapp res loading from main: Assets/Game/pet/Texts/shared.txt"), 1);
+
+    auto direct = std::static_pointer_cast<engine::TextAsset>(ResourcesManager::Load(text, "Assets/MainApp/Texts/shared.txt", true));
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(direct, untyped) << "one shared object per bundle asset";
+    EXPECT_TRUE(main.LoadAsset(text, "Assets/MainApp/Texts/shared.txt"));
+    EXPECT_FALSE(main.LoadAsset(typeid(engine::ObjectTemplate), "Assets/MainApp/Texts/shared.txt")) << "a text is no template";
+    EXPECT_FALSE(ResourcesManager::Load(text, "Assets/MainApp/Texts/none.txt"));
 }
 
 TEST_F(PackageManagerTest, MissingDescriptionFilesFailTheLaunch) {

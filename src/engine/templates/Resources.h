@@ -67,6 +67,8 @@ public:
     static std::shared_ptr<T> Load(std::string_view path) {
         return std::static_pointer_cast<T>(LoadAny(typeid(T), path));
     }
+    // The same with the type given at run time; the object is of that type, or none.
+    static std::shared_ptr<void> Load(std::type_index type, std::string_view path) { return LoadAny(type, path); }
     // True when a file for the path exists for that type's loader (nothing is loaded).
     template <class T>
     static bool Exists(std::string_view path) {
