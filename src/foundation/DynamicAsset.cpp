@@ -38,25 +38,19 @@ T* DynamicAsset::Lookup(engine::ComponentHandle<T>& cache) {
     return found;
 }
 
-engine::SkeletonAnimation* DynamicAsset::Skeleton() {
-    if (auto* cached = _skeleton.Get()) return cached;
-    auto* found = gameObject()->GetComponent<engine::SkeletonAnimation>();
+template <class T>
+T* DynamicAsset::SearchWhileEmpty(engine::ComponentHandle<T>& cache) {
+    if (T* cached = cache.Get()) return cached;
+    T* found = gameObject()->GetComponent<T>();
     if (found) {
-        _skeleton = engine::ComponentHandle<engine::SkeletonAnimation>(found);
+        cache = engine::ComponentHandle<T>(found);
         target = engine::ComponentHandle<engine::Component>(found);
     }
     return found;
 }
 
-engine::SkeletonGraphic* DynamicAsset::SkeletonUI() {
-    if (auto* cached = _SkeletonUI.Get()) return cached;
-    auto* found = gameObject()->GetComponent<engine::SkeletonGraphic>();
-    if (found) {
-        _SkeletonUI = engine::ComponentHandle<engine::SkeletonGraphic>(found);
-        target = engine::ComponentHandle<engine::Component>(found);
-    }
-    return found;
-}
+engine::SkeletonAnimation* DynamicAsset::Skeleton() { return SearchWhileEmpty(_skeleton); }
+engine::SkeletonGraphic* DynamicAsset::SkeletonUI() { return SearchWhileEmpty(_SkeletonUI); }
 
 void DynamicAsset::ResolveTarget() {
     if (Lookup(_Image) || Lookup(_RawImage) || Lookup(_SpriteRender) || Lookup(_mMeshRenderer)) return;

@@ -89,10 +89,12 @@ private:
     void ResolveTarget();
 
     // The display lookups: a cached answer stands; without one, a search happens only while no
-    // target is known, and what it finds becomes the target. The skeleton lookup searches whenever
-    // its cache is empty.
+    // target is known, and what it finds becomes the target. The two skeleton lookups search
+    // whenever their cache is empty.
     template <class T>
     T* Lookup(engine::ComponentHandle<T>& cache);
+    template <class T>
+    T* SearchWhileEmpty(engine::ComponentHandle<T>& cache);
     engine::SkeletonAnimation* Skeleton();
     engine::SkeletonGraphic* SkeletonUI();
 
