@@ -85,8 +85,10 @@ std::optional<engine::Bytes> FileHelper::ReadFileAllBytes(const std::string& ful
 }
 
 std::string FileHelper::ReadStreamingAssetsFileAllText(const std::string& path) {
-    return ReadFileAllText(Join(engine::Folders::StreamingAssets(), path), TextEncoding::UTF8);
+    return ReadFileAllText(StreamingAssetsFile(path), TextEncoding::UTF8);
 }
+
+std::string FileHelper::StreamingAssetsFile(const std::string& path) { return Join(engine::Folders::StreamingAssets(), path); }
 
 bool FileHelper::SyncCopyStreamingAssetsToFile(const std::string& src, const std::string& dest) {
     std::string from = src;

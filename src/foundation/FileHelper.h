@@ -46,6 +46,8 @@ public:
     static std::string ReadFileAllText(const std::string& fullPath, TextEncoding encoding);
     // ReadFileAllText of the streaming-assets folder joined with `path`.
     static std::string ReadStreamingAssetsFileAllText(const std::string& path);
+    // The streaming-assets folder joined with `path`; an address stays an address.
+    static std::string StreamingAssetsFile(const std::string& path);
     // Step-wise reads: a URL waits for its request; a file is read on the next frame; `onFinished`
     // gets the text. A missing file logs "File not exist at: " + path and never calls back.
     static engine::Task ReadFileAllText(std::string fullPath, std::function<void(const std::string&)> onFinished);

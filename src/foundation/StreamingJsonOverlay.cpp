@@ -7,7 +7,7 @@
 #include "foundation/FileHelper.h"
 
 const engine::Json* StreamingJsonOverlay::Current(const FitCheck& fits) {
-    const std::string path = (engine::Folders::StreamingAssets() / m_fileName).generic_string();
+    const std::string path = FileHelper::StreamingAssetsFile(m_fileName);
     if (FileHelper::IsUrl(path)) {
         m_version.reset();
         Load(path, fits);
