@@ -81,7 +81,7 @@ TEST_F(PackageManagerTest, AShippedFolderAtAnAddressIsFetched) {
     auto& main = *AssetBundleManager::Instance();
     for (int i = 0; i < 3000 && !main.WaitForLaunch(); ++i) {
         Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     ASSERT_TRUE(main.IsReady);
     EXPECT_EQ(main.Version, 2u);
