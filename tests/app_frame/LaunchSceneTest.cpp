@@ -13,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "foundation/DynamicAsset.h"
 #include "foundation/DynamicAssetManager.h"
+#include "foundation/FoundationTypes.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ bool MainIsActive() {
 // the game's package, with the application object carried over.
 TEST_F(LaunchSceneTest, StartsFromTheFirstSceneIntoMain) {
     failOnErrorLogs = false;  // the launcher's settings line is an error-level line by design
+    RegisterFoundationTypes();  // as the runner does: the first page names the dynamic image component
     DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
     LaunchScene::Register();
     ASSERT_TRUE(SceneResourcesManager::LoadSceneAsync(LaunchScene::kSceneName, engine::LoadSceneMode::Single));
