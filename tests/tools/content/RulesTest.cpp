@@ -1,0 +1,323 @@
+// Rules over tables, sprite atlases, particle effects, template variants and the incremental build.
+#include "ContentBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/bundle/AssetBundle.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/scene/GameObject.h"
+#include "engine/templates/ObjectTemplate.h"
+#include "foundation/DynamicAssetData.h"
+#include "support/EngineFixture.h"
+#include "support/TempDir.h"
+#include "tables/SoundTemplate.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+engine::image::DecodedImage Decode(const std::string& bytes) {
+    engine::image::DecodedImage img;
+    EXPECT_TRUE(engine::image::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), img));
+    return img;
+}
+
+// Pixels within a few steps of the colour.
+int CountNear(const engine::image::DecodedImage& img, int r, int g, int b) {
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < img.pixels.size(); i += 4)
+        n += std::abs(img.pixels[i] - r) < 8 && std::abs(img.pixels[i + 1] - g) < 8 && std::abs(img.pixels[i + 2] - b) < 8;
+    return n;
+}
+
+struct Rules : ::testing::Test {
+    testsupport::TempDir dir;
+    fs::path assets = dir / "assets";
+    fs::path out = dir / "out";
+    void TearDown() override { engine::AssetBundle::UnloadAll(true); }
+
+    // `count` fruit rows in two groups; the colours are the rows' own.
+    void WriteFruit(int count, const std::string& changedColor = {}) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (int i = 0; i < count; ++i) {
+            char color[8];
+            std::snprintf(color, sizeof color, "#%02x%02x40", (i * 37) % 256, (i * 91) % 256);
+            rows.push_back({{"key", "fruit_" + std::to_string(i)}, {"group", i % 2 ? "b" : "a"},
+                            {"color", i == 3 && !changedColor.empty() ? changedColor : std::string(color)}, {"big", i == 0}});
+        }
+        Write(assets / "rules/tables/Fruit.json", nlohmann::json{{"rows", rows}}.dump());
+    }
+    void WriteFruitRules() {
+        Write(assets / "rules/fruit.json", R"({"rules": [
+          {"name": "fruit pictures", "table": "Fruit", "where": {"big": "false"}, "make": "picture",
+           "path": "Icons/{key}", "size": [64, 64], "style": "icon", "color": "{color}", "label": "{key|after_}"},
+          {"name": "fruit sprites", "table": "Fruit", "make": "sprite", "atlas": "UI/Atlas/fruit_{group}", "sprite": "{key}",
+           "into": {"package": "shop", "bundle": "shop/icons_ab", "root": "Assets/Game/Shop/"},
+           "size": [48, 48], "style": "button", "color": "{color}", "label": "{key|after_}"}]})");
+        Write(assets / "packages/shop/package.json", R"({"bundles": []})");
+    }
+};
+
+TEST_F(Rules, RuleOverATableMakesOnePicturePerRowColouredAndLabelledFromIt) {
+    WriteFruit(4);
+    WriteFruitRules();
+    content::ContentBuilder builder(assets, out);
+    ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
+    EXPECT_FALSE(fs::exists(out / "resources/Icons/fruit_0.png")) << "the filter leaves the big row out";
+    std::set<std::string> seen;
+    for (int i = 1; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const std::string png = Read(out / ("resources/Icons/fruit_" + std::to_string(i) + ".png"));
+        ASSERT_FALSE(png.empty());
+        auto img = Decode(png);
+        EXPECT_EQ(img.width, 64);
+        EXPECT_GT(CountNear(img, (i * 37) % 256, (i * 91) % 256, 0x40), 300) << "drawn in the row's colour";
+        EXPECT_GT(CountNear(img, 255, 255, 255), 10) << "a light label on the dark band";
+        EXPECT_TRUE(seen.insert(png).second) << "siblings differ";
+    }
+    // The same pictures with only the label changed still differ: the label is drawn.
+    Write(assets / "rules/fruit.json", R"({"rules": [{"name": "fruit pictures", "table": "Fruit", "make": "picture",
+        "path": "Icons/{key}", "size": [64, 64], "style": "icon", "color": "#808080", "shapeKey": "same", "label": "{key|after_}"}]})");
+    ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
+    EXPECT_NE(Read(out / "resources/Icons/fruit_1.png"), Read(out / "resources/Icons/fruit_2.png"));
+
+    // Unusable rules are named with the problem.
+    Write(assets / "rules/bad.json", R"({"rules": [{"name": "broken", "table": "Fruit", "make": "picture", "path": "X/{nothere}"},
+        {"name": "nowhere", "table": "Nope", "make": "picture", "path": "X/{key}"}]})");
+    EXPECT_FALSE(builder.Build());
+    ASSERT_EQ(builder.Errors().size(), 1u) << "one rule file stops at its first bad rule";
+    EXPECT_NE(builder.Errors()[0].find("rule \"broken\""), std::string::npos) << builder.Errors()[0];
+    EXPECT_NE(builder.Errors()[0].find("nothere"), std::string::npos) << builder.Errors()[0];
+}
+
+TEST_F(Rules, SecondBuildChangesNothingAndAChangedRowRebuildsOnlyWhatItFeeds) {
+    WriteFruit(80);
+    WriteFruitRules();
+    content::ContentBuilder builder(assets, out);
+    builder.SetThreads(1); // times comparable on a busy machine
+    auto timed = [&]() {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(builder.Build()) << (builder.Errors().empty() ? "" : builder.Errors()[0]);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double first = timed();
+    EXPECT_EQ(builder.LastWork().made.size(), 79u + 2u) << "79 pictures and two atlases";
+    EXPECT_EQ(builder.GeneratedSprites(), 80);
+    const auto picture = out / "resources/Icons/fruit_3.png";
+    const auto bundle = out / "streaming/AssetBundle/shop/shop/icons_ab";
+    const auto pictureTime = fs::last_write_time(picture), bundleTime = fs::last_write_time(bundle);
+    const std::string manifest = Read(out / "streaming/AssetBundle/shop/ResourcesManifest.cfg");
+
+    const double second = timed();
+    std::cout << "content build of 81 outputs: clean " << first << " s, again " << second << " s\n";
+    EXPECT_TRUE(builder.LastWork().made.empty());
+    EXPECT_EQ(builder.LastWork().filesWritten, 0);
+    EXPECT_EQ(fs::last_write_time(picture), pictureTime);
+    EXPECT_EQ(fs::last_write_time(bundle), bundleTime);
+    EXPECT_LT(second, first * 0.6) << "the second build only compares";
+
+    WriteFruit(80, "#00ffff");
+    timed();
+    EXPECT_EQ(builder.LastWork().made,
+              (std::vector<std::string>{"rule fruit pictures: Icons/fruit_3", "rule fruit sprites: Assets/Game/Shop/UI/Atlas/fruit_b"}));
+    EXPECT_GT(CountNear(Decode(Read(picture)), 0, 255, 255), 300);
+    EXPECT_NE(Read(out / "streaming/AssetBundle/shop/ResourcesManifest.cfg"), manifest) << "the bundle's size and digest moved";
+
+    // A row that goes takes its outputs with it; nothing else is made again.
+    WriteFruit(79, "#00ffff");
+    timed();
+    EXPECT_FALSE(fs::exists(out / "resources/Icons/fruit_79.png"));
+    EXPECT_EQ(builder.LastWork().made, (std::vector<std::string>{"rule fruit sprites: Assets/Game/Shop/UI/Atlas/fruit_b"}));
+    EXPECT_EQ(builder.LastWork().filesRemoved, 1);
+}
+
+TEST_F(Rules, AtlasSpritesReadBackAsTheGamesDynamicImages) {
+    WriteFruit(6);
+    WriteFruitRules();
+    Write(assets / "resources/UI/Atlas/common.sprites.json", R"({"sprites": [
+        {"name": "ok", "width": 40, "height": 24, "style": {"style": "button", "label": "OK", "color": "#20a020"}},
+        {"name": "star", "width": 16, "height": 16, "pivot": [0.5, 0], "border": [1, 2, 3, 4],
+         "shapes": [{"type": "rect", "color": "#ff00ff"}]}]})");
+    content::ContentBuilder builder(assets, out);
+    ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
+    auto json = engine::ParseJson(Read(out / "resources/UI/Atlas/common.png.asset"));
+    ASSERT_TRUE(json);
+    auto data = DynamicAssetData::FromJson(*json, "common");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->path, "Assets/Resources/UI/Atlas/common.png.bytes");
+    ASSERT_EQ(data->Count(), 2);
+    auto page = Decode(Read(out / "resources/UI/Atlas/common.png.bytes"));
+    const SpriteInfo* ok = data->GetSpriteInfo("ok");
+    const SpriteInfo* star = data->GetSpriteInfo("star");
+    ASSERT_TRUE(ok && star);
+    EXPECT_EQ(ok->rect.width, 40);
+    EXPECT_GT(ok->border.x, 0) << "a button slices in nine";
+    EXPECT_EQ(ok->border.x, ok->border.w);
+    EXPECT_EQ(star->pivot.y, 0);
+    EXPECT_EQ(star->border.z, 3);
+    // The rectangle counts from the page's bottom-left corner, as the decoded rows do.
+    const int x = int(star->rect.x) + 8, y = int(star->rect.y) + 8;
+    const std::uint8_t* p = &page.pixels[(std::size_t(y) * page.width + x) * 4];
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[2], 255);
+
+    // In a package, the atlas is a description and a byte picture under the rule's paths.
+    auto bundle = engine::AssetBundle::LoadFromFile(out / "streaming/AssetBundle/shop/shop/icons_ab");
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->TypeOf("assets/game/shop/ui/atlas/fruit_a.png.asset"), "ScriptableObject");
+    EXPECT_EQ(bundle->TypeOf("assets/game/shop/ui/atlas/fruit_a.png.bytes"), "TextAsset");
+    const auto describedBytes = *bundle->LoadAssetBytes("assets/game/shop/ui/atlas/fruit_b.png.asset");
+    auto described = engine::ParseJson(std::string(describedBytes.begin(), describedBytes.end()));
+    ASSERT_TRUE(described);
+    auto fruitB = DynamicAssetData::FromJson(*described, "fruit_b");
+    ASSERT_TRUE(fruitB);
+    EXPECT_EQ(fruitB->path, "Assets/Game/Shop/UI/Atlas/fruit_b.png.bytes");
+    EXPECT_TRUE(fruitB->Contains("fruit_1"));
+    EXPECT_FALSE(fruitB->Contains("fruit_2")) << "group a rows go to the other atlas";
+}
+
+TEST_F(Rules, EverySoundTableClipGetsItsOwnPitchAndLength) {
+    Write(assets / "rules/sounds.json", R"({"rules": [{"name": "clips", "table": "Sound", "make": "sound",
+        "clips": "{Name}", "path": "Audio/{clip}"}]})");
+    content::ContentBuilder builder(assets, out);
+    ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
+    std::set<std::string> clips;
+    const auto table = SoundTemplate::BuildDetached();
+    for (const auto& row : *table.Find("english"))
+        for (std::size_t start = 0; start <= row.Name.size();) {
+            std::size_t end = std::min(row.Name.find(':', start), row.Name.size());
+            if (end > start) clips.insert(row.Name.substr(start, end - start));
+            start = end + 1;
+        }
+    ASSERT_GT(clips.size(), 50u);
+    std::set<std::pair<std::size_t, int>> sounds;
+    for (const auto& clip : clips) {
+        SCOPED_TRACE(clip);
+        const std::string wav = Read(out / "resources/Audio" / (clip + ".wav"));
+        ASSERT_GT(wav.size(), 44u);
+        // Length in samples, and sign changes over the first 2000 samples for the pitch.
+        const auto* samples = reinterpret_cast<const std::int16_t*>(wav.data() + 44);
+        const std::size_t count = (wav.size() - 44) / 2;
+        int crossings = 0;
+        for (std::size_t i = 1; i < std::min<std::size_t>(count, 2000); ++i) crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+        EXPECT_TRUE(sounds.insert({count, crossings}).second) << "a clip like another";
+    }
+    EXPECT_EQ(builder.GeneratedSounds(), int(clips.size()));
+}
+
+class EffectsAndVariants : public testsupport::EngineFixture {
+protected:
+    testsupport::TempDir dir;
+    fs::path assets = dir / "assets";
+    fs::path out = dir / "out";
+    void TearDown() override {
+        EngineFixture::TearDown();
+        engine::AssetBundle::UnloadAll(true);
+    }
+};
+
+TEST_F(EffectsAndVariants, EachEffectLineBecomesAParticleTemplate) {
+    Write(assets / "resources/Effects/common.effects.txt",
+          "# one line each\n"
+          "sparkle: burst 30, life 0.5..1, speed 2..3, size 0.1, color #ffd700 -> #ffffff00, shape circle 0.5, additive, layer pop 5\n"
+          "\n"
+          "smoke: rate 12, loop, life 2, color #808080, gravity -0.2, shrink, destroy\n");
+    content::ContentBuilder builder(assets, out);
+    ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
+    EXPECT_EQ(builder.GeneratedTemplates(), 2);
+    auto sparkle = engine::ObjectTemplate::Parse(Read(out / "resources/Effects/sparkle.prefab"), "sparkle");
+    ASSERT_TRUE(sparkle);
+    engine::GameObject* go = sparkle->Instantiate();
+    auto* ps = go->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->emission.bursts.size(), 1u);
+    EXPECT_EQ(ps->emission.bursts[0].count, 30);
+    EXPECT_FLOAT_EQ(ps->main.startLifetime.min, 0.5f);
+    EXPECT_FLOAT_EQ(ps->main.startLifetime.max, 1.0f);
+    EXPECT_EQ(ps->shape.shapeType, engine::ParticleShapeType::Circle);
+    EXPECT_TRUE(ps->colorOverLifetime.enabled);
+    auto* renderer = go->GetComponent<engine::ParticleSystemRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->blend, engine::ParticleBlend::Additive);
+    auto smoke = engine::ObjectTemplate::Parse(Read(out / "resources/Effects/smoke.prefab"), "smoke");
+    ASSERT_TRUE(smoke);
+    auto* smokePs = smoke->Instantiate()->GetComponent<engine::ParticleSystem>();
+    EXPECT_TRUE(smokePs->main.looping);
+    EXPECT_EQ(smokePs->main.stopAction, engine::ParticleStopAction::Destroy);
+    EXPECT_TRUE(smokePs->sizeOverLifetime.enabled);
+
+    Write(assets / "resources/Effects/bad.effects.txt", "ok: burst 3\nbroken: burst 3, wobble 2\n");
+    EXPECT_FALSE(builder.Build());
+    ASSERT_EQ(builder.Errors().size(), 1u);
+    EXPECT_NE(builder.Errors()[0].find("bad.effects.txt: line 2: unknown word \"wobble\""), std::string::npos) << builder.Errors()[0];
+}
+
+TEST_F(EffectsAndVariants, PortraitVariantTransformsAnchorsAndSizesByTheRule) {
+    Write(assets / "packages/toy/package.json", R"({"bundles": [{"name": "toy/ui_ab", "assets": [
+        {"path": "Assets/Game/Toy/Prefabs/Bar.prefab", "source": "Bar.prefab"},
+        {"path": "Assets/Game/Toy/Prefabs/Bar_portrait.prefab", "source": "Bar.prefab", "variant": {"rule": "portrait"}}]}]})");
+    Write(assets / "packages/toy/Bar.prefab", R"({"name": "Bar", "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": {"x": 0.5, "y": 0}, "anchorMax": {"x": 0.5, "y": 0},
+                                             "sizeDelta": {"x": 1280, "y": 100}, "anchoredPosition": {"x": 320, "y": 50}}},
+        {"type": "CanvasScaler", "fields": {"referenceResolution": {"x": 1280, "y": 720}}}],
+        "children": [{"name": "Button", "components": [{"type": "RectTransform", "fields": {"sizeDelta": {"x": 200, "y": 80}}}]}]})");
+    content::ContentBuilder builder(assets, out);
+    ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
+    auto bundle = engine::AssetBundle::LoadFromFile(out / "streaming/AssetBundle/toy/toy/ui_ab");
+    ASSERT_TRUE(bundle);
+    auto bytes = bundle->LoadAssetBytes("assets/game/toy/prefabs/bar_portrait.prefab");
+    ASSERT_TRUE(bytes);
+    auto doc = nlohmann::json::parse(bytes->begin(), bytes->end());
+    EXPECT_EQ(doc["name"], "Bar_portrait");
+    const auto& rect = doc["components"][0]["fields"];
+    EXPECT_FLOAT_EQ(rect["sizeDelta"]["x"].get<float>(), 720);
+    EXPECT_FLOAT_EQ(rect["sizeDelta"]["y"].get<float>(), 100) << "heights stay";
+    EXPECT_FLOAT_EQ(rect["anchoredPosition"]["x"].get<float>(), 180);
+    EXPECT_EQ(rect["anchorMin"]["x"], 0.5) << "anchors stay";
+    EXPECT_FLOAT_EQ(doc["components"][1]["fields"]["referenceResolution"]["x"].get<float>(), 720);
+    EXPECT_FLOAT_EQ(doc["children"][0]["components"][0]["fields"]["sizeDelta"]["x"].get<float>(), 112.5f);
+    auto parsed = engine::ObjectTemplate::Parse(std::string(bytes->begin(), bytes->end()), "Bar_portrait");
+    EXPECT_TRUE(parsed) << "the variant is a template the engine reads";
+}
+
+TEST_F(EffectsAndVariants, RigInAPackageIsStoredAsTheBundleDecodersReadIt) {
+    Write(assets / "packages/toy/package.json", R"({"bundles": [{"name": "toy/rig_ab", "assets": [
+        {"path": "Assets/Game/Toy/Rig/Toy", "source": "Toy.rig.json"}]}]})");
+    Write(assets / "packages/toy/Toy.rig.json", R"({"bones": [{"name": "root"}],
+        "slots": [{"name": "body", "bone": "root", "width": 8, "height": 8, "shapes": [{"type": "rect", "color": "#ff0000"}]}]})");
+    content::ContentBuilder builder(assets, out);
+    ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
+    EXPECT_EQ(builder.GeneratedRigs(), 1);
+    auto bundle = engine::AssetBundle::LoadFromFile(out / "streaming/AssetBundle/toy/toy/rig_ab");
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->TypeOf("assets/game/toy/rig/toy.json"), "SkeletonDataAsset");
+    EXPECT_EQ(bundle->TypeOf("assets/game/toy/rig/toy.atlas.json"), "Atlas");
+    EXPECT_EQ(bundle->TypeOf("assets/game/toy/rig/toy.png"), "Texture2D") << "the page beside its atlas, as the page names it";
+    auto atlas = nlohmann::json::parse(*bundle->LoadAssetBytes("assets/game/toy/rig/toy.atlas.json"));
+    EXPECT_EQ(atlas["pages"][0]["name"], "Toy.png");
+}
+
+} // namespace

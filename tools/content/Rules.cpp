@@ -1,0 +1,254 @@
+#include "Rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "ArtStyle.h"
+#include "ContentHash.h"
+#include "ImageSynth.h"
+#include "RigSynth.h"
+#include "SoundSynth.h"
+#include "SpriteAtlas.h"
+
+namespace content {
+namespace {
+
+std::string Str(const nlohmann::json& rule, const char* key, const std::string& fallback = {}) {
+    if (!rule.contains(key)) return fallback;
+    if (!rule[key].is_string()) throw std::runtime_error(std::string("\"") + key + "\" is a text");
+    return rule[key].get<std::string>();
+}
+
+std::string Need(const nlohmann::json& rule, const char* key) {
+    std::string v = Str(rule, key);
+    if (v.empty()) throw std::runtime_error(std::string("needs \"") + key + "\"");
+    return v;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+struct Target {
+    Destination to;
+    std::string root; // put before every package path
+};
+
+Target ReadInto(const nlohmann::json& rule) {
+    Target t;
+    if (!rule.contains("into") || (rule["into"].is_string() && rule["into"] == "resources")) {
+        t.to.folder = "resources";
+        return t;
+    }
+    const auto& into = rule["into"];
+    if (!into.is_object()) throw std::runtime_error("\"into\" is \"resources\" or {\"package\", \"bundle\", \"root\"}");
+    t.to.package = Need(into, "package");
+    t.to.bundle = Need(into, "bundle");
+    t.root = Str(into, "root");
+    return t;
+}
+
+// The picture a rule draws for one row.
+Image RowPicture(const nlohmann::json& rule, const Row& row) {
+    StyleSpec spec;
+    spec.style = Str(rule, "style", "icon");
+    if (rule.contains("size")) {
+        const auto& s = rule["size"];
+        if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() || !s[1].is_number_integer())
+            throw std::runtime_error("\"size\" is [width, height]");
+        spec.width = s[0].get<int>();
+        spec.height = s[1].get<int>();
+    }
+    spec.color = Expand(Str(rule, "color", "{key|hue}"), row);
+    spec.label = Expand(Str(rule, "label", "{key}"), row);
+    spec.shapeKey = Expand(Str(rule, "shapeKey", "{key}"), row);
+    return SynthesizeImage(StyledPicture(spec));
+}
+
+std::vector<std::uint8_t> Png(const Image& image) {
+    auto png = EncodeImagePng(image);
+    if (png.empty()) throw std::runtime_error("PNG encoding failed");
+    return png;
+}
+
+// A clip of its own for slot s of 780: 60 pitches a semitone apart times 13 lengths.
+nlohmann::json ClipDescription(int slot, const std::string& clip, const std::string& category, bool loop) {
+    const int pitchStep = slot % 60, lengthStep = slot / 60;
+    const float base = 180.0f * std::pow(2.0f, float(pitchStep) / 12.0f);
+    static const char* waves[] = {"sine", "triangle", "square", "saw"};
+    const std::string wave = waves[HashPick(clip + "#wave", 4)];
+    nlohmann::json notes = nlohmann::json::array();
+    float duration;
+    if (category == "BGM") {
+        // A short tune: four notes stepping from the clip's pitch, looped when the row loops.
+        duration = 2.0f + 0.25f * float(lengthStep);
+        const float step = duration / 4;
+        const int intervals[] = {0, 4, 7, 12};
+        for (int i = 0; i < 4; ++i)
+            notes.push_back({{"wave", "triangle"}, {"freq", base * std::pow(2.0f, float(intervals[(i + slot) % 4]) / 12.0f)},
+                             {"start", step * float(i)}, {"length", step * 0.9f}, {"volume", 0.6}, {"release", 0.08}});
+    } else if (category == "VO") {
+        duration = 0.5f + 0.06f * float(lengthStep);
+        notes.push_back({{"wave", "saw"}, {"freq", base}, {"freqEnd", base * 1.3f}, {"length", duration * 0.45f}, {"volume", 0.5}});
+        notes.push_back({{"wave", "saw"}, {"freq", base * 1.2f}, {"freqEnd", base * 0.8f}, {"start", duration * 0.5f},
+                         {"length", duration * 0.45f}, {"volume", 0.5}});
+    } else {
+        duration = 0.1f + 0.035f * float(lengthStep);
+        notes.push_back({{"wave", wave}, {"freq", base}, {"freqEnd", base * (HashPick(clip + "#dir", 2) ? 1.5f : 0.66f)}, {"volume", 0.8}});
+    }
+    (void)loop; // every note ends inside the clip with its release, so a looping clip restarts cleanly
+    return {{"sampleRate", 22050}, {"duration", duration}, {"volume", 0.5}, {"notes", notes}};
+}
+
+} // namespace
+
+std::vector<BuildJob> RuleSet::Jobs(const nlohmann::json& file, const std::string& fileName) const {
+    if (!file.is_object() || !file.contains("rules") || !file["rules"].is_array())
+        throw std::runtime_error(fileName + ": a rule file is {\"rules\": [...]}");
+    std::vector<BuildJob> jobs;
+    for (const auto& rule : file["rules"]) {
+        const std::string name = rule.is_object() ? Str(rule, "name", "?") : "?";
+        try {
+            auto made = RuleJobs(rule);
+            for (auto& j : made) jobs.push_back(std::move(j));
+        } catch (const std::exception& e) {
+            throw std::runtime_error(fileName + ": rule \"" + name + "\": " + e.what());
+        }
+    }
+    return jobs;
+}
+
+std::vector<BuildJob> RuleSet::RuleJobs(const nlohmann::json& rule) const {
+    if (!rule.is_object()) throw std::runtime_error("a rule is an object");
+    const std::string name = Need(rule, "name");
+    const std::string make = Need(rule, "make");
+    const Target target = ReadInto(rule);
+    if (rule.contains("style")) CheckStyle(Str(rule, "style"));
+    std::vector<Row> rows;
+    for (Row& row : m_tables.Rows(Need(rule, "table"), Str(rule, "group", "english")))
+        if (!rule.contains("where") || RowMatches(row, rule["where"])) rows.push_back(std::move(row));
+    const std::string ruleText = rule.dump();
+    auto fingerprint = [&](const std::string& what) { return ContentHash().Add(m_stamp).Add(ruleText).Add(what).Hex(); };
+    auto packagePath = [&](const std::string& path) { return target.to.folder.empty() ? target.root + path : path; };
+    std::vector<BuildJob> jobs;
+    std::set<std::string> made;
+
+    if (make == "picture") {
+        const std::string pattern = Need(rule, "path");
+        const bool dynamic = rule.value("dynamic", false);
+        for (const Row& row : rows) {
+            const std::string path = packagePath(Expand(pattern, row));
+            if (path.empty() || path == target.root || !made.insert(path).second) continue;
+            BuildJob job;
+            job.key = "rule " + name + ": " + path;
+            job.fingerprint = fingerprint(row.Fingerprint());
+            job.to = target.to;
+            job.make = [rule, row, path, dynamic]() {
+                Image image = RowPicture(rule, row);
+                if (!dynamic) return std::vector<Produced>{{path + ".png", "Texture2D", Png(image)}};
+                SpriteSource sprite;
+                sprite.name = path.substr(path.find_last_of('/') + 1) + ".png";
+                sprite.image = std::move(image);
+                auto files = BuildSpriteAtlas(sprite.name, path + ".png.bytes", {sprite});
+                return std::vector<Produced>{{path + ".png.asset", "ScriptableObject", Bytes(files.descriptionJson)},
+                                             {path + ".png.bytes", "TextAsset", std::move(files.pagePng)}};
+            };
+            jobs.push_back(std::move(job));
+        }
+    } else if (make == "sprite") {
+        const std::string atlasPattern = Need(rule, "atlas"), spritePattern = Need(rule, "sprite");
+        std::map<std::string, std::vector<std::pair<std::string, Row>>> atlases;
+        std::vector<std::string> order;
+        for (const Row& row : rows) {
+            const std::string atlas = Expand(atlasPattern, row), sprite = Expand(spritePattern, row);
+            if (atlas.empty() || sprite.empty() || !made.insert(atlas + "\n" + sprite).second) continue;
+            if (!atlases.count(atlas)) order.push_back(atlas);
+            atlases[atlas].emplace_back(sprite, row);
+        }
+        for (const auto& atlas : order) {
+            const auto& members = atlases[atlas];
+            std::string read;
+            for (const auto& [sprite, row] : members) read += sprite + '\x1d' + row.Fingerprint();
+            const std::string path = packagePath(atlas);
+            BuildJob job;
+            job.key = "rule " + name + ": " + path;
+            job.fingerprint = fingerprint(read);
+            job.to = target.to;
+            job.make = [rule, members, path]() {
+                std::vector<SpriteSource> sprites;
+                for (const auto& [sprite, row] : members) {
+                    nlohmann::json one = {{"name", sprite}};
+                    for (const char* key : {"pivot", "border"})
+                        if (rule.contains(key)) one[key] = ExpandJson(rule[key], row);
+                    SpriteSource s = ReadSprite(one);
+                    s.image = RowPicture(rule, row);
+                    if (Str(rule, "style") == "button" && !rule.contains("border"))
+                        for (float& side : s.border) side = float(ButtonBorder(s.image.width, s.image.height));
+                    sprites.push_back(std::move(s));
+                }
+                const std::string base = path.substr(path.find_last_of('/') + 1);
+                auto files = BuildSpriteAtlas(base, path + ".png.bytes", sprites, rule.value("pageSize", 2048));
+                return std::vector<Produced>{{path + ".png.asset", "ScriptableObject", Bytes(files.descriptionJson)},
+                                             {path + ".png.bytes", "TextAsset", std::move(files.pagePng)}};
+            };
+            jobs.push_back(std::move(job));
+        }
+    } else if (make == "sound") {
+        const std::string clipsPattern = Need(rule, "clips"), pathPattern = Need(rule, "path");
+        struct Clip {
+            std::string name, category;
+            bool loop;
+        };
+        std::map<std::string, Clip> clips; // sorted, so slots are handed out in a fixed order
+        for (const Row& row : rows) {
+            const std::string list = Expand(clipsPattern, row);
+            const std::string* category = row.Find("Category");
+            const std::string* loop = row.Find("IsLoop");
+            for (std::size_t start = 0; start <= list.size();) {
+                std::size_t end = list.find(':', start);
+                if (end == std::string::npos) end = list.size();
+                const std::string clip = list.substr(start, end - start);
+                if (!clip.empty()) clips.emplace(clip, Clip{clip, category ? *category : "SFX", loop && *loop == "true"});
+                start = end + 1;
+            }
+        }
+        std::set<int> taken;
+        for (const auto& [clipName, clip] : clips) {
+            // Each clip's own place among 780 pitch and length pairs, from its name; a taken one moves on.
+            int slot = int(HashPick(clipName, 780));
+            while (taken.count(slot)) slot = (slot + 1) % 780;
+            if (taken.size() >= 780) throw std::runtime_error("more than 780 clips in one rule");
+            taken.insert(slot);
+            Row clipRow;
+            clipRow.fields = {{"clip", clipName}};
+            const std::string path = packagePath(Expand(pathPattern, clipRow));
+            if (path.empty() || !made.insert(path).second) continue;
+            BuildJob job;
+            job.key = "rule " + name + ": " + path;
+            const auto description = ClipDescription(slot, clipName, clip.category, clip.loop);
+            job.fingerprint = fingerprint(description.dump());
+            job.to = target.to;
+            job.make = [description, path]() {
+                int rate = 0;
+                auto samples = SynthesizeSound(description, rate);
+                return std::vector<Produced>{{path + ".wav", "AudioClip", EncodeWav(samples, rate)}};
+            };
+            jobs.push_back(std::move(job));
+        }
+    } else {
+        throw std::runtime_error("unknown \"make\" \"" + make + "\" (picture, sprite or sound)");
+    }
+    // A failing output names its rule and path.
+    for (auto& job : jobs)
+        job.make = [make = std::move(job.make), key = job.key]() {
+            try {
+                return make();
+            } catch (const std::exception& e) {
+                throw std::runtime_error(key + ": " + e.what());
+            }
+        };
+    return jobs;
+}
+
+} // namespace content

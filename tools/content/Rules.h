@@ -1,0 +1,43 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "BuildJob.h"
+#include "GameTables.h"
+
+namespace content {
+
+// Rules make content from table rows instead of by hand ("assets/rules/*.json", {"rules": [...]}):
+//   {"name": "item icons", "table": "ScrollItems", "group": "english", "where": {"isAtlas": "true"},
+//    "make": "sprite", "atlas": "{iconPath}", "sprite": "{IconName}",
+//    "into": {"package": "pet", "bundle": "pet/icons_ab", "root": "Assets/Game/Pet/"},
+//    "size": [80, 80], "style": "icon", "color": "{key|hue}", "label": "{key|after_}", "shapeKey": "{key}"}
+// For every row of the table (that passes "where", each field equal to a text or one of a list):
+//   "picture": a picture at "path" (+ ".png"; with "dynamic": true a one-sprite dynamic image
+//              "<path>.png.asset" + "<path>.png.bytes", as the dress art is loaded)
+//   "sprite":  a sprite named "sprite" in the atlas at "atlas" (SpriteAtlas.h), with "pivot" and
+//              "border" when given; rows of one atlas make one job
+//   "sound":   one clip per name in "clips" (a pattern whose value is names joined by ":") at "path"
+//              with {clip} for the name ("Audio/{clip}" + ".wav"); every clip of the rule has its own
+//              pitch and length, BGM clips are longer tunes, clips of looping rows loop cleanly
+// Texts are patterns over the row's fields (Patterns.h). "into" is "resources" (default) or a package
+// bundle, package paths being "root" + the pattern. Rows whose output path or sprite name comes out
+// empty are left out; several rows naming one output make it once (the first row's).
+// Each output (a picture, a clip, a whole atlas) is one job whose fingerprint holds the rule, the
+// rows it reads and `toolStamp`, so a changed row rebuilds only what it feeds.
+class RuleSet {
+public:
+    RuleSet(const GameTables& tables, std::string toolStamp) : m_tables(tables), m_stamp(std::move(toolStamp)) {}
+    // The jobs of one rule file; throws naming the rule on an unusable one.
+    std::vector<BuildJob> Jobs(const nlohmann::json& file, const std::string& fileName) const;
+
+private:
+    std::vector<BuildJob> RuleJobs(const nlohmann::json& rule) const;
+    const GameTables& m_tables;
+    std::string m_stamp;
+};
+
+} // namespace content
