@@ -59,6 +59,9 @@ RecordingServer::RecordingServer() : m_server(std::make_unique<httplib::Server>(
         rec.time = time;
         bool found = false;
         ScriptedAnswer answer = TakeAnswer(req.method, req.path, found);
+        // Taken before the request shows as arrived: a release the test sends once it sees the request
+        // must end this stall even when this thread only gets to the stall afterwards.
+        const std::uint64_t releaseAtArrival = m_releases.load();
         {
             std::lock_guard guard(m_mutex);
             m_requests.push_back(std::move(rec));
@@ -75,7 +78,7 @@ RecordingServer::RecordingServer() : m_server(std::make_unique<httplib::Server>(
             res.set_content(answer.body, answer.contentType.c_str());
             return;
         case ScriptedAnswer::Kind::Stall:
-            Hold(answer.stallSeconds);
+            Hold(answer.stallSeconds, releaseAtArrival);
             res.status = answer.status;
             res.set_content(answer.body, answer.contentType.c_str());
             return;
@@ -93,7 +96,7 @@ RecordingServer::RecordingServer() : m_server(std::make_unique<httplib::Server>(
         }
         case ScriptedAnswer::Kind::Endless: {
             res.status = answer.status;
-            const std::uint64_t release = m_releases.load();
+            const std::uint64_t release = releaseAtArrival;
             res.set_chunked_content_provider(answer.contentType.c_str(), [this, release](std::size_t, httplib::DataSink& sink) {
                 if (m_stopping || m_releases.load() != release) {
                     sink.done();
@@ -200,8 +203,7 @@ bool RecordingServer::WaitForCount(std::size_t count, double seconds) const {
 
 void RecordingServer::ReleaseStalls() { ++m_releases; }
 
-void RecordingServer::Hold(double seconds) {
-    const std::uint64_t release = m_releases.load();
+void RecordingServer::Hold(double seconds, std::uint64_t release) {
     const auto start = std::chrono::steady_clock::now();
     while (!m_stopping && m_releases.load() == release) {
         if (seconds > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) return;

@@ -120,7 +120,8 @@ private:
     };
     ScriptedAnswer TakeAnswer(const std::string& method, const std::string& path, bool& found);
     // Sleeps until released, stopped or `seconds` pass (0: no limit).
-    void Hold(double seconds);
+    // Waits until a release after `release` (the count when the request arrived), the stop, or `seconds`.
+    void Hold(double seconds, std::uint64_t release);
 
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
