@@ -3,6 +3,7 @@
 #include "engine/templates/ComponentTypes.h"
 #include "minigames/Model.h"
 #include "minigames/updatePetEyes.h"
+#include "shell/Darnquill.h"
 #include "world/AnimationCurvesPrefab.h"
 #include "world/AnimationLists.h"
 
@@ -16,4 +17,5 @@ void RegisterGameTypes() {
     ComponentTypes::Register<AnimationCurvesPrefab>("AnimationCurvesPrefab");
     ComponentTypes::Register<Model>("Model");
     ComponentTypes::Register<updatePetEyes>("updatePetEyes");
+    ComponentTypes::Register<Darnquill>("Darnquill");
 }

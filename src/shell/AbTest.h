@@ -1,9 +1,10 @@
 #pragma once
-// The device's A/B test group. The group is forced: every launch puts the device into group D.
-//
-// Only the group itself is here so far. Choosing it at log-in (saved group, device-id rule), storing it
-// under "saved_ab_group", the install mark and the configuration version join with the preferences and the
-// tracking client.
+// The device's A/B test group. The group is forced: every launch puts the device into group D and stores
+// that under "saved_ab_group". Without the force the group comes from the channel (the audit channel is
+// always A and stores nothing), the saved group, the install history (an earlier version's device is E)
+// and the last six characters of the device id. The tracking client sends the group with every event,
+// folded into the configuration version. Main thread.
+#include <string>
 
 class AbTest {
 public:
@@ -15,8 +16,28 @@ public:
     // The device's group for this run; None until the start sequence chooses it.
     static inline ABTestGroup curGroup = ABTestGroup::None;
 
-    // When the group is forced: the forced group becomes the current one.
+    static constexpr const char* AB_TEST_SIGN = "AB_TEST1.0.0";
+    static constexpr int GroupCount = 4;
+    static constexpr const char* kSavedGroupKey = "saved_ab_group";
+
+    // Chooses the group for this run (once; the force chooses again at every call).
+    static void LoginInit();
+    // Marks the install as made while the test runs.
+    static void InstallInit();
+    // When the group is forced: the forced group becomes the current one and is stored.
     static void ForceGrouping();
+    static bool IsGrouping() { return !IsAuditPackage(); }
+    static bool IsAuditPackage();
+    static bool IsOldUser();
+    // The device-id rule: the last six characters of the device id, read as hexadecimal when they hold a
+    // letter a-f, else as decimal, modulo 4. An id shorter than six characters or with other characters
+    // reads as 0 (group A).
+    static void InitABConfVersionByDeviceUID();
+    // The number the device-id rule reads from an id (tests).
+    static long long DeviceUidNumber(const std::string& deviceUid);
+    // The application version without dots, padded with "0" to four digits, plus the group's number.
+    static std::string GetConfVersion();
+    static std::string GetConfVersion(const std::string& appVersion, ABTestGroup group);
 
     static bool IsAGroup() { return curGroup == ABTestGroup::AGroup; }
     static bool IsBGroup() { return curGroup == ABTestGroup::BGroup; }
@@ -25,4 +46,6 @@ public:
 
     // The group's stored form ("DGroup"); "None" for a number outside the enumeration.
     static const char* GroupName(ABTestGroup group);
+    // A stored form back: a group's name, or a number within the enumeration; none otherwise.
+    static bool ParseGroup(const std::string& text, ABTestGroup& group);
 };

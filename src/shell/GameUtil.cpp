@@ -1,0 +1,5 @@
+#include "shell/GameUtil.h"
+
+#include "shell/PBase.h"
+
+std::string GameUtil::GetPageName(PageNumber pageNumber) { return PBase::GetPageName(pageNumber); }
