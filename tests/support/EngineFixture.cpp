@@ -34,6 +34,7 @@ void EngineFixture::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
         ++m_gridFrame;
         m_clock.Set(m_gridStartUs + m_gridFrame * 1000000 / m_fps);
+        BeforeFrame();
         m_engine->Frame();
         AfterFrame();
     }

@@ -39,7 +39,9 @@ protected:
     void Advance(double seconds);
     // Frames per second for the following Steps (the frame grid restarts from now).
     void SetFrameRate(int fps);
-    // Runs after every frame that Step runs (fixtures that watch a peer publish the frame here).
+    // Run around every frame that Step runs, with the clock already at the frame's time (fixtures that
+    // watch a peer publish the frame here).
+    virtual void BeforeFrame() {}
     virtual void AfterFrame() {}
 
     // Captured log lines (all types), oldest first.

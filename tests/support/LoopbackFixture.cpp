@@ -20,10 +20,9 @@ void LoopbackFixture::TearDown() {
     EngineFixture::TearDown();
 }
 
-void LoopbackFixture::AfterFrame() {
-    m_server->SetStamp(engine().frameCount(), clock().NowMicros() / 1e6);
-    Settle();
-}
+void LoopbackFixture::BeforeFrame() { m_server->SetStamp(engine().frameCount() + 1, clock().NowMicros() / 1e6); }
+
+void LoopbackFixture::AfterFrame() { Settle(); }
 
 void LoopbackFixture::Settle(double realSeconds) {
     // A transfer still in flight that the server does not hold is on its way there, or its answer is on

@@ -36,16 +36,10 @@ std::string RecordedRequest::Query(const std::string& name) const {
 
 RecordingServer::RecordingServer() : m_server(std::make_unique<httplib::Server>()) {
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-        // The stamp is read before the request counts as arrived: once a waiter sees it arrive, the
-        // stamp is the frame it was waiting in.
+        // The stamp is read, and the request recorded, before it counts as arrived: once a waiter sees
+        // it arrive, it is in the record with the frame the waiter was in.
         const std::int64_t frame = m_frame.load();
         const double time = m_time.load();
-        ++m_active;
-        struct Leave {
-            std::atomic<int>& n;
-            ~Leave() { --n; }
-        } leave{m_active};
-
         RecordedRequest rec;
         rec.method = req.method;
         rec.path = req.path;
@@ -66,6 +60,11 @@ RecordingServer::RecordingServer() : m_server(std::make_unique<httplib::Server>(
             std::lock_guard guard(m_mutex);
             m_requests.push_back(std::move(rec));
         }
+        ++m_active;
+        struct Leave {
+            std::atomic<int>& n;
+            ~Leave() { --n; }
+        } leave{m_active};
         m_arrived.notify_all();
         if (!found) {
             res.status = 404;

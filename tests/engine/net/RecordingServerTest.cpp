@@ -93,3 +93,15 @@ TEST_F(RecordingServerTest, ReleasedStallAnswersWithItsStatus) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(RecordingServerTest, SettleWaitsForEveryRequestOfAFrame) {
+    server().Route("POST", "/p", ScriptedAnswer::Status(200));
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 0; i < 5; ++i) Send("POST", "/p", "x");
+        Settle();
+        ASSERT_EQ(server().Count(), static_cast<std::size_t>(5 * (round + 1))) << round;
+        Step();
+    }
+}
+} // namespace
