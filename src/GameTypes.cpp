@@ -3,6 +3,8 @@
 #include "engine/templates/ComponentTypes.h"
 #include "minigames/Model.h"
 #include "minigames/updatePetEyes.h"
+#include "shell/BQBrokenNetworkLog.h"
+#include "shell/BrindlecapHelper.h"
 #include "shell/Darnquill.h"
 #include "world/AnimationCurvesPrefab.h"
 #include "world/AnimationLists.h"
@@ -18,4 +20,6 @@ void RegisterGameTypes() {
     ComponentTypes::Register<Model>("Model");
     ComponentTypes::Register<updatePetEyes>("updatePetEyes");
     ComponentTypes::Register<Darnquill>("Darnquill");
+    ComponentTypes::Register<BrindlecapHelper>("BrindlecapHelper");
+    ComponentTypes::Register<BQBrokenNetworkLog>("BQBrokenNetworkLog");
 }

@@ -8,38 +8,11 @@
 #include "engine/json/Json.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
+#include "shell/JsonText.h"
 
 namespace {
 
 std::string PathOf(const char* name) { return (engine::Folders::Persistent() / name).string(); }
-
-void AppendEscapedControl(std::string& out, unsigned char c) {
-    switch (c) {
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
-    default: {
-        static const char* hex = "0123456789abcdef";
-        out += "\\u00";
-        out += hex[c >> 4];
-        out += hex[c & 15];
-    }
-    }
-}
-
-// Standard JSON string escaping; text without quotes, backslashes or control characters (everything
-// the game writes) comes out unchanged, UTF-8 as it is.
-void AppendPlain(std::string& out, const std::string& text) {
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"') out += "\\\"";
-        else if (c == '\\') out += "\\\\";
-        else if (c < 0x20) AppendEscapedControl(out, c);
-        else out += ch;
-    }
-}
 
 // A value that begins with "{" holds JSON whose quotes SetJSON already escaped: a quote gets a
 // backslash unless it has one, a backslash that escapes no quote is doubled, control characters are
@@ -57,7 +30,7 @@ void AppendObjectValue(std::string& out, const std::string& text) {
         } else if (c == '"') {
             out += "\\\"";
         } else if (c < 0x20) {
-            AppendEscapedControl(out, c);
+            JsonText::AppendEscapedControl(out, c);
         } else {
             out += text[i];
         }
@@ -257,10 +230,10 @@ std::string SavedData::ComposeText() {
         if (!first) text += ",";
         first = false;
         text += "\n\t\t{\n\t\t\t\"k\":\"";
-        AppendPlain(text, k);
+        JsonText::AppendEscaped(text, k);
         text += "\",\n\t\t\t\"v\":\"";
         if (!v.empty() && v[0] == '{') AppendObjectValue(text, v);
-        else AppendPlain(text, v);
+        else JsonText::AppendEscaped(text, v);
         text += "\"\n\t\t}";
     }
     text += "\n\t]\n}";
