@@ -78,12 +78,16 @@ void AbTest::InitABConfVersionByDeviceUID() {
 
 std::string AbTest::GetConfVersion() { return GetConfVersion(engine::Application::Version(), curGroup); }
 
-std::string AbTest::GetConfVersion(const std::string& appVersion, ABTestGroup group) {
+std::string AbTest::VersionDigits(const std::string& appVersion) {
     std::string digits;
     for (char c : appVersion)
         if (c != '.') digits += c;
     while (digits.size() < 4) digits += '0';
-    const long long base = engine::NumberText::ParseInt64(digits).value_or(0);
+    return digits;
+}
+
+std::string AbTest::GetConfVersion(const std::string& appVersion, ABTestGroup group) {
+    const long long base = engine::NumberText::ParseInt64(VersionDigits(appVersion)).value_or(0);
     return std::to_string(base + static_cast<int>(group));
 }
 

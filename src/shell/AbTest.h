@@ -38,6 +38,8 @@ public:
     // The application version without dots, padded with "0" to four digits, plus the group's number.
     static std::string GetConfVersion();
     static std::string GetConfVersion(const std::string& appVersion, ABTestGroup group);
+    // The version's digits without the dots, padded with "0" to at least four.
+    static std::string VersionDigits(const std::string& appVersion);
 
     static bool IsAGroup() { return curGroup == ABTestGroup::AGroup; }
     static bool IsBGroup() { return curGroup == ABTestGroup::BGroup; }

@@ -15,6 +15,7 @@
 #include "shell/BQBrokenNetworkLog.h"
 #include "shell/GameDataManager.h"
 #include "shell/JsonText.h"
+#include "shell/TextReplace.h"
 #include "shell/TrackingSettings.h"
 #include "tables/TableLanguage.h"
 
@@ -30,13 +31,23 @@ std::string ParamText(const TrackParam& p) {
 
 void LogLine(const std::string& text) { engine::Log::Write(engine::LogType::Log, text); }
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-    std::size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
+// The query is signed as built, but a space or another character that may not stand in a URL (an OS
+// name such as "Desktop Linux") would make the request unsendable; those go percent-encoded, as a
+// browser would send them, and the service reads the same text back.
+std::string UrlSafe(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c >= 0x7F || std::string_view("\"#<>\\^`{|}").find(ch) != std::string_view::npos) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += ch;
+        }
     }
-    return text;
+    return out;
 }
 
 } // namespace
@@ -111,9 +122,7 @@ int BrindlecapHelper::GetSeq() {
 
 std::string BrindlecapHelper::GetConfVersion() {
     if (AbTest::IsOpenABTest) return AbTest::GetConfVersion();
-    std::string digits = ReplaceAll(engine::Application::Version(), ".", "");
-    while (digits.size() < 4) digits += '0';
-    return digits;
+    return AbTest::VersionDigits(engine::Application::Version());
 }
 
 std::string BrindlecapHelper::ToJson(const std::string& action, const std::vector<TrackParam>& param) {
@@ -311,7 +320,7 @@ void BrindlecapHelper::SendInstallRequest() {
                               "&osVersion=" + ReplaceAll(bridge.GetDeviceOSFullname(), "Android ", "");
     LogLine("Domestic Install Request URL : " + DOMESTIC_ACTIVE_URL + query);
     engine::HttpRequest request;
-    request.url = DOMESTIC_ACTIVE_URL + query;
+    request.url = DOMESTIC_ACTIVE_URL + UrlSafe(query);
     request.headers = {{"sign", Sign(query)}};
     request.timeoutSeconds = TIME_OUT;
     engine::HttpClient::Shared().Send(std::move(request), [](const engine::HttpResponse& r) {

@@ -9,6 +9,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
 #include "shell/JsonText.h"
+#include "shell/TextReplace.h"
 
 namespace {
 
@@ -35,15 +36,6 @@ void AppendObjectValue(std::string& out, const std::string& text) {
             out += text[i];
         }
     }
-}
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-    std::size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
-    }
-    return text;
 }
 
 std::string NewPlayerId() {

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "shell/BQBrokenNetworkLog.h"
 #include "shell/BrindlecapHelper.h"
+#include "shell/JsonText.h"
 
 namespace {
 
@@ -90,8 +91,16 @@ TEST_F(TrackingTest, FirstLaunchReportsTheInstallOnceAndAnOldInstallOnceMore) {
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_NE(posts[0].body.find(R"("$action":"$install")"), std::string::npos);
     EXPECT_NE(posts[0].body.find(R"("v1":"Pixel \"7\" Pro","v2":"Android 14","v3":"0","v4":"UTC","$props":{"$os":)"), std::string::npos);
-    EXPECT_NE(posts[0].body.find(R"(,"$screen_height":)"), std::string::npos);
-    EXPECT_NE(posts[0].body.find(R"(},"level":1}]})"), std::string::npos);
+    using JsonText::Quoted;
+    const engine::Device::Graphics g = engine::Device::GraphicsInfo();
+    const std::string props = R"("$props":{"$os":)" + Quoted(engine::Device::OperatingSystem()) + R"(,"$device_name":)" +
+                              Quoted(engine::Device::Name()) + R"(,"$device_model":)" + Quoted(engine::Device::Model()) +
+                              R"(,"$cpu_type":)" + Quoted(engine::Device::ProcessorType()) + R"(,"$memory":)" +
+                              std::to_string(engine::Device::SystemMemoryMB()) + R"(,"$gpu_name":"Null Device","$gpu_memory":0,)" +
+                              R"("$gpu_type":"OpenGLCore","$gpu_version":"OpenGL 3.3","$language":"english",)" +
+                              R"("$screen_width":)" + std::to_string(engine::Device::ScreenWidth()) + R"(,"$screen_height":)" +
+                              std::to_string(engine::Device::ScreenHeight()) + R"(},"level":1}]})";
+    EXPECT_NE(posts[0].body.find(props), std::string::npos) << posts[0].body;
     EXPECT_TRUE(shelltest::JsonCheck::Valid(posts[0].body)) << posts[0].body;
     auto gets = server().Requests("GET", "/installs.do/brindle/*");
     ASSERT_EQ(gets.size(), 1u);

@@ -1,0 +1,74 @@
+// The save store's full save of a 2,000-key store against a bare write and read-back of the same text,
+// and building and batching 1,000 tracking events.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Folders.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/Engine.h"
+#include "shell/BrindlecapHelper.h"
+#include "shell/SavedData.h"
+#include "support/TempDir.h"
+
+namespace {
+
+void FillStore() {
+    SavedData::ResetForTests();
+    SavedData::Init();
+    for (int i = 0; i < 2000; ++i) SavedData::SetString("pet" + std::to_string(i) + "HungerValue", std::to_string(i * 0.37) + "_" + std::string(i % 40, 'v'));
+}
+
+void BM_SaveStore2000Keys(benchmark::State& state) {
+    engine::Log::SetStderrEnabled(false);
+    testsupport::TempDir dir{"petgame-bench"};
+    engine::Folders::SetPersistent(dir.Path());
+    FillStore();
+    for (auto _ : state) SavedData::Save();
+    state.counters["bytes"] = static_cast<double>(SavedData::ComposeText().size());
+    SavedData::ResetForTests();
+    engine::Folders::SetPersistent({});
+}
+BENCHMARK(BM_SaveStore2000Keys)->Unit(benchmark::kMillisecond);
+
+void BM_BareWriteAndReadBack(benchmark::State& state) {
+    engine::Log::SetStderrEnabled(false);
+    testsupport::TempDir dir{"petgame-bench"};
+    engine::Folders::SetPersistent(dir.Path());
+    FillStore();
+    const std::string text = SavedData::ComposeText();
+    const auto path = dir / "bare.json";
+    for (auto _ : state) {
+        engine::Files::WriteText(path, text);
+        benchmark::DoNotOptimize(engine::Files::ReadText(path));
+    }
+    SavedData::ResetForTests();
+    engine::Folders::SetPersistent({});
+}
+BENCHMARK(BM_BareWriteAndReadBack)->Unit(benchmark::kMillisecond);
+
+void BM_Build1000Events(benchmark::State& state) {
+    engine::Log::SetStderrEnabled(false);
+    engine::ManualFrameClock clock;
+    auto engine = std::make_unique<engine::Engine>(clock);
+    engine::Prefs::SetShared(engine::Prefs::InMemory());
+    engine::Prefs::Shared().SetInt("_BQ_INSTALL", 2);
+    engine::Device::SetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    BrindlecapHelper::Init("http://127.0.0.1:9/", "bench", "0123456789abcdef");
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) BrindlecapHelper::Track("getHeart", {std::int64_t{5}, std::int64_t{i}, std::string("Main")});
+        benchmark::DoNotOptimize(BrindlecapHelper::SEND_JSON.size());
+        BrindlecapHelper::SEND_JSON.clear();
+    }
+    engine->Shutdown();
+    engine.reset();
+    BrindlecapHelper::ResetForTests();
+    engine::Prefs::SetShared(nullptr);
+}
+BENCHMARK(BM_Build1000Events)->Unit(benchmark::kMillisecond);
+
+} // namespace
