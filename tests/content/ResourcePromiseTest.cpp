@@ -1,5 +1,8 @@
 #include "PackageFixture.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class ResourcePromiseTest : public PackageFixture {
@@ -80,8 +83,15 @@ TEST_F(ResourcePromiseTest, AFailedFetchAsksTheRetryQuestion) {
         reply(fix);
     };
     auto pending = [](const auto& p) { return !p.IsResolved() && !p.IsRejected(); };
+    // The fetch is a real request finishing on its own thread: frames alone do not make it arrive.
+    auto settle = [this, &pending](const auto& p) {
+        for (int i = 0; i < 2000 && pending(p); ++i) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
     auto fixed = ResourcesManager::LoadByRelativePathPromise<engine::TextAsset>("Texts/ok.txt", question);
-    for (int i = 0; i < 300 && pending(fixed); ++i) Step();
+    settle(fixed);
     EXPECT_EQ(Outcome(fixed), "value:ok");
     EXPECT_EQ(asked, 1);
 
@@ -89,11 +99,11 @@ TEST_F(ResourcePromiseTest, AFailedFetchAsksTheRetryQuestion) {
     engine::Files::DeleteFile(installed);
     fix = false;
     auto givenUp = ResourcesManager::LoadByRelativePathPromise<engine::TextAsset>("Texts/ok.txt", question);
-    for (int i = 0; i < 300 && pending(givenUp); ++i) Step();
+    settle(givenUp);
     EXPECT_TRUE(givenUp.IsRejected());
     EXPECT_EQ(asked, 2);
     auto unasked = ResourcesManager::LoadByRelativePathPromise<engine::TextAsset>("Texts/ok.txt");
-    for (int i = 0; i < 300 && pending(unasked); ++i) Step();
+    settle(unasked);
     EXPECT_TRUE(unasked.IsRejected()) << "without a question of its own a failed fetch rejects";
     EXPECT_EQ(asked, 2);
 }
