@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,32 @@ TEST(MutableList, RemoveLastMatchKeepsEarlierDuplicates) {
     std::vector<int> out;
     list.ForEach([&](int v) { out.push_back(v); });
     EXPECT_EQ(out, (std::vector<int>{1, 2}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Walk, AThrowingCallbackLeavesTheListWalkable) {
+    List::Id doomed = 0;
+    Push("a", [&] { list.Remove(doomed); });
+    doomed = Push("b");
+    Push("thrower", [&] {
+        Push("late");
+        throw std::runtime_error("broken");
+    });
+    EXPECT_THROW(Run(), std::runtime_error);
+    // Depth back to zero: the removal is compacted, the entry added during the walk is regular.
+    EXPECT_FALSE(list.Walking());
+    EXPECT_EQ(list.Size(), 3u);
+    seen.clear();
+    list.ForEach([](std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::runtime_error&) {
+        }
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "thrower", "late"}));
 }
 
 } // namespace
