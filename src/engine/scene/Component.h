@@ -98,6 +98,7 @@ protected:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class ReceiverCall;
     friend struct detail::HookDetector;
 
     GameObject* m_gameObject = nullptr;

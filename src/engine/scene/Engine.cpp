@@ -185,8 +185,28 @@ void Engine::OnAttached(Component* c) {
     if (o->m_activeInHierarchy) RaiseEnableHooks(c);
 }
 
-void Engine::ReportHookException(Component* c, const char* what, const char* message) {
-    LogException(message, std::string(what) + " of " + Describe(*c));
+// ---- guarded calls --------------------------------------------------------------------------------
+
+ReceiverCall::ReceiverCall(Component* receiver) : m_receiver(receiver) {
+    if (m_receiver) ++m_receiver->m_hookDepth;
+}
+ReceiverCall::~ReceiverCall() {
+    if (m_receiver) --m_receiver->m_hookDepth;
+}
+
+std::string TypeName(const std::type_info& type) { return Demangle(type.name()); }
+
+void ReportCallException(const Component* receiver, std::string_view what, const char* message) {
+    std::string origin(what);
+    if (receiver) origin += " of " + Describe(*receiver);
+    LogException(message, origin);
+}
+
+CallBatch::CallBatch() : m_engine(g_current) {
+    if (m_engine) ++m_engine->m_freeHolds;
+}
+CallBatch::~CallBatch() {
+    if (m_engine) --m_engine->m_freeHolds;
 }
 
 // Awake (once) then OnEnable, each only while the component still may run.
@@ -311,17 +331,10 @@ void Engine::DoomSubtree(GameObject* o) {
 
 void Engine::Doom(GameObject* o) {
     if (o->m_doomed) return;
-    // Code still holding the pointer this frame reads the last world placement.
-    Vector3 p = o->m_transform->position();
-    Quaternion q = o->m_transform->rotation();
-    Vector3 s = o->m_transform->lossyScale();
-    std::unique_ptr<GameObject> owned = Detach(o);
-    o->m_parent = nullptr;
-    o->m_transform->m_localPosition = p;
-    o->m_transform->m_localRotation = q;
-    o->m_transform->m_localScale = s;
+    // It keeps its place among its siblings until the flush: code walking the children by index
+    // (destroying each one) must not see the indices shift.
     DoomSubtree(o);
-    if (owned) m_doomedObjects.push_back(std::move(owned));
+    m_doomedObjects.push_back(o);
 }
 
 bool Engine::IsBusy(const GameObject* o) const {
@@ -356,21 +369,24 @@ void Engine::DropDeadEntries() {
     if (dirty & kHookFixedUpdate) m_fixedUpdateList.RemoveIf(dead);
 }
 
+namespace {
+bool IsInside(const GameObject* o, const GameObject* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
+}
+} // namespace
+
 void Engine::DestroyObject(GameObject* o, bool immediate) {
     if (!o || o->m_doomed) return;
     Doom(o);
-    if (!immediate || IsBusy(o)) return;
-    auto it = std::find_if(m_doomedObjects.begin(), m_doomedObjects.end(), [o](auto& p) { return p.get() == o; });
-    if (it == m_doomedObjects.end()) return;
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    m_doomedObjects.erase(it);
-    // Components destroyed earlier and still waiting for the flush must not outlive their object.
+    if (!immediate || MustWaitForFlush(o)) return;
+    // Objects and components of the subtree destroyed earlier and still waiting for the flush go
+    // with it now; they must not outlive it.
+    std::erase_if(m_doomedObjects, [o](GameObject* d) { return IsInside(d, o); });
     std::vector<std::unique_ptr<Component>> orphans;
     for (auto cit = m_doomedComponents.begin(); cit != m_doomedComponents.end();) {
-        const GameObject* owner = (*cit)->m_gameObject;
-        bool inside = false;
-        for (const GameObject* a = owner; a; a = a->m_parent) inside = inside || a == o;
-        if (inside) {
+        if (IsInside((*cit)->m_gameObject, o)) {
             orphans.push_back(std::move(*cit));
             cit = m_doomedComponents.erase(cit);
         } else {
@@ -382,6 +398,7 @@ void Engine::DestroyObject(GameObject* o, bool immediate) {
     m_listsDirty = kAllLists;
     DropDeadEntries();
     orphans.clear();
+    std::unique_ptr<GameObject> owned = Detach(o);
     owned.reset();
 }
 
@@ -402,12 +419,41 @@ void Engine::DestroyComponent(Component* c, bool immediate) {
         }
     }
     if (!owned) return; // its object is already doomed and owns it
-    if (!immediate || c->m_hookDepth > 0 || m_tasks->IsStepping(c->m_id.Pack())) {
+    if (!immediate || m_freeHolds > 0 || c->m_hookDepth > 0 || m_tasks->IsStepping(c->m_id.Pack())) {
         m_doomedComponents.push_back(std::move(owned));
         return;
     }
     RunDestroyHooks(c);
     DropDeadEntries();
+}
+
+void Engine::ReleaseFlushed(const std::vector<GameObject*>& objects) {
+    // Each sibling list that lost objects is compacted once, so destroying many siblings costs
+    // one pass over the list rather than one erase (and shift) per object.
+    std::vector<std::unique_ptr<GameObject>> owned(objects.size());
+    std::vector<std::vector<std::unique_ptr<GameObject>>*> lists;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        GameObject* o = objects[i];
+        o->m_flushSlot = i + 1;
+        auto* list = o->m_parent ? &o->m_parent->m_children : (o->m_scene ? &o->m_scene->m_roots : nullptr);
+        if (!list) continue;
+        if (std::find(lists.rbegin(), lists.rend(), list) == lists.rend()) lists.push_back(list);
+    }
+    for (auto* list : lists) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            auto& entry = (*list)[i];
+            if (entry->m_flushSlot != 0) {
+                owned[entry->m_flushSlot - 1] = std::move(entry);
+            } else {
+                if (kept != i) (*list)[kept] = std::move(entry);
+                ++kept;
+            }
+        }
+        list->resize(kept);
+    }
+    // Freed in the order they were destroyed.
+    for (auto& p : owned) p.reset();
 }
 
 void Engine::Flush() {
@@ -417,11 +463,13 @@ void Engine::Flush() {
         auto components = std::move(m_doomedComponents);
         m_doomedObjects.clear();
         m_doomedComponents.clear();
+        // An object under a destroyed parent goes with its parent (which runs its hooks).
+        std::erase_if(objects, [](GameObject* o) { return o->m_parent && o->m_parent->m_doomed; });
         for (auto& c : components) RunDestroyHooks(c.get());
-        for (auto& o : objects) RunDestroyHooks(o.get());
+        for (GameObject* o : objects) RunDestroyHooks(o);
         DropDeadEntries();
         components.clear();
-        objects.clear();
+        ReleaseFlushed(objects);
         if (round == 1000) {
             LogError("Destroy hooks keep destroying new objects; the flush stops here");
             break;
@@ -739,17 +787,28 @@ Scene* Engine::GetSceneByName(std::string_view name) const {
     return nullptr;
 }
 
+void Engine::ClearScene(Scene* scene) {
+    // Hooks may create objects in the scene while it goes; they go with it.
+    for (int round = 0; !scene->m_roots.empty(); ++round) {
+        std::vector<GameObject*> roots;
+        roots.reserve(scene->m_roots.size());
+        for (auto& r : scene->m_roots) roots.push_back(r.get());
+        // Newest first, as the scene was built up.
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) Doom(*it);
+        Flush();
+        if (round == 100) {
+            LogError("Destroy hooks keep making objects in '" + scene->m_name + "'; they stay");
+            break;
+        }
+    }
+}
+
 void Engine::UnloadNow(Scene* scene) {
-    while (!scene->m_roots.empty()) Doom(scene->m_roots.back().get());
-    Flush();
+    ClearScene(scene);
     std::string name = scene->m_name;
     auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [scene](auto& p) { return p.get() == scene; });
     if (it == m_scenes.end()) return;
-    // Hooks may have created objects in the scene while it went; they go with it.
-    while (!scene->m_roots.empty()) {
-        Doom(scene->m_roots.back().get());
-        Flush();
-    }
+    ClearScene(scene);
     m_sceneIds.Erase(scene->m_id);
     std::unique_ptr<Scene> owned = std::move(*it);
     m_scenes.erase(it);
@@ -857,14 +916,17 @@ void Engine::Shutdown() {
         bool any = !m_keptScene->m_roots.empty() || !m_doomedObjects.empty() || !m_doomedComponents.empty();
         for (auto& s : m_scenes) any = any || !s->m_roots.empty();
         if (!any) break;
+        std::vector<GameObject*> roots;
         for (auto& s : m_scenes)
-            while (!s->m_roots.empty()) Doom(s->m_roots.back().get());
-        while (!m_keptScene->m_roots.empty()) Doom(m_keptScene->m_roots.back().get());
+            for (auto it = s->m_roots.rbegin(); it != s->m_roots.rend(); ++it) roots.push_back(it->get());
+        for (auto it = m_keptScene->m_roots.rbegin(); it != m_keptScene->m_roots.rend(); ++it) roots.push_back(it->get());
+        for (GameObject* r : roots) Doom(r);
         Flush();
     }
     m_shutDown = true;
-    // Results still queued belong to this run; they must not reach the next engine's objects.
-    MainThreadQueue::Main().Clear();
+    // Results still queued belong to this run, and so do those of transfers still running; neither
+    // may reach the next engine's objects.
+    MainThreadQueue::Main().NextEpoch();
     m_tasks->StopAll();
     m_invocations.Clear();
     m_delayedDestroys.clear();

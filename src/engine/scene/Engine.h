@@ -14,6 +14,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/MutableList.h"
 #include "engine/core/Time.h"
+#include "engine/scene/GuardedCall.h"
 #include "engine/scene/MulticastCallback.h"
 #include "engine/scene/ObjectHandle.h"
 #include "engine/task/AsyncOperation.h"
@@ -182,6 +183,7 @@ private:
     friend class Component;
     friend class Transform;
     friend class Scene;
+    friend class CallBatch;
 
     struct Invocation {
         ComponentId owner;
@@ -218,8 +220,9 @@ private:
     void SetComponentEnabled(Component* c, bool enabled);
     // Runs a hook of c; an exception leaving it is logged with its origin and goes no further.
     template <class Hook>
-    void CallHook(Component* c, const char* what, Hook&& hook);
-    void ReportHookException(Component* c, const char* what, const char* message);
+    void CallHook(Component* c, const char* what, Hook&& hook) {
+        GuardedCall(c, what, std::forward<Hook>(hook));
+    }
 
     // destruction
     void Doom(GameObject* root);
@@ -228,10 +231,14 @@ private:
     void DestroyComponent(Component* c, bool immediate);
     void DestroyObject(GameObject* o, bool immediate);
     bool IsBusy(const GameObject* o) const;
+    bool MustWaitForFlush(const GameObject* o) const { return m_freeHolds > 0 || IsBusy(o); }
     void RunDestroyHooks(GameObject* o);
     void RunDestroyHooks(Component* c);
     void DropDeadEntries();
     void Flush();
+    void ReleaseFlushed(const std::vector<GameObject*>& objects);
+    // Destroys every root of the scene (deferred) and flushes, until hooks make no new roots.
+    void ClearScene(Scene* scene);
     std::unique_ptr<GameObject> Detach(GameObject* o);
     void MoveToRoot(GameObject* o, Scene* scene, std::unique_ptr<GameObject> owned);
 
@@ -289,7 +296,10 @@ private:
     std::uint8_t m_listsDirty = 0; // kHook* bits: which lists hold doomed entries
     static constexpr std::uint8_t kAllLists = kHookStart | kHookUpdate | kHookLateUpdate | kHookFixedUpdate;
 
-    std::vector<std::unique_ptr<GameObject>> m_doomedObjects;
+    // Destroyed objects waiting for the flush. They stay in their parent's (or scene's) list until
+    // then, so sibling indices do not move under code walking the children.
+    std::vector<GameObject*> m_doomedObjects;
+    int m_freeHolds = 0; // open CallBatch scopes: immediate destroys wait for the flush
     std::vector<std::unique_ptr<Component>> m_doomedComponents;
     std::vector<DelayedDestroy> m_delayedDestroys;
     MutableList<Invocation> m_invocations;
@@ -331,23 +341,11 @@ T& Engine::Module() {
 
 namespace engine {
 
-template <class Hook>
-void Engine::CallHook(Component* c, const char* what, Hook&& hook) {
-    ++c->m_hookDepth;
-    try {
-        hook();
-    } catch (const std::exception& e) {
-        ReportHookException(c, what, e.what());
-    } catch (...) {
-        ReportHookException(c, what, "unknown exception");
-    }
-    --c->m_hookDepth;
-}
-
 namespace detail {
 template <class F>
 bool VisitObjects(const GameObject& o, bool includeInactive, F& f) {
-    if (!includeInactive && !o.activeInHierarchy()) return true;
+    // Destroyed objects wait in their parent's list for the flush; walks pass over them.
+    if (o.IsDestroyed() || (!includeInactive && !o.activeInHierarchy())) return true;
     if (!f(const_cast<GameObject&>(o))) return false;
     for (std::size_t i = 0; i < o.childCount(); ++i)
         if (!VisitObjects(*o.GetChild(i), includeInactive, f)) return false;

@@ -122,6 +122,18 @@ void GameObject::BroadcastToAll(std::string_view name, const MessageArg& arg) {
         if (GameObject* o = h.Get()) o->SendMessage(name, arg, SendMessageOptions::DontRequireReceiver);
 }
 
+namespace {
+// Find's walk: active objects, and objects destroyed this frame that were active, until the flush.
+template <class F>
+bool FindWalk(GameObject& o, F& f) {
+    if (!o.activeInHierarchy()) return true;
+    if (!f(o)) return false;
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        if (!FindWalk(*o.GetChild(i), f)) return false;
+    return true;
+}
+} // namespace
+
 GameObject* GameObject::Find(std::string_view nameOrPath) {
     Engine& e = Engine::Current();
     std::string_view first = nameOrPath;
@@ -131,7 +143,7 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
         rest = nameOrPath.substr(slash + 1);
     }
     GameObject* found = nullptr;
-    e.ForEachObject(false, [&](GameObject& o) {
+    auto match = [&](GameObject& o) {
         if (o.m_name != first) return true;
         if (rest.empty()) {
             found = &o;
@@ -143,7 +155,15 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
             return false;
         }
         return true;
-    });
+    };
+    auto visitScene = [&](const Scene& s) {
+        for (std::size_t i = 0; i < s.rootCount(); ++i)
+            if (!FindWalk(*s.GetRoot(i), match)) return false;
+        return true;
+    };
+    for (Scene* s : e.loadedScenes())
+        if (!visitScene(*s)) return found;
+    if (e.keptScene()) visitScene(*e.keptScene());
     return found;
 }
 

@@ -102,7 +102,8 @@ public:
     // skipped silently.
     static void BroadcastToAll(std::string_view name, const MessageArg& arg = {});
 
-    // Searches over the loaded scenes (kept objects included); destroyed objects are never found.
+    // Searches over the loaded scenes (kept objects included). Find also sees an object destroyed
+    // this frame until the flush, as its parent's child list does; the other searches skip it.
     // The first active object with this exact name, or with this path "root/child/grandchild".
     static GameObject* Find(std::string_view nameOrPath);
     // The first active object with a component of type T (derived types included), enabled or not.
@@ -111,15 +112,19 @@ public:
     template <class T>
     static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 
-    // Destruction. Destroy marks the object and its subtree at once (handles go stale, it leaves its
-    // parent's children, searches and updates) and runs OnDisable/OnDestroy (children first) in the
-    // end-of-frame flush; the calling code may go on using the pointer until then. A delay counts
-    // scaled seconds. Destroying twice does nothing. Safe inside hooks, tasks and callbacks.
+    // Destruction. Destroy marks the object and its subtree at once (handles go stale; no more
+    // updates, messages, events or searches) and runs OnDisable/OnDestroy (children first) in the
+    // end-of-frame flush. Until the flush the object keeps its place in its parent's children, so
+    // `for (i = 0; i < childCount; ++i) Destroy(GetChild(i))` destroys them all, and the calling
+    // code may go on using the pointer. A delay counts scaled seconds. Destroying twice does
+    // nothing. Safe inside hooks, tasks and callbacks.
     static void Destroy(GameObject* object, float delay = 0.0f);
     static void Destroy(Component* component, float delay = 0.0f);
     static void Destroy(ObjectHandle object, float delay = 0.0f) { Destroy(object.Get(), delay); }
-    // The same, with hooks run and memory freed before returning. When a component of the subtree
-    // is inside one of its own hooks, the free waits for the flush (hooks still run now).
+    // The same, with hooks run, the object out of its parent's children and memory freed before
+    // returning. When a component of the subtree is inside a call from the engine (a hook, a
+    // handler, a task step) or a call batch is open (CallBatch), it acts as Destroy: marked now,
+    // hooks and free in the flush.
     static void DestroyImmediate(GameObject* object);
     static void DestroyImmediate(Component* component);
     // Keeps a root object across single scene loads (it moves to the kept scene). Children
@@ -146,6 +151,7 @@ private:
     bool m_activeInHierarchy = false;
     bool m_doomed = false;
     bool m_kept = false; // lives in the kept scene
+    std::size_t m_flushSlot = 0; // set while the destroy flush releases it
     ObjectId m_id;
     std::int32_t m_instanceId = 0;
     Scene* m_scene = nullptr;
@@ -205,7 +211,7 @@ T* GameObject::GetOrAddComponent() {
 
 template <class T>
 void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
-    if (!includeInactive && !m_activeInHierarchy) return;
+    if (m_doomed || (!includeInactive && !m_activeInHierarchy)) return;
     for (auto& c : m_components) {
         if (T* t = dynamic_cast<T*>(c.get())) {
             out.push_back(t);

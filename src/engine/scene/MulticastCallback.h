@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/MutableList.h"
+#include "engine/scene/GuardedCall.h"
 #include "engine/scene/ObjectHandle.h"
 
 namespace engine {
@@ -16,7 +17,9 @@ namespace engine {
 // A list of listeners raised in the order they were added (a C#-style event). Changes made while a
 // raise runs apply from the next raise: a listener added then is not called by it, one removed then
 // is still called by it — unless it is bound to a component that has been destroyed meanwhile,
-// which is never called again and is dropped. Raising an empty list does nothing. Main thread only.
+// which is never called again and is dropped. Raising an empty list does nothing. Each listener is
+// a guarded call (GuardedCall.h): one bound to a component is not freed while it runs, and an
+// exception a listener throws is logged and the other listeners are still called. Main thread only.
 template <class... Args>
 class MulticastCallback {
 public:
@@ -69,8 +72,9 @@ public:
         });
         if (dead) m_list.RemoveIf([](const Entry& e) { return !e.owner.IsNone() && !ResolveComponent(e.owner); });
         for (auto& [fn, owner] : snapshot) {
-            if (!owner.IsNone() && !ResolveComponent(owner)) continue;
-            (*fn)(args...);
+            Component* receiver = owner.IsNone() ? nullptr : ResolveComponent(owner);
+            if (!owner.IsNone() && !receiver) continue;
+            GuardedCall(receiver, "a listener", [&] { (*fn)(args...); });
         }
     }
     void operator()(Args... args) { Raise(args...); }

@@ -45,8 +45,8 @@ public:
     void Translate(Vector3 delta) { SetLocalPosition(m_localPosition + delta); }
     void Rotate(Vector3 eulerDegrees) { SetLocalRotation(m_localRotation * Quaternion::Euler(eulerDegrees)); }
 
-    // Hierarchy. Children are in sibling order and include inactive ones; destroyed objects have
-    // already left the list.
+    // Hierarchy. Children are in sibling order and include inactive ones, and objects destroyed
+    // this frame until the destroy flush (IsDestroyed tells them apart).
     Transform* parent() const;
     // Keeps the world placement when `worldPositionStays`, else keeps the local values. nullptr
     // moves the object to its scene's root. Refuses (with a log line) to make an object its own

@@ -72,4 +72,34 @@ void BM_EngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 
+// Destroying every second of n siblings and the frame's flush: linear in n, since a destroyed
+// object keeps its place until the flush and each sibling list is compacted once.
+void BM_DestroyEverySecondSibling(benchmark::State& state) {
+    engine::Log::SetStderrEnabled(false);
+    engine::ManualFrameClock clock;
+    engine::Engine engine(clock);
+    const int n = int(state.range(0));
+    engine::GameObject* parent = engine::GameObject::Create("room");
+    std::int64_t frame = 0;
+    auto frameNow = [&] {
+        clock.Set(++frame * 1000000 / 60);
+        engine.Frame();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < n; ++i) engine::GameObject::Create("toy", parent)->AddComponent<Meter>();
+        frameNow();
+        state.ResumeTiming();
+        for (std::size_t i = 0; i < parent->childCount(); i += 2) engine::GameObject::Destroy(parent->GetChild(i));
+        frameNow();
+        state.PauseTiming();
+        for (std::size_t i = 0; i < parent->childCount(); ++i) engine::GameObject::Destroy(parent->GetChild(i));
+        frameNow();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(n);
+    engine::Log::SetStderrEnabled(true);
+}
+BENCHMARK(BM_DestroyEverySecondSibling)->Arg(4096)->Arg(8192)->Arg(16384)->Unit(benchmark::kMicrosecond)->Complexity();
+
 } // namespace

@@ -30,16 +30,19 @@ TEST_F(Handles, GoStaleAtDestroyForTheSubtreeAndItsComponents) {
     EXPECT_EQ(qh.Get(), probe);
 
     GameObject::Destroy(parent);
-    // Before the flush: none of them resolves, and the doomed tree left the scene.
+    // Before the flush: none of them resolves and component searches skip the doomed tree, while
+    // it keeps its place in the scene (and Find sees it) until the flush.
     EXPECT_FALSE(ph);
     EXPECT_FALSE(ch);
     EXPECT_FALSE(qh);
     EXPECT_FALSE(base);
     EXPECT_FALSE(th);
-    EXPECT_EQ(GameObject::Find("parent"), nullptr);
+    EXPECT_EQ(GameObject::Find("parent"), parent);
     EXPECT_EQ(GameObject::FindObjectOfType<QuietProbe>(), nullptr);
-    EXPECT_EQ(engine().activeScene()->rootCount(), 0u);
+    EXPECT_EQ(engine().activeScene()->rootCount(), 1u);
     Step();
+    EXPECT_EQ(GameObject::Find("parent"), nullptr);
+    EXPECT_EQ(engine().activeScene()->rootCount(), 0u);
     EXPECT_FALSE(ph);
     EXPECT_FALSE(ph.IsNone()); // stale, not "never set"
 }

@@ -175,6 +175,69 @@ TEST_F(Lifecycle, DestroyHooksThatDestroyMoreAreFlushedInTheSameFrame) {
     EXPECT_EQ(engine().objectCount(), 0u);
 }
 
+TEST_F(Lifecycle, DestroyedChildrenKeepTheirPlaceUntilTheFlush) {
+    GameObject* parent = GameObject::Create("parent");
+    for (int i = 0; i < 10; ++i) GameObject::Create("child" + std::to_string(i), parent)->AddComponent<QuietProbe>("C" + std::to_string(i));
+    GameObject* third = parent->GetChild(3);
+    Step();
+    journal().Take();
+
+    // The loop game code writes: indices do not shift under it, so all ten go.
+    for (std::size_t i = 0; i < parent->childCount(); ++i) GameObject::Destroy(parent->GetChild(i));
+    EXPECT_EQ(parent->childCount(), 10u);
+    EXPECT_EQ(parent->GetChild(3), third);
+    EXPECT_TRUE(third->IsDestroyed());
+    EXPECT_EQ(third->transform()->GetSiblingIndex(), 3);
+    EXPECT_EQ(GameObject::Find("child3"), third);
+    EXPECT_EQ(GameObject::Find("parent/child3"), third);
+    EXPECT_EQ(parent->transform()->Find("child3")->gameObject(), third);
+    // Component searches and messages pass over it.
+    EXPECT_TRUE(parent->GetComponentsInChildren<QuietProbe>().empty());
+    EXPECT_EQ(journal().Take(), "");
+
+    Step();
+    EXPECT_EQ(parent->childCount(), 0u);
+    EXPECT_EQ(GameObject::Find("child3"), nullptr);
+    EXPECT_EQ(journal().Take(), "C0.OnDestroy C1.OnDestroy C2.OnDestroy C3.OnDestroy C4.OnDestroy C5.OnDestroy "
+                                "C6.OnDestroy C7.OnDestroy C8.OnDestroy C9.OnDestroy");
+    EXPECT_EQ(engine().objectCount(), 1u);
+}
+
+TEST_F(Lifecycle, AChildAndItsParentDestroyedInOneFrameRunTheirHooksOnce) {
+    GameObject* keep = GameObject::Create("keep");
+    GameObject* parent = GameObject::Create("parent", keep);
+    GameObject* first = GameObject::Create("first", parent);
+    GameObject* second = GameObject::Create("second", parent);
+    GameObject* sibling = GameObject::Create("sibling", keep);
+    parent->AddComponent<QuietProbe>("P");
+    first->AddComponent<QuietProbe>("F");
+    second->AddComponent<QuietProbe>("S");
+    sibling->AddComponent<QuietProbe>("B");
+    Step();
+    journal().Take();
+    GameObject::Destroy(second);
+    GameObject::Destroy(parent);
+    // An immediate destroy of the parent takes the child destroyed earlier with it.
+    GameObject::Destroy(first);
+    EXPECT_EQ(keep->childCount(), 2u);
+    Step();
+    EXPECT_EQ(journal().Take(), "F.OnDestroy S.OnDestroy P.OnDestroy");
+    ASSERT_EQ(keep->childCount(), 1u);
+    EXPECT_EQ(keep->GetChild(0), sibling);
+
+    GameObject* other = GameObject::Create("other", keep);
+    GameObject* inner = GameObject::Create("inner", other);
+    inner->AddComponent<QuietProbe>("I");
+    other->AddComponent<QuietProbe>("O");
+    journal().Take();
+    GameObject::Destroy(inner);
+    GameObject::DestroyImmediate(other);
+    EXPECT_EQ(journal().Take(), "I.OnDestroy O.OnDestroy");
+    EXPECT_EQ(keep->childCount(), 1u);
+    Step();
+    EXPECT_EQ(journal().Take(), "");
+}
+
 TEST_F(Lifecycle, DestroyInsideCallbacksAndComponentDestroy) {
     GameObject* go = GameObject::Create("pet");
     auto* a = go->AddComponent<Probe>("A");
