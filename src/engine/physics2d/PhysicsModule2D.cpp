@@ -6,12 +6,20 @@
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/GuardedCall.h"
 
 namespace engine {
 namespace {
 
+const char* EventName(bool trigger, ContactPairs::Change change) {
+    using C = ContactPairs::Change;
+    if (trigger) return change == C::Enter ? "OnTriggerEnter2D" : change == C::Stay ? "OnTriggerStay2D" : "OnTriggerExit2D";
+    return change == C::Enter ? "OnCollisionEnter2D" : change == C::Stay ? "OnCollisionStay2D" : "OnCollisionExit2D";
+}
+
+// Each receiver is a guarded call: it is not freed while it runs, and its exception stays its own.
 template <class F>
-void Deliver(Collider2D* self, F&& call) {
+void Deliver(Collider2D* self, const char* what, F&& call) {
     std::vector<GameObject*> objects{self->gameObject()};
     if (Rigidbody2D* body = self->attachedRigidbody(); body && body->gameObject() != self->gameObject())
         objects.push_back(body->gameObject());
@@ -23,7 +31,8 @@ void Deliver(Collider2D* self, F&& call) {
             if (Component* c = o->GetComponentAt(i); c && dynamic_cast<ICollisionReceiver2D*>(c)) receivers.emplace_back(c);
     }
     for (auto& h : receivers)
-        if (Component* c = h.Get(); c && c->isActiveAndEnabled()) call(*dynamic_cast<ICollisionReceiver2D*>(c));
+        if (Component* c = h.Get(); c && c->isActiveAndEnabled())
+            GuardedCall(c, what, [&] { call(*dynamic_cast<ICollisionReceiver2D*>(c)); });
 }
 
 } // namespace
@@ -44,17 +53,22 @@ PhysicsModule2D* PhysicsModule2D::Current() {
 
 void PhysicsModule2D::Track(Rigidbody2D* body) {
     ComponentHandle<Rigidbody2D> h(body);
-    if (std::find(m_bodies.begin(), m_bodies.end(), h) == m_bodies.end()) m_bodies.push_back(h);
+    if (m_tracked.insert(h.Id().Pack()).second) m_bodies.push_back(h);
 }
 
 void PhysicsModule2D::Track(Collider2D* collider) {
     ComponentHandle<Collider2D> h(collider);
-    if (std::find(m_colliders.begin(), m_colliders.end(), h) == m_colliders.end()) m_colliders.push_back(h);
+    if (m_tracked.insert(h.Id().Pack()).second) m_colliders.push_back(h);
 }
 
 void PhysicsModule2D::StepWorld() {
-    std::erase_if(m_bodies, [](const ComponentHandle<Rigidbody2D>& h) { return !h.Get(); });
-    std::erase_if(m_colliders, [](const ComponentHandle<Collider2D>& h) { return !h.Get(); });
+    auto gone = [this](const auto& h) {
+        if (h.Get()) return false;
+        m_tracked.erase(h.Id().Pack());
+        return true;
+    };
+    std::erase_if(m_bodies, gone);
+    std::erase_if(m_colliders, gone);
     auto bodies = m_bodies;
     auto colliders = m_colliders;
     for (auto& h : colliders)
@@ -68,6 +82,9 @@ void PhysicsModule2D::StepWorld() {
 }
 
 void PhysicsModule2D::DispatchContacts() {
+    // The collisions hand out raw pointers to both sides; nothing a receiver destroys at once is
+    // freed before the batch is over.
+    CallBatch batch;
     m_world.DispatchEvents([this](const ContactEvent2D& e) {
         bool trigger = int(e.kind) >= 3;
         ContactPairs::Change change = m_pairs.Apply(int(e.kind) % 3, e.userKeyA, e.userKeyB);
@@ -76,8 +93,9 @@ void PhysicsModule2D::DispatchContacts() {
             auto* self = dynamic_cast<Collider2D*>(ResolveComponent(ComponentId::Unpack(selfKey)));
             auto* other = dynamic_cast<Collider2D*>(ResolveComponent(ComponentId::Unpack(otherKey)));
             if (!self) return;
+            const char* what = EventName(trigger, change);
             if (trigger) {
-                Deliver(self, [&](ICollisionReceiver2D& r) {
+                Deliver(self, what, [&](ICollisionReceiver2D& r) {
                     if (change == ContactPairs::Change::Enter) r.OnTriggerEnter2D(other);
                     else if (change == ContactPairs::Change::Stay) r.OnTriggerStay2D(other);
                     else r.OnTriggerExit2D(other);
@@ -93,7 +111,7 @@ void PhysicsModule2D::DispatchContacts() {
                 c.transform = other->transform();
             }
             c.contacts.push_back({e.point, flip ? -e.normal : e.normal});
-            Deliver(self, [&](ICollisionReceiver2D& r) {
+            Deliver(self, what, [&](ICollisionReceiver2D& r) {
                 if (change == ContactPairs::Change::Enter) r.OnCollisionEnter2D(c);
                 else if (change == ContactPairs::Change::Stay) r.OnCollisionStay2D(c);
                 else r.OnCollisionExit2D(c);

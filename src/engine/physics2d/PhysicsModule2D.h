@@ -1,5 +1,6 @@
 #pragma once
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/physics2d/ContactPairs.h"
@@ -35,6 +36,7 @@ private:
     PhysicsWorld2D m_world;
     std::vector<ComponentHandle<Rigidbody2D>> m_bodies;
     std::vector<ComponentHandle<Collider2D>> m_colliders;
+    std::unordered_set<std::uint64_t> m_tracked; // packed ids of both lists: Track is one lookup
     ContactPairs m_pairs;
     std::set<std::pair<std::uint64_t, std::uint64_t>> m_heard; // (self, other) pairs whose enter self heard
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -64,6 +65,53 @@ struct TouchingPair2D {
     Collider2DHandle a, b;
     bool trigger = false;
     bool newThisStep = false;
+    bool alive = true;
+};
+
+// The touching shape pairs in the order they began (stays go out in that order), with an index by
+// pair so an ending contact is found at once instead of by a scan of every pair. Ended pairs are
+// tombstoned and compacted between steps. A pair key may touch more than once (chain pieces).
+class TouchingList {
+public:
+    template <class F>
+    void ForEach(F&& f) {
+        for (auto& p : m_entries)
+            if (p.alive) f(p);
+    }
+    void Add(const TouchingPair2D& p) {
+        m_index[MakePair(p.a, p.b)].push_back(m_entries.size());
+        m_entries.push_back(p);
+    }
+    // Ends the oldest touch of the pair; answers whether there was one and whether it was a trigger.
+    bool End(PairKey key, bool& trigger) {
+        auto it = m_index.find(key);
+        if (it == m_index.end()) return false;
+        TouchingPair2D& p = m_entries[it->second.front()];
+        trigger = p.trigger;
+        p.alive = false;
+        ++m_dead;
+        it->second.erase(it->second.begin());
+        if (it->second.empty()) m_index.erase(it);
+        return true;
+    }
+    // Outside the step only: entry positions change.
+    void Compact() {
+        if (m_dead < 64 || m_dead * 2 < m_entries.size()) return;
+        std::erase_if(m_entries, [](const TouchingPair2D& p) { return !p.alive; });
+        m_index.clear();
+        for (std::size_t i = 0; i < m_entries.size(); ++i) m_index[MakePair(m_entries[i].a, m_entries[i].b)].push_back(i);
+        m_dead = 0;
+    }
+
+private:
+    struct KeyHash {
+        std::size_t operator()(const PairKey& k) const noexcept {
+            return std::hash<std::uint64_t>{}(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
+        }
+    };
+    std::vector<TouchingPair2D> m_entries;
+    std::unordered_map<PairKey, std::vector<std::size_t>, KeyHash> m_index;
+    std::size_t m_dead = 0;
 };
 
 struct PhysicsWorld2D::Impl : b2ContactListener, b2ContactFilter {
@@ -71,7 +119,7 @@ struct PhysicsWorld2D::Impl : b2ContactListener, b2ContactFilter {
     SlotMap<Body2DTag, BodyRecord2D> bodies;
     SlotMap<Collider2DTag, ColliderRecord2D> colliders;
     std::deque<ContactEvent2D> queue;
-    std::vector<TouchingPair2D> touching;
+    TouchingList touching;
     std::set<PairKey> ignored;
     std::set<PairKey> delivered; // pairs whose enter reached the handler: only they get an exit
     bool layerCollides[32][32];
@@ -117,16 +165,12 @@ struct PhysicsWorld2D::Impl : b2ContactListener, b2ContactFilter {
     void BeginContact(b2Contact* contact) override {
         bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
         Queue(trigger ? ContactKind2D::TriggerEnter : ContactKind2D::CollisionEnter, contact);
-        touching.push_back({HandleOf(contact->GetFixtureA()), HandleOf(contact->GetFixtureB()), trigger, true});
+        touching.Add({HandleOf(contact->GetFixtureA()), HandleOf(contact->GetFixtureB()), trigger, true});
     }
     void EndContact(b2Contact* contact) override {
         auto a = HandleOf(contact->GetFixtureA()), b = HandleOf(contact->GetFixtureB());
-        auto key = MakePair(a, b);
-        auto it = std::find_if(touching.begin(), touching.end(),
-                               [&](const TouchingPair2D& p) { return MakePair(p.a, p.b) == key; });
-        if (it == touching.end()) return;
-        bool trigger = it->trigger;
-        touching.erase(it);
+        bool trigger = false;
+        if (!touching.End(MakePair(a, b), trigger)) return;
         Queue(trigger ? ContactKind2D::TriggerExit : ContactKind2D::CollisionExit, contact);
     }
 
@@ -282,10 +326,11 @@ Vector2 PhysicsWorld2D::Gravity() const { return FromB2(m_impl->world.GetGravity
 
 void PhysicsWorld2D::Step(float dt) {
     auto& im = *m_impl;
-    for (auto& p : im.touching) p.newThisStep = false;
+    im.touching.Compact();
+    im.touching.ForEach([](TouchingPair2D& p) { p.newThisStep = false; });
     im.world.Step(dt, kVelocityIterations, kPositionIterations);
-    for (const auto& p : im.touching) {
-        if (p.newThisStep) continue;
+    im.touching.ForEach([&](const TouchingPair2D& p) {
+        if (p.newThisStep) return;
         ContactEvent2D e;
         e.kind = p.trigger ? ContactKind2D::TriggerStay : ContactKind2D::CollisionStay;
         e.colliderA = p.a;
@@ -293,7 +338,7 @@ void PhysicsWorld2D::Step(float dt) {
         if (auto* a = im.colliders.Get(p.a)) e.userKeyA = a->def.userKey;
         if (auto* b = im.colliders.Get(p.b)) e.userKeyB = b->def.userKey;
         im.queue.push_back(e);
-    }
+    });
 }
 
 void PhysicsWorld2D::DispatchEvents(const std::function<void(const ContactEvent2D&)>& handler) {

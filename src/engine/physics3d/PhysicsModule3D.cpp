@@ -6,6 +6,7 @@
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/GuardedCall.h"
 
 namespace engine {
 namespace {
@@ -21,8 +22,15 @@ std::vector<ComponentHandle<Component>> ReceiversOn(GameObject* object) {
     return out;
 }
 
+const char* EventName(bool trigger, ContactPairs::Change change) {
+    using C = ContactPairs::Change;
+    if (trigger) return change == C::Enter ? "OnTriggerEnter" : change == C::Stay ? "OnTriggerStay" : "OnTriggerExit";
+    return change == C::Enter ? "OnCollisionEnter" : change == C::Stay ? "OnCollisionStay" : "OnCollisionExit";
+}
+
+// Each receiver is a guarded call: it is not freed while it runs, and its exception stays its own.
 template <class F>
-void Deliver(Collider* self, F&& call) {
+void Deliver(Collider* self, const char* what, F&& call) {
     if (!self) return;
     std::vector<GameObject*> objects{self->gameObject()};
     if (Rigidbody* body = self->attachedRigidbody(); body && body->gameObject() != self->gameObject())
@@ -33,7 +41,7 @@ void Deliver(Collider* self, F&& call) {
     for (auto& h : receivers) {
         Component* c = h.Get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        call(*dynamic_cast<ICollisionReceiver*>(c));
+        GuardedCall(c, what, [&] { call(*dynamic_cast<ICollisionReceiver*>(c)); });
     }
 }
 
@@ -68,17 +76,22 @@ PhysicsModule3D* PhysicsModule3D::Current() {
 
 void PhysicsModule3D::Track(Rigidbody* body) {
     ComponentHandle<Rigidbody> h(body);
-    if (std::find(m_bodies.begin(), m_bodies.end(), h) == m_bodies.end()) m_bodies.push_back(h);
+    if (m_tracked.insert(h.Id().Pack()).second) m_bodies.push_back(h);
 }
 
 void PhysicsModule3D::Track(Collider* collider) {
     ComponentHandle<Collider> h(collider);
-    if (std::find(m_colliders.begin(), m_colliders.end(), h) == m_colliders.end()) m_colliders.push_back(h);
+    if (m_tracked.insert(h.Id().Pack()).second) m_colliders.push_back(h);
 }
 
 void PhysicsModule3D::StepWorld() {
-    std::erase_if(m_bodies, [](const ComponentHandle<Rigidbody>& h) { return !h.Get(); });
-    std::erase_if(m_colliders, [](const ComponentHandle<Collider>& h) { return !h.Get(); });
+    auto gone = [this](const auto& h) {
+        if (h.Get()) return false;
+        m_tracked.erase(h.Id().Pack());
+        return true;
+    };
+    std::erase_if(m_bodies, gone);
+    std::erase_if(m_colliders, gone);
     // Copies: syncing may rebuild colliders, which tracks them again.
     auto bodies = m_bodies;
     auto colliders = m_colliders;
@@ -93,6 +106,9 @@ void PhysicsModule3D::StepWorld() {
 }
 
 void PhysicsModule3D::DispatchContacts() {
+    // The collisions hand out raw pointers to both sides; nothing a receiver destroys at once is
+    // freed before the batch is over.
+    CallBatch batch;
     m_world.DispatchEvents([this](const ContactEvent3D& e) {
         // Both worlds list their kinds as enter, stay, exit for collisions, then the same for triggers.
         bool trigger = int(e.kind) >= 3;
@@ -102,15 +118,16 @@ void PhysicsModule3D::DispatchContacts() {
             auto* self = dynamic_cast<Collider*>(ResolveComponent(ComponentId::Unpack(selfKey)));
             auto* other = dynamic_cast<Collider*>(ResolveComponent(ComponentId::Unpack(otherKey)));
             if (!self) return;
+            const char* what = EventName(trigger, change);
             if (trigger) {
-                Deliver(self, [&](ICollisionReceiver& r) {
+                Deliver(self, what, [&](ICollisionReceiver& r) {
                     if (change == ContactPairs::Change::Enter) r.OnTriggerEnter(other);
                     else if (change == ContactPairs::Change::Stay) r.OnTriggerStay(other);
                     else r.OnTriggerExit(other);
                 });
             } else {
                 Collision c = MakeCollision(other, e, flip);
-                Deliver(self, [&](ICollisionReceiver& r) {
+                Deliver(self, what, [&](ICollisionReceiver& r) {
                     if (change == ContactPairs::Change::Enter) r.OnCollisionEnter(c);
                     else if (change == ContactPairs::Change::Stay) r.OnCollisionStay(c);
                     else r.OnCollisionExit(c);

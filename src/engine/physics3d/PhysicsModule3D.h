@@ -1,4 +1,5 @@
 #pragma once
+#include <unordered_set>
 #include <vector>
 
 #include "engine/physics2d/ContactPairs.h"
@@ -36,6 +37,7 @@ private:
     PhysicsWorld3D m_world;
     std::vector<ComponentHandle<Rigidbody>> m_bodies;
     std::vector<ComponentHandle<Collider>> m_colliders;
+    std::unordered_set<std::uint64_t> m_tracked; // packed ids of both lists: Track is one lookup
     ContactPairs m_pairs;
 };
 

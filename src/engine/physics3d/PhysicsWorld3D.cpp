@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 
@@ -45,6 +46,7 @@ struct BodyRecord3D {
     std::vector<Collider3DHandle> children;  // compound children, in child-index order
     std::vector<Collider3DHandle> followers; // triggers and meshes: objects of their own that ride along
     std::vector<Joint3DHandle> joints;
+    std::vector<Collider3DHandle> owned; // every collider on it, in creation order
     BodyDef3D def;
 };
 
@@ -81,7 +83,10 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
     SlotMap<Joint3DTag, JointRecord3D> joints;
     std::deque<ContactEvent3D> queue;
     std::map<PairKey, Touch3D> touching;
-    std::vector<PairKey> touchingOrder; // keeps exit and stay order deterministic
+    std::vector<PairKey> touchingOrder; // keeps exit and stay order deterministic (may hold ended pairs)
+    // The touching pairs of each collider (packed handle), in touching order: ending a collider's
+    // contacts looks at its own pairs, not at every pair of the world.
+    std::unordered_map<std::uint64_t, std::vector<PairKey>> touchingOf;
     std::set<PairKey> delivered;
     std::set<std::pair<std::uint64_t, std::uint64_t>> ignoredOwners;
     bool layerCollides[32][32];
@@ -253,9 +258,10 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
         world.removeRigidBody(b->rb.get());
         auto fresh = std::make_unique<btCompoundShape>(false);
         b->children.clear();
-        colliders.ForEach([&](Collider3DHandle ch, ColliderRecord3D& c) {
-            if (c.body == h && !c.object && c.enabled && c.shape) b->children.push_back(ch);
-        });
+        for (Collider3DHandle ch : b->owned) {
+            const auto* c = colliders.Get(ch);
+            if (c && !c->object && c->enabled && c->shape) b->children.push_back(ch);
+        }
         std::sort(b->children.begin(), b->children.end(),
                   [&](Collider3DHandle x, Collider3DHandle y) { return colliders.Get(x)->order < colliders.Get(y)->order; });
         for (auto ch : b->children) {
@@ -289,21 +295,21 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
     }
 
     void QueueExitsFor(Collider3DHandle h) {
-        for (auto it = touchingOrder.begin(); it != touchingOrder.end();) {
-            auto found = touching.find(*it);
-            if (found != touching.end() && (found->second.a == h || found->second.b == h)) {
-                ContactEvent3D e;
-                e.kind = found->second.trigger ? ContactKind3D::TriggerExit : ContactKind3D::CollisionExit;
-                e.colliderA = found->second.a;
-                e.colliderB = found->second.b;
-                if (auto* a = colliders.Get(e.colliderA)) e.userKeyA = a->def.userKey;
-                if (auto* b = colliders.Get(e.colliderB)) e.userKeyB = b->def.userKey;
-                queue.push_back(e);
-                touching.erase(found);
-                it = touchingOrder.erase(it);
-            } else {
-                ++it;
-            }
+        auto pairs = touchingOf.find(h.Pack());
+        if (pairs == touchingOf.end()) return;
+        std::vector<PairKey> keys = std::move(pairs->second);
+        touchingOf.erase(pairs);
+        for (const PairKey& key : keys) {
+            auto found = touching.find(key);
+            if (found == touching.end()) continue; // ended earlier through its other side
+            ContactEvent3D e;
+            e.kind = found->second.trigger ? ContactKind3D::TriggerExit : ContactKind3D::CollisionExit;
+            e.colliderA = found->second.a;
+            e.colliderB = found->second.b;
+            if (auto* a = colliders.Get(e.colliderA)) e.userKeyA = a->def.userKey;
+            if (auto* b = colliders.Get(e.colliderB)) e.userKeyB = b->def.userKey;
+            queue.push_back(e);
+            touching.erase(found);
         }
     }
 
@@ -347,7 +353,9 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
         }
         for (const auto& key : touchingOrder) {
             if (now.count(key)) continue;
-            const Touch3D& old = touching[key];
+            auto ended = touching.find(key);
+            if (ended == touching.end()) continue; // already ended by a destroyed or disabled side
+            const Touch3D& old = ended->second;
             ContactEvent3D e;
             e.kind = old.trigger ? ContactKind3D::TriggerExit : ContactKind3D::CollisionExit;
             e.colliderA = old.a;
@@ -366,6 +374,11 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
         }
         touching = std::move(now);
         touchingOrder = std::move(nowOrder);
+        touchingOf.clear();
+        for (const auto& key : touchingOrder) {
+            touchingOf[key.first].push_back(key);
+            touchingOf[key.second].push_back(key);
+        }
     }
 
     bool PassesQuery(Collider3DHandle h, const QueryFilter3D& f) const {
@@ -457,10 +470,7 @@ void PhysicsWorld3D::DestroyBody(Body3DHandle h) {
     auto* b = im.bodies.Get(h);
     if (!b) return;
     for (auto j : std::vector<Joint3DHandle>(b->joints)) DestroyJoint(j);
-    std::vector<Collider3DHandle> owned;
-    im.colliders.ForEach([&](Collider3DHandle ch, ColliderRecord3D& c) {
-        if (c.body == h) owned.push_back(ch);
-    });
+    std::vector<Collider3DHandle> owned = b->owned;
     for (auto ch : owned) {
         im.QueueExitsFor(ch);
         auto* c = im.colliders.Get(ch);
@@ -624,6 +634,7 @@ Collider3DHandle PhysicsWorld3D::CreateCollider(Body3DHandle body, const Collide
     }
     auto h = im.colliders.Insert(std::move(rec));
     auto* c = im.colliders.Get(h);
+    if (auto* b = im.bodies.Get(body)) b->owned.push_back(h);
     if (c->object) {
         Tag(c->object.get(), kKindCollider, h);
         if (auto* b = im.bodies.Get(body)) b->followers.push_back(h);
@@ -646,7 +657,10 @@ void PhysicsWorld3D::DestroyCollider(Collider3DHandle h) {
     Body3DHandle body = c->body;
     bool inCompound = c->InCompound();
     if (c->object && c->enabled) im.world.removeCollisionObject(c->object.get());
-    if (auto* b = im.bodies.Get(body)) std::erase(b->followers, h);
+    if (auto* b = im.bodies.Get(body)) {
+        std::erase(b->followers, h);
+        std::erase(b->owned, h);
+    }
     if (inCompound) {
         // The compound still points at the shape: rebuild it without the collider before freeing.
         c->enabled = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/scene/GuardedCall.h"
 #include "engine/skeleton/Skeleton.h"
 
 namespace engine {
@@ -426,8 +427,9 @@ void AnimationState::DrainEvents() {
     while (!m_events.empty()) {
         AnimationEvent ev = std::move(m_events.front());
         m_events.pop_front();
+        // One listener that throws neither stops the others nor leaves events queued behind it.
         m_listeners.ForEach([&ev](Listener& l) {
-            if (l) l(ev);
+            if (l) GuardedCall(nullptr, "a skeleton animation event listener", [&] { l(ev); });
         });
     }
 }

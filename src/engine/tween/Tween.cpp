@@ -104,10 +104,10 @@ void TweenRef::Kill(bool complete) const {
 }
 
 void TweenRef::DoSetId(std::string id) const {
-    if (auto c = Core()) c->id = std::move(id);
+    if (auto c = Core()) m_manager->IndexId(*c, std::move(id));
 }
 void TweenRef::DoSetTarget(TweenTarget target) const {
-    if (auto c = Core()) c->target = std::move(target);
+    if (auto c = Core()) m_manager->IndexTarget(*c, std::move(target));
 }
 void TweenRef::DoSetDelay(double seconds) const {
     TweenCore* c = Settable();

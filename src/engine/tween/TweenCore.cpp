@@ -19,6 +19,14 @@ void SafeCall(const TweenCallback& cb) {
     }
 }
 
+void TweenCore::Fail(const char* what, const char* message) {
+    TweenCore& root = Root();
+    if (root.failed) return;
+    root.failed = true;
+    root.targetLost = true; // the manager ends it as it ends a tween whose target is gone
+    LogException(message, std::string("a tween ") + what + (root.id.empty() ? "" : " (id '" + root.id + "')"));
+}
+
 int TweenCore::CompletedLoops() const {
     if (duration <= 0.0) return complete ? std::max(1, loops) : 0;
     int n = int(std::floor(position / duration + 1e-9));

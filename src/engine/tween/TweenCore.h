@@ -4,6 +4,7 @@
 #include "engine/tween/TweenTarget.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <string>
@@ -71,6 +72,7 @@ public:
     bool complete = false;
     bool killed = false;
     bool targetLost = false;       // a tween inside found its target gone: the whole tween ends silently
+    bool failed = false;           // a getter or setter threw: the whole tween ends (on-kill only)
     int busy = 0;                  // inside its own step: position jumps asked by callbacks wait
     // A position jump asked for while busy, done once the step returns (see TweenManager).
     int pendingOp = 0;
@@ -122,17 +124,35 @@ protected:
         if (customEase) return customEase(u);
         return EvaluateEase(ease, u, overshoot, period);
     }
-    // Raises cb; false when the tween (or the sequence holding it) was killed meanwhile.
+    // Raises cb; false when the tween (or the sequence holding it) was killed or failed meanwhile.
     bool Fire(const TweenCallback& cb) {
+        if (Root().failed) return false;
         if (cb) SafeCall(cb);
-        return !RootKilled();
+        return !RootKilled() && !Root().failed;
     }
-    // For Render: true when the target is gone, and then the whole tween is to end silently.
+    // For Render: true when the target is gone (or a getter or setter failed), and then the whole
+    // tween is to end silently.
     bool TargetLost() {
+        if (Root().failed) return true;
         if (!target.Gone()) return false;
         Root().targetLost = true;
         return true;
     }
+    // Runs a getter or setter call; one that throws ends the whole tween with one log line (the
+    // other tweens go on). False when it threw.
+    template <class F>
+    bool Access(const char* what, F&& f) {
+        try {
+            f();
+            return true;
+        } catch (const std::exception& e) {
+            Fail(what, e.what());
+        } catch (...) {
+            Fail(what, "unknown exception");
+        }
+        return false;
+    }
+    void Fail(const char* what, const char* message);
 };
 
 } // namespace detail

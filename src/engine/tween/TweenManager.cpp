@@ -150,6 +150,14 @@ void TweenManager::Update(double scaledDt, double unscaledDt) {
     }
     ++m_frame;
     m_inStage = true;
+    // The flag comes down however the walk ends (a target test that throws, say).
+    struct StageEnd {
+        TweenManager& m;
+        ~StageEnd() {
+            m.m_inStage = false;
+            if (m.m_needsCompact) m.Compact();
+        }
+    } stageEnd{*this};
     m_list.ForEach([&](CorePtr& entry) {
         // Entries stay put until the walk ends (removals are tombstones, additions go to the back of
         // a deque), so the reference outlives whatever the callbacks kill or start.
@@ -163,8 +171,6 @@ void TweenManager::Update(double scaledDt, double unscaledDt) {
         double dt = t->resumeFrame >= m_frame ? 0.0 : (t->unscaledTime ? unscaledDt : scaledDt);
         Step(t, std::max(0.0, dt));
     });
-    m_inStage = false;
-    if (m_needsCompact) Compact();
 }
 
 void TweenManager::Step(const CorePtr& t, double dt) {
@@ -245,7 +251,49 @@ bool TweenManager::KillCore(const CorePtr& t, bool complete) {
     return true;
 }
 
+void TweenManager::IndexId(TweenCore& t, std::string id) {
+    Unindex(m_byId, t.id, t.handle);
+    t.id = std::move(id);
+    if (!t.id.empty() && m_handles.Contains(t.handle)) m_byId[t.id].push_back(t.handle);
+}
+
+void TweenManager::IndexTarget(TweenCore& t, TweenTarget target) {
+    Unindex(m_byTarget, t.target.key, t.handle);
+    t.target = std::move(target);
+    if (t.target.key != 0 && m_handles.Contains(t.handle)) m_byTarget[t.target.key].push_back(t.handle);
+}
+
+template <class Key>
+void TweenManager::Unindex(std::unordered_map<Key, std::vector<TweenHandle>>& index, const Key& key, TweenHandle h) {
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    std::erase(it->second, h);
+    if (it->second.empty()) index.erase(it);
+}
+
+template <class Key>
+std::vector<TweenManager::CorePtr> TweenManager::CollectIndexed(const std::unordered_map<Key, std::vector<TweenHandle>>& index,
+                                                                const Key& key) const {
+    std::vector<CorePtr> out;
+    auto it = index.find(key);
+    if (it == index.end()) return out;
+    for (TweenHandle h : it->second)
+        if (CorePtr t = Resolve(h); t && !t->killed && !t->parent) out.push_back(t);
+    std::sort(out.begin(), out.end(), [](const CorePtr& a, const CorePtr& b) { return a->listId < b->listId; });
+    return out;
+}
+
+std::vector<TweenManager::CorePtr> TweenManager::WithId(const std::string& id) const {
+    return id.empty() ? std::vector<CorePtr>{} : CollectIndexed(m_byId, id);
+}
+
+std::vector<TweenManager::CorePtr> TweenManager::WithTarget(std::uint64_t key) const {
+    return key == 0 ? std::vector<CorePtr>{} : CollectIndexed(m_byTarget, key);
+}
+
 void TweenManager::EraseHandles(TweenCore& t) {
+    Unindex(m_byId, t.id, t.handle);
+    Unindex(m_byTarget, t.target.key, t.handle);
     m_handles.Erase(t.handle);
     if (t.IsSequence()) {
         for (auto& item : static_cast<SequenceCore&>(t).items)
@@ -409,7 +457,7 @@ bool TweenManager::Kill(TweenHandle handle, bool complete) {
 int TweenManager::Kill(const std::string& id, bool complete) {
     if (id.empty()) return 0;
     int n = 0;
-    for (const CorePtr& t : Collect([&](const TweenCore& c) { return c.id == id; })) n += KillCore(t, complete) ? 1 : 0;
+    for (const CorePtr& t : WithId(id)) n += KillCore(t, complete) ? 1 : 0;
     if (!m_inStage && m_needsCompact) Compact();
     return n;
 }
@@ -417,8 +465,7 @@ int TweenManager::Kill(const std::string& id, bool complete) {
 int TweenManager::KillTarget(std::uint64_t key, bool complete) {
     if (key == 0) return 0;
     int n = 0;
-    for (const CorePtr& t : Collect([&](const TweenCore& c) { return c.target.key == key; }))
-        n += KillCore(t, complete) ? 1 : 0;
+    for (const CorePtr& t : WithTarget(key)) n += KillCore(t, complete) ? 1 : 0;
     if (!m_inStage && m_needsCompact) Compact();
     return n;
 }
@@ -432,7 +479,7 @@ int TweenManager::KillAll(bool complete) {
 
 int TweenManager::Complete(const std::string& id) {
     if (id.empty()) return 0;
-    auto list = Collect([&](const TweenCore& c) { return c.id == id; });
+    auto list = WithId(id);
     for (const CorePtr& t : list) CompleteCore(t);
     if (!m_inStage && m_needsCompact) Compact();
     return int(list.size());
@@ -440,40 +487,35 @@ int TweenManager::Complete(const std::string& id) {
 
 int TweenManager::Pause(const std::string& id) {
     if (id.empty()) return 0;
-    auto list = Collect([&](const TweenCore& c) { return c.id == id; });
+    auto list = WithId(id);
     for (const CorePtr& t : list) t->playing = false;
     return int(list.size());
 }
 
 int TweenManager::Play(const std::string& id) {
     if (id.empty()) return 0;
-    auto list = Collect([&](const TweenCore& c) { return c.id == id; });
+    auto list = WithId(id);
     for (const CorePtr& t : list) PlayCore(*t);
     return int(list.size());
 }
 
 int TweenManager::Restart(const std::string& id, bool includeDelay) {
     if (id.empty()) return 0;
-    auto list = Collect([&](const TweenCore& c) { return c.id == id; });
+    auto list = WithId(id);
     for (const CorePtr& t : list) RestartCore(t, includeDelay);
     return int(list.size());
 }
 
 bool TweenManager::IsTweening(const std::string& id, bool alsoCheckPlaying) const {
-    bool found = false;
-    const_cast<SlotMap<TweenTag, CorePtr>&>(m_handles).ForEach([&](TweenHandle, CorePtr& t) {
-        if (!t->killed && !t->parent && !id.empty() && t->id == id && (!alsoCheckPlaying || t->playing)) found = true;
-    });
-    return found;
+    for (const CorePtr& t : WithId(id))
+        if (!alsoCheckPlaying || t->playing) return true;
+    return false;
 }
 
 bool TweenManager::IsTweeningTarget(std::uint64_t key, bool alsoCheckPlaying) const {
-    bool found = false;
-    const_cast<SlotMap<TweenTag, CorePtr>&>(m_handles).ForEach([&](TweenHandle, CorePtr& t) {
-        if (!t->killed && !t->parent && key != 0 && t->target.key == key && (!alsoCheckPlaying || t->playing))
-            found = true;
-    });
-    return found;
+    for (const CorePtr& t : WithTarget(key))
+        if (!alsoCheckPlaying || t->playing) return true;
+    return false;
 }
 
 } // namespace engine

@@ -10,6 +10,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -113,12 +115,24 @@ private:
 
     template <class Pred>
     std::vector<CorePtr> Collect(Pred&& pred);
+    // Tweens by id and by target key, so kills and queries by either look at their own tweens
+    // only. Entries leave with the tween's handle.
+    void IndexId(detail::TweenCore& t, std::string id);
+    void IndexTarget(detail::TweenCore& t, TweenTarget target);
+    template <class Key>
+    static void Unindex(std::unordered_map<Key, std::vector<TweenHandle>>& index, const Key& key, TweenHandle h);
+    template <class Key>
+    std::vector<CorePtr> CollectIndexed(const std::unordered_map<Key, std::vector<TweenHandle>>& index, const Key& key) const;
+    std::vector<CorePtr> WithId(const std::string& id) const;
+    std::vector<CorePtr> WithTarget(std::uint64_t key) const;
     void EraseHandles(detail::TweenCore& t);
     void FireKills(detail::TweenCore& t);
     void Compact();
 
     MutableList<CorePtr> m_list;
     SlotMap<TweenTag, CorePtr> m_handles;
+    std::unordered_map<std::string, std::vector<TweenHandle>> m_byId;
+    std::unordered_map<std::uint64_t, std::vector<TweenHandle>> m_byTarget;
     std::size_t m_live = 0;
     std::uint64_t m_frame = 0;
     bool m_inStage = false;

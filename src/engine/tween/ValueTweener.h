@@ -54,7 +54,8 @@ public:
     void Unprime() override {
         if (!primed) return;
         primed = false;
-        if (valuesCaptured && !blendable && setter && !target.Gone()) setter(from ? finalValue : startValue);
+        if (valuesCaptured && !blendable && setter && !target.Gone() && !Root().failed)
+            Access("setter", [&] { setter(from ? finalValue : startValue); });
         valuesCaptured = false;
     }
 
@@ -66,9 +67,9 @@ public:
         if constexpr (Ops::additive) {
             if (blendable) {
                 T offset = Ops::Scale(finalValue, e + float(passes));
-                T current = getter ? getter() : T{};
-                setter(Ops::Add(current, Ops::Sub(offset, lastOffset)));
-                lastOffset = offset;
+                T current{};
+                if (getter && !Access("getter", [&] { current = getter(); })) return;
+                if (Access("setter", [&] { setter(Ops::Add(current, Ops::Sub(offset, lastOffset))); })) lastOffset = offset;
                 return;
             }
         }
@@ -76,7 +77,7 @@ public:
         if constexpr (Ops::additive) {
             if (passes > 0) v = Ops::Add(v, Ops::Scale(Ops::Sub(finalValue, startValue), float(passes)));
         }
-        setter(v);
+        Access("setter", [&] { setter(v); });
     }
 
 protected:
@@ -90,7 +91,8 @@ protected:
                 return;
             }
         }
-        T current = getter ? getter() : T{};
+        T current{};
+        if (getter && !Access("getter", [&] { current = getter(); })) return;
         if (from) {
             startValue = relative ? Ops::Add(current, endValue) : endValue;
             finalValue = current;
@@ -114,13 +116,14 @@ public:
         if (TargetLost() || !setter) return;
         if (loopType == LoopType::Yoyo && (loop & 1)) u = 1.0 - u;
         const float e = Eased(float(u));
-        setter(e >= 1.0f || e <= 0.0f ? startValue : startValue + offset(e));
+        Access("setter", [&] { setter(e >= 1.0f || e <= 0.0f ? startValue : startValue + offset(e)); });
     }
 
 protected:
     void Capture() override {
         if (target.Gone()) return;
-        startValue = getter ? getter() : Vector3{};
+        startValue = Vector3{};
+        if (getter) Access("getter", [&] { startValue = getter(); });
     }
 };
 

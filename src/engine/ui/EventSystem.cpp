@@ -237,6 +237,9 @@ void EventSystem::ProcessHover(bool fingersDown) {
 }
 
 void EventSystem::Process() {
+    // A gesture walks raw chains of objects (enter and exit paths, press targets) between handler
+    // calls; nothing a handler destroys at once is freed before the frame's flush.
+    CallBatch batch;
     ComponentHandle<EventSystem> self(this);
     ProcessHover(!Input::touches().empty() || !m_pointers.empty());
     if (!self.Get() || !isActiveAndEnabled()) return;   // an enter or exit handler turned UI input off

@@ -1,16 +1,29 @@
 #pragma once
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/GuardedCall.h"
 #include "engine/ui/EventHandlers.h"
 
 namespace engine {
 
 // Delivery of one UI event. A handler counts only when its component is enabled and not destroyed
-// and its object is active. Handlers are collected before the first call and each is checked
-// again just before its own call, so one that destroys or disables others (or itself) is safe.
-// Main thread; safe inside handlers.
+// and its object is active. Handlers are collected (as handles) before the first call and each is
+// checked again just before its own call, so one that destroys or disables others (or itself) is
+// skipped instead of called. Each call is a guarded call (GuardedCall.h): the handler's component
+// is not freed while its handler runs, even by DestroyImmediate, and an exception it throws is
+// logged with the component and the event and the other handlers still run. Main thread; safe
+// inside handlers.
 namespace ExecuteEvents {
+
+// The handler interface's name, as exception logs show it ("engine::IPointerClickHandler").
+template <class H>
+const std::string& HandlerName() {
+    static const std::string name = TypeName(typeid(H));
+    return name;
+}
 
 template <class H>
 bool IsLive(H* h) {
@@ -43,9 +56,10 @@ bool Execute(GameObject* target, F&& fn) {
         if (dynamic_cast<H*>(target->GetComponentAt(i))) handlers.emplace_back(target->GetComponentAt(i));
     bool any = false;
     for (auto& handle : handlers) {
-        H* h = dynamic_cast<H*>(handle.Get());
+        Component* c = handle.Get();
+        H* h = dynamic_cast<H*>(c);
         if (!h || !IsLive(h)) continue;
-        fn(*h);
+        GuardedCall(c, HandlerName<H>(), [&] { fn(*h); });
         any = true;
     }
     return any;

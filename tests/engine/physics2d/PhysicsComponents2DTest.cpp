@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,34 @@ private:
         m_log->push_back(gameObject()->name() + ":" + what + ":" + (other ? other->name() : std::string("gone")));
     }
     std::vector<std::string>* m_log;
+};
+
+// On enter: the first destroys the other side at once, the second reads the collision's object
+// afterwards, the third throws.
+class Destroyer2D : public Component, public ICollisionReceiver2D {
+public:
+    explicit Destroyer2D(std::vector<std::string>* log) : m_log(log) {}
+    void OnCollisionEnter2D(const Collision2D& c) override {
+        m_log->push_back("destroy:" + c.gameObject->name());
+        GameObject::DestroyImmediate(c.gameObject);
+    }
+
+private:
+    std::vector<std::string>* m_log;
+};
+class Reader2D : public Component, public ICollisionReceiver2D {
+public:
+    explicit Reader2D(std::vector<std::string>* log) : m_log(log) {}
+    void OnCollisionEnter2D(const Collision2D& c) override {
+        m_log->push_back("read:" + c.gameObject->name() + ":" + c.collider->gameObject()->name());
+    }
+
+private:
+    std::vector<std::string>* m_log;
+};
+class Thrower2D : public Component, public ICollisionReceiver2D {
+public:
+    void OnCollisionEnter2D(const Collision2D&) override { throw std::runtime_error("bad bounce"); }
 };
 
 struct Physics2DComponents : testsupport::EngineFixture {
@@ -113,6 +142,29 @@ TEST_F(Physics2DComponents, AKinematicBodyDraggedOverATriggerEntersAndLeaves) {
     hand->transform()->SetPosition({5, 0, 0});
     Step(3);
     EXPECT_EQ(log, (std::vector<std::string>{"hand:trigger-enter:zone", "hand:trigger-exit:zone"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Physics2DComponents, AReceiverDestroyingTheOtherSideAtOnceLeavesTheBatchReadable) {
+    auto* ground = GameObject::Create("ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider2D>()->SetSize({20, 1});
+    ground->AddComponent<Thrower2D>();
+    ground->AddComponent<Destroyer2D>(&log);
+    ground->AddComponent<Reader2D>(&log);
+    auto* ball = GameObject::Create("ball");
+    ball->transform()->SetPosition({0, 1, 0});
+    ball->AddComponent<Rigidbody2D>();
+    ball->AddComponent<CircleCollider2D>()->SetRadius(0.25f);
+    ObjectHandle h = ball;
+    Advance(2.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"destroy:ball", "read:ball:ball"}));
+    EXPECT_FALSE(h);
+    EXPECT_EQ(CountLogs(LogType::Exception, "OnCollisionEnter2D of (anonymous namespace)::Thrower2D on 'ground'"), 1);
+    failOnErrorLogs = false;
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 using engine::Ease;
@@ -60,6 +62,54 @@ TEST_F(SceneTweens, DestroyedObjectsEndTheirTweensSilently) {
     EXPECT_EQ(completes, 0);
     EXPECT_FALSE(seq.IsActive());
     EXPECT_EQ(engine::Tweens().ActiveCount(), 0u);
+}
+
+TEST_F(SceneTweens, AThrowingSetterEndsOnlyItsOwnTween) {
+    float a = 0, b = 0, c = 0;
+    int calls = 0, completes = 0, kills = 0;
+    auto to = [&](float& v) {
+        return engine::Tweens().To([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 0.5).OnComplete([&] { ++completes; });
+    };
+    to(a);
+    engine::Tweens()
+        .To([&b] { return b; },
+            [&](float x) {
+                if (++calls == 3) throw std::runtime_error("bad hat");
+                b = x;
+            },
+            1.0f, 0.5)
+        .SetId("faulty")
+        .OnComplete([&] { ++completes; })
+        .OnKill([&] { ++kills; });
+    to(c);
+    Step(40);
+    EXPECT_EQ(a, 1.0f);
+    EXPECT_EQ(c, 1.0f);
+    EXPECT_EQ(completes, 2);
+    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(calls, 3); // no writes after the throw
+    EXPECT_LT(b, 1.0f);
+    EXPECT_EQ(CountLogs(engine::LogType::Exception), 1);
+    EXPECT_EQ(CountLogs(engine::LogType::Exception, "a tween setter (id 'faulty')"), 1);
+    EXPECT_FALSE(engine::Tweens().IsTweening("faulty"));
+    EXPECT_EQ(engine::Tweens().ActiveCount(), 0u);
+    failOnErrorLogs = false;
+}
+
+TEST_F(SceneTweens, ACompletionDestroyingItsTargetAtOnceFreesNothingUnderTheStage) {
+    auto* go = engine::GameObject::Create("balloon");
+    engine::Transform* t = go->transform();
+    engine::ObjectHandle h = go;
+    bool laterCompleted = false;
+    engine::TweenLocalScale(engine::Tweens(), *t, 2.0f, 0.5).OnComplete([go] { engine::GameObject::DestroyImmediate(go); });
+    // A tween made later in the same stage whose setter still holds the transform raw.
+    engine::Tweens()
+        .To([t] { return t->localPosition().x; }, [t](float x) { t->SetLocalPosition({x, 0, 0}); }, 3.0f, 0.5)
+        .OnComplete([&] { laterCompleted = true; });
+    Step(40);
+    EXPECT_FALSE(h);
+    EXPECT_TRUE(laterCompleted);
+    EXPECT_EQ(engine().objectCount(), 0u);
 }
 
 TEST_F(SceneTweens, KillByTransformKeyRotationsAndShutdown) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,20 @@ struct Clicker : Component, IPointerDownHandler, IPointerUpHandler, IPointerClic
     void OnPointerClick(PointerEventData*) override {
         g_log.push_back(gameObject()->name() + ":click");
         if (onClick) onClick();
+    }
+};
+
+// Destroys its own object at once as the last thing a click or an exit handler does; may throw.
+struct SelfDestroyer : Component, IPointerClickHandler, IPointerExitHandler {
+    bool onClick = false, onExit = false, throwOnClick = false;
+    void OnPointerClick(PointerEventData*) override {
+        g_log.push_back(gameObject()->name() + ":click");
+        if (throwOnClick) throw std::runtime_error("broken button");
+        if (onClick) GameObject::DestroyImmediate(gameObject());
+    }
+    void OnPointerExit(PointerEventData*) override {
+        g_log.push_back(gameObject()->name() + ":exit");
+        if (onExit) GameObject::DestroyImmediate(gameObject());
     }
 };
 
@@ -205,6 +220,41 @@ TEST_F(PointerEventsTest, PopupOpenedOnDownAndDestroyInsideHandlers) {
     EXPECT_EQ(Take(), (Log{"Other:down"}));
     Tap({400, 300});
     EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(PointerEventsTest, HandlersDestroyingThemselvesAtOnceOrThrowingLeaveTheGestureSound) {
+    // A click handler's last statement frees its own object: nothing is freed under the handler
+    // or the gesture; the object goes in the frame's flush.
+    GameObject* button = Box("Button", canvas->gameObject(), {400, 300}, {100, 100});
+    button->AddComponent<SelfDestroyer>()->onClick = true;
+    button->AddComponent<Clicker>();
+    ObjectHandle buttonHandle = button;
+    Tap({400, 300});
+    EXPECT_EQ(Take(), (Log{"Button:down", "Button:up", "Button:click"}));
+    EXPECT_FALSE(buttonHandle);
+    EXPECT_EQ(canvas->transform()->Find("Button"), nullptr);
+
+    // An exit handler in the hovered chain destroying its object while the exits walk up from it.
+    GameObject* panel = Box("Panel", canvas->gameObject(), {400, 300}, {300, 300});
+    panel->AddComponent<Recorder>();
+    GameObject* inner = Box("Inner", panel, {400, 300}, {100, 100});
+    inner->AddComponent<SelfDestroyer>()->onExit = true;
+    Down({400, 300});
+    Move({500, 300});
+    Up({500, 300});
+    EXPECT_EQ(Take(), (Log{"Panel:enter", "Panel:down", "Panel:init", "Inner:exit", "Panel:begin", "Panel:drag+",
+                           "Panel:end+", "Panel:up+", "Panel:click+", "Panel:exit"}));
+    EXPECT_EQ(panel->childCount(), 0u);
+
+    // A throwing handler is logged with its component, object and event; its neighbour still runs.
+    GameObject* faulty = Box("Faulty", canvas->gameObject(), {100, 100}, {100, 100});
+    faulty->AddComponent<SelfDestroyer>()->throwOnClick = true;
+    faulty->AddComponent<Clicker>();
+    Tap({100, 100});
+    EXPECT_EQ(Take(), (Log{"Faulty:down", "Faulty:up", "Faulty:click", "Faulty:click", "Faulty:exit"}));
+    EXPECT_EQ(CountLogs(LogType::Exception, "broken button"), 1);
+    EXPECT_EQ(CountLogs(LogType::Exception, "IPointerClickHandler of (anonymous namespace)::SelfDestroyer on 'GameUI/Faulty'"), 1);
+    failOnErrorLogs = false;
 }
 
 TEST_F(PointerEventsTest, DeactivatedEventSystemTurnsUIInputOff) {
