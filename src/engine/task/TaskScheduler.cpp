@@ -20,6 +20,7 @@ struct TaskScheduler::State {
     bool running = false;
     bool cancelled = false;
     std::vector<TaskId> awaiters;
+    std::vector<TaskId> nested; // tasks it started with co_await: they end with it
 };
 
 void Task::promise_type::Awaiter::await_suspend(Handle) noexcept {
@@ -84,7 +85,14 @@ TaskHandle TaskScheduler::Start(std::uint64_t owner, Task task, std::string orig
 TaskHandle TaskScheduler::StartNested(TaskId parent, Task task) {
     State* p = Get(parent);
     if (!p) return {};
-    return Start(p->owner, std::move(task), p->origin + " (nested)");
+    // Registered with its parent before its first step, so whatever stops the parent (its owner
+    // deactivated, StopCoroutine, StopAllCoroutines) stops it too, even during that step.
+    return Start(p->owner, std::move(task), p->origin + " (nested)", {}, [this, parent](TaskId id) {
+        if (State* outer = Get(parent)) {
+            std::erase_if(outer->nested, [this](TaskId n) { return !IsRunning(n); });
+            outer->nested.push_back(id);
+        }
+    });
 }
 
 bool TaskScheduler::Stop(TaskId id) {
@@ -153,6 +161,7 @@ void TaskScheduler::Finish(TaskId id, TaskResult result) {
     m_states.Erase(id);
     // Erased before the frame goes: destructors of the task's locals may call back into the scheduler.
     state->handle.destroy();
+    for (TaskId child : state->nested) Stop(child);
     for (TaskId awaiter : state->awaiters) {
         State* a = Get(awaiter);
         if (!a || a->wait.kind != detail::WaitSpec::Kind::OtherTask || !(a->wait.other == id)) continue;

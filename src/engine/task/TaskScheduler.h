@@ -52,7 +52,8 @@ public:
     void RunFixedWaits();
     void RunEndOfFrameWaits();
 
-    // Used by the awaiters of Task's promise.
+    // Used by the awaiters of Task's promise. A nested task belongs to its parent: it is stopped
+    // whenever the parent ends or is stopped.
     void Suspend(TaskId id, detail::WaitSpec spec);
     TaskHandle StartNested(TaskId parent, Task task);
 

@@ -60,6 +60,21 @@ struct Runner : engine::Component {
         co_await Child(0); // finishes in its first step: no pause
         Note("after-instant");
     }
+    Task Outer() {
+        Note("outer");
+        co_await Ticker();
+        Note("never");
+    }
+    Task Ticker() {
+        struct Guard {
+            Runner* r;
+            ~Guard() { r->Note("ticker-unwound"); }
+        } guard{this};
+        for (;;) {
+            co_await NextFrame{};
+            Note("tick");
+        }
+    }
     Task Awaiter(TaskHandle other) {
         TaskResult r = co_await other;
         Note(r == TaskResult::Completed ? "completed" : "cancelled");
@@ -192,6 +207,30 @@ TEST_F(Tasks, NestedTasksAndAwaitingAnotherTask) {
     EXPECT_FALSE(longOne.IsRunning());
     Step();
     EXPECT_EQ(Take(), "cancelled@4"); // released with a cancelled result from the tasks stage
+}
+
+TEST_F(Tasks, NestedTasksEndWithTheirOwnerAndTheirParent) {
+    // Deactivating the owner's object stops the nested task too, not only the one it awaits in.
+    runner->StartCoroutine(runner->Outer());
+    Step();
+    EXPECT_EQ(Take(), "outer@0 tick@1");
+    runner->gameObject()->SetActive(false);
+    EXPECT_EQ(Take(), "ticker-unwound@1");
+    Step(2);
+    EXPECT_EQ(Take(), "");
+    EXPECT_EQ(engine().tasks().Count(), 0u);
+    runner->gameObject()->SetActive(true);
+
+    // StopCoroutine of the outer task and StopAllCoroutines end the nested one as well.
+    TaskHandle outer = runner->StartCoroutine(runner->Outer());
+    Step();
+    runner->StopCoroutine(outer);
+    EXPECT_EQ(Take(), "outer@3 tick@4 ticker-unwound@4");
+    runner->StartCoroutine(runner->Outer());
+    runner->StopAllCoroutines();
+    Step(2);
+    EXPECT_EQ(Take(), "outer@4 ticker-unwound@4");
+    EXPECT_EQ(engine().tasks().Count(), 0u);
 }
 
 TEST_F(Tasks, TasksDieWithTheirOwnerAndReleaseTheirAwaiters) {
