@@ -20,6 +20,29 @@ void MainThreadQueue::Post(Job job) {
     m_jobs.push_back(std::move(job));
 }
 
+void MainThreadQueue::PostFor(std::uint64_t epoch, Job job) {
+    if (!job) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (epoch == m_epoch.load()) {
+            m_jobs.push_back(std::move(job));
+            return;
+        }
+    }
+    // Dropped outside the lock, as Clear does.
+}
+
+void MainThreadQueue::NextEpoch() {
+    std::deque<Job> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_epoch;
+        dropped.swap(m_jobs);
+    }
+}
+
 std::size_t MainThreadQueue::Drain() {
     std::deque<Job> batch;
     {

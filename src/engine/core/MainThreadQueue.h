@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -23,6 +25,14 @@ public:
     // Thread-safe. The queue owns the job until it has run. Safe anywhere, also inside a drained job.
     void Post(Job job);
 
+    // Runs of the engine: work started during one run (a transfer) takes Epoch() along and posts
+    // its result with PostFor; once the run has ended (NextEpoch) such a post is dropped, so a late
+    // worker result never reaches the next engine's objects. Thread-safe.
+    std::uint64_t Epoch() const { return m_epoch.load(); }
+    void PostFor(std::uint64_t epoch, Job job);
+    // Drops every waiting job and starts a new epoch (engine shutdown).
+    void NextEpoch();
+
     // Main thread only. Runs the jobs posted before this call, in posting order; jobs posted while it
     // runs wait for the next drain, so a job that re-posts itself cannot stall the frame. A job that
     // throws is logged and the rest still run. Returns how many ran.
@@ -37,6 +47,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::deque<Job> m_jobs;
+    std::atomic<std::uint64_t> m_epoch{1};
 };
 
 } // namespace engine

@@ -50,6 +50,7 @@ std::int64_t ParseLength(const std::string* text) {
 // One transfer and everything curl's callbacks write into. Lives on the worker (or the blocking caller).
 struct HttpTransfer {
     std::uint64_t id = 0;
+    std::uint64_t epoch = 0; // the completion queue's epoch when it was sent
     HttpOperationPtr op;  // none for a blocking request
     HttpRequest request;
     HttpClient::Completion onDone;
@@ -296,8 +297,9 @@ struct HttpClientWorker {
         HttpOperationPtr op = std::move(t->op);
         HttpClient::Completion done = std::move(t->onDone);
         HttpResponse response = std::move(t->response);
+        const std::uint64_t epoch = t->epoch;
         t.reset();  // the request's receivers and the curl handle go on this thread
-        queue.Post([alive = alive, op, done = std::move(done), response = std::move(response)]() mutable {
+        queue.PostFor(epoch, [alive = alive, op, done = std::move(done), response = std::move(response)]() mutable {
             if (op->m_done) {
                 return;  // cancelled meanwhile
             }
@@ -465,6 +467,7 @@ HttpOperationPtr HttpClient::Send(HttpRequest request, Completion onDone) {
     op->m_worker = m_worker;
     auto t = std::make_unique<HttpTransfer>();
     t->id = op->m_id;
+    t->epoch = m_worker->queue.Epoch();
     t->op = op;
     t->request = std::move(request);
     t->onDone = std::move(onDone);

@@ -18,7 +18,7 @@ struct HttpTransfer;
 class HttpOperation {
 public:
     // True once the completion reached the main thread (or the request was cancelled).
-    bool IsDone() const { return m_done; }
+    bool IsDone() const { return m_done.load(); }
     // The response; complete once IsDone(). Owned by the operation.
     const HttpResponse& Response() const { return m_response; }
 
@@ -38,7 +38,7 @@ private:
     friend struct HttpTransfer;
     std::uint64_t m_id = 0;
     std::weak_ptr<HttpClientWorker> m_worker;
-    bool m_done = false;
+    std::atomic<bool> m_done{false}; // Progress reads it from any thread
     std::atomic<std::uint64_t> m_received{0};
     std::atomic<std::int64_t> m_contentLength{-1};
     HttpResponse m_response;
@@ -46,7 +46,9 @@ private:
 using HttpOperationPtr = std::shared_ptr<HttpOperation>;
 
 // Asynchronous HTTP over libcurl: several transfers at once on one worker thread; completions run
-// on the main thread through the MainThreadQueue the client was made with. Certificates are checked;
+// on the main thread through the MainThreadQueue the client was made with, and only within the
+// queue's epoch the request was sent in (a transfer still running when its engine shuts down posts
+// nothing into the next engine's queue). Certificates are checked;
 // file:// is read too; redirects follow only to http and https.
 class HttpClient {
 public:

@@ -169,6 +169,22 @@ TEST_F(HttpClientFixture, FileAddressesReadLocalFiles) {
     EXPECT_EQ(Run(r).error, HttpErrorKind::Network);
 }
 
+TEST_F(HttpClientFixture, ATransferOutlivingItsEngineRunPostsNothingIntoTheNext) {
+    bool called = false;
+    auto op = client.Send(Get("/drip"), [&](const engine::HttpResponse&) { called = true; });
+    queue.NextEpoch(); // what an engine's shutdown does while the transfer still runs
+    for (int i = 0; i < 400 && client.InFlight() > 0; ++i) {
+        EXPECT_GE(op->Progress(), 0.0f); // readable while the worker writes
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(client.InFlight(), 0u);
+    EXPECT_EQ(queue.Pending(), 0u);
+    EXPECT_EQ(queue.Drain(), 0u);
+    EXPECT_FALSE(called);
+    // Requests of the new run complete as usual.
+    EXPECT_EQ(Run(Get("/hello")).body, "hello");
+}
+
 TEST_F(HttpClientFixture, CancelEndsAtOnceWithoutCallbackAndManyRunAtOnce) {
     bool called = false;
     auto slow = client.Send(Get("/slow"), [&](const engine::HttpResponse&) { called = true; });
