@@ -19,13 +19,18 @@ void AppendEscapedControl(std::string& out, unsigned char c) {
 }
 
 void AppendEscaped(std::string& out, std::string_view text) {
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    // Runs of plain characters go in whole: a save escapes every key and value of the store.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c != '"' && c != '\\' && c >= 0x20) continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
         if (c == '"') out += "\\\"";
         else if (c == '\\') out += "\\\\";
-        else if (c < 0x20) AppendEscapedControl(out, c);
-        else out += ch;
+        else AppendEscapedControl(out, c);
     }
+    out.append(text.data() + run, text.size() - run);
 }
 
 std::string Quoted(std::string_view text) {

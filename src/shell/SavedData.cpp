@@ -216,7 +216,9 @@ std::size_t SavedData::Utf16Length(const std::string& text) {
 }
 
 std::string SavedData::ComposeText() {
-    std::string text = "{\n\t\"pairs\":[";
+    std::string text;
+    text.reserve(kPaddedLength + 64 * s_pairs.size());
+    text = "{\n\t\"pairs\":[";
     bool first = true;
     for (const auto& [k, v] : s_pairs) {
         if (!first) text += ",";
@@ -247,8 +249,10 @@ bool SavedData::CheckTempFile(const std::string& path, const std::string& expect
         engine::LogError("SavedData::IsJsonFileValid: cannot read " + path);
         return false;
     }
-    std::string error;
-    if (!engine::ParseJson(*text, &error)) {
+    // Accepting without building the tree is several times cheaper; the reader runs again only to say why.
+    if (!engine::IsValidJson(*text)) {
+        std::string error;
+        engine::ParseJson(*text, &error);
         engine::LogError("SavedData::IsJsonFileValid: " + error);
         return false;
     }

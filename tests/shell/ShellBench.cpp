@@ -51,6 +51,24 @@ void BM_BareWriteAndReadBack(benchmark::State& state) {
 }
 BENCHMARK(BM_BareWriteAndReadBack)->Unit(benchmark::kMillisecond);
 
+// The same with the temporary file flushed to disk as the save does it: the part of a save's wall time
+// that is the disk's.
+void BM_DurableWriteAndReadBack(benchmark::State& state) {
+    engine::Log::SetStderrEnabled(false);
+    testsupport::TempDir dir{"petgame-bench"};
+    engine::Folders::SetPersistent(dir.Path());
+    FillStore();
+    const std::string text = SavedData::ComposeText();
+    const auto path = dir / "bare.json";
+    for (auto _ : state) {
+        engine::Files::AtomicWriteText(path, text);
+        benchmark::DoNotOptimize(engine::Files::ReadText(path));
+    }
+    SavedData::ResetForTests();
+    engine::Folders::SetPersistent({});
+}
+BENCHMARK(BM_DurableWriteAndReadBack)->Unit(benchmark::kMillisecond);
+
 void BM_Build1000Events(benchmark::State& state) {
     engine::Log::SetStderrEnabled(false);
     engine::ManualFrameClock clock;
