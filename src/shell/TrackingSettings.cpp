@@ -12,10 +12,10 @@ TrackingSettings TrackingSettings::Load() {
     const auto file = engine::Folders::Persistent() / kFileName;
     if (engine::Files::IsFile(file)) {
         auto text = engine::Files::ReadText(file);
-        std::string error;
-        auto doc = text ? engine::ParseJson(*text, &error) : std::nullopt;
+        auto doc = text ? engine::ParseJson(*text) : std::nullopt;
         if (!doc || !doc->is_object()) {
-            engine::LogWarning("TrackingSettings: " + file.string() + " is not a settings object " + error + "; using the defaults");
+            // The reader's message may quote the file's text, and the file holds the key.
+            engine::LogWarning("TrackingSettings: " + file.string() + " is not a settings object; using the defaults");
         } else {
             auto text = [&](const char* name, std::string& into) {
                 if (doc->contains(name) && (*doc)[name].is_string()) into = (*doc)[name].get<std::string>();
