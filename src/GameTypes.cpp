@@ -3,6 +3,8 @@
 #include "engine/templates/ComponentTypes.h"
 #include "minigames/Model.h"
 #include "minigames/updatePetEyes.h"
+#include "shell/CustomEventTriggerListener.h"
+#include "shell/DelayComponents.h"
 #include "shell/BQBrokenNetworkLog.h"
 #include "shell/BrindlecapHelper.h"
 #include "shell/Darnquill.h"
@@ -19,6 +21,11 @@ void RegisterGameTypes() {
     ComponentTypes::Register<AnimationCurvesPrefab>("AnimationCurvesPrefab");
     ComponentTypes::Register<Model>("Model");
     ComponentTypes::Register<updatePetEyes>("updatePetEyes");
+    ComponentTypes::Register<Custom::EventTriggerListener>("Custom.EventTriggerListener");
+    ComponentTypes::Register<Delay>("Delay");
+    ComponentTypes::Register<DelayOperate>("DelayOperate");
+    ComponentTypes::Register<DestroySelf>("DestroySelf");
+    ComponentTypes::Register<DestroyTimer>("DestroyTimer");
     ComponentTypes::Register<Darnquill>("Darnquill");
     ComponentTypes::Register<BrindlecapHelper>("BrindlecapHelper");
     ComponentTypes::Register<BQBrokenNetworkLog>("BQBrokenNetworkLog");
