@@ -5,6 +5,8 @@
 #include "minigames/updatePetEyes.h"
 #include "shell/CustomEventTriggerListener.h"
 #include "shell/DelayComponents.h"
+#include "shell/ParticleAutoDestruction.h"
+#include "shell/UpdateGetfreeRewardStatu.h"
 #include "shell/BQBrokenNetworkLog.h"
 #include "shell/BrindlecapHelper.h"
 #include "shell/Darnquill.h"
@@ -26,6 +28,8 @@ void RegisterGameTypes() {
     ComponentTypes::Register<DelayOperate>("DelayOperate");
     ComponentTypes::Register<DestroySelf>("DestroySelf");
     ComponentTypes::Register<DestroyTimer>("DestroyTimer");
+    ComponentTypes::Register<ParticleAutoDestruction>("ParticleAutoDestruction");
+    ComponentTypes::Register<UpdateGetfreeRewardStatu>("UpdateGetfreeRewardStatu");
     ComponentTypes::Register<Darnquill>("Darnquill");
     ComponentTypes::Register<BrindlecapHelper>("BrindlecapHelper");
     ComponentTypes::Register<BQBrokenNetworkLog>("BQBrokenNetworkLog");

@@ -41,6 +41,9 @@ public:
     // first and loads the new image at once when it has a path.
     const std::shared_ptr<DynamicAssetData>& dynamicAssetData() const { return assetData; }
     void SetDynamicAssetData(std::shared_ptr<DynamicAssetData> data);
+    // Keeps the asset data as given: no sprite clearing and no load (for callers that set the sprite
+    // and load themselves right after).
+    void StoreAssetData(std::shared_ptr<DynamicAssetData> data) { assetData = std::move(data); }
 
     // The chosen sprite; ignored without asset data. Setting it shows the sprite at once (an empty
     // name clears the picture) on the UI image, else on the sprite renderer.

@@ -8,11 +8,17 @@
 #include "engine/tween/Tween.h"
 #include "shell/PageNumber.h"
 
+#include "engine/core/Math.h"
+
 namespace engine {
+class Canvas;
 class GameObject;
+class ParticleSystem;
 class PointerEventData;
 class ScrollRect;
+class Transform;
 } // namespace engine
+class Model;
 
 class GameUtil {
 public:
@@ -61,6 +67,74 @@ public:
     static engine::Sequence DelayCall(float time, Action action, const std::string& id = {});
     static void moveScroll(engine::ScrollRect* rect, float fValue, float time, float delayTime = 0.0f,
                            Action callback = {});
+
+    // ---- objects from templates (loaded by relative path; no parent puts the clone at the scene root) ----
+    // The clone keeps the template's local scale, gets identity rotation, position zero and the parent's
+    // layer; none when the path loads no template.
+    static GameObject* InstantiateDump(const std::string& path, GameObject* parent);
+    static GameObject* InstantiateDump(const std::string& path, engine::Transform* parent);
+    // The same without taking the parent's layer.
+    static GameObject* InstantiateDumpObj(const std::string& path, GameObject* parent);
+    static GameObject* AddChild(GameObject* parent, GameObject* child, bool layerFollowParent);
+    static GameObject* AddChildObj(GameObject* parent, GameObject* child) { return AddChild(parent, child, false); }
+    // A copy at go's world placement under parent (go's own parent when none).
+    static GameObject* Clone(GameObject* go, GameObject* parent = nullptr, bool active = true);
+    static GameObject* cloneToNode(GameObject* oriObject, GameObject* parent);
+    static engine::Canvas* AddCanvasGo(GameObject* parent, const std::string& sortingLayerName, int sortingOrder,
+                                       const std::string& name = {}, bool addRayCaster = false);
+    static void SetLocalPositionX(GameObject* go, float pos);
+    static void SetLocalPositionY(GameObject* go, float pos);
+    static void SetLocalPositionZ(GameObject* go, float pos);
+    static void saveCurrentPropertys(GameObject* go);
+
+    // ---- particles; none (logged) when the template loads nothing ----
+    static engine::ParticleSystem* PlayParticleFromResource(const std::string& particlesPath, GameObject* parent,
+                                                            engine::Vector3 position, float scale,
+                                                            const std::string& sortingLayerName, int sortingOrder,
+                                                            bool autoDestroy = true);
+    static engine::ParticleSystem* PlayParticleFromResource2(const std::string& particlesPath, GameObject* parent,
+                                                             const engine::Vector3* position = nullptr,
+                                                             bool autoDestroy = true);
+    static engine::ParticleSystem* PlayParticleFromResourceNew(const std::string& particlesPath, GameObject* parent,
+                                                               engine::Vector3 localposition, bool autoDestroy = true);
+
+    // ---- layers and sorting ----
+    static void SetRendererOrderAndLayer(GameObject* go, const std::string* LayerName, int order);
+    static void SetRendererOrderAndLayer(GameObject* go, const std::string& LayerName, int order) {
+        SetRendererOrderAndLayer(go, &LayerName, order);
+    }
+    static void SetRendererOrderAndLayerRecursive(GameObject* go, const std::string* LayerName, int order);
+    static void SetRendererLayer(GameObject* go, const std::string& layerName, bool includeChild);
+    static void AutoSetPrefabSorting(GameObject* go, const std::string& sortingName, int minOrder);
+    // Every descendant (only the children unless recursive) gets layer; go itself keeps its own.
+    static void SetGameObjectLayer(engine::Transform* transform, int layer, bool recursive);
+    static void DisableChildRaycastTarget(GameObject* go, bool includeSelf);
+
+    // ---- lookup ----
+    // No parent: the active object of that name anywhere; else the first descendant of that name.
+    static GameObject* FindGameObject(const std::string& name, GameObject* parent = nullptr);
+    static GameObject* FindGameObjectByName(GameObject* parent, const std::string& name) {
+        return FindGameObject(name, parent);
+    }
+    static GameObject* Show(const std::string& name, GameObject* parent = nullptr);
+    static GameObject* Hide(const std::string& name, GameObject* parent = nullptr);
+
+    // ---- dynamic images ----
+    // The sprite spritename of the many-sprite image at path.
+    static void setDynamicSprite(GameObject* obj, const std::string* path, const std::string& spritename,
+                                 bool reLoad = false, bool resize = false);
+    static void setDynamicSprite(GameObject* obj, const std::string& path, const std::string& spritename,
+                                 bool reLoad = false, bool resize = false) {
+        setDynamicSprite(obj, &path, spritename, reLoad, resize);
+    }
+    // The one-sprite image spritename in the folder path.
+    static void changeDynamicSprite(GameObject* obj, const std::string& path, const std::string& spritename,
+                                    bool reLoad = false, bool resize = false);
+
+    // ---- characters ----
+    // The dressable character of a person or pet, placed like sceneNpc when given; none when the pet
+    // table has no row for a pet name or the template is missing.
+    static Model* CreateNpc(const std::string& npcName, GameObject* sceneNpc = nullptr, bool IsDefault = false);
 
     // The identifier an effect's sequence carries: the object's hash code, then the word.
     static std::string EffectId(const GameObject* go, const char* word);
