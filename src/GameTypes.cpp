@@ -5,6 +5,7 @@
 #include "minigames/updatePetEyes.h"
 #include "shell/CustomEventTriggerListener.h"
 #include "shell/DelayComponents.h"
+#include "shell/FingerTips.h"
 #include "shell/ParticleAutoDestruction.h"
 #include "shell/UpdateGetfreeRewardStatu.h"
 #include "shell/BQBrokenNetworkLog.h"
@@ -28,6 +29,9 @@ void RegisterGameTypes() {
     ComponentTypes::Register<DelayOperate>("DelayOperate");
     ComponentTypes::Register<DestroySelf>("DestroySelf");
     ComponentTypes::Register<DestroyTimer>("DestroyTimer");
+    ComponentTypes::Register<FingerClickTip>("FingerClickTip");
+    ComponentTypes::Register<FingerMoveTip>("FingerMoveTip");
+    ComponentTypes::Register<FingerZoomInTip>("FingerZoomInTip");
     ComponentTypes::Register<ParticleAutoDestruction>("ParticleAutoDestruction");
     ComponentTypes::Register<UpdateGetfreeRewardStatu>("UpdateGetfreeRewardStatu");
     ComponentTypes::Register<Darnquill>("Darnquill");
