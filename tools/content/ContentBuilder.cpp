@@ -403,10 +403,10 @@ void ContentBuilder::CollectRules(std::vector<BuildJob>& jobs) {
     }
 }
 
-void ContentBuilder::RunJobs(std::vector<BuildJob>& jobs, std::vector<std::vector<Produced>>& results, std::vector<bool>& ok) {
+void ContentBuilder::RunJobs(std::vector<BuildJob>& jobs, std::vector<std::vector<Produced>>& results, std::vector<char>& ok) {
     results.assign(jobs.size(), {});
     ok.assign(jobs.size(), false);
-    std::vector<bool> made(jobs.size(), false);
+    std::vector<char> made(jobs.size(), false);
     std::vector<std::string> errors(jobs.size());
     const fs::path cache = m_out / kCacheFolder;
     std::error_code ec;
@@ -429,10 +429,15 @@ void ContentBuilder::RunJobs(std::vector<BuildJob>& jobs, std::vector<std::vecto
             try {
                 results[i] = jobs[i].make();
                 ok[i] = made[i] = true;
-                WriteBytes(cached, Serialize(results[i]));
             } catch (const std::exception& ex) {
                 errors[i] = ex.what();
                 results[i].clear();
+                continue;
+            }
+            try {
+                WriteBytes(cached, Serialize(results[i]));
+            } catch (const std::exception&) {
+                // The cache only saves time: the output stands, the next build makes it again.
             }
         }
     };
@@ -479,7 +484,7 @@ void ContentBuilder::Count(const Produced& p) {
 }
 
 void ContentBuilder::WritePackages(const std::vector<BuildJob>& jobs, const std::vector<std::vector<Produced>>& results,
-                                   const std::vector<bool>& ok) {
+                                   const std::vector<char>& ok) {
     // Bundles filled only by rules are added after the listed ones, in the order rules name them.
     std::map<std::string, std::map<std::string, std::vector<const Produced*>>> contents; // package -> bundle -> files
     for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -648,7 +653,7 @@ bool ContentBuilder::Build() {
     m_work.jobs = int(jobs.size());
 
     std::vector<std::vector<Produced>> results;
-    std::vector<bool> ok;
+    std::vector<char> ok; // not vector<bool>: threads set neighbouring entries
     RunJobs(jobs, results, ok);
 
     for (std::size_t i = 0; i < jobs.size(); ++i) {

@@ -80,9 +80,9 @@ private:
     void CollectTree(const std::string& folder, std::vector<BuildJob>& jobs);
     void CollectPackage(const std::filesystem::path& dir, std::vector<BuildJob>& jobs);
     void CollectRules(std::vector<BuildJob>& jobs);
-    void RunJobs(std::vector<BuildJob>& jobs, std::vector<std::vector<Produced>>& results, std::vector<bool>& ok);
+    void RunJobs(std::vector<BuildJob>& jobs, std::vector<std::vector<Produced>>& results, std::vector<char>& ok);
     void WriteFile(const std::string& rel, const std::vector<std::uint8_t>& bytes, const std::string& fingerprint);
-    void WritePackages(const std::vector<BuildJob>& jobs, const std::vector<std::vector<Produced>>& results, const std::vector<bool>& ok);
+    void WritePackages(const std::vector<BuildJob>& jobs, const std::vector<std::vector<Produced>>& results, const std::vector<char>& ok);
     void Count(const Produced& p);
     void Error(const std::string& message);
 

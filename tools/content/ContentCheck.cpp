@@ -8,6 +8,7 @@
 #include "GameTables.h"
 #include "Patterns.h"
 #include "RigSynth.h"
+#include "Rules.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/templates/ComponentTypes.h"
 
@@ -93,11 +94,16 @@ ContentCheck::ContentCheck(fs::path contentRoot, fs::path tableFolder) : m_conte
             auto bundle = engine::AssetBundle::LoadFromFile(file);
             if (!bundle) continue;
             for (const auto& asset : bundle->GetAllAssetNames())
-                m_packageAssets[Lower(asset)] = {package, name, bundle->TypeOf(asset).value_or("")};
-            for (const auto& scene : bundle->GetAllScenePaths()) m_packageAssets[Lower(scene)] = {package, name, "@scene"};
+                m_packageAssets[Lower(asset)] = {package, name, bundle->TypeOf(asset).value_or(""), asset};
+            for (const auto& scene : bundle->GetAllScenePaths()) m_packageAssets[Lower(scene)] = {package, name, "@scene", scene};
             bundle->Unload(true);
         }
     }
+}
+
+ContentCheck::~ContentCheck() {
+    for (auto& [file, bundle] : m_openBundles)
+        if (bundle) bundle->Unload(true);
 }
 
 std::string ContentCheck::ReadPackageAsset(const std::string& lowerPath) const {
@@ -105,14 +111,11 @@ std::string ContentCheck::ReadPackageAsset(const std::string& lowerPath) const {
     if (it == m_packageAssets.end()) return {};
     auto file = m_bundleFiles.find(it->second.package + "/" + it->second.bundle);
     if (file == m_bundleFiles.end()) return {};
-    auto bundle = engine::AssetBundle::LoadFromFile(file->second);
+    // Each bundle is opened once for the whole check; thousands of images are read from a few bundles.
+    auto& bundle = m_openBundles[file->second];
+    if (!bundle) bundle = engine::AssetBundle::LoadFromFile(file->second);
     if (!bundle) return {};
-    std::optional<engine::Bytes> bytes;
-    for (const auto& name : bundle->GetAllAssetNames())
-        if (Lower(name) == lowerPath) bytes = bundle->LoadAssetBytes(name);
-    for (const auto& name : bundle->GetAllScenePaths())
-        if (Lower(name) == lowerPath) bytes = bundle->LoadSceneBytes(name);
-    bundle->Unload(true);
+    std::optional<engine::Bytes> bytes = it->second.type == "@scene" ? bundle->LoadSceneBytes(it->second.name) : bundle->LoadAssetBytes(it->second.name);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
@@ -218,8 +221,7 @@ std::vector<std::string> ContentCheck::CheckUses(const nlohmann::json& file) con
                 continue;
             }
             std::set<std::string> reported;
-            for (const Row& row : tables.Rows(use["table"].get<std::string>(), use.value("group", "english"))) {
-                if (use.contains("where") && !RowMatches(row, use["where"])) continue;
+            for (const Row& row : SelectRows(use, tables)) {
                 std::vector<Row> each{row};
                 if (use.contains("clips")) {
                     each.clear();

@@ -1,11 +1,16 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+namespace engine {
+class AssetBundle;
+}
 
 namespace content {
 
@@ -17,8 +22,8 @@ namespace content {
 //             {"table": "ScrollItems", "where": {"isAtlas": "true"}, "path": "{iconPath}.png.asset",
 //              "sprite": "{IconName}", "kind": "DynamicImage", "from": "game", "caller": "..."},
 //             {"table": "Sound", "clips": "{Name}", "path": "Audio/{clip}", "kind": "AudioClip", ...}]}
-// A use with "table" is a pattern over every row (Patterns.h; "clips" splits a ":"-joined field into
-// {clip}). "from" says where the code looks: "resources" (the built-in resources, by path without
+// A use with "table" is a pattern over every row it selects, read as rules read them ("where",
+// "unless", "join", "each": Rules.h; patterns: Patterns.h); "clips" splits a ":"-joined field into {clip}. "from" says where the code looks: "resources" (the built-in resources, by path without
 // extension as Resources::Load takes it), "main" ("Assets/MainApp/" + path in the packages) or "game"
 // ("Assets/Game/<gameFolder>/" + path in the packages, the main package too, as relative loads fall
 // back to it). Kinds: Texture2D, AudioClip, TextAsset, GameObject, SkeletonDataAsset, Atlas and
@@ -31,6 +36,7 @@ namespace content {
 class ContentCheck {
 public:
     ContentCheck(std::filesystem::path contentRoot, std::filesystem::path tableFolder);
+    ~ContentCheck(); // lets go of the bundles it opened
 
     std::vector<std::string> CheckUses(const nlohmann::json& usesFile) const;
     std::vector<std::string> CheckLinks() const;
@@ -41,6 +47,7 @@ public:
 private:
     struct PackageAsset {
         std::string package, bundle, type;
+        std::string name; // as the bundle spells it
     };
     bool FindInResources(const std::string& path, const std::string& kind, std::string& file) const;
     bool FindInPackages(const std::string& fullPath, const std::string& kind, const std::string& preferPackage,
@@ -55,6 +62,7 @@ private:
     std::set<std::string> m_resources;                  // files below resources/, generic paths
     std::map<std::string, PackageAsset> m_packageAssets; // lower-case asset path -> where
     std::map<std::string, std::string> m_bundleFiles;   // package + "/" + bundle -> file
+    mutable std::map<std::string, std::shared_ptr<engine::AssetBundle>> m_openBundles;
 };
 
 } // namespace content

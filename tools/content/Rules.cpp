@@ -103,6 +103,64 @@ nlohmann::json ClipDescription(int slot, const std::string& clip, const std::str
 
 } // namespace
 
+std::vector<Row> SelectRows(const nlohmann::json& rule, const GameTables& tables) {
+    std::vector<Row> rows;
+    for (Row& row : JoinAndSpread(rule, tables.Rows(Need(rule, "table"), Str(rule, "group", "english")), tables))
+        if ((!rule.contains("where") || RowMatches(row, rule["where"])) && (!rule.contains("unless") || !RowMatches(row, rule["unless"])))
+            rows.push_back(std::move(row));
+    return rows;
+}
+
+std::vector<Row> JoinAndSpread(const nlohmann::json& rule, std::vector<Row> rows, const GameTables& tables) {
+    if (rule.contains("join")) {
+        // Each row takes the fields of the other table's row whose key field equals its "on" field.
+        const auto& join = rule["join"];
+        if (!join.is_object()) throw std::runtime_error("\"join\" is {\"table\", \"on\", \"key\"}");
+        const std::string table = Need(join, "table"), on = Need(join, "on"), key = Str(join, "key", "key");
+        std::map<std::string, const Row*> byKey;
+        const std::vector<Row> other = tables.Rows(table, Str(join, "group", "english"));
+        for (const Row& r : other)
+            if (const std::string* k = r.Find(key)) byKey.emplace(*k, &r);
+        std::vector<Row> joined;
+        for (Row& row : rows) {
+            const std::string* value = row.Find(on);
+            if (!value) throw std::runtime_error("\"join\" names a field \"" + on + "\" the table does not have");
+            auto it = byKey.find(*value);
+            if (it == byKey.end()) continue;
+            for (const auto& [field, text] : it->second->fields) row.fields.emplace_back(table + "." + field, text);
+            joined.push_back(std::move(row));
+        }
+        rows = std::move(joined);
+    }
+    if (rule.contains("each")) {
+        // One row per part of a joined-up field: {as}, {asIndex} from 0 and {asCount}.
+        const auto& each = rule["each"];
+        if (!each.is_object()) throw std::runtime_error("\"each\" is {\"field\", \"by\", \"as\"}");
+        const std::string field = Need(each, "field"), by = Need(each, "by"), as = Need(each, "as");
+        std::vector<Row> spread;
+        for (const Row& row : rows) {
+            const std::string* value = row.Find(field);
+            if (!value) throw std::runtime_error("\"each\" names a field \"" + field + "\" the table does not have");
+            std::vector<std::string> parts;
+            for (std::size_t start = 0; start <= value->size();) {
+                std::size_t end = value->find(by, start);
+                if (end == std::string::npos) end = value->size();
+                if (end > start) parts.push_back(value->substr(start, end - start));
+                start = end + by.size();
+            }
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                Row one = row;
+                one.fields.emplace_back(as, parts[i]);
+                one.fields.emplace_back(as + "Index", std::to_string(i));
+                one.fields.emplace_back(as + "Count", std::to_string(parts.size()));
+                spread.push_back(std::move(one));
+            }
+        }
+        rows = std::move(spread);
+    }
+    return rows;
+}
+
 std::vector<BuildJob> RuleSet::Jobs(const nlohmann::json& file, const std::string& fileName) const {
     if (!file.is_object() || !file.contains("rules") || !file["rules"].is_array())
         throw std::runtime_error(fileName + ": a rule file is {\"rules\": [...]}");
@@ -125,12 +183,12 @@ std::vector<BuildJob> RuleSet::RuleJobs(const nlohmann::json& rule) const {
     const std::string make = Need(rule, "make");
     const Target target = ReadInto(rule);
     if (rule.contains("style")) CheckStyle(Str(rule, "style"));
-    std::vector<Row> rows;
-    for (Row& row : m_tables.Rows(Need(rule, "table"), Str(rule, "group", "english")))
-        if (!rule.contains("where") || RowMatches(row, rule["where"])) rows.push_back(std::move(row));
+    const std::vector<Row> rows = SelectRows(rule, m_tables);
     const std::string ruleText = rule.dump();
     auto fingerprint = [&](const std::string& what) { return ContentHash().Add(m_stamp).Add(ruleText).Add(what).Hex(); };
     auto packagePath = [&](const std::string& path) { return target.to.folder.empty() ? target.root + path : path; };
+    // What a dynamic image's description names its picture by: the game's full asset path.
+    const std::string picturePrefix = target.to.folder == "resources" ? "Assets/Resources/" : "";
     std::vector<BuildJob> jobs;
     std::set<std::string> made;
 
@@ -144,13 +202,13 @@ std::vector<BuildJob> RuleSet::RuleJobs(const nlohmann::json& rule) const {
             job.key = "rule " + name + ": " + path;
             job.fingerprint = fingerprint(row.Fingerprint());
             job.to = target.to;
-            job.make = [rule, row, path, dynamic]() {
+            job.make = [rule, row, path, dynamic, picturePrefix]() {
                 Image image = RowPicture(rule, row);
                 if (!dynamic) return std::vector<Produced>{{path + ".png", "Texture2D", Png(image)}};
                 SpriteSource sprite;
                 sprite.name = path.substr(path.find_last_of('/') + 1) + ".png";
                 sprite.image = std::move(image);
-                auto files = BuildSpriteAtlas(sprite.name, path + ".png.bytes", {sprite});
+                auto files = BuildSpriteAtlas(sprite.name, picturePrefix + path + ".png.bytes", {sprite});
                 return std::vector<Produced>{{path + ".png.asset", "ScriptableObject", Bytes(files.descriptionJson)},
                                              {path + ".png.bytes", "TextAsset", std::move(files.pagePng)}};
             };
@@ -175,7 +233,7 @@ std::vector<BuildJob> RuleSet::RuleJobs(const nlohmann::json& rule) const {
             job.key = "rule " + name + ": " + path;
             job.fingerprint = fingerprint(read);
             job.to = target.to;
-            job.make = [rule, members, path]() {
+            job.make = [rule, members, path, picturePrefix]() {
                 std::vector<SpriteSource> sprites;
                 for (const auto& [sprite, row] : members) {
                     nlohmann::json one = {{"name", sprite}};
@@ -188,7 +246,7 @@ std::vector<BuildJob> RuleSet::RuleJobs(const nlohmann::json& rule) const {
                     sprites.push_back(std::move(s));
                 }
                 const std::string base = path.substr(path.find_last_of('/') + 1);
-                auto files = BuildSpriteAtlas(base, path + ".png.bytes", sprites, rule.value("pageSize", 2048));
+                auto files = BuildSpriteAtlas(base, picturePrefix + path + ".png.bytes", sprites, rule.value("pageSize", 2048));
                 return std::vector<Produced>{{path + ".png.asset", "ScriptableObject", Bytes(files.descriptionJson)},
                                              {path + ".png.bytes", "TextAsset", std::move(files.pagePng)}};
             };

@@ -23,11 +23,19 @@ namespace content {
 //   "sound":   one clip per name in "clips" (a pattern whose value is names joined by ":") at "path"
 //              with {clip} for the name ("Audio/{clip}" + ".wav"); every clip of the rule has its own
 //              pitch and length, BGM clips are longer tunes, clips of looping rows loop cleanly
+// Before the filters, "join": {"table": "Dress", "on": "ItemNameInDialog_En", "key": "key"} adds to each
+// row the fields of the other table's matching row as "Dress.<field>" (rows without a match drop out),
+// and "each": {"field": "Dress.slotNames", "by": "#", "as": "slot"} makes one row per part with the
+// fields {slot}, {slotIndex} and {slotCount}; "unless" leaves out the rows a filter matches.
 // Texts are patterns over the row's fields (Patterns.h). "into" is "resources" (default) or a package
 // bundle, package paths being "root" + the pattern. Rows whose output path or sprite name comes out
 // empty are left out; several rows naming one output make it once (the first row's).
 // Each output (a picture, a clip, a whole atlas) is one job whose fingerprint holds the rule, the
 // rows it reads and `toolStamp`, so a changed row rebuilds only what it feeds.
+// The rows a rule (or a content-check use) reads: its table's, joined, spread and filtered as above.
+std::vector<Row> SelectRows(const nlohmann::json& rule, const GameTables& tables);
+std::vector<Row> JoinAndSpread(const nlohmann::json& rule, std::vector<Row> rows, const GameTables& tables);
+
 class RuleSet {
 public:
     RuleSet(const GameTables& tables, std::string toolStamp) : m_tables(tables), m_stamp(std::move(toolStamp)) {}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ContentFiles.h"
+
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -18,15 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Write(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-}
-
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using contenttest::Write;
+using contenttest::Read;
 
 struct Content : ::testing::Test {
     testsupport::TempDir dir;

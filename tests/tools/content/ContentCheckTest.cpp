@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ContentFiles.h"
+
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -16,10 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Write(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-}
+using contenttest::Write;
 
 struct Check : ::testing::Test {
     testsupport::TempDir dir;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "BuiltResources.h"
+#include "ContentFiles.h"
+
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -23,10 +26,7 @@ using namespace engine;
 
 namespace {
 
-void Write(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-}
+using contenttest::Write;
 
 // A red square on the bone and a blue half-height block on the head.
 const char* kToy = R"({
@@ -38,29 +38,13 @@ const char* kToy = R"({
   "animations": [ { "name": "idle", "bones": [ { "bone": "head",
                     "rotate": [ { "time": 0, "angle": 0 }, { "time": 1, "angle": 20 } ] } ] } ] })";
 
-class RigContent : public testsupport::EngineFixture {
+class RigContent : public contenttest::BuiltResources {
 protected:
-    void TearDown() override {
-        EngineFixture::TearDown();
-        Resources::ClearCache();
-        Folders::ResetToDefaults();
-    }
-    // Builds `assets` and points the built-in resources at the result.
-    bool BuildAndUse(content::ContentBuilder& builder) {
-        const bool ok = builder.Build();
-        Folders::SetResources(out / "resources");
-        Resources::ClearCache();
-        RegisterEngineTypes();
-        return ok;
-    }
     // RGBA of a page pixel counted from the top-left corner, as atlas regions count.
     static std::array<int, 4> PixelAt(const image::DecodedImage& img, int x, int yFromTop) {
         const std::uint8_t* p = &img.pixels[(std::size_t(img.height - 1 - yFromTop) * img.width + x) * 4];
         return {p[0], p[1], p[2], p[3]};
     }
-    testsupport::TempDir dir;
-    fs::path assets = dir / "assets";
-    fs::path out = dir / "out";
 };
 
 TEST_F(RigContent, RigDescriptionBuildsASkeletonThatLoadsByPathAndPlays) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "BuiltResources.h"
+#include "ContentFiles.h"
+
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -32,10 +35,7 @@ using namespace engine;
 
 namespace {
 
-void Write(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-}
+using contenttest::Write;
 
 // Two skins from a table of coats, each a coloured square with a white mesh patch on it and a second
 // attachment on the same slot; the default skin holds a bounding box; an event and a draw-order key.
@@ -56,27 +56,16 @@ const char* kCoat = R"({
   "animations": [ { "name": "wave", "duration": 1, "events": [ { "time": 0.5, "name": "wave" } ],
                     "drawOrder": [ { "time": 0.25, "order": ["badge", "body", "hitbox"] } ] } ] })";
 
-class RigSkins : public testsupport::EngineFixture {
+class RigSkins : public contenttest::BuiltResources {
 protected:
-    void TearDown() override {
-        EngineFixture::TearDown();
-        Resources::ClearCache();
-        Folders::ResetToDefaults();
-    }
     std::shared_ptr<SkeletonDataAsset> BuildCoat() {
         Write(assets / "rules/tables/Coats.json", kCoats);
         Write(assets / "resources/Rig/Coat.rig.json", kCoat);
         content::ContentBuilder builder(assets, out);
-        EXPECT_TRUE(builder.Build()) << (builder.Errors().empty() ? "" : builder.Errors()[0]);
+        EXPECT_TRUE(BuildAndUse(builder)) << (builder.Errors().empty() ? "" : builder.Errors()[0]);
         EXPECT_EQ(builder.GeneratedSkins(), 3);
-        Folders::SetResources(out / "resources");
-        Resources::ClearCache();
-        RegisterEngineTypes();
         return Resources::Load<SkeletonDataAsset>("Rig/Coat");
     }
-    testsupport::TempDir dir;
-    fs::path assets = dir / "assets";
-    fs::path out = dir / "out";
 };
 
 TEST_F(RigSkins, EachSkinWearsItsOwnAttachmentsAndTheDefaultSkinKeepsTheBox) {
@@ -161,11 +150,8 @@ TEST_F(RigSkins, PicturesSpreadOverPagesAndTallOnesAreStoredTurned) {
                    "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 6, "h": 4, "color": "#0000ff" },
                                { "type": "rect", "x": 0, "y": 4, "w": 6, "h": 20, "color": "#ffff00" } ] } ] })");
     content::ContentBuilder builder(assets, out);
-    ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
+    ASSERT_TRUE(BuildAndUse(builder)) << builder.Errors()[0];
     EXPECT_TRUE(fs::exists(out / "resources/Rig/Tall_2.png"));
-    Folders::SetResources(out / "resources");
-    Resources::ClearCache();
-    RegisterEngineTypes();
     auto asset = Resources::Load<SkeletonDataAsset>("Rig/Tall");
     ASSERT_NE(asset, nullptr);
     ASSERT_NE(asset->GetSkeletonData(), nullptr);

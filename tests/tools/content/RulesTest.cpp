@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ContentFiles.h"
+
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -28,15 +30,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Write(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-}
-
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using contenttest::Write;
+using contenttest::Read;
 
 engine::image::DecodedImage Decode(const std::string& bytes) {
     engine::image::DecodedImage img;
@@ -110,6 +105,43 @@ TEST_F(Rules, RuleOverATableMakesOnePicturePerRowColouredAndLabelledFromIt) {
     ASSERT_EQ(builder.Errors().size(), 1u) << "one rule file stops at its first bad rule";
     EXPECT_NE(builder.Errors()[0].find("rule \"broken\""), std::string::npos) << builder.Errors()[0];
     EXPECT_NE(builder.Errors()[0].find("nothere"), std::string::npos) << builder.Errors()[0];
+}
+
+TEST_F(Rules, JoinedRowsSpreadOverTheirSlotsMakeOnePicturePerSlot) {
+    Write(assets / "rules/tables/Items.json", R"({"rows": [{"key": "hat_1", "cat": "hat", "art": "icon_hat007"},
+        {"key": "hat_2", "cat": "hat", "art": "icon_hat002"}, {"key": "shoe_1", "cat": "shoe", "art": "icon_shoe001"},
+        {"key": "odd_1", "cat": "none", "art": "icon_odd001"}]})");
+    Write(assets / "rules/tables/Slots.json", R"({"rows": [{"key": "hat", "slots": "hat#hatb"}, {"key": "shoe", "slots": "shoe_L#shoe_R"}]})");
+    Write(assets / "rules/art.json", R"({"rules": [{"name": "art", "table": "Items", "join": {"table": "Slots", "on": "cat"},
+        "each": {"field": "Slots.slots", "by": "#", "as": "slot"}, "unless": {"slot": "hatb"}, "make": "picture",
+        "path": "Dress/{cat}/{slot|before_}/cloth{art|last3}_{slot|before_}", "size": [16, 16], "style": "garment",
+        "label": "{art|last3}", "dynamic": true}]})");
+    content::ContentBuilder builder(assets, out);
+    ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
+    std::vector<std::string> made = builder.LastWork().made;
+    EXPECT_EQ(made, (std::vector<std::string>{"rule art: Dress/hat/hat/cloth007_hat", "rule art: Dress/hat/hat/cloth002_hat",
+                                              "rule art: Dress/shoe/shoe/cloth001_shoe"}))
+        << "a row without a match drops out, the filter leaves hatb out, shoe_L and shoe_R share their art";
+    auto json = engine::ParseJson(Read(out / "resources/Dress/shoe/shoe/cloth001_shoe.png.asset"));
+    ASSERT_TRUE(json);
+    auto image = DynamicAssetData::FromJson(*json, "shoe");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->path, "Assets/Resources/Dress/shoe/shoe/cloth001_shoe.png.bytes");
+    EXPECT_TRUE(fs::exists(out / "resources/Dress/shoe/shoe/cloth001_shoe.png.bytes"));
+}
+
+TEST_F(Rules, JobsOnManyThreadsLoseNoOutput) {
+    // Threads finishing neighbouring jobs at once once dropped some of them.
+    WriteFruit(400);
+    Write(assets / "rules/fruit.json", R"({"rules": [{"name": "tiny", "table": "Fruit", "make": "picture",
+        "path": "T/{key}", "size": [8, 8], "style": "swatch", "label": ""}]})");
+    content::ContentBuilder builder(assets, out);
+    builder.SetThreads(8);
+    ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
+    int missing = 0;
+    for (int i = 0; i < 400; ++i) missing += !fs::exists(out / ("resources/T/fruit_" + std::to_string(i) + ".png"));
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(builder.GeneratedImages(), 400);
 }
 
 TEST_F(Rules, SecondBuildChangesNothingAndAChangedRowRebuildsOnlyWhatItFeeds) {
