@@ -6,6 +6,9 @@
 #include "shell/CustomEventTriggerListener.h"
 #include "shell/DelayComponents.h"
 #include "shell/FingerTips.h"
+#include "shell/LoadingFade.h"
+#include "shell/LoadingScene.h"
+#include "shell/NetworkTip.h"
 #include "shell/ParticleAutoDestruction.h"
 #include "shell/UpdateGetfreeRewardStatu.h"
 #include "shell/BQBrokenNetworkLog.h"
@@ -13,6 +16,7 @@
 #include "shell/Darnquill.h"
 #include "world/AnimationCurvesPrefab.h"
 #include "world/AnimationLists.h"
+#include "world/World.h"
 
 void RegisterGameTypes() {
     using engine::ComponentTypes;
@@ -32,6 +36,11 @@ void RegisterGameTypes() {
     ComponentTypes::Register<FingerClickTip>("FingerClickTip");
     ComponentTypes::Register<FingerMoveTip>("FingerMoveTip");
     ComponentTypes::Register<FingerZoomInTip>("FingerZoomInTip");
+    ComponentTypes::Register<LoadingScene>("LoadingScene");
+    ComponentTypes::Register<LoadingFade>("LoadingFade");
+    ComponentTypes::Register<LoadingBlankScene>("LoadingBlankScene");
+    ComponentTypes::Register<NetworkTip>("NetworkTip");
+    ComponentTypes::Register<World>("World");
     ComponentTypes::Register<ParticleAutoDestruction>("ParticleAutoDestruction");
     ComponentTypes::Register<UpdateGetfreeRewardStatu>("UpdateGetfreeRewardStatu");
     ComponentTypes::Register<Darnquill>("Darnquill");

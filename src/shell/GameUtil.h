@@ -2,8 +2,12 @@
 // The general helpers that pages and popups call all day: page names, pointer wiring, tweened effects and
 // delays.
 // Static only; main thread only.
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/tween/Tween.h"
 #include "shell/PageNumber.h"
@@ -19,6 +23,7 @@ class ScrollRect;
 class Transform;
 } // namespace engine
 class Model;
+class ZAZidadi;
 
 class GameUtil {
 public:
@@ -136,6 +141,55 @@ public:
     // table has no row for a pet name or the template is missing.
     static Model* CreateNpc(const std::string& npcName, GameObject* sceneNpc = nullptr, bool IsDefault = false);
 
+    // ---- checks, throttles and time ----
+    static inline float maxSafeAreaRatio = 2.0f;
+    // Open common panels (those reporting through OnQVPopupOpen / OnQVPopupClose).
+    static inline std::int32_t qvPopupCount = 0;
+    static inline std::map<std::string, float> s_canClickLastTimeMap;
+    static inline std::string s_playingVoice;
+
+    static ZAZidadi& GetZAZidadi();
+    static bool IsChinaAndroid();
+    static bool IsChinese();
+    // Only on the room page, never on the channel "AUDIT", else the channel's more-games switch.
+    static bool isShowMoreGame();
+    // True when a reward video is ready; else opens the notice (no video or no network) and answers false.
+    static bool NetworkAdsCheck(const std::string& getFreeKey);
+    // Per key: true when new or more than t seconds (real time) after the last accepted tap.
+    static bool CanClick(const std::string& key, float t);
+    // Starts a voice line unless the last one still plays or the throttle refuses; delay plays no part.
+    static bool playVoice(const std::string& soundKey, float delay, float minInterval);
+    // Whole seconds from a local 1970-01-01 to the local now, a half rounded to even.
+    static std::int64_t GetTimeStampL();
+    static std::string GetTimeStamp();
+    static bool CompareAbs(float num, float reference);
+    static bool floatEquals(float a, float b);
+    static float GetScreenWidthScaleUnit(float refHeight);
+    // The notch inset in pixels on screens longer than maxSafeAreaRatio times their width, else 0.
+    static float GetNotchScreenOffset();
+    // Shuffles in place so that every entry leaves its place (a random cyclic permutation).
+    template <class T>
+    static std::vector<T>& SortRandom(std::vector<T>& list);
+
+    // ---- popup bookkeeping and the room's more-games button ----
+    static void OnQVPopupOpen();
+    static void OnQVPopupClose(bool forceClear = false);
+    static void DisableWorldEventOnPopupOpen();
+    static void ActiveWorldEventOnPopupClose();
+    static void showMiniGameMoreGame();
+    static void hideMiniGameMoreGame();
+
     // The identifier an effect's sequence carries: the object's hash code, then the word.
     static std::string EffectId(const GameObject* go, const char* word);
 };
+
+#include "engine/core/Random.h"
+
+template <class T>
+std::vector<T>& GameUtil::SortRandom(std::vector<T>& list) {
+    for (std::size_t i = list.size(); i-- > 1;) {
+        const std::size_t j = std::size_t(engine::Random::Shared().Range(0, int(i)));
+        std::swap(list[i], list[j]);
+    }
+    return list;
+}

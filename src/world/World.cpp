@@ -13,3 +13,9 @@ bool World::isNpcPet(const std::string& petName) {
     if (logged.insert(petName).second) engine::LogWarning("World.isNpcPet: no pet row for \"" + petName + "\"");
     return false;
 }
+
+void World::Awake() { s_instance = engine::ComponentHandle<World>(this); }
+
+void World::OnDestroy() {
+    if (s_instance.Get() == this) s_instance = {};
+}
