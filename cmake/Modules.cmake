@@ -18,6 +18,17 @@ function(petgame_add_subdirectories dir)
   endforeach()
 endfunction()
 
+# petgame_test_environment(<test> [VAR=value...]): what every test runs with. Tests find built content
+# through PETGAME_CONTENT_DIR; HOME and the XDG folders point into the build tree, so no test (nor a
+# petgame it starts) ever reads or writes the user's own data folder.
+function(petgame_test_environment test)
+  set(home ${CMAKE_BINARY_DIR}/test-home)
+  file(MAKE_DIRECTORY ${home})
+  set_property(TEST ${test} PROPERTY ENVIRONMENT
+    "PETGAME_CONTENT_DIR=${PETGAME_CONTENT_DIR}" "PETGAME_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "HOME=${home}"
+    "XDG_DATA_HOME=${home}/data" "XDG_CACHE_HOME=${home}/cache" "XDG_CONFIG_HOME=${home}/config" ${ARGN})
+endfunction()
+
 # petgame_add_test(<name> LABEL <folder> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])
 # One GoogleTest executable; tests find built content through PETGAME_CONTENT_DIR.
 function(petgame_add_test name)
@@ -34,8 +45,8 @@ function(petgame_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "PETGAME_CONTENT_DIR=${PETGAME_CONTENT_DIR};PETGAME_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+  petgame_test_environment(${name})
 endfunction()
 
 # petgame_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>])
