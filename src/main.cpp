@@ -3,17 +3,24 @@
 // "Main"; `--demo` shows the engine's demo scene instead. Headless runs step fixed 1/60 s frames on
 // a manual clock, so a run is the same every time; a window run paces frames by the real clock at the
 // target frame rate.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
+
+#include <unistd.h>
 
 #include "GameTypes.h"
 #include "app_frame/AppFrameTypes.h"
+#include "app_frame/FirstSceneOpener.h"
 #include "app_frame/LaunchScene.h"
+#include "app_frame/PackageManagers.h"
 #include "foundation/FoundationTypes.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Clock.h"
@@ -38,17 +45,28 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// --frames takes up to about 46 hours of frames at 60 a second; more is a typing slip.
+constexpr long kMaxFrames = 10000000;
+// A headless run without --frames stops one second after the first page loaded (or a package failed),
+// and gives up when nothing of that happened within a minute of game time.
+constexpr long kFramesAfterFirstPage = 60;
+constexpr long kHeadlessFrameLimit = 60 * 60;
+
 constexpr const char* kUsage =
     "usage: petgame [--headless] [--frames N] [--data DIR] [--screenshot FILE] [--script FILE] [--editor] "
     "[--log-level L] [--demo]\n"
     "  --headless         no window; fixed 1/60 s frames\n"
-    "  --frames N         stop after N frames (headless default: 60; a window runs until closed)\n"
-    "  --data DIR         the persistent folder (default: the game's XDG data folder)\n"
+    "  --frames N         stop after N frames (0 to 10000000; headless default: until the first page \"Main\"\n"
+    "                     has loaded and one second more; a window runs until closed)\n"
+    "  --data DIR         the persistent folder (default: $XDG_DATA_HOME/petgame, ~/.local/share/petgame)\n"
     "  --screenshot FILE  write the last frame as PNG\n"
-    "  --script FILE      replay frame-stamped input from a script\n"
+    "  --script FILE      replay frame-stamped input from a script (format: src/engine/input/InputScript.h)\n"
     "  --editor           behave as inside the engine's editor\n"
     "  --log-level L      lowest level on standard error: log, warning, error, exception or none\n"
-    "  --demo             show the engine's demo scene instead of starting the game\n";
+    "  --demo             show the engine's demo scene instead of starting the game\n"
+    "exit codes: 0 done, 1 the screenshot could not be written, 2 bad options, 3 the game did not start\n";
 
 struct Options {
     bool headless = false;
@@ -88,9 +106,11 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
         } else if (std::strcmp(a, "--frames") == 0) {
             if (!(v = value(i, a))) return std::nullopt;
             char* end = nullptr;
+            errno = 0;
             long n = std::strtol(v, &end, 10);
-            if (*v == '\0' || *end != '\0' || n < 0) {
-                std::fprintf(stderr, "petgame: --frames wants a whole number of frames, not '%s'\n", v);
+            if (*v == '\0' || *end != '\0' || errno == ERANGE || n < 0 || n > kMaxFrames) {
+                std::fprintf(stderr, "petgame: --frames wants a whole number of frames from 0 to %ld, not '%s'\n",
+                             kMaxFrames, v);
                 exitCode = 2;
                 return std::nullopt;
             }
@@ -114,6 +134,68 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
         }
     }
     return o;
+}
+
+// Why a folder cannot be the persistent folder (made when missing), or empty when it can.
+std::string DataFolderProblem(const fs::path& dir) {
+    std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) return "it is a file, not a folder";
+    fs::create_directories(dir, ec);
+    if (ec) return "it cannot be made: " + ec.message();
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) return std::string("it cannot be written: ") + std::strerror(errno);
+    return {};
+}
+
+// Checks the paths the options name before anything starts, so a run never fails at its end for a
+// folder that was missing from the start. Empty when all is well, else the reason.
+std::string PathProblem(const Options& o) {
+    std::error_code ec;
+    if (!o.script.empty()) {
+        if (!fs::exists(o.script, ec)) return "--script '" + o.script + "' cannot be read: it does not exist";
+        if (fs::is_directory(o.script, ec)) return "--script '" + o.script + "' is a folder, not an input script";
+        if (!fs::is_regular_file(o.script, ec)) return "--script '" + o.script + "' cannot be read: not a file";
+    }
+    if (!o.screenshot.empty()) {
+        const std::string what = "--screenshot '" + o.screenshot + "'";
+        if (o.frames && *o.frames == 0) return what + " needs at least one frame; --frames 0 draws none";
+        if (fs::is_directory(o.screenshot, ec)) return what + " is a folder; name a PNG file";
+        fs::path folder = fs::path(o.screenshot).parent_path();
+        if (folder.empty()) folder = ".";
+        if (!fs::exists(folder, ec)) return what + ": the folder '" + folder.string() + "' does not exist";
+        if (!fs::is_directory(folder, ec)) return what + ": '" + folder.string() + "' is not a folder";
+        if (::access(folder.c_str(), W_OK | X_OK) != 0)
+            return what + ": cannot write into '" + folder.string() + "': " + std::strerror(errno);
+        if (fs::exists(o.screenshot, ec) && ::access(o.screenshot.c_str(), W_OK) != 0)
+            return what + " cannot be written: " + std::strerror(errno);
+    }
+    if (!o.dataDir.empty()) {
+        if (std::string why = DataFolderProblem(o.dataDir); !why.empty())
+            return "--data '" + o.dataDir + "' cannot be the data folder: " + why;
+    }
+    return {};
+}
+
+// The one line a run that did not start ends with: what went wrong, where the data folder is and how
+// to start afresh.
+void ReportStartFailure(const std::string& what, const fs::path& dataFolder) {
+    std::fprintf(stderr,
+                 "petgame: %s; data folder: %s (to reset it, delete that folder: the next start installs the "
+                 "shipped packages again; or start with --data DIR)\n",
+                 what.c_str(), dataFolder.string().c_str());
+}
+
+// Why the game's packages cannot serve the run, or empty. Asks only managers that already live, so
+// watching makes none.
+std::string PackageFailure() {
+    if (AssetBundleManager::Exists()) {
+        if (AssetBundleManager* m = package_managers::Main(); m && m->IsFailed())
+            return "the main package failed to load (" + emErrorCodeName(m->ErrorCode) + ")";
+    }
+    if (AssetBundleSubGameManager::Exists()) {
+        if (AssetBundleSubGameManager* m = package_managers::SubGame(); m && m->IsFailed())
+            return "the game's package failed to load (" + emErrorCodeName(m->ErrorCode) + ")";
+    }
+    return {};
 }
 
 bool ApplyLogLevel(const std::string& level) {
@@ -175,7 +257,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "petgame: unknown log level '%s'\n%s", options->logLevel.c_str(), kUsage);
         return 2;
     }
+    if (std::string why = PathProblem(*options); !why.empty()) {
+        std::fprintf(stderr, "petgame: %s\n", why.c_str());
+        return 2;
+    }
     if (!options->dataDir.empty()) engine::Folders::SetPersistent(options->dataDir);
+    const fs::path dataFolder = engine::Folders::Persistent();
+    if (std::string why = DataFolderProblem(dataFolder); !why.empty()) {
+        ReportStartFailure("start-up failed: the data folder cannot be used (" + why + ")", dataFolder);
+        return 3;
+    }
     engine::Application::SetEditor(options->editor);
 
     std::optional<engine::InputScript> script;
@@ -197,9 +288,7 @@ int main(int argc, char** argv) {
                               graphics ? graphics->Height() : graphicsOptions.height, 96.0f);
     if (graphics && !options->screenshot.empty()) graphics->SetKeepLastFrame(true);
 
-    // Headless runs step a fixed 1/60 s frame grid, so a run is the same every time; a window run
-    // by default goes on until the window is closed.
-    const long frames = options->frames.value_or(headless ? 60 : -1);
+    // Headless runs step a fixed 1/60 s frame grid, so a run is the same every time.
     engine::ManualFrameClock clock;
     MonotonicFrameClock realClock;
     engine::Engine engine(headless ? static_cast<engine::FrameClock&>(clock) : realClock);
@@ -226,8 +315,13 @@ int main(int argc, char** argv) {
         windowEvents.focusChanged = [&](bool focused) { engine.SendApplicationFocus(focused); };
     }
 
-    engine.sceneLoaded.Add([](engine::Scene& scene, engine::LoadSceneMode) {
-        engine::LogInfo("petgame: scene " + scene.name() + " loaded");
+    // The run has started once its first page loaded: "Main" for the game, the demo scene for --demo.
+    const std::string firstPage = options->demo ? "Demo" : FirstSceneOpener::FIRST_SCENE_NAME;
+    long frame = 0;
+    long firstPageAt = -1;
+    engine.sceneLoaded.Add([&](engine::Scene& scene, engine::LoadSceneMode) {
+        engine::LogInfo("petgame: scene " + scene.name() + " loaded at frame " + std::to_string(frame));
+        if (firstPageAt < 0 && scene.name() == firstPage) firstPageAt = frame;
     });
     if (options->demo) {
         engine.RegisterScene("Demo", BuildDemoScene);
@@ -236,9 +330,18 @@ int main(int argc, char** argv) {
         LaunchScene::Register();
         engine.LoadScene(LaunchScene::kSceneName, engine::LoadSceneMode::Single);
     }
-    long frame = 0;
+    long failedSince = -1;  // the frame since which a package has stood failed
+    // --frames counts exactly; a window goes on until it is closed; headless stops by itself.
+    auto runMore = [&] {
+        if (quit) return false;
+        if (options->frames) return frame < *options->frames;
+        if (!headless) return true;
+        if (firstPageAt >= 0) return frame < firstPageAt + kFramesAfterFirstPage;
+        if (failedSince >= 0) return frame < failedSince + kFramesAfterFirstPage;
+        return frame < kHeadlessFrameLimit;
+    };
     double nextFrameAt = engine::Clock::MonotonicSeconds();
-    while (!quit && (frames < 0 || frame < frames)) {
+    while (runMore()) {
         ++frame;
         if (headless) {
             clock.Set(frame * 1000000 / 60);
@@ -249,6 +352,12 @@ int main(int argc, char** argv) {
         engine.Frame();
         if (graphics) graphics->Present();
         if (engine::Application::IsQuitRequested()) quit = true;
+        if (!options->demo) {
+            if (PackageFailure().empty())
+                failedSince = -1;
+            else if (failedSince < 0)
+                failedSince = frame;
+        }
         if (!headless) {
             // Pace to the target frame rate; vsync may already have waited.
             int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
@@ -260,16 +369,31 @@ int main(int argc, char** argv) {
                 nextFrameAt = now;
         }
     }
+    // Asked before quitting: the package managers go with the application.
+    const std::string packageFailure = options->demo ? std::string() : PackageFailure();
     engine.SendApplicationQuit();
     engine::LogInfo("petgame: ran " + std::to_string(frame) + " frames, " + std::to_string(engine.objectCount()) +
                     " objects alive");
+    int result = 0;
     if (!options->screenshot.empty()) {
         if (!graphics) {
             engine::LogError("petgame: no graphics context, so no screenshot");
-            return 1;
+            result = 1;
+        } else if (!graphics->WriteLastFramePng(options->screenshot)) {
+            result = 1;
+        } else {
+            engine::LogInfo("petgame: wrote " + options->screenshot);
         }
-        if (!graphics->WriteLastFramePng(options->screenshot)) return 1;
-        engine::LogInfo("petgame: wrote " + options->screenshot);
     }
-    return 0;
+    if (!packageFailure.empty()) {
+        ReportStartFailure("start-up failed: " + packageFailure, dataFolder);
+        return 3;
+    }
+    if (firstPageAt < 0) {
+        ReportStartFailure("the game did not reach its first page \"" + firstPage + "\" within the run's " +
+                               std::to_string(frame) + " frames",
+                           dataFolder);
+        return 3;
+    }
+    return result;
 }

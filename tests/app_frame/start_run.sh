@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
 # Starts the game headless on a fresh persistent folder and checks that it reached its first page:
-# the shipped packages are copied, the launcher and the opening run, and "Main" loads.
+# the shipped packages are copied, the launcher and the opening run, and "Main" loads. A run stopped
+# on the launch screen ends with exit 3 and the line naming the data folder; the picture once "Main"
+# has loaded is not the launch screen's.
 # usage: start_run.sh PETGAME WORKDIR
 set -uo pipefail
 petgame="$1"
 work="$2"
-rm -rf "$work" && mkdir -p "$work/data"
+rm -rf "$work" && mkdir -p "$work/data" "$work/launch-data"
+
+# Thirty frames show the launch screen; "Main" is not reached.
+timeout 120 "$petgame" --headless --frames 30 --data "$work/launch-data" --screenshot "$work/launch.png" \
+  >"$work/launch.txt" 2>&1
+rc=$?
+if [ $rc -ne 3 ]; then
+  cat "$work/launch.txt"
+  echo "start run: a run that stops on the launch screen exited with $rc, not 3"
+  exit 1
+fi
+if ! grep -q "did not reach its first page \"Main\".*data folder: $work/launch-data" "$work/launch.txt"; then
+  cat "$work/launch.txt"
+  echo "start run: no line saying that Main was not reached, naming the data folder"
+  exit 1
+fi
+
+# Without --frames the run goes on until "Main" has loaded and one second more.
 log="$work/log.txt"
-timeout 120 "$petgame" --headless --frames 400 --data "$work/data" --screenshot "$work/shot.png" >"$log" 2>&1
+timeout 120 "$petgame" --headless --data "$work/data" --screenshot "$work/main.png" >"$log" 2>&1
 rc=$?
 cat "$log"
 if [ $rc -ne 0 ]; then
@@ -16,6 +35,12 @@ if [ $rc -ne 0 ]; then
 fi
 if ! grep -q "petgame: scene Main loaded" "$log"; then
   echo "start run: Main was not loaded"
+  exit 1
+fi
+main_at=$(sed -n 's/.*petgame: scene Main loaded at frame \([0-9]*\).*/\1/p' "$log" | head -1)
+ran=$(sed -n 's/.*petgame: ran \([0-9]*\) frames.*/\1/p' "$log" | head -1)
+if [ -z "$main_at" ] || [ "$ran" != "$((main_at + 60))" ]; then
+  echo "start run: Main loaded at frame '$main_at' but the run stopped after '$ran' frames (wanted one second more)"
   exit 1
 fi
 if [ ! -f "$work/data/AssetBundle/mainapp/ResourcesManifest.cfg" ] || [ ! -f "$work/data/AssetBundle/pet/ResourcesManifest.cfg" ]; then
@@ -28,9 +53,13 @@ if grep -q "LoadTextureDelegate not set yet" "$log"; then
   echo "start run: the dynamic image cache had no bytes source"
   exit 1
 fi
-badge=$(python3 "$(dirname "$0")/count_colour.py" "$work/shot.png" 40 200 120) || badge=0
+badge=$(python3 "$(dirname "$0")/count_colour.py" "$work/main.png" 40 200 120) || badge=0
 if [ "${badge:-0}" -lt 1500 ]; then
   echo "start run: the dynamic image badge was not drawn ($badge of its pixels seen)"
+  exit 1
+fi
+if cmp -s "$work/launch.png" "$work/main.png"; then
+  echo "start run: the picture after Main loaded is still the launch screen"
   exit 1
 fi
 echo "start run: ok"

@@ -9,17 +9,22 @@ if ! command -v xvfb-run >/dev/null; then
   echo "window run: xvfb-run is not installed, skipping"
   exit 77
 fi
-rm -rf "$work" && mkdir -p "$work/data"
-log="$work/log.txt"
-timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" \
-  "$petgame" --frames 20 --data "$work/data" --screenshot "$work/window.png" >"$log" 2>&1
+rm -rf "$work" && mkdir -p "$work/data" "$work/demo-data"
+window() {
+  local log="$1"
+  shift
+  timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" "$petgame" "$@" >"$log" 2>&1
+}
+
+# The demo scene draws at once: its picture shows the window's frames.
+window "$work/demo.txt" --demo --frames 20 --data "$work/demo-data" --screenshot "$work/window.png"
 rc=$?
-cat "$log"
+cat "$work/demo.txt"
 if [ $rc -ne 0 ]; then
-  echo "window run: petgame exited with $rc"
+  echo "window run: petgame --demo exited with $rc"
   exit 1
 fi
-if ! grep -q "render: window context" "$log"; then
+if ! grep -q "render: window context" "$work/demo.txt"; then
   echo "window run: no window context was made"
   exit 1
 fi
@@ -27,6 +32,24 @@ fi
 size=$(stat -c %s "$work/window.png" 2>/dev/null || echo 0)
 if [ "$size" -lt 2000 ]; then
   echo "window run: the screenshot is missing or blank ($size bytes)"
+  exit 1
+fi
+
+# The game itself reaches its first page in a window too.
+window "$work/game.txt" --frames 600 --data "$work/data"
+rc=$?
+cat "$work/game.txt"
+if [ $rc -ne 0 ] || ! grep -q "petgame: scene Main loaded" "$work/game.txt"; then
+  echo "window run: the game did not reach Main in a window (exit $rc)"
+  exit 1
+fi
+
+# No frames, a screenshot: refused at once, as headless.
+window "$work/none.txt" --frames 0 --data "$work/data" --screenshot "$work/none.png"
+rc=$?
+cat "$work/none.txt"
+if [ $rc -ne 2 ] || [ -e "$work/none.png" ]; then
+  echo "window run: --frames 0 --screenshot answered $rc in a window (headless: 2, no picture)"
   exit 1
 fi
 echo "window run: ok"

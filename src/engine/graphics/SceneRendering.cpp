@@ -6,7 +6,9 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/RendererComponent.h"
 #include "engine/core/Time.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/GraphicsContext.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/Engine.h"
 
@@ -116,7 +118,14 @@ void SceneRendering::RenderFrame() {
         m_stats = {};
         return;
     }
-    m_stats = engine::Renderer::Render(RenderCameras(), m_list);
+    const std::vector<RenderCamera> cameras = RenderCameras();
+    if (std::none_of(cameras.begin(), cameras.end(), [](const RenderCamera& c) { return !c.targetTexture; })) {
+        const std::shared_ptr<RenderTexture> previous = Graphics::GetRenderTarget();
+        Graphics::SetRenderTarget(nullptr);
+        Graphics::Clear(true, true, kNoCameraColor);
+        Graphics::SetRenderTarget(previous);
+    }
+    m_stats = engine::Renderer::Render(cameras, m_list);
 }
 
 } // namespace engine

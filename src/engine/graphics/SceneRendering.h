@@ -17,11 +17,15 @@ class RendererComponent;
 
 // Draws the scene in the engine's Render stage: every enabled renderer on an active object and
 // every draw source (UI canvases, effects) fill one draw list, which is drawn through the enabled
-// cameras by depth. Without a graphics context the list is still filled (tests read it) and
-// nothing is drawn. One per engine (engine.Module<SceneRendering>()). Main thread.
+// cameras by depth. A frame without a camera that draws to the screen clears the screen to
+// kNoCameraColor first, so the screen shows what is loaded, never what the last camera left there.
+// Without a graphics context the list is still filled (tests read it) and nothing is drawn. One per
+// engine (engine.Module<SceneRendering>()). Main thread.
 class SceneRendering {
 public:
     using DrawSourceId = std::size_t;
+    // The screen's colour where no camera draws: the graphics context's first clear.
+    static constexpr Color kNoCameraColor{0.0f, 0.0f, 0.0f, 1.0f};
 
     explicit SceneRendering(Engine& engine);
     ~SceneRendering();

@@ -82,12 +82,25 @@ std::optional<InputScript> InputScript::Parse(const std::string& text) {
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file) {
-    std::ifstream in(file);
+    // A folder opens as a stream on Linux and throws on the first read, so only a file is read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        LogError("input script: cannot read " + file.string() + " (not a file)");
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         LogError("input script: cannot read " + file.string());
         return std::nullopt;
     }
-    return Parse(std::string(std::istreambuf_iterator<char>(in), {}));
+    std::string text;
+    try {
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::ios_base::failure& e) {
+        LogError("input script: cannot read " + file.string() + ": " + e.what());
+        return std::nullopt;
+    }
+    return Parse(text);
 }
 
 std::string InputScript::Format(std::int64_t frame, const InputEvent& e) {

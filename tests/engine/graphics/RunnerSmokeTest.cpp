@@ -1,9 +1,15 @@
+// The runner end to end: petgame started as a player or a script starts it, always on a temporary
+// data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+
+#include <sys/wait.h>
 
 #include "GraphicsTestContext.h"
 #include "engine/render/Texture2D.h"
@@ -13,9 +19,22 @@ using namespace engine;
 
 namespace {
 
-int RunPetgame(const std::string& args) {
-    std::string command = std::string(PETGAME_EXE) + " " + args;
-    return std::system(command.c_str());
+struct PetgameRun {
+    int exitCode = -1;
+    std::string output;  // standard output and standard error
+};
+
+// Runs petgame with `args` on the data folder `data`.
+PetgameRun RunPetgame(const testsupport::TempDir& dir, const std::string& args, const std::string& data = "data") {
+    const auto out = dir / "output.txt";
+    const std::string command = std::string(PETGAME_EXE) + " --data " + (dir / data).string() + " " + args + " >" +
+                                out.string() + " 2>&1";
+    PetgameRun run;
+    const int status = std::system(command.c_str());
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream f(out);
+    run.output.assign(std::istreambuf_iterator<char>(f), {});
+    return run;
 }
 
 } // namespace
@@ -24,9 +43,7 @@ TEST(RunnerSmokeTest, HeadlessRunWritesTheLastFrameAsPng) {
     if (!graphicstest::Context()) GTEST_SKIP() << "no headless GL context on this machine";
     testsupport::TempDir dir;
     auto png = dir.Path() / "shot.png";
-    ASSERT_EQ(RunPetgame("--headless --frames 5 --log-level error --data " + dir.Path().string() + " --screenshot " +
-                  png.string()),
-              0);
+    ASSERT_EQ(RunPetgame(dir, "--demo --headless --frames 5 --log-level error --screenshot " + png.string()).exitCode, 0);
     std::ifstream f(png, std::ios::binary);
     ASSERT_TRUE(f) << "no screenshot written";
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -46,14 +63,69 @@ TEST(RunnerSmokeTest, HeadlessRunReplaysAScript) {
     testsupport::TempDir dir;
     auto script = dir.Path() / "input.txt";
     std::ofstream(script) << "# a tap and the back key\n2 down 100 100\n3 up 100 100\n4 key Escape\n";
-    EXPECT_EQ(RunPetgame("--headless --frames 5 --log-level error --data " + dir.Path().string() + " --script " +
-                         script.string()),
-              0);
+    EXPECT_EQ(RunPetgame(dir, "--demo --headless --frames 5 --log-level error --script " + script.string()).exitCode, 0);
 }
 
-TEST(RunnerSmokeTest, BadOptionsExitWithUsage) {
-    EXPECT_EQ(WEXITSTATUS(RunPetgame("--frames -3 2>/dev/null")), 2);
-    EXPECT_EQ(WEXITSTATUS(RunPetgame("--no-such-option 2>/dev/null")), 2);
-    EXPECT_EQ(WEXITSTATUS(RunPetgame("--headless --frames 1 --script /nonexistent/script.txt --log-level none")), 2)
-        << "a script that cannot be read stops the run";
+TEST(RunnerSmokeTest, HeadlessWithoutFramesRunsOneSecondPastTheFirstPage) {
+    testsupport::TempDir dir;
+    // The demo's page loads in the first frame; sixty more follow.
+    const PetgameRun demo = RunPetgame(dir, "--demo --headless");
+    EXPECT_EQ(demo.exitCode, 0) << demo.output;
+    EXPECT_NE(demo.output.find("petgame: scene Demo loaded at frame 1\n"), std::string::npos) << demo.output;
+    EXPECT_NE(demo.output.find("petgame: ran 61 frames"), std::string::npos) << demo.output;
+    // The game as the editor starts it, with every option that takes no file.
+    const PetgameRun game = RunPetgame(dir, "--headless --editor --log-level warning");
+    EXPECT_EQ(game.exitCode, 0) << game.output;
+}
+
+TEST(RunnerSmokeTest, BadOptionsFailAtOnceWithExitTwoAndAReason) {
+    testsupport::TempDir dir;
+    std::ofstream(dir / "a-file") << "not a folder";
+    std::filesystem::create_directories(dir / "a-folder");
+    const std::string file = (dir / "a-file").string(), folder = (dir / "a-folder").string();
+    struct Case {
+        std::string args;
+        std::string reason;
+        bool oneLine;  // the reason alone, without the usage text
+    };
+    const Case cases[] = {
+        {"--frames -3", "--frames wants a whole number of frames from 0 to 10000000, not '-3'", true},
+        {"--frames 99999999999999999999", "not '99999999999999999999'", true},
+        {"--frames 10000001", "not '10000001'", true},
+        {"--frames 12x", "not '12x'", true},
+        {"--no-such-option", "unknown option '--no-such-option'", false},
+        {"--log-level loud", "unknown log level 'loud'", false},
+        {"--frames 1 --script /nonexistent/script.txt", "--script '/nonexistent/script.txt' cannot be read", true},
+        {"--script " + folder, "--script '" + folder + "' is a folder, not an input script", true},
+        {"--screenshot " + folder + "/missing/shot.png", "the folder '" + folder + "/missing' does not exist", true},
+        {"--screenshot " + file + "/shot.png", "'" + file + "' is not a folder", true},
+        {"--screenshot " + folder, "--screenshot '" + folder + "' is a folder; name a PNG file", true},
+        {"--headless --frames 0 --screenshot " + folder + "/shot.png", "needs at least one frame; --frames 0 draws none", true},
+        {"--data " + file, "--data '" + file + "' cannot be the data folder: it is a file, not a folder", true},
+        {"--data " + file + "/sub", "--data '" + file + "/sub' cannot be the data folder: it cannot be made", true},
+    };
+    for (const Case& c : cases) {
+        // The --data the helper passes comes first, so a --data in the case is the one that counts.
+        const PetgameRun run = RunPetgame(dir, "--headless " + c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
+        EXPECT_EQ(run.output.rfind("petgame: ", 0), 0u) << c.args << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << c.args << "\n" << run.output;
+        if (c.oneLine) {
+            EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << c.args << "\n" << run.output;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/shot.png"));
+}
+
+TEST(RunnerSmokeTest, AStartThatFailsEndsWithExitThreeAndOneLineNamingTheDataFolder) {
+    testsupport::TempDir dir;
+    // The packages cannot be installed: their folder's name is taken by a file.
+    std::filesystem::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "AssetBundle") << "in the way";
+    const PetgameRun run = RunPetgame(dir, "--headless --log-level none");
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_EQ(run.output, "petgame: start-up failed: the main package failed to load (LoadMainManifestFailed); "
+                          "data folder: " + (dir / "data").string() +
+                          " (to reset it, delete that folder: the next start installs the shipped packages again; "
+                          "or start with --data DIR)\n");
 }

@@ -170,6 +170,27 @@ TEST_F(SceneRenderingTest, TwoSpritesThroughTheMainCameraGolden) {
     rendertest::ExpectGoldenFile(*shot, testsupport::SourcePath("tests/engine/graphics/golden/two_sprites.png"), 12, 4);
 }
 
+TEST_F(SceneRenderingTest, AFrameWithoutAScreenCameraClearsTheScreen) {
+    if (!graphicstest::Context()) GTEST_SKIP() << "no headless GL context on this machine";
+    auto* cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
+    cam->transform()->SetPosition({0, 0, -10});
+    cam->orthographicSize = 0.16f;
+    cam->backgroundColor = Color(1, 0, 0, 1);
+    Step(1);
+    EXPECT_EQ(Graphics::CaptureScreenshotAsTexture()->GetPixel32(5, 5), Color32(255, 0, 0, 255));
+    // The camera goes (a scene switch): the next frame shows nothing, not the camera's last picture.
+    // A camera that draws into a texture only does not count as one for the screen.
+    cam->targetTexture = RenderTexture::Make(8, 8);
+    Step(1);
+    EXPECT_EQ(Graphics::CaptureScreenshotAsTexture()->GetPixel32(5, 5), Color32::From(SceneRendering::kNoCameraColor));
+    cam->targetTexture = nullptr;
+    Step(1);
+    EXPECT_EQ(Graphics::CaptureScreenshotAsTexture()->GetPixel32(5, 5), Color32(255, 0, 0, 255));
+    cam->gameObject()->SetActive(false);
+    Step(1);
+    EXPECT_EQ(Graphics::CaptureScreenshotAsTexture()->GetPixel32(5, 5), Color32::From(SceneRendering::kNoCameraColor));
+}
+
 TEST_F(SceneRenderingTest, OwnMaterialIsACopyTheSharedOneStaysAsItWas) {
     auto shared = Material::Create("Sprites/Default");
     ASSERT_TRUE(shared);

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "support/EngineFixture.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 
@@ -129,6 +131,19 @@ TEST_F(InputFrames, TypedTextLastsOneFrameAndRoundTripsThroughScripts) {
     Step();
     EXPECT_EQ(Input::inputString(), "");
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::LeftArrow));
+}
+
+TEST_F(InputFrames, ScriptsLoadFromFilesOnly) {
+    testsupport::TempDir dir;
+    std::ofstream(dir / "tap.txt") << "# a tap\n2 down 10 10\n3 up 10 10\n";
+    auto script = InputScript::Load(dir / "tap.txt");
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->Lines().size(), 2u);
+    // A folder or a missing file answers none with a line, never an exception.
+    failOnErrorLogs = false;
+    EXPECT_FALSE(InputScript::Load(dir.Path()));
+    EXPECT_FALSE(InputScript::Load(dir / "none.txt"));
+    EXPECT_EQ(CountLogs(LogType::Error, "input script: cannot read"), 2);
 }
 
 // Runs a script and records what every frame saw, as text.
