@@ -70,7 +70,7 @@ std::string FileHelper::ReadFileAllText(const std::string& fullPath, TextEncodin
 
 std::optional<engine::Bytes> FileHelper::ReadFileAllBytes(const std::string& fullPath) {
     if (IsUrl(fullPath)) {
-        UrlReadResult result = ReadUrlBlocking(fullPath, kUrlReadTimeoutSeconds);
+        UrlReadResult result = ReadUrlBlocking(fullPath, UrlReadTimeoutSeconds);
         if (!result.Succeeded()) return std::nullopt;
         return std::move(result.bytes);
     }

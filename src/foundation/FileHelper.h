@@ -38,7 +38,9 @@ constexpr bool HasAnyAttribute(FileAttributes value, FileAttributes mask) { retu
 
 class FileHelper {
 public:
-    static constexpr double kUrlReadTimeoutSeconds = 10.0;
+    // How long a URL read waits for its answer: 10 seconds; tests of a server that never answers
+    // lower it.
+    static inline double UrlReadTimeoutSeconds = 10.0;
 
     // The whole text of a file or a URL. A missing plain file logs "File not exist at: " + path; a URL
     // that fails or does not finish within 10 seconds gives the empty text without a message.

@@ -29,7 +29,7 @@ std::string StreamingPath(const std::string& path) { return (engine::Folders::St
 
 std::shared_ptr<engine::Texture2D> FileHelper::ReadTexture(const std::string& fullPath) {
     if (!IsUrl(fullPath)) return nullptr;
-    const UrlReadResult result = ReadUrlBlocking(fullPath, kUrlReadTimeoutSeconds);
+    const UrlReadResult result = ReadUrlBlocking(fullPath, UrlReadTimeoutSeconds);
     return result.Succeeded() ? Decode(result.bytes) : nullptr;
 }
 

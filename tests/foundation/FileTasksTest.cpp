@@ -103,7 +103,10 @@ TEST_F(FileTasks, StepWiseReadsCallBackOnALaterFrame) {
     engine::Folders::ResetToDefaults();
 }
 
-TEST(UrlReads, AServerThatNeverAnswersGivesTheEmptyTextAfterTenSeconds) {
+TEST(UrlReads, AServerThatNeverAnswersGivesTheEmptyTextAfterTheTimeOut) {
+    EXPECT_EQ(FileHelper::UrlReadTimeoutSeconds, 10.0);
+    // The wait itself at a tenth of a second, so the suite does not stand still for ten.
+    FileHelper::UrlReadTimeoutSeconds = 0.1;
     // Listens but never accepts: the connection opens, no answer ever comes.
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
@@ -117,8 +120,9 @@ TEST(UrlReads, AServerThatNeverAnswersGivesTheEmptyTextAfterTenSeconds) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(FileHelper::ReadFileAllText(url), "");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(seconds, 9.9);
-    EXPECT_LT(seconds, 15);
+    FileHelper::UrlReadTimeoutSeconds = 10.0;
+    EXPECT_GE(seconds, 0.09);
+    EXPECT_LT(seconds, 5);
     ::close(fd);
 }
 

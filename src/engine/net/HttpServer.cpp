@@ -27,6 +27,9 @@ struct HttpServer::Impl {
 };
 
 HttpServer::HttpServer() : m_impl(std::make_unique<Impl>()) {
+    // One request a connection: an idle kept-alive connection holds a server thread for the library's
+    // 5 s, and Stop waits for every server thread. A loopback server gains nothing from reuse.
+    m_impl->server->set_keep_alive_max_count(1);
     // The library's default also sets SO_REUSEPORT, which would let a second process bind the same
     // port and take our requests; quick restarts only need SO_REUSEADDR.
     m_impl->server->set_socket_options([](socket_t sock) {
