@@ -33,16 +33,6 @@ protected:
         engine::Prefs::SetShared(engine::Prefs::InMemory());
     }
 
-    // Steps frames until `done` holds or `seconds` of real time pass; answers `done()`.
-    bool StepUntil(const std::function<bool()>& done, double seconds = 10) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done() && std::chrono::steady_clock::now() < until) {
-            Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-
     std::string Read(const std::filesystem::path& path) const { return engine::Files::ReadText(path).value_or("<missing>"); }
     std::string Root() const { return (dir / "root").generic_string(); }
 

@@ -87,9 +87,8 @@ protected:
     }
 
     template <class M>
-    void StepUntilLaunched(M& manager, int maxFrames = 200) {
-        for (int i = 0; i < maxFrames && !manager.WaitForLaunch(); ++i) Step();
-        ASSERT_TRUE(manager.WaitForLaunch());
+    void StepUntilLaunched(M& manager) {
+        ASSERT_TRUE(StepUntil([&manager] { return manager.WaitForLaunch(); }));
     }
 
     testsupport::TempDir dir;

@@ -27,8 +27,7 @@ protected:
     }
     // Runs frames until the task ends (file reads finish on the HTTP worker, so real time bounds it).
     bool Finish(engine::TaskHandle task) {
-        for (int i = 0; i < 3000 && task.IsRunning(); ++i) Step();
-        return !task.IsRunning();
+        return StepUntil([&task] { return !task.IsRunning(); });
     }
     std::string Root() const { return main->ResRoot(); }
 
@@ -137,7 +136,7 @@ TEST_F(PreloadTest, ABundlePromiseSettlesEitherWay) {
     EXPECT_TRUE(loaded.IsResolved()); // on disk: at once
 
     auto missing = main->LoadAssetBundlePromise("mainapp/gone_ab");
-    for (int i = 0; i < 3000 && !missing.IsRejected() && !missing.IsResolved(); ++i) Step();
+    StepUntil([&missing] { return missing.IsRejected() || missing.IsResolved(); });
     EXPECT_TRUE(missing.IsRejected());
 }
 

@@ -1,5 +1,8 @@
 #include "EngineFixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/EngineTypes.h"
 #include "engine/core/Random.h"
 #include "engine/scene/LayerMask.h"
@@ -43,6 +46,15 @@ void EngineFixture::Step(int frames) {
 void EngineFixture::Advance(double seconds) {
     const std::int64_t until = m_clock.NowMicros() + std::int64_t(seconds * 1e6 + 0.5);
     while (m_clock.NowMicros() < until) Step();
+}
+
+bool EngineFixture::StepUntil(const std::function<bool()>& done, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
 }
 
 void EngineFixture::SetFrameRate(int fps) {

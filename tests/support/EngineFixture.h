@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,10 @@ protected:
     void Step(int frames = 1);
     // Runs frames until at least `seconds` of clock time have passed since now.
     void Advance(double seconds);
+    // Steps frames until `done` holds or `seconds` of real time pass; answers `done()`. For work that
+    // ends on another thread (the HTTP worker, file tasks): a frame count is no bound there, since an
+    // optimised build runs thousands of frames in a few milliseconds.
+    bool StepUntil(const std::function<bool()>& done, double seconds = 10);
     // Frames per second for the following Steps (the frame grid restarts from now).
     void SetFrameRate(int fps);
     // Run around every frame that Step runs, with the clock already at the frame's time (fixtures that

@@ -25,10 +25,11 @@ protected:
         EXPECT_TRUE(b.Write(file));
         return file;
     }
-    // Steps until the operation is done (bounded by real time: file reads run on the HTTP worker).
+    // Steps until the operation is done. File reads run on the HTTP worker, so real time bounds the
+    // wait: 2,000 frames took a few milliseconds in a release build, and the worker had not always
+    // answered by then.
     bool StepUntilDone(const engine::AsyncOperation& op) {
-        for (int i = 0; i < 2000 && !op.isDone(); ++i) Step();
-        return op.isDone();
+        return StepUntil([&op] { return op.isDone(); });
     }
     testsupport::TempDir dir;
 };
