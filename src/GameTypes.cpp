@@ -6,6 +6,7 @@
 #include "shell/CustomEventTriggerListener.h"
 #include "shell/DelayComponents.h"
 #include "shell/FingerTips.h"
+#include "shell/LerpComponents.h"
 #include "shell/LoadingFade.h"
 #include "shell/LoadingScene.h"
 #include "shell/NetworkTip.h"
@@ -36,6 +37,8 @@ void RegisterGameTypes() {
     ComponentTypes::Register<FingerClickTip>("FingerClickTip");
     ComponentTypes::Register<FingerMoveTip>("FingerMoveTip");
     ComponentTypes::Register<FingerZoomInTip>("FingerZoomInTip");
+    ComponentTypes::Register<LerpColor>("LerpColor");
+    ComponentTypes::Register<LerpScale>("LerpScale");
     ComponentTypes::Register<LoadingScene>("LoadingScene");
     ComponentTypes::Register<LoadingFade>("LoadingFade");
     ComponentTypes::Register<LoadingBlankScene>("LoadingBlankScene");

@@ -22,6 +22,7 @@
 #include "app_frame/LaunchScene.h"
 #include "app_frame/PackageManagers.h"
 #include "foundation/FoundationTypes.h"
+#include "shell/LoadingScene.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -328,6 +329,7 @@ int main(int argc, char** argv) {
         engine.LoadScene("Demo", engine::LoadSceneMode::Single);
     } else {
         LaunchScene::Register();
+        LoadingScene::Register();
         engine.LoadScene(LaunchScene::kSceneName, engine::LoadSceneMode::Single);
     }
     long failedSince = -1;  // the frame since which a package has stood failed

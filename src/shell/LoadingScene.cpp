@@ -9,6 +9,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/task/AsyncOperation.h"
 #include "engine/templates/LinkFields.h"
+#include "engine/templates/ObjectTemplate.h"
 #include "shell/Common.h"
 #include "shell/CustomEventTriggerListener.h"
 #include "shell/Extensions.h"
@@ -23,6 +24,13 @@ const engine::FieldTable& LoadingScene::Fields() {
     static const engine::FieldTable t =
         engine::FieldTable::Of<T>().Add("content", &T::content).Add("huaweiContent", &T::huaweiContent);
     return t;
+}
+
+void LoadingScene::Register() {
+    engine::SceneManager::RegisterScene(kOverlayScene, [](engine::Scene& scene) {
+        if (auto build = engine::ObjectTemplate::ResourceSceneResolver()(kOverlayScene)) build(scene);
+        else engine::LogError(std::string("LoadingScene: no built-in scene ") + kOverlayScene);
+    });
 }
 
 void LoadingScene::GotoScene(const std::string& toSceneKey, const std::string&, float loadingWait) {

@@ -28,6 +28,8 @@ public:
                           float loadingWait = 1.0f);
 
     static const engine::FieldTable& Fields();
+    // Makes "Loading" a scene the engine loads by name, from the built-in "Scenes/Loading.scene".
+    static void Register();
 
 protected:
     void Awake() override;

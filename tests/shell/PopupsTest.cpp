@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "SoundManagerScope.h"
 #include "app_frame/PromoteManager.h"
 #include "app_frame/RZApplication.h"
 #include "app_frame/RZSound2D.h"
@@ -67,10 +68,7 @@ protected:
         shelltest::ShellFixture::SetUp();
         std::filesystem::create_directories(resources.Path() / "Audio");
         engine::ComponentTypes::Register<TestWindow>("TestWindow");
-        engine::RegisterAudioTypes();
-        RZSound2D::ResetForTests();
-        RZSound2D::isLoadFromResources = true;
-        GameObject::Create("App")->AddComponent<RZApplication>();
+        shelltest::StartSoundManager();
         // The window sounds come along from the built content.
         for (const char* clip : {"close.wav", "popup.wav", "button.wav"})
             std::filesystem::copy_file(engine::Folders::Resources() / "Audio" / clip, resources.Path() / "Audio" / clip,
@@ -101,8 +99,7 @@ protected:
         GameUtil::qvPopupCount = 0;
         ResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
         ResourcesManager::SetGameFolderName("");
-        RZSound2D::ResetForTests();
-        RZSound2D::isLoadFromResources = false;
+        shelltest::StopSoundManager();
         shelltest::ShellFixture::TearDown();
         engine::Resources::ClearCache();
         engine::Folders::ResetToDefaults();

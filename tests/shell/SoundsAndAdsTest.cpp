@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "SoundManagerScope.h"
 #include "app_frame/RZApplication.h"
 #include "app_frame/RZSound2D.h"
 #include "app_frame/ZAZidadiAction.h"
@@ -28,15 +29,11 @@ class SoundsTest : public shelltest::ShellFixture {
 protected:
     void SetUp() override {
         shelltest::ShellFixture::SetUp();
-        engine::RegisterAudioTypes();
-        RZSound2D::ResetForTests();
-        RZSound2D::isLoadFromResources = true;
-        GameObject::Create("App")->AddComponent<RZApplication>();
+        shelltest::StartSoundManager();
         Step();
     }
     void TearDown() override {
-        RZSound2D::ResetForTests();
-        RZSound2D::isLoadFromResources = false;
+        shelltest::StopSoundManager();
         shelltest::ShellFixture::TearDown();
     }
     static std::string Played(const std::string& key) {
