@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics2d/Physics2DTypes.h"
+#include "engine/physics2d/PhysicsDefs2D.h"
 
 namespace engine {
 

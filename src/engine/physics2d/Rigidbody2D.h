@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "engine/physics2d/Physics2DTypes.h"
+#include "engine/physics2d/PhysicsDefs2D.h"
 #include "engine/scene/Component.h"
 
 namespace engine {

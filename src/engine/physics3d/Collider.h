@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/physics3d/Physics3DTypes.h"
+#include "engine/physics3d/PhysicsDefs3D.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectHandle.h"
 

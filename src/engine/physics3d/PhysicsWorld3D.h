@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics3d/Physics3DTypes.h"
+#include "engine/physics3d/PhysicsDefs3D.h"
 
 namespace engine {
 

@@ -8,6 +8,10 @@
 
 namespace engine {
 
+// What the 2D physics world speaks in: body and collider handles, their definitions, contact
+// events, ray hits and query filters. (The components' registration for templates is
+// PhysicsTypes2D.h.)
+
 struct Body2DTag;
 struct Collider2DTag;
 using Body2DHandle = Handle<Body2DTag>;

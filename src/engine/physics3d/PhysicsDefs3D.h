@@ -7,6 +7,10 @@
 
 namespace engine {
 
+// What the 3D physics world speaks in: body, collider and joint handles, their definitions, contact
+// events, ray hits and query filters. (The components' registration for templates is
+// PhysicsTypes3D.h.)
+
 struct Body3DTag;
 struct Collider3DTag;
 struct Joint3DTag;
