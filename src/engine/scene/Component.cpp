@@ -71,34 +71,13 @@ void Component::InvokeRepeating(std::string_view name, float delay, float repeat
     m_gameObject->m_engine->AddInvocation(this, name, delay, repeatRate < 0 ? 0.0f : repeatRate);
 }
 
-void Component::CancelInvoke() {
-    ComponentId self = m_id;
-    m_gameObject->m_engine->m_invocations.ForEach([&](Engine::Invocation& inv) {
-        if (inv.owner == self) inv.cancelled = true;
-    });
-}
+void Component::CancelInvoke() { m_gameObject->m_engine->CancelInvocations(this, nullptr); }
 
-void Component::CancelInvoke(std::string_view name) {
-    ComponentId self = m_id;
-    m_gameObject->m_engine->m_invocations.ForEach([&](Engine::Invocation& inv) {
-        if (inv.owner == self && inv.name == name) inv.cancelled = true;
-    });
-}
+void Component::CancelInvoke(std::string_view name) { m_gameObject->m_engine->CancelInvocations(this, &name); }
 
-bool Component::IsInvoking() const {
-    bool any = false;
-    ComponentId self = m_id;
-    m_gameObject->m_engine->m_invocations.ForEach([&](Engine::Invocation& inv) { any = any || (inv.owner == self && !inv.cancelled); });
-    return any;
-}
+bool Component::IsInvoking() const { return m_gameObject->m_engine->HasInvocations(this, nullptr); }
 
-bool Component::IsInvoking(std::string_view name) const {
-    bool any = false;
-    ComponentId self = m_id;
-    m_gameObject->m_engine->m_invocations.ForEach(
-        [&](Engine::Invocation& inv) { any = any || (inv.owner == self && !inv.cancelled && inv.name == name); });
-    return any;
-}
+bool Component::IsInvoking(std::string_view name) const { return m_gameObject->m_engine->HasInvocations(this, &name); }
 
 void Component::SendMessage(std::string_view name, const MessageArg& arg, SendMessageOptions options) const {
     m_gameObject->SendMessage(name, arg, options);

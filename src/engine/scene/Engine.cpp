@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <exception>
+#include <map>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
@@ -36,6 +37,42 @@ std::string Describe(const Component& c) {
 }
 
 } // namespace
+
+// The engine's bookkeeping, kept out of its header.
+struct Engine::Books {
+    struct Invocation {
+        ComponentId owner;
+        std::string name;
+        std::int64_t dueUs;
+        std::int64_t intervalUs; // <0: once
+        bool cancelled = false;
+    };
+    struct DelayedDestroy {
+        ObjectId object;
+        ComponentId component;
+        std::int64_t dueUs;
+    };
+    struct SceneRequest {
+        bool unload = false;
+        std::string name;
+        SceneId target;
+        LoadSceneMode mode = LoadSceneMode::Single;
+        SceneBuilder builder;
+        AsyncOperationPtr operation;
+    };
+    struct ModuleSlot {
+        std::type_index type;
+        std::shared_ptr<void> instance;
+    };
+
+    MutableList<Invocation> invocations;
+    std::vector<DelayedDestroy> delayedDestroys;
+    std::vector<SceneRequest> sceneRequests;
+    std::map<std::string, SceneBuilder, std::less<>> sceneBuilders;
+    std::function<SceneBuilder(const std::string&)> sceneResolver;
+    std::vector<ModuleSlot> modules;
+    std::vector<std::pair<std::string, std::function<std::size_t()>>> liveCounters;
+};
 
 const char* FrameStageName(FrameStage stage) {
     switch (stage) {
@@ -77,7 +114,7 @@ std::int32_t NextInstanceId() {
 
 // ---- construction ---------------------------------------------------------------------------------
 
-Engine::Engine(FrameClock& clock) : m_clock(&clock) {
+Engine::Engine(FrameClock& clock) : m_clock(&clock), m_books(std::make_unique<Books>()) {
     if (g_current) LogError("A second engine was created while one runs; the new one becomes current");
     g_current = this;
     m_startMicros = m_lastMicros = clock.NowMicros();
@@ -92,9 +129,9 @@ Engine::Engine(FrameClock& clock) : m_clock(&clock) {
 Engine::~Engine() {
     Shutdown();
     // Modules go newest first; they may still look at the (now empty) engine.
-    while (!m_modules.empty()) {
-        auto instance = std::move(m_modules.back().instance);
-        m_modules.pop_back();
+    while (!m_books->modules.empty()) {
+        auto instance = std::move(m_books->modules.back().instance);
+        m_books->modules.pop_back();
         instance.reset();
     }
     m_tasks.reset();
@@ -109,6 +146,27 @@ Engine& Engine::Current() {
     return *g_current;
 }
 Engine* Engine::TryCurrent() { return g_current; }
+
+void* Engine::FindModuleSlot(const std::type_info& type) const {
+    for (auto& m : m_books->modules)
+        if (m.type == std::type_index(type)) return m.instance.get();
+    return nullptr;
+}
+
+void Engine::AddModuleSlot(const std::type_info& type, std::shared_ptr<void> instance) {
+    m_books->modules.push_back(Books::ModuleSlot{std::type_index(type), std::move(instance)});
+}
+
+void Engine::ForEachObject(bool includeInactive, const std::function<bool(GameObject&)>& f) const {
+    auto visitScene = [&](const Scene& s) {
+        for (std::size_t i = 0; i < s.rootCount(); ++i)
+            if (!detail::VisitObjects(*s.GetRoot(i), includeInactive, f)) return false;
+        return true;
+    };
+    for (auto& s : m_scenes)
+        if (!visitScene(*s)) return;
+    if (m_keptScene) visitScene(*m_keptScene);
+}
 
 GameObject* Engine::ResolveObject(ObjectId id) const {
     auto* p = m_objects.Get(id);
@@ -203,10 +261,10 @@ void ReportCallException(const Component* receiver, std::string_view what, const
 }
 
 CallBatch::CallBatch() : m_engine(g_current) {
-    if (m_engine) ++m_engine->m_freeHolds;
+    if (m_engine) m_engine->BeginCallBatch();
 }
 CallBatch::~CallBatch() {
-    if (m_engine) --m_engine->m_freeHolds;
+    if (m_engine) m_engine->EndCallBatch();
 }
 
 // Awake (once) then OnEnable, each only while the component still may run.
@@ -220,6 +278,51 @@ void Engine::RaiseEnableHooks(Component* c) {
     if (c->m_enabled && !c->m_enableRaised && !c->m_doomed && o->m_activeInHierarchy) {
         c->m_enableRaised = true;
         CallHook(c, "OnEnable", [c] { c->OnEnable(); });
+    }
+}
+
+Component* Engine::ReplaceTransform(GameObject* o, std::unique_ptr<Transform> transform, std::uint8_t hooks) {
+    Transform* old = o->m_transform;
+    transform->m_localPosition = old->m_localPosition;
+    transform->m_localRotation = old->m_localRotation;
+    transform->m_localScale = old->m_localScale;
+    Transform* fresh = transform.get();
+    fresh->m_gameObject = o;
+    RegisterComponent(fresh, hooks);
+    m_components.Erase(old->m_id);
+    old->m_doomed = true;
+    std::unique_ptr<Component> previous = std::move(o->m_components[0]);
+    o->m_components[0] = std::move(transform);
+    o->m_transform = fresh;
+    m_listsDirty = kAllLists;
+    DropDeadEntries();
+    previous.reset();
+    OnAttached(fresh);
+    return fresh;
+}
+
+void Engine::Reparent(GameObject* o, GameObject* target) {
+    std::unique_ptr<GameObject> owned = Detach(o);
+    if (!owned) return;
+    Scene* scene = nullptr;
+    if (target) {
+        o->m_parent = target;
+        target->m_children.push_back(std::move(owned));
+        scene = target->m_scene;
+    } else {
+        // Back to the root of the scene it is in (kept objects stay kept).
+        scene = o->m_scene ? o->m_scene : activeScene();
+        MoveToRoot(o, scene, std::move(owned));
+    }
+    if (scene != o->m_scene || !target) {
+        std::vector<GameObject*> stack{o};
+        while (!stack.empty()) {
+            GameObject* g = stack.back();
+            stack.pop_back();
+            g->m_scene = scene;
+            g->m_kept = scene && scene->IsKeptScene();
+            for (auto& c : g->m_children) stack.push_back(c.get());
+        }
     }
 }
 
@@ -435,7 +538,7 @@ void Engine::ReleaseFlushed(const std::vector<GameObject*>& objects) {
     for (std::size_t i = 0; i < objects.size(); ++i) {
         GameObject* o = objects[i];
         o->m_flushSlot = i + 1;
-        auto* list = o->m_parent ? &o->m_parent->m_children : (o->m_scene ? &o->m_scene->m_roots : nullptr);
+        auto* list = o->SiblingList();
         if (!list) continue;
         if (std::find(lists.rbegin(), lists.rend(), list) == lists.rend()) lists.push_back(list);
     }
@@ -524,12 +627,32 @@ void Engine::AddInvocation(Component* c, std::string_view name, float delay, flo
         LogError("InvokeRepeating of " + std::string(name) + " needs a repeat rate above 0; it runs once");
         intervalUs = -1;
     }
-    m_invocations.Add(Invocation{c->m_id, std::string(name), m_timeUs + us(delay), intervalUs});
+    m_books->invocations.Add(Books::Invocation{c->m_id, std::string(name), m_timeUs + us(delay), intervalUs});
+}
+
+void Engine::CancelInvocations(const Component* c, const std::string_view* name) {
+    const ComponentId self = c->m_id;
+    m_books->invocations.ForEach([&](Books::Invocation& inv) {
+        if (inv.owner == self && (!name || inv.name == *name)) inv.cancelled = true;
+    });
+}
+
+bool Engine::HasInvocations(const Component* c, const std::string_view* name) const {
+    bool any = false;
+    const ComponentId self = c->m_id;
+    m_books->invocations.ForEach([&](Books::Invocation& inv) {
+        any = any || (inv.owner == self && !inv.cancelled && (!name || inv.name == *name));
+    });
+    return any;
+}
+
+void Engine::DestroyLater(ObjectId object, ComponentId component, float delay) {
+    m_books->delayedDestroys.push_back({object, component, m_timeUs + std::int64_t(double(delay) * 1e6 + 0.5)});
 }
 
 void Engine::RunTimers() {
     bool finished = false;
-    m_invocations.ForEach([&](Invocation& inv) {
+    m_books->invocations.ForEach([&](Books::Invocation& inv) {
         if (inv.cancelled) return;
         for (int guard = 0; guard < 1000 && !inv.cancelled && m_timeUs >= inv.dueUs; ++guard) {
             Component* c = ResolveComponent(inv.owner);
@@ -547,11 +670,11 @@ void Engine::RunTimers() {
         }
         finished = finished || inv.cancelled;
     });
-    m_invocations.RemoveIf([this](const Invocation& inv) { return inv.cancelled || !ResolveComponent(inv.owner); });
+    m_books->invocations.RemoveIf([this](const Books::Invocation& inv) { return inv.cancelled || !ResolveComponent(inv.owner); });
 
-    if (!m_delayedDestroys.empty()) {
-        std::vector<DelayedDestroy> due;
-        std::erase_if(m_delayedDestroys, [&](const DelayedDestroy& d) {
+    if (!m_books->delayedDestroys.empty()) {
+        std::vector<Books::DelayedDestroy> due;
+        std::erase_if(m_books->delayedDestroys, [&](const Books::DelayedDestroy& d) {
             if (m_timeUs < d.dueUs) return false;
             due.push_back(d);
             return true;
@@ -708,36 +831,36 @@ Scene* Engine::NewScene(const std::string& name) {
     return s;
 }
 
-void Engine::RegisterScene(std::string name, SceneBuilder builder) { m_sceneBuilders[std::move(name)] = std::move(builder); }
+void Engine::RegisterScene(std::string name, SceneBuilder builder) { m_books->sceneBuilders[std::move(name)] = std::move(builder); }
 
 void Engine::SetSceneResolver(std::function<SceneBuilder(const std::string&)> resolver) {
-    m_sceneResolver = std::move(resolver);
+    m_books->sceneResolver = std::move(resolver);
 }
 
 bool Engine::IsSceneRegistered(const std::string& name) const {
-    if (m_sceneBuilders.count(name)) return true;
-    return m_sceneResolver && m_sceneResolver(name);
+    if (m_books->sceneBuilders.count(name)) return true;
+    return m_books->sceneResolver && m_books->sceneResolver(name);
 }
 
 AsyncOperationPtr Engine::LoadScene(const std::string& name, LoadSceneMode mode) {
     auto op = std::make_shared<AsyncOperation>();
     SceneBuilder builder;
-    if (auto it = m_sceneBuilders.find(name); it != m_sceneBuilders.end()) {
+    if (auto it = m_books->sceneBuilders.find(name); it != m_books->sceneBuilders.end()) {
         builder = it->second;
-    } else if (m_sceneResolver) {
-        builder = m_sceneResolver(name);
+    } else if (m_books->sceneResolver) {
+        builder = m_books->sceneResolver(name);
     }
     if (!builder) {
         LogError("Scene '" + name + "' couldn't be loaded because it is not registered");
         op->Finish(true);
         return op;
     }
-    SceneRequest r;
+    Books::SceneRequest r;
     r.name = name;
     r.mode = mode;
     r.builder = std::move(builder);
     r.operation = op;
-    m_sceneRequests.push_back(std::move(r));
+    m_books->sceneRequests.push_back(std::move(r));
     return op;
 }
 
@@ -749,12 +872,12 @@ AsyncOperationPtr Engine::UnloadScene(SceneHandle scene) {
         op->Finish(true);
         return op;
     }
-    SceneRequest r;
+    Books::SceneRequest r;
     r.unload = true;
     r.name = s->m_name;
     r.target = s->m_id;
     r.operation = op;
-    m_sceneRequests.push_back(std::move(r));
+    m_books->sceneRequests.push_back(std::move(r));
     return op;
 }
 
@@ -819,17 +942,17 @@ void Engine::UnloadNow(Scene* scene) {
 
 void Engine::ApplySceneRequests() {
     // Requests made by the hooks below wait for the next frame.
-    auto requests = std::move(m_sceneRequests);
-    m_sceneRequests.clear();
+    auto requests = std::move(m_books->sceneRequests);
+    m_books->sceneRequests.clear();
     for (std::size_t i = 0; i < requests.size(); ++i) {
-        SceneRequest& r = requests[i];
+        Books::SceneRequest& r = requests[i];
         if (!r.operation->allowSceneActivation && !r.unload) {
             r.operation->SetProgress(0.9f);
             // Held back; it and everything after it wait, in order, ahead of newer requests.
-            std::vector<SceneRequest> rest(std::make_move_iterator(requests.begin() + std::ptrdiff_t(i)),
+            std::vector<Books::SceneRequest> rest(std::make_move_iterator(requests.begin() + std::ptrdiff_t(i)),
                                            std::make_move_iterator(requests.end()));
-            for (auto& later : m_sceneRequests) rest.push_back(std::move(later));
-            m_sceneRequests = std::move(rest);
+            for (auto& later : m_books->sceneRequests) rest.push_back(std::move(later));
+            m_books->sceneRequests = std::move(rest);
             return;
         }
         if (r.unload) {
@@ -895,7 +1018,7 @@ void Engine::SendApplicationQuit() {
 // ---- bookkeeping ----------------------------------------------------------------------------------
 
 void Engine::AddLiveCounter(std::string what, std::function<std::size_t()> count) {
-    m_liveCounters.emplace_back(std::move(what), std::move(count));
+    m_books->liveCounters.emplace_back(std::move(what), std::move(count));
 }
 
 std::vector<std::pair<std::string, std::size_t>> Engine::LiveCounts() const {
@@ -903,8 +1026,8 @@ std::vector<std::pair<std::string, std::size_t>> Engine::LiveCounts() const {
     out.emplace_back("objects", m_objects.Size());
     out.emplace_back("components", m_components.Size());
     out.emplace_back("tasks", m_tasks ? m_tasks->Count() : 0);
-    out.emplace_back("invokes", m_invocations.Size());
-    for (auto& [what, count] : m_liveCounters) out.emplace_back(what, count ? count() : 0);
+    out.emplace_back("invokes", m_books->invocations.Size());
+    for (auto& [what, count] : m_books->liveCounters) out.emplace_back(what, count ? count() : 0);
     return out;
 }
 
@@ -928,9 +1051,9 @@ void Engine::Shutdown() {
     // may reach the next engine's objects.
     MainThreadQueue::Main().NextEpoch();
     m_tasks->StopAll();
-    m_invocations.Clear();
-    m_delayedDestroys.clear();
-    m_sceneRequests.clear();
+    m_books->invocations.Clear();
+    m_books->delayedDestroys.clear();
+    m_books->sceneRequests.clear();
     for (auto& hooks : m_stageHooks) hooks.Clear();
     for (auto& s : m_scenes) m_sceneIds.Erase(s->m_id);
     m_scenes.clear();

@@ -1,13 +1,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -25,6 +24,7 @@ namespace engine {
 class GameObject;
 class Component;
 class Scene;
+class Transform;
 
 // The frame, in order. Each stage runs the engine's own work for it, then the hooks other modules
 // registered for it, in registration order. Fixed steps (physics step, contacts, fixed update)
@@ -163,52 +163,36 @@ public:
     void BeginCreationBatch();
     void EndCreationBatch();
 
+    // Call batches (see CallBatch in GuardedCall.h, which opens and closes them): while one is open,
+    // immediate destroys free nothing before the flush.
+    void BeginCallBatch() { ++m_freeHolds; }
+    void EndCallBatch() { --m_freeHolds; }
+
     // Visits every object of the loaded scenes and the kept scene, pre-order; inactive subtrees only
-    // when asked. `f` answers false to stop. `f` must not create or destroy objects.
-    template <class F>
-    void ForEachObject(bool includeInactive, F&& f) const;
+    // when asked, objects destroyed this frame never. `f` answers false to stop. `f` must not create
+    // or destroy objects.
+    void ForEachObject(bool includeInactive, const std::function<bool(GameObject&)>& f) const;
 
     TaskScheduler& tasks() { return *m_tasks; }
     std::size_t objectCount() const { return m_objects.Size(); }
     std::size_t componentCount() const { return m_components.Size(); }
 
-    // ---- used by GameObject / Component / Transform -----------------------------------------------
+    // ---- lookups behind the handles ---------------------------------------------------------------
     GameObject* ResolveObject(ObjectId id) const;
     Component* ResolveComponent(ComponentId id) const;
     Scene* ResolveScene(SceneId id) const;
     enum : std::uint8_t { kHookStart = 1, kHookUpdate = 2, kHookLateUpdate = 4, kHookFixedUpdate = 8 };
 
 private:
+    // The scene objects and their components are the engine's own; the few operations they start
+    // (creation, destruction, tasks, timers) are the engine's private ones below.
     friend class GameObject;
     friend class Component;
-    friend class Transform;
-    friend class Scene;
-    friend class CallBatch;
 
-    struct Invocation {
-        ComponentId owner;
-        std::string name;
-        std::int64_t dueUs;
-        std::int64_t intervalUs; // <0: once
-        bool cancelled = false;
-    };
-    struct DelayedDestroy {
-        ObjectId object;
-        ComponentId component;
-        std::int64_t dueUs;
-    };
-    struct SceneRequest {
-        bool unload = false;
-        std::string name;
-        SceneId target;
-        LoadSceneMode mode = LoadSceneMode::Single;
-        SceneBuilder builder;
-        AsyncOperationPtr operation;
-    };
-    struct ModuleSlot {
-        std::type_index type;
-        std::shared_ptr<void> instance;
-    };
+    // Timers, delayed destroys, scene requests, scene builders and modules (Engine.cpp).
+    struct Books;
+    void* FindModuleSlot(const std::type_info& type) const;
+    void AddModuleSlot(const std::type_info& type, std::shared_ptr<void> instance);
 
     // objects and components
     GameObject* NewObject(std::string name, Scene* scene, GameObject* parent, bool active);
@@ -218,6 +202,9 @@ private:
     void CollectActivityChange(GameObject* o, bool active, std::vector<ObjectHandle>& changed);
     void RaiseEnableHooks(Component* c);
     void SetComponentEnabled(Component* c, bool enabled);
+    Component* ReplaceTransform(GameObject* o, std::unique_ptr<Transform> transform, std::uint8_t hooks);
+    // Moves `o` under `parent` (nullptr: its scene's root), keeping local values.
+    void Reparent(GameObject* o, GameObject* parent);
     // Runs a hook of c; an exception leaving it is logged with its origin and goes no further.
     template <class Hook>
     void CallHook(Component* c, const char* what, Hook&& hook) {
@@ -247,6 +234,10 @@ private:
     TaskHandle StartTask(Component* c, Task task, std::string origin, std::string name);
     void StopTasksOf(Component* c);
     void AddInvocation(Component* c, std::string_view name, float delay, float interval);
+    // Cancels or looks for c's invokes, of one name or (nullptr) of any.
+    void CancelInvocations(const Component* c, const std::string_view* name);
+    bool HasInvocations(const Component* c, const std::string_view* name) const;
+    void DestroyLater(ObjectId object, ComponentId component, float delay);
     void RunTimers();
 
     // frame
@@ -284,9 +275,6 @@ private:
     std::vector<std::unique_ptr<Scene>> m_scenes; // loaded, in load order
     std::unique_ptr<Scene> m_keptScene;
     SceneId m_activeScene;
-    std::map<std::string, SceneBuilder, std::less<>> m_sceneBuilders;
-    std::function<SceneBuilder(const std::string&)> m_sceneResolver;
-    std::vector<SceneRequest> m_sceneRequests;
     Scene* m_buildingScene = nullptr;
 
     MutableList<Component*> m_startList;
@@ -301,23 +289,18 @@ private:
     std::vector<GameObject*> m_doomedObjects;
     int m_freeHolds = 0; // open CallBatch scopes: immediate destroys wait for the flush
     std::vector<std::unique_ptr<Component>> m_doomedComponents;
-    std::vector<DelayedDestroy> m_delayedDestroys;
-    MutableList<Invocation> m_invocations;
 
     int m_batchDepth = 0;
     std::vector<ComponentId> m_batch;
 
     std::array<MutableList<std::function<void()>>, std::size_t(FrameStage::Count)> m_stageHooks;
-    std::vector<ModuleSlot> m_modules;
-    std::vector<std::pair<std::string, std::function<std::size_t()>>> m_liveCounters;
+    std::unique_ptr<Books> m_books;
     std::unique_ptr<TaskScheduler> m_tasks;
 };
 
 template <class T>
 T* Engine::FindModule() const {
-    for (auto& m : m_modules)
-        if (m.type == std::type_index(typeid(T))) return static_cast<T*>(m.instance.get());
-    return nullptr;
+    return static_cast<T*>(FindModuleSlot(typeid(T)));
 }
 
 template <class T>
@@ -330,39 +313,8 @@ T& Engine::Module() {
         made = std::make_shared<T>();
     }
     T* raw = made.get();
-    m_modules.push_back(ModuleSlot{std::type_index(typeid(T)), std::move(made)});
+    AddModuleSlot(typeid(T), std::move(made));
     return *raw;
-}
-
-} // namespace engine
-
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Scene.h"
-
-namespace engine {
-
-namespace detail {
-template <class F>
-bool VisitObjects(const GameObject& o, bool includeInactive, F& f) {
-    // Destroyed objects wait in their parent's list for the flush; walks pass over them.
-    if (o.IsDestroyed() || (!includeInactive && !o.activeInHierarchy())) return true;
-    if (!f(const_cast<GameObject&>(o))) return false;
-    for (std::size_t i = 0; i < o.childCount(); ++i)
-        if (!VisitObjects(*o.GetChild(i), includeInactive, f)) return false;
-    return true;
-}
-} // namespace detail
-
-template <class F>
-void Engine::ForEachObject(bool includeInactive, F&& f) const {
-    auto visitScene = [&](const Scene& s) {
-        for (std::size_t i = 0; i < s.rootCount(); ++i)
-            if (!detail::VisitObjects(*s.GetRoot(i), includeInactive, f)) return false;
-        return true;
-    };
-    for (auto& s : m_scenes)
-        if (!visitScene(*s)) return;
-    if (m_keptScene) visitScene(*m_keptScene);
 }
 
 } // namespace engine

@@ -33,24 +33,20 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t
 }
 
 Component* GameObject::ReplaceTransform(std::unique_ptr<Transform> transform, std::uint8_t hooks) {
-    Transform* old = m_transform;
-    transform->m_localPosition = old->m_localPosition;
-    transform->m_localRotation = old->m_localRotation;
-    transform->m_localScale = old->m_localScale;
-    Transform* fresh = transform.get();
-    fresh->m_gameObject = this;
-    m_engine->RegisterComponent(fresh, hooks);
-    m_engine->m_components.Erase(old->m_id);
-    old->m_doomed = true;
-    std::unique_ptr<Component> previous = std::move(m_components[0]);
-    m_components[0] = std::move(transform);
-    m_transform = fresh;
-    m_engine->m_listsDirty = Engine::kAllLists;
-    m_engine->DropDeadEntries();
-    previous.reset();
-    m_engine->OnAttached(fresh);
-    return fresh;
+    return m_engine->ReplaceTransform(this, std::move(transform), hooks);
 }
+
+GameObject* GameObject::CreateInScene(Scene& scene, std::string name, bool active) {
+    return scene.m_engine->NewObject(std::move(name), &scene, nullptr, active);
+}
+
+std::vector<std::unique_ptr<GameObject>>* GameObject::SiblingList() const {
+    if (m_parent) return &m_parent->m_children;
+    return m_scene ? &m_scene->m_roots : nullptr;
+}
+
+void GameObject::MoveUnder(GameObject* parent) { m_engine->Reparent(this, parent); }
+void GameObject::RefreshActivity() { m_engine->UpdateActivity(this); }
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
@@ -63,7 +59,7 @@ void GameObject::SetLayer(int layer) {
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
     m_activeSelf = active;
-    m_engine->UpdateActivity(this);
+    RefreshActivity();
 }
 
 std::string GameObject::GetPath() const {
@@ -171,7 +167,7 @@ void GameObject::Destroy(GameObject* object, float delay) {
     if (!object || object->m_doomed) return;
     Engine& e = *object->m_engine;
     if (delay > 0) {
-        e.m_delayedDestroys.push_back({object->m_id, {}, e.m_timeUs + std::int64_t(double(delay) * 1e6 + 0.5)});
+        e.DestroyLater(object->m_id, {}, delay);
         return;
     }
     e.DestroyObject(object, false);
@@ -181,7 +177,7 @@ void GameObject::Destroy(Component* component, float delay) {
     if (!component || component->m_doomed) return;
     Engine& e = *component->m_gameObject->m_engine;
     if (delay > 0) {
-        e.m_delayedDestroys.push_back({{}, component->m_id, e.m_timeUs + std::int64_t(double(delay) * 1e6 + 0.5)});
+        e.DestroyLater({}, component->m_id, delay);
         return;
     }
     e.DestroyComponent(component, false);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/MessageRegistry.h"
 #include "engine/scene/ObjectHandle.h"
 
@@ -140,6 +141,12 @@ private:
     GameObject(std::string name, Engine& engine);
     Component* Attach(std::unique_ptr<Component> component, std::uint8_t hooks);
     Component* ReplaceTransform(std::unique_ptr<Transform> transform, std::uint8_t hooks);
+    // For Scene and Transform: a root made in a given scene, the list this object sits in (its
+    // parent's children or its scene's roots), a move under another parent, activity after a move.
+    static GameObject* CreateInScene(Scene& scene, std::string name, bool active);
+    std::vector<std::unique_ptr<GameObject>>* SiblingList() const;
+    void MoveUnder(GameObject* parent);
+    void RefreshActivity();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
@@ -162,6 +169,17 @@ private:
 };
 
 namespace detail {
+// Pre-order over o's subtree; destroyed objects (waiting in their parent's list for the flush) are
+// passed over, inactive ones unless asked for. `f` answers false to stop.
+template <class F>
+bool VisitObjects(const GameObject& o, bool includeInactive, F& f) {
+    if (o.IsDestroyed() || (!includeInactive && !o.activeInHierarchy())) return true;
+    if (!f(const_cast<GameObject&>(o))) return false;
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        if (!VisitObjects(*o.GetChild(i), includeInactive, f)) return false;
+    return true;
+}
+
 std::uint8_t HookFlags(bool start, bool update, bool lateUpdate, bool fixedUpdate);
 template <class T>
 std::uint8_t HookFlagsOf() {
@@ -255,7 +273,6 @@ T* Component::GetComponent() const {
 } // namespace engine
 
 #include "engine/scene/Transform.h"
-#include "engine/scene/Engine.h"
 
 namespace engine {
 

@@ -15,7 +15,7 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 }
 
 GameObject* Scene::CreateObject(std::string name, bool active) {
-    return m_engine->NewObject(std::move(name), this, nullptr, active);
+    return GameObject::CreateInScene(*this, std::move(name), active);
 }
 
 } // namespace engine

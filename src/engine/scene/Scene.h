@@ -35,7 +35,6 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
-    friend class Transform;
     Scene(std::string name, Engine& engine, bool kept) : m_engine(&engine), m_name(std::move(name)), m_kept(kept) {}
 
     Engine* m_engine;

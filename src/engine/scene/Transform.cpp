@@ -97,7 +97,7 @@ Transform* Transform::GetChild(std::size_t index) const {
 
 int Transform::GetSiblingIndex() const {
     GameObject* o = gameObject();
-    auto* list = o->m_parent ? &o->m_parent->m_children : (o->m_scene ? &o->m_scene->m_roots : nullptr);
+    auto* list = o->SiblingList();
     if (!list) return 0;
     for (std::size_t i = 0; i < list->size(); ++i)
         if ((*list)[i].get() == o) return int(i);
@@ -106,7 +106,7 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
     GameObject* o = gameObject();
-    auto* list = o->m_parent ? &o->m_parent->m_children : (o->m_scene ? &o->m_scene->m_roots : nullptr);
+    auto* list = o->SiblingList();
     if (!list || list->empty()) return;
     int from = GetSiblingIndex();
     int to = std::clamp(index, 0, int(list->size()) - 1);
@@ -142,7 +142,6 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* o = gameObject();
-    Engine& e = *o->m_engine;
     if (o->m_doomed) return;
     GameObject* target = newParent ? newParent->gameObject() : nullptr;
     if (target == o->m_parent) return;
@@ -157,35 +156,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 p = position();
     Quaternion q = rotation();
     Vector3 s = lossyScale();
-    std::unique_ptr<GameObject> owned = e.Detach(o);
-    if (!owned) return;
-    Scene* scene = nullptr;
-    if (target) {
-        o->m_parent = target;
-        target->m_children.push_back(std::move(owned));
-        scene = target->m_scene;
-    } else {
-        // Back to the root of the scene it is in (kept objects stay kept).
-        scene = o->m_scene ? o->m_scene : e.activeScene();
-        e.MoveToRoot(o, scene, std::move(owned));
-    }
-    if (scene != o->m_scene || !target) {
-        std::vector<GameObject*> stack{o};
-        while (!stack.empty()) {
-            GameObject* g = stack.back();
-            stack.pop_back();
-            g->m_scene = scene;
-            g->m_kept = scene && scene->IsKeptScene();
-            for (auto& c : g->m_children) stack.push_back(c.get());
-        }
-    }
+    o->MoveUnder(target);
     if (worldPositionStays) {
         SetPosition(p);
         SetRotation(q);
         Transform* np = parent();
         m_localScale = np ? SafeDivide(s, np->lossyScale()) : s;
     }
-    e.UpdateActivity(o);
+    o->RefreshActivity();
 }
 
 } // namespace engine

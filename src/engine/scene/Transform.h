@@ -65,7 +65,6 @@ public:
     bool IsChildOf(const Transform* ancestor) const;
 
 private:
-    friend class GameObject;
     friend class Engine;
     Vector3 m_localPosition{0, 0, 0};
     Quaternion m_localRotation = Quaternion::identity();
