@@ -51,26 +51,13 @@ PhysicsModule2D* PhysicsModule2D::Current() {
     return e ? &e->Module<PhysicsModule2D>() : nullptr;
 }
 
-void PhysicsModule2D::Track(Rigidbody2D* body) {
-    ComponentHandle<Rigidbody2D> h(body);
-    if (m_tracked.insert(h.Id().Pack()).second) m_bodies.push_back(h);
-}
+void PhysicsModule2D::Track(Rigidbody2D* body) { m_bodies.Track(body); }
 
-void PhysicsModule2D::Track(Collider2D* collider) {
-    ComponentHandle<Collider2D> h(collider);
-    if (m_tracked.insert(h.Id().Pack()).second) m_colliders.push_back(h);
-}
+void PhysicsModule2D::Track(Collider2D* collider) { m_colliders.Track(collider); }
 
 void PhysicsModule2D::StepWorld() {
-    auto gone = [this](const auto& h) {
-        if (h.Get()) return false;
-        m_tracked.erase(h.Id().Pack());
-        return true;
-    };
-    std::erase_if(m_bodies, gone);
-    std::erase_if(m_colliders, gone);
-    auto bodies = m_bodies;
-    auto colliders = m_colliders;
+    auto bodies = m_bodies.Live();
+    auto colliders = m_colliders.Live();
     for (auto& h : colliders)
         if (Collider2D* c = h.Get()) c->SyncBeforeStep();
     for (auto& h : bodies)

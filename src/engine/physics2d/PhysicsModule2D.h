@@ -1,9 +1,9 @@
 #pragma once
 #include <set>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/physics2d/ContactPairs.h"
+#include "engine/physics2d/TrackedComponents.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/scene/ObjectHandle.h"
 
@@ -34,9 +34,8 @@ private:
 
     Engine& m_engine;
     PhysicsWorld2D m_world;
-    std::vector<ComponentHandle<Rigidbody2D>> m_bodies;
-    std::vector<ComponentHandle<Collider2D>> m_colliders;
-    std::unordered_set<std::uint64_t> m_tracked; // packed ids of both lists: Track is one lookup
+    TrackedComponents<Rigidbody2D> m_bodies;
+    TrackedComponents<Collider2D> m_colliders;
     ContactPairs m_pairs;
     std::set<std::pair<std::uint64_t, std::uint64_t>> m_heard; // (self, other) pairs whose enter self heard
 };

@@ -74,27 +74,14 @@ PhysicsModule3D* PhysicsModule3D::Current() {
     return e ? &e->Module<PhysicsModule3D>() : nullptr;
 }
 
-void PhysicsModule3D::Track(Rigidbody* body) {
-    ComponentHandle<Rigidbody> h(body);
-    if (m_tracked.insert(h.Id().Pack()).second) m_bodies.push_back(h);
-}
+void PhysicsModule3D::Track(Rigidbody* body) { m_bodies.Track(body); }
 
-void PhysicsModule3D::Track(Collider* collider) {
-    ComponentHandle<Collider> h(collider);
-    if (m_tracked.insert(h.Id().Pack()).second) m_colliders.push_back(h);
-}
+void PhysicsModule3D::Track(Collider* collider) { m_colliders.Track(collider); }
 
 void PhysicsModule3D::StepWorld() {
-    auto gone = [this](const auto& h) {
-        if (h.Get()) return false;
-        m_tracked.erase(h.Id().Pack());
-        return true;
-    };
-    std::erase_if(m_bodies, gone);
-    std::erase_if(m_colliders, gone);
     // Copies: syncing may rebuild colliders, which tracks them again.
-    auto bodies = m_bodies;
-    auto colliders = m_colliders;
+    auto bodies = m_bodies.Live();
+    auto colliders = m_colliders.Live();
     for (auto& h : colliders)
         if (Collider* c = h.Get()) c->SyncBeforeStep();
     for (auto& h : bodies)

@@ -1,8 +1,8 @@
 #pragma once
-#include <unordered_set>
 #include <vector>
 
 #include "engine/physics2d/ContactPairs.h"
+#include "engine/physics2d/TrackedComponents.h"
 #include "engine/physics3d/PhysicsWorld3D.h"
 #include "engine/scene/ObjectHandle.h"
 
@@ -35,9 +35,8 @@ private:
 
     Engine& m_engine;
     PhysicsWorld3D m_world;
-    std::vector<ComponentHandle<Rigidbody>> m_bodies;
-    std::vector<ComponentHandle<Collider>> m_colliders;
-    std::unordered_set<std::uint64_t> m_tracked; // packed ids of both lists: Track is one lookup
+    TrackedComponents<Rigidbody> m_bodies;
+    TrackedComponents<Collider> m_colliders;
     ContactPairs m_pairs;
 };
 
