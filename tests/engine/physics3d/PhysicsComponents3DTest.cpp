@@ -150,3 +150,25 @@ TEST_F(Physics3DComponents, ABodyAddedLaterTakesTheCollidersAndAChildRidesIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Physics3DComponents, AReceiverDestroyingTheOtherSideAtOnceLeavesTheBatchReadable) {
+    auto* floor = GameObject::Create("floor");
+    floor->transform()->SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
+    // The first receiver frees the ball at once, the second still reads the collision's object.
+    floor->AddComponent<Recorder>(&log)->onEnter = [](const Collision& c) { GameObject::DestroyImmediate(c.gameObject); };
+    floor->AddComponent<Recorder>(&log)->onEnter = [&](const Collision& c) {
+        log.push_back("read:" + c.collider->gameObject()->name() + ":" + c.transform->gameObject()->name());
+    };
+    ObjectHandle ball = GameObject::Create("ball");
+    ball->transform()->SetPosition({0, 1, 0});
+    ball->AddComponent<Rigidbody>();
+    ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    Advance(2.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"floor:enter:ball", "floor:enter:ball", "read:ball:ball"}));
+    EXPECT_FALSE(ball);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ struct Listener : engine::Component {
     void OnNotifyInitialize() { Note("init"); }
     void Native_Callback(std::string text) { Note("native:" + text); }
     void Tick() { Note("tick"); }
+    // The last thing it does: free its own object at once.
+    void Leave() {
+        Note("leave");
+        GameObject::DestroyImmediate(gameObject());
+    }
+    void Fail() { throw std::runtime_error("listener broke"); }
     void Any(const MessageArg& a) { Note(a.has_value() ? "any" : "none"); }
     static void DeclareMessages(engine::MessageTable<Listener>& t) {
         t.On("OnNotifyInitialize", &Listener::OnNotifyInitialize);
@@ -168,6 +175,29 @@ TEST_F(Messages, MulticastCallbackOrderRemovalAndChangesDuringARaise) {
     EXPECT_FALSE(values.Remove(&counter, &Counter::Add));
     values.Raise(5);
     EXPECT_EQ(counter.n, 10);
+}
+
+TEST_F(Messages, ListenersAreGuardedCalls) {
+    auto* leaver = GameObject::Create("leaver")->AddComponent<Listener>("l");
+    auto* failer = GameObject::Create("failer")->AddComponent<Listener>("f");
+    engine::MulticastCallback<> tick;
+    tick.Add(leaver, &Listener::Leave);
+    tick.Add(failer, &Listener::Fail);
+    tick.Add([] { throw std::runtime_error("plain listener broke"); });
+    tick.Add(failer, &Listener::Tick);
+    tick.Raise();
+    // Each throw is logged with its listener and the raise goes on; the object that left goes in
+    // the flush, not under its own call.
+    EXPECT_EQ(Take(), "l.leave@0 f.tick@0");
+    EXPECT_EQ(CountLogs(engine::LogType::Exception, "a listener of (anonymous namespace)::Listener on 'failer'"), 1);
+    EXPECT_EQ(CountLogs(engine::LogType::Exception, "plain listener broke"), 1);
+    EXPECT_TRUE(leaver->IsDestroyed());
+    EXPECT_EQ(leaver->label, "l"); // marked, not freed
+    Step();
+    EXPECT_EQ(engine().objectCount(), 1u);
+    tick.Raise();
+    EXPECT_EQ(Take(), "f.tick@1");
+    failOnErrorLogs = false;
 }
 
 } // namespace
