@@ -12,6 +12,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/MessageRegistry.h"
 #include "engine/scene/ObjectHandle.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
