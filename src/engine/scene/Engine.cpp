@@ -568,8 +568,12 @@ void Engine::Flush() {
         m_doomedComponents.clear();
         // An object under a destroyed parent goes with its parent (which runs its hooks).
         std::erase_if(objects, [](GameObject* o) { return o->m_parent && o->m_parent->m_doomed; });
+        // While the hooks run, an immediate destroy waits for the next round: it could otherwise
+        // free an ancestor of an object this round still holds.
+        BeginCallBatch();
         for (auto& c : components) RunDestroyHooks(c.get());
         for (GameObject* o : objects) RunDestroyHooks(o);
+        EndCallBatch();
         DropDeadEntries();
         components.clear();
         ReleaseFlushed(objects);

@@ -238,6 +238,25 @@ TEST_F(Lifecycle, AChildAndItsParentDestroyedInOneFrameRunTheirHooksOnce) {
     EXPECT_EQ(journal().Take(), "");
 }
 
+TEST_F(Lifecycle, ADestroyHookFreeingTheParentOfAnotherDestroyedObjectAtOnce) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent);
+    child->AddComponent<QuietProbe>("C");
+    GameObject* killer = GameObject::Create("killer");
+    killer->AddComponent<Probe>("K", [parent](Probe&, std::string_view hook) {
+        if (hook == "OnDestroy") GameObject::DestroyImmediate(parent);
+    });
+    parent->AddComponent<QuietProbe>("P");
+    Step();
+    journal().Take();
+    GameObject::Destroy(killer);
+    GameObject::Destroy(child);
+    Step();
+    // The parent goes in the flush's next round, after the child it held was released.
+    EXPECT_EQ(journal().Take(), "K.OnDisable K.OnDestroy C.OnDestroy K.~ P.OnDestroy");
+    EXPECT_EQ(engine().objectCount(), 0u);
+}
+
 TEST_F(Lifecycle, DestroyInsideCallbacksAndComponentDestroy) {
     GameObject* go = GameObject::Create("pet");
     auto* a = go->AddComponent<Probe>("A");
