@@ -5,6 +5,8 @@
 
 namespace engine {
 
+Scene::Scene(std::string name, Engine& engine, bool kept) : m_engine(&engine), m_name(std::move(name)), m_kept(kept) {}
+
 Scene::~Scene() = default;
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {

@@ -35,7 +35,7 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
-    Scene(std::string name, Engine& engine, bool kept) : m_engine(&engine), m_name(std::move(name)), m_kept(kept) {}
+    Scene(std::string name, Engine& engine, bool kept);
 
     Engine* m_engine;
     std::string m_name;
