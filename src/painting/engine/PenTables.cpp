@@ -1,7 +1,6 @@
 #include "painting/engine/PenTables.h"
 
 #include <charconv>
-#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -153,9 +152,8 @@ std::string_view KeyNumber(std::string_view key) {
 }
 
 std::string TwoDigits(int n) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
+    std::string text = std::to_string(n);
+    return text.size() < 2 ? "0" + text : text;
 }
 
 template <std::size_t N>

@@ -15,6 +15,7 @@
 #include "painting/Texture2DIO.h"
 #include "painting/engine/BrushTypes.h"
 #include "painting/engine/PaintingResources.h"
+#include "PaintTestSupport.h"
 #include "support/GameFixture.h"
 #include "support/RenderTestSupport.h"
 #include "support/TempDir.h"
@@ -31,16 +32,11 @@ std::shared_ptr<engine::Texture2D> Filled(int w, int h, Color32 c) {
     return t;
 }
 
-class TexturePainterManagerTest : public testsupport::GameFixture {
+class TexturePainterManagerTest : public painttest::PaintFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        if (!rendertest::TryContext(64, 64)) GTEST_SKIP() << "no headless GL context";
-        P005Draw::staticDrawLineShader = engine::Shader::Find("QVShader/DrawLine");
-        P005Draw::staticCanvasParticleShader = engine::Shader::Find("QVShader/CanvasParticle");
-        P005Draw::staticDrawGlitterLineShader = engine::Shader::Find("QVShader/DrawGlitterLine");
-        P005Draw::staticScribbleShader = engine::Shader::Find("QVShader/Scribble");
-        P005Draw::staticDrawImageLineShader = engine::Shader::Find("QVShader/DrawImageLine");
+        PaintFixture::SetUp();
+        if (IsSkipped()) return;
         engine::Files::WriteText((dir / "RigParticleSetting.json").string(),
                                  R"({"pLight": 1.0, "pPhase": 0, "pFrequency": 1.5})");
         engine::Folders::SetResources(dir.Path());
@@ -50,7 +46,7 @@ protected:
     void TearDown() override {
         TexturePainterManager::ResetParticleSetting();
         Texture2DIO::Clear();
-        GameFixture::TearDown();
+        PaintFixture::TearDown();
     }
 
     TexturePainterManager* Board(engine::Vector2 size = {20, 10}) {

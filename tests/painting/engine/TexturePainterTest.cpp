@@ -13,6 +13,7 @@
 #include "engine/scene/Transform.h"
 #include "painting/engine/BrushTypes.h"
 #include "painting/engine/PaintingResources.h"
+#include "PaintTestSupport.h"
 #include "support/GameFixture.h"
 #include "support/RenderTestSupport.h"
 
@@ -30,31 +31,8 @@ std::shared_ptr<engine::Texture2D> Disc(int w, int h) {
     return t;
 }
 
-class TexturePainterTest : public testsupport::GameFixture {
+class TexturePainterTest : public painttest::PaintFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        if (!rendertest::TryContext(64, 64)) GTEST_SKIP() << "no headless GL context";
-        P005Draw::staticDrawLineShader = engine::Shader::Find("QVShader/DrawLine");
-        P005Draw::staticCanvasParticleShader = engine::Shader::Find("QVShader/CanvasParticle");
-        P005Draw::staticDrawGlitterLineShader = engine::Shader::Find("QVShader/DrawGlitterLine");
-        P005Draw::staticScribbleShader = engine::Shader::Find("QVShader/Scribble");
-        P005Draw::staticDrawImageLineShader = engine::Shader::Find("QVShader/DrawImageLine");
-        auto* camObject = engine::GameObject::Create("Camera");
-        camObject->transform()->SetLocalPosition({0, 0, -10});
-        camera = camObject->AddComponent<engine::Camera>();
-        // One screen pixel is one world unit, and painters are scaled by 100, so a screen pixel is
-        // exactly one canvas pixel and stroke lengths come out whole.
-        camera->orthographicSize = float(camera->pixelHeight()) / 2;
-    }
-    void TearDown() override {
-        P005Draw::staticDrawLineShader = P005Draw::staticCanvasParticleShader = nullptr;
-        P005Draw::staticDrawGlitterLineShader = P005Draw::staticScribbleShader = nullptr;
-        P005Draw::staticDrawImageLineShader = nullptr;
-        P005Draw::staticParticleImg = nullptr;
-        GameFixture::TearDown();
-    }
-
     template <class Brush>
     Brush* Make(engine::Vector2 size = {40, 20}, int image = 20) {
         auto* brush = Canvas()->AddComponent<Brush>();
@@ -66,16 +44,10 @@ protected:
         return brush;
     }
 
-    static engine::GameObject* Canvas() {
-        auto* go = engine::GameObject::Create("Canvas");
-        go->transform()->SetLocalScale({100, 100, 1});
-        return go;
-    }
+    static engine::GameObject* Canvas() { return painttest::CanvasObject(); }
     // The screen point over a canvas pixel (y down from the top-left) of the painter.
     Vector3 ScreenOf(const TexturePainter& p, float px, float py) const {
-        const auto size = p.CanvasSize();
-        const Vector3 local{(px - size.x / 2) / 100, (size.y / 2 - py) / 100, 0};
-        return camera->WorldToScreenPoint(p.transform()->TransformPoint(local));
+        return painttest::ScreenOf(*camera, *p.transform(), p.CanvasSize(), px, py);
     }
     Vector3 ScreenOfUV(const TexturePainter& p, float u, float v) const {
         return ScreenOf(p, u * p.CanvasSize().x, (1 - v) * p.CanvasSize().y);
@@ -86,7 +58,6 @@ protected:
         return shot->GetPixel32(x, rt->Height() - 1 - y);
     }
 
-    engine::Camera* camera = nullptr;
 };
 
 TEST_F(TexturePainterTest, PropertyClampsAndResets) {
@@ -268,6 +239,12 @@ TEST_F(TexturePainterTest, SequenceImageChangesByDragDistance) {
     p->Drawing(ScreenOf(*p, 600, 100), camera, false);
     ASSERT_EQ(p->StampCount() - before, 3);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(p->rects()[std::size_t(i)].x + 50, 100 + 200 * i, 0.01f);
+
+    // Writing the same images again puts the index back to the first.
+    for (int tries = 0; tries < 50 && p->PenTexIndex() == 0; ++tries) p->ClickDraw(ScreenOf(*p, 100, 100), camera);
+    ASSERT_NE(p->PenTexIndex(), 0);
+    p->SetPenTexs(std::vector<TextureRef>(p->PenTexs()));
+    EXPECT_EQ(p->PenTexIndex(), 0);
 
     // With one image it keeps stamping that image.
     p->SetPenTexs({Disc(100, 100)});

@@ -53,12 +53,11 @@ vec2 canvasUV(vec2 uv) {
     vec2 size = max(_Canvas.zw, vec2(1.0));
     return vec2(p.x / size.x, 1.0 - p.y / size.y);
 }
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 )";
 
 // Particles shown where a particle mask is red: the particle image tiled by "_ParticleTexScale",
-// drifting slowly, brightened by "_ParticleLight" and twinkling at "_ParticleFrequency" (cycles
-// per second) from "_ParticlePhase" (radians).
+// drifting upward "_ParticleFrequency" tiles a second, brightened by "_ParticleLight" and twinkling
+// at "_ParticleFrequency" (cycles per second) from "_ParticlePhase" (radians).
 const char* kParticles = R"(
 uniform sampler2D _ParticleMaskTex;
 uniform sampler2D _ParticleTex;
@@ -70,9 +69,10 @@ uniform vec4 _Time;
 vec3 particles(vec2 uv) {
     float marked = texture(_ParticleMaskTex, uv).r;
     if (marked < 0.5) return vec3(0.0);
-    vec2 at = fract(uv * _ParticleTexScale.xy + vec2(0.0, _Time.x));
+    // Drifts upward by t x frequency (t the scaled time, so headless frames repeat exactly).
+    vec2 at = fract(uv * _ParticleTexScale.xy - vec2(0.0, _Time.y * _ParticleFrequency));
     vec4 p = texture(_ParticleTex, at);
-    float twinkle = 0.5 + 0.5 * sin(_ParticlePhase + _Time.y * _ParticleFrequency * 6.2831853);
+    float twinkle = 0.5 + 0.5 * sin(6.2831853 * _Time.y * _ParticleFrequency + _ParticlePhase);
     return p.rgb * p.a * _ParticleLight * twinkle;
 }
 )";
@@ -106,8 +106,7 @@ void RegisterColouringShaders() {
     Shader::Register(painterPen);
 
     // Sparkly pens: the stamp's shape filled with "_BrushTex" tiled "_TileX" by "_TileY" times over
-    // the canvas (so the pattern stays put while the pen moves), tinted by "_Color", with a
-    // scattering of fixed glints.
+    // the canvas (so the pattern stays put while the pen moves), tinted by "_Color".
     ShaderDesc glitter;
     glitter.name = "QVShader/DrawGlitterLine";
     glitter.fragmentSource = std::string(R"(
@@ -125,9 +124,12 @@ out vec4 fragColor;
 )") + kCanvasPoint + R"(
 void main() {
     vec4 stamp = texture(_MainTex, v_uv) * v_color;
-    vec4 pattern = texture(_BrushTex, fract(canvasUV(v_uv) * vec2(_TileX, _TileY)));
-    float glint = step(0.97, hash(floor(canvasPixel(v_uv) * 0.5)));
-    vec4 c = vec4(min(pattern.rgb + glint * 0.5, vec3(1.0)), pattern.a) * _Color;
+    // The pattern is pinned to the canvas ("_Canvas".xy is the canvas's place on the character), so
+    // it stays put under a moving pen and lines up across painters stacked on one character.
+    vec2 p = canvasPixel(v_uv);
+    vec2 size = max(_Canvas.zw, vec2(1.0));
+    vec2 q = vec2((p.x + _Canvas.x) / size.x * _TileX, (_Canvas.y - p.y) / size.y * _TileY);
+    vec4 c = texture(_BrushTex, fract(q)) * _Color;
     c.a *= stamp.a * _Alpha;
     if (c.a < _Cutoff) discard;
     fragColor = vec4(c.rgb * _FactorA, c.a);
@@ -169,8 +171,8 @@ void main() {
                                  Vec("_Canvas", {0, 0, 1, 1})});
     Shader::Register(scribble);
 
-    // The colouring canvas: the paint texture, limited to the region mask "_MaskTex" (opaque light
-    // pixels are inside; none set means everywhere), with particles where the particle mask is
+    // The colouring canvas: the paint texture tinted by "_Color", limited to the region mask
+    // "_MaskTex" by its alpha (none set means everywhere), with particles where the particle mask is
     // red. Premultiplied out, for the One / OneMinusSrcAlpha the painter sets; "_Cutoff" drops
     // the region's soft rim.
     ShaderDesc canvas;
@@ -180,16 +182,15 @@ in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D _MainTex;
 uniform sampler2D _MaskTex;
+uniform vec4 _Color;
 uniform float _Cutoff;
 uniform float _Alpha;
 out vec4 fragColor;
 )") + kParticles + R"(
 void main() {
-    vec4 m = texture(_MaskTex, v_uv);
-    float region = m.a * max(m.r, max(m.g, m.b));
-    if (region < _Cutoff) discard;
-    vec4 paint = texture(_MainTex, v_uv) * v_color;
-    float a = paint.a * region * _Alpha;
+    vec4 paint = texture(_MainTex, v_uv) * _Color * v_color;
+    float a = paint.a * texture(_MaskTex, v_uv).a * _Alpha;
+    if (a < _Cutoff) discard;
     vec3 rgb = min(paint.rgb + particles(v_uv), vec3(1.0));
     fragColor = vec4(rgb * a, a);
 }
