@@ -347,6 +347,15 @@ void ContentBuilder::CollectPackage(const fs::path& dir, std::vector<BuildJob>& 
             job.make = [=]() {
                 try {
                     if (scene) return std::vector<Produced>{{path, "@scene", bytes}};
+                    if (!variant.is_null() && EndsWith(fileName, kRigSuffix)) {
+                        // A recoloured rig: the same description in other colours, then built as any rig.
+                        nlohmann::json d = ParseJson(bytes, fileName);
+                        Recolour(d, variant);
+                        const GameTables t(tableFolder);
+                        return MakeFromSource(fileName, Bytes(d.dump()), path, [&t](const std::string& table, const std::string& group) {
+                            return t.Rows(table, group);
+                        }, "");
+                    }
                     if (!variant.is_null()) {
                         const std::string base = fileName.substr(0, fileName.find('.'));
                         return std::vector<Produced>{{path, type.empty() ? "GameObject" : type,
@@ -382,7 +391,8 @@ void ContentBuilder::CollectRules(std::vector<BuildJob>& jobs) {
         if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     const GameTables tables(folder / "tables");
-    const RuleSet rules(tables, m_stamp);
+    RuleSet rules(tables, m_stamp);
+    rules.SetAssets(m_assets);
     for (const auto& file : files) {
         try {
             auto made = rules.Jobs(ParseJson(ReadFile(file), file.generic_string()), file.generic_string());

@@ -313,10 +313,39 @@ private:
                                            {"slots", m_slots},
                                            {"events", List(m_d, "events", m_empty)},
                                            {"skins", skins},
-                                           {"animations", List(m_d, "animations", m_empty)}};
+                                           {"animations", Animations()}};
         files.skeletonJson = skeleton.dump(1);
         files.atlasJson = nlohmann::ordered_json{{"pages", pages}}.dump(1);
         return files;
+    }
+
+    // An animation with "names" is one animation per name (a list or a range), its texts patterns over
+    // {anim} and {n}; "motions" (a list of bone timeline lists) gives each name the next one in turn.
+    nlohmann::json Animations() const {
+        nlohmann::json out = nlohmann::json::array();
+        std::set<std::string> seen;
+        for (const auto& a : List(m_d, "animations", m_empty)) {
+            if (!a.is_object() || !a.contains("names")) {
+                out.push_back(a);
+                if (a.is_object() && a.contains("name")) seen.insert(a.value("name", ""));
+                continue;
+            }
+            const auto names = ExpandNames(a["names"]);
+            const nlohmann::json& motions = List(a, "motions", m_empty);
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                Row row;
+                row.fields = {{"anim", names[i]}, {"n", std::to_string(i)}};
+                nlohmann::json one = a;
+                one.erase("names");
+                one.erase("motions");
+                if (!motions.empty()) one["bones"] = motions[i % motions.size()];
+                one = ExpandJson(one, row);
+                one["name"] = names[i];
+                if (!seen.insert(names[i]).second) throw std::runtime_error("two animations are named \"" + names[i] + "\"");
+                out.push_back(std::move(one));
+            }
+        }
+        return out;
     }
 
     const nlohmann::json& m_d;

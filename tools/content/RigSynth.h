@@ -21,7 +21,10 @@ namespace content {
 //              {"fromTable": {"table": "Pet", "where": {"type": "1"}, "name": "{key}"}, "attachments": [...]}],
 //    "animations": [{"name": "idle", "bones": [...], "events": [...], "drawOrder": [...]}],
 //    "pageSize": 1024, "rotateTall": true}
-// Bones, events and animations are written as the skeleton JSON has them. A slot with "shapes" or a
+// Bones, events and animations are written as the skeleton JSON has them; an animation with "names"
+// (a list, or a text with a number range) is one animation per name over a shared body, its texts
+// patterns over {anim} and {n}, and with "motions" (a list of "bones" lists) name n moves as motion
+// n mod the count: {"names": ["aniIdle", "aniWave"], "duration": 1.5, "motions": [[...], [...]]}. A slot with "shapes" or a
 // size wears, in the default skin, a region of the slot's name: a `width` x `height` picture drawn
 // from its shapes (as in an image description, from its top-left corner) centred at x, y in its
 // bone's space; "attachment" names another setup attachment (or "" for none).

@@ -20,6 +20,7 @@ namespace content {
 //              "<path>.png.asset" + "<path>.png.bytes", as the dress art is loaded)
 //   "sprite":  a sprite named "sprite" in the atlas at "atlas" (SpriteAtlas.h), with "pivot" and
 //              "border" when given; rows of one atlas make one job
+//   "dress":   the dressable characters' clothes (DressArt.h)
 //   "sound":   one clip per name in "clips" (a pattern whose value is names joined by ":") at "path"
 //              with {clip} for the name ("Audio/{clip}" + ".wav"); every clip of the rule has its own
 //              pitch and length, BGM clips are longer tunes, clips of looping rows loop cleanly
@@ -39,6 +40,8 @@ std::vector<Row> JoinAndSpread(const nlohmann::json& rule, std::vector<Row> rows
 class RuleSet {
 public:
     RuleSet(const GameTables& tables, std::string toolStamp) : m_tables(tables), m_stamp(std::move(toolStamp)) {}
+    // The assets folder, for rules that read descriptions beside the tables ("dress" reads the rigs).
+    void SetAssets(std::filesystem::path assets) { m_assets = std::move(assets); }
     // The jobs of one rule file; throws naming the rule on an unusable one.
     std::vector<BuildJob> Jobs(const nlohmann::json& file, const std::string& fileName) const;
 
@@ -46,6 +49,7 @@ private:
     std::vector<BuildJob> RuleJobs(const nlohmann::json& rule) const;
     const GameTables& m_tables;
     std::string m_stamp;
+    std::filesystem::path m_assets;
 };
 
 } // namespace content

@@ -13,7 +13,12 @@ namespace content {
 //   - every CanvasScaler's referenceResolution swaps its sides (W x H becomes H x W) and it matches
 //     the width (matchWidthOrHeight 0);
 //   - the root takes the name given (the source's name + "_portrait" by default).
-// `spec` is {"rule": "portrait", "landscape": [W, H], "name": "..."}. Throws on an unknown rule.
+// `spec` is {"rule": "portrait", "landscape": [W, H], "name": "..."}.
+// "recolour" keeps everything but colours: every text equal to a key of "colors" ("#rrggbb[aa]") becomes
+// its value, and every text equal to a key of "links" too (a template's link to the recoloured rig);
+// the root takes "name". A rig description takes the same rule (its entry's "variant"), so a second
+// character is the first one in other colours. Throws on an unknown rule.
+void Recolour(nlohmann::json& doc, const nlohmann::json& spec);
 std::string MakeVariant(const std::string& templateJson, const nlohmann::json& spec, const std::string& sourceName);
 
 } // namespace content
