@@ -1,5 +1,8 @@
 #include "shell/BrindlecapHelper.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "app_frame/ZAZidadi.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -394,6 +397,33 @@ void BrindlecapHelper::LevelStart(int type) {
 
 void BrindlecapHelper::LevelEnd(int type) {
     TrackJust(BQ_EVENT_LEVELEND, {gameTime.GetTime() - backTime.GetRecordTime() - VideoTime.GetRecordTime(), std::int64_t{type}});
+}
+
+std::string BrindlecapHelper::TextureFormatRuns(std::vector<int> formats) {
+    std::sort(formats.begin(), formats.end());
+    formats.erase(std::unique(formats.begin(), formats.end()), formats.end());
+    const auto hex = [](int n) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(n));
+        return std::string(buf);
+    };
+    std::string text;
+    for (std::size_t i = 0; i < formats.size();) {
+        std::size_t end = i + 1;
+        while (end < formats.size() && formats[end] == formats[end - 1] + 1) ++end;
+        if (!text.empty()) text += "|";
+        text += hex(formats[i]);
+        if (end - i > 1) text += "-" + hex(static_cast<int>(end - i));
+        i = end;
+    }
+    return text;
+}
+
+void BrindlecapHelper::TrackDeviceInfo() {
+    const engine::Device::Graphics g = engine::Device::GraphicsInfo();
+    TrackJust(BQ_EVENT_DEVICEINFO, {engine::Device::Model(), engine::Device::OperatingSystem(), std::int64_t{engine::Device::SystemMemoryMB()},
+                                    g.deviceName, std::int64_t{g.memoryMB}, g.deviceType, TextureFormatRuns(g.textureFormats),
+                                    std::to_string(g.maxTextureSize) + "|" + std::to_string(g.shaderLevel) + "|" + engine::Device::ProcessorType()});
 }
 
 void BrindlecapHelper::TrackADS(const std::string& eventName, int actionID, int originID, ADS_FAILED failed) {

@@ -78,6 +78,12 @@ public:
     static void LevelClose() { gamestate = GameState::OutTheGame; }
     static void SetAdsGameState() { playAdsGameState = gamestate; }
     static void TrackADS(const std::string& eventName, int actionID, int originID, ADS_FAILED failed);
+    // "deviceinfo" at once: model, system, memory, graphics device, its memory and API, the supported
+    // texture formats as runs, and "max texture size|shader level|processor".
+    static void TrackDeviceInfo();
+    // Ascending runs of format numbers in upper-case hex, a run of more than one as start "-" length:
+    // {1, 2, 3, 4, 7} is "1-4|7".
+    static std::string TextureFormatRuns(std::vector<int> formats);
     static int BrindlecapHelperLevel(const std::string&) { return 1; }
     static bool IsBrindlecapEnabled() { return true; }
 

@@ -305,3 +305,34 @@ TEST_F(TrackingTest, SessionEdgesFireOnlyAtMidnight) {
 }
 
 } // namespace
+
+TEST(TextureFormatRunsTest, ConsecutiveNumbersFoldIntoHexRuns) {
+    const std::pair<std::vector<int>, const char*> cases[] = {
+        {{1, 2, 3, 4, 7}, "1-4|7"}, {{7, 4, 3, 2, 1, 2}, "1-4|7"}, {{0, 1, 2, 3, 4}, "0-5"}, {{}, ""},
+        {{10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}, "A|C-12"}, {{255}, "FF"}};
+    for (const auto& [formats, text] : cases) EXPECT_EQ(BrindlecapHelper::TextureFormatRuns(formats), text);
+}
+
+TEST_F(TrackingTest, DeviceInfoSendsTheGraphicsFactsAndTextureFormatRunsAtOnce) {
+    Launch();
+    engine::Device::Graphics g;
+    g.deviceName = "Mesa \"llvmpipe\"";
+    g.memoryMB = 512;
+    g.deviceType = "OpenGLCore";
+    g.maxTextureSize = 8192;
+    g.shaderLevel = 45;
+    g.textureFormats = {7, 1, 2, 3, 4};
+    engine::Device::SetGraphicsInfo(g);
+    BrindlecapHelper::TrackDeviceInfo();
+    Step();
+    auto posts = Posts();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_TRUE(shelltest::JsonCheck::Valid(posts[0].body)) << posts[0].body;
+    const std::string expected = "\"$action\":\"deviceinfo\"";
+    EXPECT_NE(posts[0].body.find(expected), std::string::npos) << posts[0].body;
+    const std::string params = "\"v1\":" + JsonText::Quoted(engine::Device::Model()) + ",\"v2\":" + JsonText::Quoted(engine::Device::OperatingSystem()) +
+                               ",\"v3\":\"" + std::to_string(engine::Device::SystemMemoryMB()) + "\",\"v4\":\"Mesa \\\"llvmpipe\\\"\",\"v5\":\"512\"" +
+                               ",\"v6\":\"OpenGLCore\",\"v7\":\"1-4|7\",\"v8\":" + JsonText::Quoted("8192|45|" + engine::Device::ProcessorType()) + ",\"level\":1}";
+    EXPECT_NE(posts[0].body.find(params), std::string::npos) << posts[0].body;
+    EXPECT_EQ(posts[0].body.find("$props"), std::string::npos);
+}

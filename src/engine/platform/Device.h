@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/platform/SystemLanguage.h"
@@ -54,6 +55,10 @@ public:
         int memoryMB = 0;
         int maxTextureSize = 4096;
         int shaderLevel = 35;
+        // Numbers of engine::TextureFormat the context can hold, ascending. A live context replaces this
+        // with what it accepts; without one (headless tests, no driver) a desktop OpenGL 3.3 context's
+        // answer stands: every format the engine has.
+        std::vector<int> textureFormats = {0, 1, 2, 3, 4};
     };
     static Graphics GraphicsInfo();
     static void SetGraphicsInfo(const Graphics& graphics);

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Device.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
@@ -18,6 +20,34 @@ namespace {
 GraphicsContext* s_current = nullptr;
 std::uint32_t s_generation = 0;
 detail::RenderDevice* s_device = nullptr;
+
+// Tells the device facts what this context holds: a texture format counts as supported when a 1x1
+// texture of it uploads the way Texture2D uploads it without a GL error.
+void PublishTextureFacts() {
+    while (glGetError() != GL_NO_ERROR) {}
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GLuint probe = 0;
+    glGenTextures(1, &probe);
+    glBindTexture(GL_TEXTURE_2D, probe);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const std::uint8_t pixel[4] = {0, 0, 0, 0};
+    std::vector<int> formats;
+    for (TextureFormat f : {TextureFormat::RGBA32, TextureFormat::ARGB32, TextureFormat::BGRA32, TextureFormat::RGB24, TextureFormat::Alpha8}) {
+        unsigned internal = 0, format = 0;
+        detail::GlFormatOf(f, internal, format);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), 1, 1, 0, format, GL_UNSIGNED_BYTE, pixel);
+        if (glGetError() == GL_NO_ERROR) formats.push_back(static_cast<int>(f));
+    }
+    glDeleteTextures(1, &probe);
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    Device::Graphics g = Device::GraphicsInfo();
+    g.textureFormats = std::move(formats);
+    if (maxSize > 0) g.maxTextureSize = maxSize;
+    Device::SetGraphicsInfo(g);
+}
 
 // EGL displays are kept for the life of the process: terminating one unloads the Mesa driver,
 // and a later context in the same process (the tests make several) would pay to load it again.
@@ -248,6 +278,7 @@ std::unique_ptr<GraphicsContext> GraphicsContext::Create(const GraphicsContextOp
         return nullptr;
     }
     impl->InitDevice();
+    PublishTextureFacts();
     std::unique_ptr<GraphicsContext> ctx(new GraphicsContext(std::move(impl)));
     s_current = ctx.get();
     LogInfo(std::string("render: ") + (ctx->IsHeadless() ? "headless" : "window") + " context on " + ctx->RendererName());

@@ -19,6 +19,15 @@ int BytesPerPixel(TextureFormat format) {
     }
 }
 
+namespace detail {
+void GlFormatOf(TextureFormat format, unsigned& internalFormat, unsigned& pixelFormat) {
+    internalFormat = GL_RGBA8;
+    pixelFormat = GL_RGBA;
+    if (format == TextureFormat::RGB24) { internalFormat = GL_RGB8; pixelFormat = GL_RGB; }
+    if (format == TextureFormat::Alpha8) { internalFormat = GL_R8; pixelFormat = GL_RED; }
+}
+} // namespace detail
+
 std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureFormat format, bool mipChain, bool linear) {
     return std::make_shared<Texture2D>(width, height, format, mipChain, linear);
 }
@@ -279,9 +288,8 @@ void Texture2D::Upload() const {
     BindForSetup();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // rows are tightly packed (RGB24 and Alpha8 rows are not 4-aligned)
     if ((m_readable && m_uploadPending) || fresh) {
-        GLenum internal = GL_RGBA8, format = GL_RGBA;
-        if (m_format == TextureFormat::RGB24) { internal = GL_RGB8; format = GL_RGB; }
-        if (m_format == TextureFormat::Alpha8) { internal = GL_R8; format = GL_RED; }
+        unsigned internal = 0, format = 0;
+        detail::GlFormatOf(m_format, internal, format);
         // A texture whose CPU copy is gone comes back blank in a new context.
         glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), m_width, m_height, 0, format, GL_UNSIGNED_BYTE,
                      m_readable ? m_pixels.data() : nullptr);

@@ -14,6 +14,11 @@ enum class TextureFormat { RGBA32, ARGB32, BGRA32, RGB24, Alpha8 };
 
 int BytesPerPixel(TextureFormat format);
 
+namespace detail {
+// The GL internal format and pixel format a texture of `format` is uploaded with.
+void GlFormatOf(TextureFormat format, unsigned& internalFormat, unsigned& pixelFormat);
+} // namespace detail
+
 // A picture with a CPU copy (rows bottom-up, as GL stores them) and a GL texture. Pixel writes touch
 // the CPU copy; Apply uploads it. Create and use on the main thread; a context is not needed until
 // the texture is drawn or applied.

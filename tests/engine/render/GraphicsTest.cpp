@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include "engine/core/Log.h"
+#include "engine/platform/Device.h"
 #include "engine/render/GL.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
@@ -315,4 +316,12 @@ TEST_F(GraphicsTest, MipmapsAverageWhenDrawnSmall) {
             EXPECT_TRUE(r == 0 || r == 255) << r;
         }
     }
+}
+
+TEST_F(GraphicsTest, TheContextTellsTheDeviceFactsWhichTextureFormatsItHolds) {
+    // OpenGL 3.3 core must hold every format the engine uploads; a probe that went wrong would drop some.
+    const Device::Graphics g = Device::GraphicsInfo();
+    EXPECT_EQ(g.textureFormats, (std::vector<int>{int(TextureFormat::RGBA32), int(TextureFormat::ARGB32), int(TextureFormat::BGRA32),
+                                                  int(TextureFormat::RGB24), int(TextureFormat::Alpha8)}));
+    EXPECT_GE(g.maxTextureSize, 1024);
 }
