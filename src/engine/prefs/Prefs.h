@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -31,10 +32,14 @@ public:
 
 // Kept only in memory (tests, and the fallback when no file can be written).
 std::unique_ptr<PrefsBackend> MakeMemoryPrefsBackend();
-// SQLite in one file. A missing or empty file starts an empty store; a file that is not a readable
-// store is logged, renamed to "<file>.corrupt-<yyyyMMddHHmmss>" and replaced by an empty one; when no
-// file can be opened at all the store lives in memory for the run (logged).
-std::unique_ptr<PrefsBackend> MakeSqlitePrefsBackend(const std::filesystem::path& file);
+// SQLite in one file. A missing or empty file starts an empty store. Only a file SQLite finds is not a
+// database or damaged is logged, renamed with its "-wal" and "-shm" to "<file>.corrupt-<yyyyMMddHHmmss>"
+// (then "-2", "-3", ... within one second) and replaced by an empty one. A lock held by another program
+// is waited for up to `busyTimeout` (a few times); when the file stays locked, or cannot be written (full
+// disk, read-only folder), its values are read if possible and changes live in memory for the run
+// (one log line), the file left as it is.
+std::unique_ptr<PrefsBackend> MakeSqlitePrefsBackend(const std::filesystem::path& file,
+                                                     std::chrono::milliseconds busyTimeout = std::chrono::seconds(5));
 
 // The game's stored preferences: strings, integers and floats under any UTF-8 key. Reading a key with
 // the wrong kind answers the default. Thread-safe; answers are copies.

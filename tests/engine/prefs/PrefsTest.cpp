@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <set>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsSaving.h"
+#include "support/ChildProcess.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
@@ -212,4 +220,141 @@ TEST_F(PrefsSavingTest, SavedWhenPausedAndAtQuit) {
     engine().SendApplicationQuit();
     EXPECT_EQ(saves, 2);
     Prefs::SetShared(nullptr);
+}
+
+namespace {
+
+constexpr int kStoreSize = 500;
+
+void FillStore(const fs::path& file) {
+    auto prefs = Prefs::OpenFile(file);
+    for (int i = 0; i < kStoreSize; ++i) prefs->SetInt("value " + std::to_string(i), i * 3);
+}
+
+// How many of FillStore's values the store answers.
+int CountValues(Prefs& prefs) {
+    int found = 0;
+    for (int i = 0; i < kStoreSize; ++i) found += prefs.GetInt("value " + std::to_string(i), -1) == i * 3;
+    return found;
+}
+
+// Holds SQLite's exclusive lock on the store the way another program can, until released.
+struct ForeignLock {
+    sqlite3* db = nullptr;
+    explicit ForeignLock(const fs::path& file) {
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                         "INSERT INTO prefs (key, value) VALUES ('foreign', 1) "
+                         "ON CONFLICT(key) DO UPDATE SET value = 1; COMMIT; BEGIN EXCLUSIVE",
+                     nullptr, nullptr, nullptr);
+    }
+    void Release() {
+        if (!db) return;
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    ~ForeignLock() { Release(); }
+};
+
+} // namespace
+
+TEST(SqlitePrefs, ALockHeldByAnotherProgramIsWaitedForAndNeverLosesTheStore) {
+    testsupport::TempDir dir;
+    const auto file = dir / Prefs::kFileName;
+    FillStore(file);
+
+    {  // released while the store waits: opens normally
+        ForeignLock lock(file);
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            lock.Release();
+        });
+        Prefs prefs(MakeSqlitePrefsBackend(file, std::chrono::seconds(3)));
+        release.join();
+        EXPECT_EQ(CountValues(prefs), kStoreSize);
+        prefs.SetInt("written", 1);
+    }
+    {  // held for good: the values are out of reach, but the file is kept and the run goes on in memory
+        ForeignLock lock(file);
+        LogCapture log;
+        Prefs prefs(MakeSqlitePrefsBackend(file, std::chrono::milliseconds(50)));
+        prefs.SetInt("in memory only", 2);
+        EXPECT_EQ(prefs.GetInt("in memory only"), 2);
+        EXPECT_TRUE(log.Has(LogType::Error, "locked"));
+    }
+    EXPECT_TRUE(SetAside(dir.Path()).empty());
+    auto restarted = Prefs::OpenFile(file);
+    EXPECT_EQ(CountValues(*restarted), kStoreSize);
+    EXPECT_EQ(restarted->GetInt("written"), 1);
+    EXPECT_FALSE(restarted->HasKey("in memory only"));
+}
+
+TEST(SqlitePrefs, FullDiskOrReadOnlyFolderReadsTheStoreAndKeepsChangesInMemory) {
+    struct Case {
+        const char* name;
+        bool fillDuringRun;  // the disk fills after the store opened
+        bool readOnlyFolder;
+    };
+    for (const Case& c : {Case{"full at start", false, false}, Case{"fills during the run", true, false},
+                          Case{"read-only folder", false, true}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const auto file = dir / Prefs::kFileName;
+        FillStore(file);
+        fs::permissions(dir.Path(), fs::perms(0755));
+        const auto before = Files::ReadBytes(file);
+
+        // In a child process: the file-size limit stands in for a full disk, "nobody" for a user who
+        // may read but not write the folder.
+        const int result = testsupport::RunInChild([&] {
+            auto prefs = c.fillDuringRun ? Prefs::OpenFile(file) : nullptr;
+            if (c.readOnlyFolder) {
+                fs::permissions(dir.Path(), fs::perms(0555));
+                if (!testsupport::DropToUnprivilegedUser()) return 10;
+            } else {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit none{0, RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &none);
+            }
+            LogCapture log;
+            if (!prefs) prefs = Prefs::OpenFile(file);
+            prefs->SetString("changed", std::string(20000, 'c'));
+            prefs->SetInt("value 0", 99);
+            if (prefs->GetString("changed").size() != 20000 || prefs->GetInt("value 0") != 99) return 11;
+            prefs->SetInt("value 0", 0);
+            if (CountValues(*prefs) != kStoreSize) return 12;
+            int lines = 0;
+            for (const auto& l : log.lines) lines += l.type == LogType::Error;
+            return lines == 1 && log.Has(LogType::Error, "in memory") ? 0 : 13;
+        });
+        fs::permissions(dir.Path(), fs::perms(0755));
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(SetAside(dir.Path()).empty());
+        EXPECT_EQ(Files::ReadBytes(file), before);  // never replaced
+        auto restarted = Prefs::OpenFile(file);
+        EXPECT_EQ(CountValues(*restarted), kStoreSize);
+        EXPECT_FALSE(restarted->HasKey("changed"));
+    }
+}
+
+TEST(SqlitePrefs, SetAsideCopiesNeverCollideAndTakeTheirLogFiles) {
+    testsupport::TempDir dir;
+    const auto file = dir / Prefs::kFileName;
+    std::set<std::string> wals;
+    for (int i = 0; i < 3; ++i) {  // three in well under a second
+        Files::WriteText(file, "damaged store " + std::to_string(i));
+        Files::WriteText(file.string() + "-wal", "newest commits " + std::to_string(i));
+        Files::WriteText(file.string() + "-shm", "index");
+        Prefs::OpenFile(file)->SetInt("fresh", i);
+    }
+    std::set<std::string> stores;
+    for (const auto& name : SetAside(dir.Path())) {
+        const auto text = Files::ReadText(dir / name).value_or("");
+        if (name.ends_with("-wal")) wals.insert(text);
+        else if (!name.ends_with("-shm")) stores.insert(text);
+    }
+    EXPECT_EQ(stores, (std::set<std::string>{"damaged store 0", "damaged store 1", "damaged store 2"}));
+    EXPECT_EQ(wals, (std::set<std::string>{"newest commits 0", "newest commits 1", "newest commits 2"}));
+    EXPECT_EQ(Prefs::OpenFile(file)->GetInt("fresh"), 2);
 }
