@@ -28,6 +28,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
 #include "engine/graphics/SceneRendering.h"
 #include "engine/host/HostLayer.h"
@@ -268,6 +269,8 @@ int main(int argc, char** argv) {
         ReportStartFailure("start-up failed: the data folder cannot be used (" + why + ")", dataFolder);
         return 3;
     }
+    // Runs killed half-way through a state write leave their temporary files; none of them is wanted.
+    engine::Files::RemoveStaleTemporaries(dataFolder);
     engine::Application::SetEditor(options->editor);
 
     std::optional<engine::InputScript> script;

@@ -19,7 +19,7 @@ void BackgroundResManager::Init() {
 
 void BackgroundResManager::Save() {
     engine::Files::CreateDirectories(BG_RES_ROOT());
-    if (!engine::Files::WriteText(TASK_INFO_FILE(), tasks.ToJsonText())) engine::LogError("BackgroundResManager: cannot write task_info.json");
+    if (!engine::Files::AtomicWriteText(TASK_INFO_FILE(), tasks.ToJsonText())) engine::LogError("BackgroundResManager: cannot write task_info.json");
 }
 
 bool BackgroundResManager::HasTaskToRun() const {

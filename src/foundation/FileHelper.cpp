@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/crypto/Crc32.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
 #include "foundation/UrlRead.h"
 
@@ -117,8 +118,9 @@ bool FileHelper::CreateAssetbundleFile(const std::string& path, engine::ByteView
     return WriteFile(path, bytes, length, false);
 }
 
+// The game reads these back as state (JSON), so a kill half-way must leave the old file, never a part.
 bool FileHelper::WriteTextToFile(const std::string& path, const std::string& text) {
-    return WriteBytesToFile(path, engine::AsBytes(text));
+    return engine::Files::AtomicWriteText(path, text);
 }
 
 void FileHelper::ConfirmDirectory(const std::string& dir) {

@@ -77,7 +77,7 @@ public:
     }
     // The same without creating the folder first.
     static bool CreateAssetbundleFile(const std::string& path, engine::ByteView bytes, std::int64_t length);
-    // UTF-8 without a byte-order mark.
+    // UTF-8 without a byte-order mark, written atomically (a temporary file renamed over the old one).
     static bool WriteTextToFile(const std::string& path, const std::string& text);
 
     static void ConfirmDirectory(const std::string& dir);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -166,6 +168,29 @@ bool AtomicWriteBytes(const Path& path, ByteView bytes) {
 }
 
 bool AtomicWriteText(const Path& path, std::string_view text) { return AtomicWriteBytes(path, AsBytes(text)); }
+
+int RemoveStaleTemporaries(const Path& dir) {
+    int removed = 0;
+    for (const Path& file : List(dir, true, false)) {
+        // "<name>.tmp-<pid>-<n>", the name AtomicWriteBytes gives its temporary file.
+        const std::string name = file.filename().string();
+        const auto at = name.rfind(".tmp-");
+        if (at == std::string::npos) continue;
+        const std::string_view rest = std::string_view(name).substr(at + 5);
+        const auto dash = rest.find('-');
+        if (dash == std::string_view::npos || dash == 0 || dash + 1 == rest.size() ||
+            rest.find_first_not_of("0123456789-") != std::string_view::npos || rest.find('-', dash + 1) != std::string_view::npos)
+            continue;
+        long pid = 0;
+        if (std::from_chars(rest.data(), rest.data() + dash, pid).ec != std::errc() || pid <= 0) continue;
+        // A writer that still runs may be about to rename its file; only a gone process's files are stale.
+        if (pid == ::getpid() || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code ec;
+        if (fs::remove(file, ec)) ++removed;
+    }
+    if (removed > 0) LogInfo("Files: removed " + std::to_string(removed) + " unfinished temporary files under " + dir.string());
+    return removed;
+}
 
 bool CreateDirectories(const Path& dir) {
     std::error_code ec;

@@ -35,6 +35,9 @@ bool WriteText(const Path& path, std::string_view text);
 // step is checked, and on any failure the temporary file is removed and the old file is left as it was.
 bool AtomicWriteBytes(const Path& path, ByteView bytes);
 bool AtomicWriteText(const Path& path, std::string_view text);
+// A process killed between writing and renaming leaves its temporary file behind. Removes those under
+// `dir` (every level) whose writing process no longer runs; answers how many went (logged when any).
+int RemoveStaleTemporaries(const Path& dir);
 
 // Creates the folder and its parents; true when it exists afterwards.
 bool CreateDirectories(const Path& dir);
