@@ -45,6 +45,9 @@ std::int64_t ParseLength(const std::string* text) {
     return (end && *end == '\0' && v >= 0) ? v : -1;
 }
 
+std::mutex g_limitsMutex;
+HttpLimits g_limits;
+
 } // namespace
 
 // One transfer and everything curl's callbacks write into. Lives on the worker (or the blocking caller).
@@ -65,6 +68,7 @@ struct HttpTransfer {
     bool responseTimedOut = false;
     std::string stopReason;
     Clock::time_point start = Clock::now();
+    std::uint64_t maxBodyBytes = 0;
 
     HttpTransfer() = default;
     HttpTransfer(const HttpTransfer&) = delete;
@@ -96,8 +100,12 @@ struct HttpTransfer {
         }
         headDelivered = true;
         response.status = isFile ? 200 : Status();
+        const std::int64_t announced = ParseLength(response.Header("Content-Length"));
         if (op) {
-            op->m_contentLength = ParseLength(response.Header("Content-Length"));
+            op->m_contentLength = announced;
+        }
+        if (!request.onBody && announced > 0 && std::uint64_t(announced) > maxBodyBytes) {
+            return StopOverLimit();
         }
         if (request.onHead) {
             std::string reason;
@@ -108,6 +116,13 @@ struct HttpTransfer {
             }
         }
         return true;
+    }
+
+    // A body kept in memory may not grow past the limit; the transfer fails with the reason.
+    bool StopOverLimit() {
+        stoppedByReceiver = true;
+        stopReason = "Response body over the limit of " + std::to_string(maxBodyBytes) + " bytes";
+        return false;
     }
 
     static std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
@@ -143,6 +158,10 @@ struct HttpTransfer {
                 return 0;
             }
         } else {
+            if (t->response.body.size() + length > t->maxBodyBytes) {
+                t->StopOverLimit();
+                return 0;
+            }
             t->response.body.append(data, length);
         }
         t->response.bodyBytes += length;
@@ -180,9 +199,16 @@ struct HttpTransfer {
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects < 0 ? -1 : request.maxRedirects));
-        if (request.timeoutSeconds > 0) {
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000.0 + 0.5));
+        const HttpLimits limits = HttpClient::Limits();
+        const double whole = request.timeoutSeconds > 0 ? request.timeoutSeconds : limits.transferTimeoutSeconds;
+        if (whole > 0) {
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(whole * 1000.0 + 0.5));
         }
+        if (limits.lowSpeedBytesPerSecond > 0 && limits.lowSpeedSeconds > 0) {
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+        }
+        maxBodyBytes = limits.maxBodyBytes;
         if (blocking && request.responseTimeoutSeconds > 0) {
             curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::OnProgress);
             curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
@@ -487,6 +513,16 @@ HttpResponse HttpClient::SendBlocking(HttpRequest request) {
     const CURLcode code = curl_easy_perform(t.easy);
     t.Conclude(code);
     return std::move(t.response);
+}
+
+void HttpClient::SetLimits(const HttpLimits& limits) {
+    std::lock_guard<std::mutex> lock(g_limitsMutex);
+    g_limits = limits;
+}
+
+HttpLimits HttpClient::Limits() {
+    std::lock_guard<std::mutex> lock(g_limitsMutex);
+    return g_limits;
 }
 
 void HttpClient::SetMaxConnectionsPerHost(int limit) {

@@ -75,6 +75,10 @@ public:
     // Receivers in `request` run on the calling thread.
     static HttpResponse SendBlocking(HttpRequest request);
 
+    // The limits transfers started from now on run under (any client; thread-safe).
+    static void SetLimits(const HttpLimits& limits);
+    static HttpLimits Limits();
+
     // Most connections at once to one host (0 = no limit); later requests wait their turn.
     void SetMaxConnectionsPerHost(int limit);
 

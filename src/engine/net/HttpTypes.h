@@ -44,6 +44,16 @@ struct HttpResponse {
     ByteView Bytes() const { return AsBytes(body); }
 };
 
+// Limits every transfer runs under, so a stalled or endless peer always ends with a reported failure.
+// A setting for the run (HttpClient::SetLimits); a request's own time-out takes the place of the
+// whole-transfer default.
+struct HttpLimits {
+    double transferTimeoutSeconds = 1800;  // a whole transfer whose request names no time-out
+    long lowSpeedBytesPerSecond = 1;       // slower than this (0 = no check) ...
+    long lowSpeedSeconds = 60;             // ... for this long ends the transfer as a time-out
+    std::uint64_t maxBodyBytes = std::uint64_t(64) << 20;  // a body held in memory (not a receiver's)
+};
+
 struct HttpRequest {
     std::string method = "GET";  // GET, POST, HEAD, PUT, DELETE, ...
     std::string url;             // http://, https:// or file://

@@ -257,3 +257,38 @@ TEST(HttpClientLifetime, DestroyingTheClientEndsWaitingOperationsWithoutCallback
 }
 
 } // namespace
+
+// Every transfer ends: a peer that stalls after its headers fails as a time-out once it sent nothing
+// for the low-speed time, and an endless body held in memory stops at the cap with its reason.
+TEST_F(HttpClientFixture, StalledAndEndlessPeersEndWithAReportedFailure) {
+    const engine::HttpLimits defaults = engine::HttpClient::Limits();
+    EXPECT_GT(defaults.transferTimeoutSeconds, 0);
+    EXPECT_GT(defaults.lowSpeedSeconds, 0);
+    EXPECT_EQ(defaults.maxBodyBytes, std::uint64_t(64) << 20);
+
+    engine::HttpLimits limits = defaults;
+    limits.lowSpeedSeconds = 1;
+    limits.lowSpeedBytesPerSecond = 100;  // the first 5 bytes do not make the stall look fast
+    limits.maxBodyBytes = 1 << 20;
+    engine::HttpClient::SetLimits(limits);
+    const auto started = std::chrono::steady_clock::now();
+    const auto stalled = Run(Get("/stall"));
+    EXPECT_EQ(stalled.error, HttpErrorKind::Timeout) << stalled.errorText;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+
+    for (const char* path : {"/endless", "/endless?length=99999999999"}) {
+        const auto endless = Run(Get(path));
+        EXPECT_EQ(endless.error, HttpErrorKind::Network) << path;
+        EXPECT_NE(endless.errorText.find("over the limit"), std::string::npos) << endless.errorText;
+        EXPECT_LE(endless.body.size(), limits.maxBodyBytes);
+    }
+    HttpRequest blocking = Get("/endless");
+    EXPECT_NE(engine::HttpClient::SendBlocking(blocking).errorText.find("over the limit"), std::string::npos);
+
+    // A whole-transfer limit applies when the request names none.
+    limits.transferTimeoutSeconds = 0.4;
+    limits.lowSpeedSeconds = 0;
+    engine::HttpClient::SetLimits(limits);
+    EXPECT_EQ(Run(Get("/slow")).error, HttpErrorKind::Timeout);
+    engine::HttpClient::SetLimits(defaults);
+}

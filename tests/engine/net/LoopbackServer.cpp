@@ -105,6 +105,25 @@ LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>())
         --m_overlap;
         res.set_content("held", "text/plain");
     });
+    s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [this](std::size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write("first", 5);
+            SleepUnlessStopping(200);  // then nothing more, for as long as the client waits
+            return !m_stopping.load();
+        });
+    });
+    s.Get("/endless", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string piece(64 * 1024, 'e');
+        auto provider = [piece](std::size_t, httplib::DataSink& sink) { return sink.write(piece.data(), piece.size()); };
+        if (req.has_param("length")) {  // announces a huge body, then streams it
+            res.set_content_provider(std::stoull(req.get_param_value("length")), "application/octet-stream",
+                                     [provider](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                         return provider(offset, sink);
+                                     });
+        } else {
+            res.set_chunked_content_provider("application/octet-stream", provider);
+        }
+    });
     s.Get("/range-echo", [](const httplib::Request& req, httplib::Response& res) {
         res.status = 416;
         res.set_header("X-Range", req.get_header_value("Range"));

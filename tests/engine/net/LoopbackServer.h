@@ -23,7 +23,8 @@ constexpr std::int64_t kRemoteModified = 1700000000;  // 2023-11-14 22:13:20 GMT
 //   (n hops to /hello), /tofile (redirects to a file:// address), /file (ranges, If-Modified-Since,
 //   "?badrange=1" answers a wrong Content-Range), /truncated (declares 1000 bytes, sends 500),
 //   /hold (keeps each request 300 ms and counts how many overlap), /range-echo (416 with the Range
-//   header it got in "X-Range").
+//   header it got in "X-Range"), /stall (headers and 5 bytes, then silence), /endless (a body that never
+//   ends; "?length=<n>" announces n bytes first).
 class LoopbackServer {
 public:
     LoopbackServer();
