@@ -1,8 +1,10 @@
 #include "content/WebRequestDownload.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -17,13 +19,14 @@
 
 namespace {
 
+// Decimal digits only, range-checked: a number past the 64-bit range is no number.
 std::optional<std::int64_t> ParseLength(const std::string* text) {
     if (text == nullptr || text->empty()) return std::nullopt;
     std::int64_t value = 0;
-    for (char c : *text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
+    const char* end = text->data() + text->size();
+    if (text->front() < '0' || text->front() > '9') return std::nullopt;
+    const auto [at, ec] = std::from_chars(text->data(), end, value);
+    if (ec != std::errc() || at != end) return std::nullopt;
     return value;
 }
 
@@ -211,7 +214,15 @@ struct WebRequestDownload::Impl : std::enable_shared_from_this<Impl> {
             Decide(Pending::Fail, ErrorCodeEnum::Cancel, reason);
             return false;
         }
-        const std::int64_t bodyLength = ParseLength(head.Header("Content-Length")).value_or(0);
+        const std::string* lengthHeader = head.Header("Content-Length");
+        const std::optional<std::int64_t> announced = ParseLength(lengthHeader);
+        if (lengthHeader && !announced && (head.status == 200 || head.status == 206)) {
+            engine::LogError("WebRequestDownload - " + Quoted(localName) + " download failed!\nMessage:Content-Length out of range: " +
+                             lengthHeader->substr(0, 40));
+            Decide(Pending::Fail, ErrorCodeEnum::DownloadError, reason);
+            return false;
+        }
+        const std::int64_t bodyLength = announced.value_or(0);
         auto takeDate = [&] {
             content->responseSeen = true;
             if (const std::string* lm = head.Header("Last-Modified")) {
@@ -235,6 +246,10 @@ struct WebRequestDownload::Impl : std::enable_shared_from_this<Impl> {
             takeDate();
             return true;
         case 206:
+            if (bodyLength > std::numeric_limits<std::int64_t>::max() - content->lastTimeCompletedLength) {
+                Decide(Pending::Fail, ErrorCodeEnum::DownloadError, reason);
+                return false;
+            }
             totalSize = content->lastTimeCompletedLength + bodyLength;
             takeDate();
             return true;
@@ -336,15 +351,30 @@ struct WebRequestDownload::Impl : std::enable_shared_from_this<Impl> {
     }
 
     void Finish() {
+        // The length is checked while the data is still the temporary file: a body that does not match
+        // never takes the final name (nor replaces a good file there), and its bytes do not stay on disk.
+        if (!content->fs.IsOpen() || content->fs.Length() != totalSize) {
+            const std::int64_t got = content->fs.IsOpen() ? content->fs.Length() : -1;
+            content->fs.Close();
+            engine::Files::DeleteFile(content->tempFileFullName);
+            content.reset();
+            DropRequest();
+            isDone = true;
+            errorCode = ErrorCodeEnum::UnmatchedLength;
+            engine::LogError(url + localName + " received " + std::to_string(got) + " bytes of " + std::to_string(totalSize) +
+                             "\n==>ERROR_CODE:" + ErrorCodeEnumName(errorCode));
+            if (error && owner) error(*owner);
+            if (notify && owner) notify(*owner, 0, 0.f, 1.f);
+            return;
+        }
         content->state = ContentStateEnum::Completed;
         const std::string finalName = content->fileFullName;
         CloseContent();
         DropRequest();
         isDone = true;
-        const auto size = engine::Files::FileLength(finalName);
-        if (!size || static_cast<std::int64_t>(*size) != totalSize) {
-            errorCode = ErrorCodeEnum::UnmatchedLength;
-            engine::LogError(url + localName + "\n==>ERROR_CODE:" + ErrorCodeEnumName(errorCode));
+        if (!engine::Files::IsFile(finalName)) {
+            errorCode = ErrorCodeEnum::DownloadError;
+            engine::LogError(url + localName + " could not take its final name\n==>ERROR_CODE:" + ErrorCodeEnumName(errorCode));
             if (error && owner) error(*owner);
         }
         if (notify && owner) notify(*owner, 0, 0.f, 1.f);

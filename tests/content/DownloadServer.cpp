@@ -74,6 +74,24 @@ DownloadServer::DownloadServer() : m_server(std::make_unique<httplib::Server>())
                                                 std::to_string(file.data.size()));
         }
         const std::string body = file.data.substr(from);
+        if (file.chunked || file.stallAfterHead) {
+            if (!file.lengthHeader.empty()) res.set_header("Content-Length", file.lengthHeader);
+            const bool stall = file.stallAfterHead;
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [this, body, stall](std::size_t offset, httplib::DataSink& sink) {
+                                                 if (stall && offset > 0) {
+                                                     SleepUnlessStopping(100);
+                                                     return !m_stopping.load();
+                                                 }
+                                                 if (offset >= body.size()) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 const std::size_t n = stall ? 1 : std::min<std::size_t>(body.size() - offset, 4096);
+                                                 return sink.write(body.data() + offset, n);
+                                             });
+            return;
+        }
         if (file.truncateAt < 0 && file.dripMs == 0) {
             res.set_content(body, "application/octet-stream");
             return;

@@ -31,6 +31,9 @@ struct ServedFile {
     bool hang = false;           // never answer (until the server stops)
     bool notModifiedAlways = false;  // answer 304 to every request, ranged or not
     std::string redirectTo;      // answer 302 to this path
+    bool chunked = false;        // send the body without a length (or with `lengthHeader` beside it)
+    std::string lengthHeader;    // a Content-Length to announce as given, with a chunked body
+    bool stallAfterHead = false; // send the headers and a first byte, then nothing (until the server stops)
 };
 
 struct SeenRequest {

@@ -7,6 +7,7 @@
 #include "content/WebRequestDownload.h"
 #include "engine/platform/Application.h"
 #include "engine/core/DateTime.h"
+#include "engine/net/HttpClient.h"
 #include "engine/net/UrlText.h"
 
 using contenttest::kModified;
@@ -220,6 +221,52 @@ TEST_F(WebRequestDownloadTest, ASpeedLimitPausesAfterEveryBlockWhileTooFast) {
     EXPECT_EQ(d.errorCode(), ErrorCodeEnum::None);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     EXPECT_TRUE(engine::Application::RunInBackground());
+}
+
+// Numbers a peer sends are range-checked, a body that does not match its length never takes the final
+// name (nor stays on disk), and a peer that stalls after its headers ends as a time-out.
+TEST_F(WebRequestDownloadTest, HostileLengthsAndStalledPeersFailBeforeTheFileTakesItsName) {
+    failOnErrorLogs = false;
+    ServedFile huge(Pattern(100));
+    huge.chunked = true;
+    huge.lengthHeader = "99999999999999999999";
+    ServedFile unknown(Pattern(5000));  // no length: whatever arrives cannot be checked
+    unknown.chunked = true;
+    ServedFile stall(Pattern(100));
+    stall.stallAfterHead = true;
+    server.Put("/h/huge.bin", huge);
+    server.Put("/h/unknown.bin", unknown);
+    server.Put("/h/stall.bin", stall);
+    server.Put("/h/fine.bin", ServedFile(Pattern(300)));
+    ASSERT_TRUE(engine::Files::WriteText(Root() + "/unknown.bin", "the good old file"));
+    // A trailer of 32 digits past the 64-bit range is no date: the download starts over.
+    ASSERT_TRUE(engine::Files::WriteText(Root() + "/fine.bin.download", Pattern(50) + std::string(32, '9')));
+
+    const engine::HttpLimits defaults = engine::HttpClient::Limits();
+    engine::HttpLimits limits = defaults;
+    limits.lowSpeedSeconds = 1;
+    limits.lowSpeedBytesPerSecond = 100;
+    engine::HttpClient::SetLimits(limits);
+    const struct {
+        const char* name;
+        ErrorCodeEnum code;
+        std::string finalFile;
+    } cases[] = {
+        {"huge.bin", ErrorCodeEnum::DownloadError, "<missing>"},
+        {"unknown.bin", ErrorCodeEnum::UnmatchedLength, "the good old file"},
+        {"stall.bin", ErrorCodeEnum::TimeOut, "<missing>"},
+        {"fine.bin", ErrorCodeEnum::None, Pattern(300)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebRequestDownload d(server.Url("/h/"));
+        const Run run = Fetch(d, c.name);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.errorCalls, c.code == ErrorCodeEnum::None ? 0 : 1);
+        EXPECT_EQ(Final(c.name), c.finalFile);
+        if (c.code != ErrorCodeEnum::TimeOut) EXPECT_FALSE(HasTemp(c.name));
+    }
+    engine::HttpClient::SetLimits(defaults);
 }
 
 TEST(URLVerifierTest, EmptyGroupIsDoneAtOnceOtherwiseTheFirstAddress) {
