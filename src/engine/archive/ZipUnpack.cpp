@@ -71,30 +71,57 @@ bool UnpackZip(const std::filesystem::path& zipPath, const std::filesystem::path
         targets.push_back(destDir / *relative);
     }
 
-    std::error_code ec;
-    std::filesystem::create_directories(destDir, ec);
+    // Everything this unpack made, so a failure part-way takes it all away again.
+    std::vector<std::filesystem::path> made;
+    std::vector<std::filesystem::path> madeFolders;
+    auto makeFolders = [&](const std::filesystem::path& folder) {
+        std::vector<std::filesystem::path> missing;
+        std::error_code ec;
+        for (auto p = folder; !p.empty() && !std::filesystem::exists(p, ec); p = p.parent_path()) {
+            missing.push_back(p);
+            if (p == p.parent_path()) break;
+        }
+        std::filesystem::create_directories(folder, ec);
+        madeFolders.insert(madeFolders.end(), missing.rbegin(), missing.rend());
+        return !ec;
+    };
+    auto fail = [&] {
+        std::error_code ec;
+        for (const auto& file : made) std::filesystem::remove(file, ec);
+        for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) std::filesystem::remove(*it, ec);
+        return false;
+    };
+    makeFolders(destDir);
     std::uint64_t written = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& target = targets[i];
         if (entries[i].kind == ZipEntryInfo::Kind::Directory) {
-            std::filesystem::create_directories(target, ec);
-            if (ec) {
-                LogError("Zip: cannot create " + target.string() + ": " + ec.message());
-                return false;
+            if (!makeFolders(target)) {
+                LogError("Zip: cannot create " + target.string());
+                return fail();
             }
             continue;
         }
-        std::filesystem::create_directories(target.parent_path(), ec);
+        makeFolders(target.parent_path());
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
         if (!out) {
             LogError("Zip: cannot write " + target.string());
-            return false;
+            return fail();
         }
-        bool overCap = false;
+        made.push_back(target);
+        // The bytes really produced count, never the sizes the directory claims: an entry that yields
+        // more than it declared is lying and stops at once, and so does the whole past the cap.
+        std::uint64_t entryBytes = 0;
+        const char* over = nullptr;
         const bool ok = reader.ReadEntry(i, [&](ByteView piece) {
+            entryBytes += piece.size();
             written += piece.size();
+            if (entryBytes > entries[i].size) {
+                over = "more data than its declared size";
+                return false;
+            }
             if (written > maxTotalBytes) {
-                overCap = true;
+                over = "more data than the cap";
                 return false;
             }
             out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
@@ -102,13 +129,13 @@ bool UnpackZip(const std::filesystem::path& zipPath, const std::filesystem::path
         });
         out.close();
         if (!ok || !out) {
-            if (overCap) {
-                LogError("Zip: " + zipPath.string() + " holds more data than " + std::to_string(maxTotalBytes) + " bytes");
+            if (over) {
+                LogError("Zip: entry \"" + entries[i].name + "\" of " + zipPath.string() + " holds " + over + " (" +
+                         std::to_string(entries[i].size) + " declared, cap " + std::to_string(maxTotalBytes) + " bytes)");
             } else {
                 LogError("Zip: failed writing " + target.string());
             }
-            std::filesystem::remove(target, ec);
-            return false;
+            return fail();
         }
     }
     return true;

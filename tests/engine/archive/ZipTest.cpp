@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "engine/archive/ZipReader.h"
 #include "engine/archive/ZipUnpack.h"
@@ -179,3 +180,43 @@ TEST(ZipSafeEntryPath, ComponentRules) {
 }
 
 } // namespace
+
+namespace {
+// Rewrites the uncompressed size an archive declares for `name`, in its local header and in the
+// central directory, leaving the data as it is: a zip bomb's lie.
+void DeclareSize(const fs::path& zip, const std::string& name, std::uint32_t size) {
+    std::string bytes = ReadAll(zip);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = char((v >> (8 * i)) & 0xff);
+    };
+    auto get16 = [&](std::size_t at) { return std::size_t(std::uint8_t(bytes[at])) | std::size_t(std::uint8_t(bytes[at + 1])) << 8; };
+    for (const auto& [signature, nameAt, sizeAt, nameLengthAt] :
+         {std::tuple<std::string, std::size_t, std::size_t, std::size_t>{std::string("PK\x03\x04", 4), 30, 22, 26},
+          {std::string("PK\x01\x02", 4), 46, 24, 28}}) {
+        for (auto at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 4)) {
+            if (bytes.compare(at + nameAt, name.size(), name) == 0 && get16(at + nameLengthAt) == name.size())
+                put32(at + sizeAt, size);
+        }
+    }
+    WriteAll(zip, bytes);
+}
+} // namespace
+
+// Declared sizes are claims: the bytes really produced count, and a failure takes back everything.
+TEST_F(ZipFixture, EntriesThatProduceMoreThanTheyDeclareStopAndTheUnpackIsUndone) {
+    const auto zip = dir / "bomb.zip";
+    MakeRawZip(zip, {{"a.txt", "fine"}, {"sub/deeper/b.txt", "also fine"}, {"sub/big.bin", std::string(4 << 20, '\0')}});
+    DeclareSize(zip, "sub/big.bin", 10);
+    WriteAll(dir / "dest" / "keep.txt", "was here before");
+
+    EXPECT_FALSE(engine::UnpackZip(zip, dir / "dest", 1 << 30));
+    EXPECT_EQ(ReadAll(dir / "dest" / "keep.txt"), "was here before");
+    EXPECT_EQ(CountFiles(dir / "dest"), 1u);  // a.txt, the folders and the partial big.bin went again
+
+    // An honest archive over the cap is undone the same way.
+    MakeRawZip(zip, {{"a.txt", "fine"}, {"b.bin", std::string(5000, 'x')}, {"c.bin", std::string(5000, 'y')}});
+    EXPECT_FALSE(engine::UnpackZip(zip, dir / "dest", 8000));
+    EXPECT_EQ(CountFiles(dir / "dest"), 1u);
+    EXPECT_TRUE(engine::UnpackZip(zip, dir / "dest", 20000));
+    EXPECT_EQ(ReadAll(dir / "dest" / "c.bin"), std::string(5000, 'y'));
+}
