@@ -4,7 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -18,6 +22,63 @@ std::string HttpServerRequest::Query(const std::string& name) const {
     }
     return {};
 }
+
+namespace {
+
+// The library's pool takes every connection it accepts into an unbounded queue. This one holds at most
+// `maxQueued` waiting connections: past that the accepting thread waits, and further clients wait in
+// the system's small backlog, so open connections stay bounded.
+class BoundedPool final : public httplib::TaskQueue {
+public:
+    BoundedPool(std::size_t threads, std::size_t maxQueued) : m_maxQueued(maxQueued) {
+        for (std::size_t i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
+    }
+    void enqueue(std::function<void()> fn) override {
+        std::unique_lock lock(m_mutex);
+        m_space.wait(lock, [&] { return m_stopping || m_jobs.size() < m_maxQueued; });
+        if (m_stopping) {
+            lock.unlock();
+            fn();  // the connection still has to be answered and closed
+            return;
+        }
+        m_jobs.push_back(std::move(fn));
+        m_ready.notify_one();
+    }
+    void shutdown() override {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_ready.notify_all();
+        m_space.notify_all();
+        for (auto& t : m_threads) t.join();
+        m_threads.clear();
+    }
+
+private:
+    void Work() {
+        for (;;) {
+            std::function<void()> fn;
+            {
+                std::unique_lock lock(m_mutex);
+                m_ready.wait(lock, [&] { return m_stopping || !m_jobs.empty(); });
+                if (m_jobs.empty()) return;
+                fn = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            m_space.notify_one();
+            fn();
+        }
+    }
+    std::size_t m_maxQueued;
+    std::mutex m_mutex;
+    std::condition_variable m_ready, m_space;
+    std::deque<std::function<void()>> m_jobs;
+    std::vector<std::thread> m_threads;
+    bool m_stopping = false;
+};
+
+} // namespace
 
 struct HttpServer::Impl {
     std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>();
@@ -36,6 +97,26 @@ HttpServer::HttpServer() : m_impl(std::make_unique<Impl>()) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof(yes));
     });
+    auto& server = *m_impl->server;
+    // Every route answers GET without a body: a request that brings one (or another method) is refused
+    // before a byte of its body is read, and the connection closes so the rest is never parsed.
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        const bool body = req.has_header("Transfer-Encoding") ||
+                          (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0");
+        const bool method = req.method == "GET" || req.method == "HEAD";
+        if (!body && method) return httplib::Server::HandlerResponse::Unhandled;
+        res.status = body ? 413 : 405;
+        res.set_header("Connection", "close");
+        res.set_content(body ? "no request body is taken here" : "only GET is answered here", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    server.set_payload_max_length(kMaxPayloadBytes);
+    // A slow client is cut off once it sends nothing for a second, and each connection serves one
+    // request, so a crowd of trickling clients cannot hold the threads a normal request needs.
+    server.set_read_timeout(1, 0);
+    server.set_write_timeout(2, 0);
+    server.set_keep_alive_max_count(1);
+    server.new_task_queue = [] { return new BoundedPool(kThreads, kMaxQueuedConnections); };
 }
 
 HttpServer::~HttpServer() { Stop(); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,9 +30,16 @@ struct HttpServerResponse {
 
 // A small HTTP server (cpp-httplib) on its own threads, bound to 127.0.0.1 unless told otherwise.
 // Handlers run on the server's threads: they must not touch engine objects (hand work to the
-// MainThreadQueue, or read thread-safe state such as a LogView).
+// MainThreadQueue, or read thread-safe state such as a LogView). It only answers GET: a request with a
+// body or another method is refused unread; headers are bounded (8 KiB a line), a client silent for a
+// second is cut off, one request per connection, and at most kThreads + kMaxQueuedConnections
+// connections are taken at once.
 class HttpServer {
 public:
+    static constexpr std::size_t kMaxPayloadBytes = 4096;
+    static constexpr std::size_t kThreads = 16;
+    static constexpr std::size_t kMaxQueuedConnections = 48;
+
     using Handler = std::function<HttpServerResponse(const HttpServerRequest&)>;
 
     HttpServer();

@@ -31,13 +31,36 @@ std::vector<LogView::Line> LogView::Since(std::uint64_t after) const {
     return out;
 }
 
+namespace {
+
+// A message stays on its own line: a line break inside it is shown as "\n", so no logged text (a
+// bridge message, a server's answer) can begin a line that looks like an entry of its own.
+std::string OneLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+} // namespace
+
 std::string LogView::Text(std::uint64_t after) const {
     std::string out;
     for (const auto& line : Since(after)) {
         out += std::to_string(line.sequence) + " [" + LogTypeName(line.message.type) + "] " +
-               StripColorTags(line.message.condition) + "\n";
-        if (!line.message.stackTrace.empty()) {
-            out += "    " + line.message.stackTrace + "\n";
+               OneLine(StripColorTags(line.message.condition)) + "\n";
+        // Stack lines are indented, never read as entries.
+        std::string_view stack = line.message.stackTrace;
+        while (!stack.empty()) {
+            const auto end = stack.find('\n');
+            const std::string_view part = stack.substr(0, end);
+            if (!part.empty() && part != "\r") out += "    " + OneLine(part) + "\n";
+            if (end == std::string_view::npos) break;
+            stack.remove_prefix(end + 1);
         }
     }
     return out;
@@ -59,8 +82,8 @@ void LogView::AddRoutes(HttpServer& server, const std::string& token) {
             "<body style=\"font-family:monospace;white-space:pre-wrap\"><div id=\"log\"></div><script>"
             "var t=new URLSearchParams(location.search).get('token')||'',n=0,d=document.getElementById('log');"
             "function p(){fetch('/log?token='+encodeURIComponent(t)+'&after='+n).then(function(r){return r.text()})"
-            ".then(function(s){s.split('\\n').forEach(function(l){if(!l)return;var k=parseInt(l,10);"
-            "if(k>n)n=k;if(!/^\\s/.test(l)||true){d.textContent+=l+'\\n';}});}).catch(function(){});}"
+            ".then(function(s){s.split('\\n').forEach(function(l){if(!l)return;var m=/^(\\d+) \\[/.exec(l);"
+            "if(m&&+m[1]>n)n=+m[1];d.textContent+=l+'\\n';});}).catch(function(){});}"
             "setInterval(p,1000);p();</script></body></html>";
         return HttpServerResponse{200, "text/html; charset=utf-8", page, {}};
     });
