@@ -22,7 +22,15 @@ void Read(const engine::Json& object, const char* name, T& value) {
     auto it = object.find(name);
     if (it == object.end() || it->is_null()) return;
     try {
-        value = it->template get<T>();
+        if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+            // Range-checked: a "Crc" of 3.6e19 is a bad document, not an undefined cast.
+            if (!it->is_number()) throw std::runtime_error("not a number");
+            const auto whole = engine::JsonInteger<T>(*it);
+            if (!whole) throw std::runtime_error("out of range");
+            value = *whole;
+        } else {
+            value = it->template get<T>();
+        }
     } catch (const std::exception&) {
         throw std::runtime_error(std::string("member \"") + name + "\" has the wrong kind");
     }

@@ -120,6 +120,10 @@ TEST_F(ResourcesManifestTest, BadFilesAnswerNoneAndSavedFilesReadBack) {
     EXPECT_FALSE(ResourcesManifest::LoadContent("{ not json"));
     EXPECT_FALSE(ResourcesManifest::LoadContent(R"({"Version": "seven"})"));
     EXPECT_FALSE(ResourcesManifest::LoadContent(R"([1,2])"));
+    // Out of range for the field is a bad document, however the number is written.
+    EXPECT_FALSE(ResourcesManifest::LoadContent(R"({"AssetBundles": {"a": {"Crc": 35922233720758088559}}})"));
+    EXPECT_FALSE(ResourcesManifest::LoadContent(R"({"AssetBundles": {"a": {"Crc": -1}}})"));
+    EXPECT_TRUE(ResourcesManifest::LoadContent(R"({"AssetBundles": {"a": {"Crc": 4294967295}}})"));
     EXPECT_GE(CountLogs(engine::LogType::Error), 3);
 
     const auto file = (dir / "ResourcesManifest.cfg").string();

@@ -5,6 +5,7 @@
 
 #include "engine/archive/ZipReader.h"
 #include "engine/core/Log.h"
+#include "engine/json/Json.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/crypto/Crc32.h"
 
@@ -54,7 +55,7 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(std::unique_ptr<ZipReader> reader
         LogError("bundle: cannot read the index of " + name);
         return nullptr;
     }
-    auto index = nlohmann::json::parse(indexBytes->begin(), indexBytes->end(), nullptr, false);
+    auto index = ParsePlainJson(std::string_view(reinterpret_cast<const char*>(indexBytes->data()), indexBytes->size()));
     if (index.is_discarded() || !index.is_object()) {
         LogError("bundle: the index of " + name + " is not JSON");
         return nullptr;

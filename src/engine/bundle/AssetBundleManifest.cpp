@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/json/Json.h"
 
 namespace engine {
 
@@ -20,7 +21,7 @@ bool Hash128::isValid() const {
 }
 
 std::optional<AssetBundleManifest> AssetBundleManifest::Parse(ByteView json) {
-    auto doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
+    auto doc = ParsePlainJson(std::string_view(reinterpret_cast<const char*>(json.data()), json.size()));
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("bundles") || !doc["bundles"].is_object()) {
         LogError("bundle: the bundle manifest is not a manifest document");
         return std::nullopt;

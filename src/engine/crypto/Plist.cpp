@@ -2,15 +2,21 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 
-PlistValue Convert(plist_t node) {
+PlistValue Convert(plist_t node, int depth, bool& tooDeep) {
+    if (depth > kMaxPlistDepth) {
+        tooDeep = true;
+        return {};
+    }
     PlistValue out;
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
@@ -68,7 +74,7 @@ PlistValue Convert(plist_t node) {
         const uint32_t n = plist_array_get_size(node);
         out.items.reserve(n);
         for (uint32_t i = 0; i < n; ++i) {
-            out.items.push_back(Convert(plist_array_get_item(node, i)));
+            out.items.push_back(Convert(plist_array_get_item(node, i), depth + 1, tooDeep));
         }
         break;
     }
@@ -84,7 +90,7 @@ PlistValue Convert(plist_t node) {
                 std::free(key);
                 break;
             }
-            out.entries.emplace_back(key ? key : "", Convert(value));
+            out.entries.push_back({key ? key : "", Convert(value, depth + 1, tooDeep)});
             std::free(key);
         }
         std::free(it);
@@ -94,6 +100,22 @@ PlistValue Convert(plist_t node) {
         break;
     }
     return out;
+}
+
+// How deep the XML's arrays and dictionaries nest, counted before the library (which recurses) sees it.
+int XmlDepth(std::string_view xml) {
+    int depth = 0, deepest = 0;
+    for (std::size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at + 1)) {
+        const std::string_view tag = xml.substr(at + 1);
+        const bool closing = !tag.empty() && tag.front() == '/';
+        const std::string_view name = tag.substr(closing ? 1 : 0);
+        if (name.rfind("dict", 0) != 0 && name.rfind("array", 0) != 0) continue;
+        const auto end = xml.find('>', at);
+        const bool empty = end != std::string_view::npos && end > at && xml[end - 1] == '/';
+        if (closing) --depth;
+        else if (!empty) deepest = std::max(deepest, ++depth);
+    }
+    return deepest;
 }
 
 } // namespace
@@ -115,14 +137,28 @@ std::optional<PlistValue> ParsePlist(std::string_view data) {
         LogError("Plist: empty or oversized data");
         return std::nullopt;
     }
+    const bool binary = data.substr(0, 6) == "bplist";
+    if (!binary && data.find('\0') != std::string_view::npos) {
+        LogError("Plist: a NUL byte in an XML property list");
+        return std::nullopt;
+    }
+    if (!binary && XmlDepth(data) > kMaxPlistDepth) {
+        LogError("Plist: nested deeper than " + std::to_string(kMaxPlistDepth) + " levels");
+        return std::nullopt;
+    }
     plist_t root = nullptr;
     plist_from_memory(data.data(), static_cast<uint32_t>(data.size()), &root);
     if (!root) {
         LogError("Plist: unreadable property list");
         return std::nullopt;
     }
-    PlistValue value = Convert(root);
+    bool tooDeep = false;
+    PlistValue value = Convert(root, 0, tooDeep);
     plist_free(root);
+    if (tooDeep) {
+        LogError("Plist: nested deeper than " + std::to_string(kMaxPlistDepth) + " levels");
+        return std::nullopt;
+    }
     return value;
 }
 

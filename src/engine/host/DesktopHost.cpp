@@ -1,11 +1,13 @@
 #include "engine/host/DesktopHost.h"
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/json/Json.h"
 #include "engine/platform/Application.h"
 
 namespace engine {
@@ -62,7 +64,8 @@ bool DesktopHostSettings::LoadFile(const std::filesystem::path& file) {
         LogWarning("host: no desktop host settings at " + file.string() + "; using the defaults");
         return false;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nlohmann::json j = ParsePlainJson(content);
     if (j.is_discarded() || !j.is_object()) {
         LogError("host: desktop host settings " + file.string() + " are not a JSON object; using the defaults");
         return false;

@@ -209,8 +209,10 @@ struct FieldCodec<T> {
         }
         if (in.is_number_float()) {  // "3.0" is still a whole number
             const double d = in.get<double>();
-            if (d != d || d < double(L::min()) || d > double(L::max()) || double(std::int64_t(d)) != d) return false;
-            v = T(std::int64_t(d));
+            if (std::trunc(d) != d) return false;
+            const auto whole = JsonInteger<T>(in);  // range-checked: 2^63 as a float does not fit an int64
+            if (!whole) return false;
+            v = *whole;
             return true;
         }
         return false;

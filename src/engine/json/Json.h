@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/JsonLimits.h"
+
 namespace engine {
 
 // The engine's JSON tree: nlohmann-json with members kept in insertion order, so records written by the
@@ -13,11 +15,11 @@ namespace engine {
 // that reads untrusted answers with them catches at its edge.
 using Json = nlohmann::ordered_json;
 
-// Parses strictly (standard JSON, no comments, nothing after the value). None on error, with the
-// parser's message in `error` when given. Logs nothing: callers decide how loud a bad document is.
+// Parses strictly (standard JSON, no comments, nothing after the value, CheckJsonText's limits). None
+// on error, with the reason in `error` when given. Logs nothing: callers decide how loud a bad
+// document is.
 std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
-
-// True when the text is one complete, standard JSON value.
+// True when the text is one complete, standard JSON value within the limits.
 bool IsValidJson(std::string_view text);
 
 // Compact text (no spaces, no line breaks), keys and values escaped the standard way, UTF-8 kept as is

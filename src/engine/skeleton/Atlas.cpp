@@ -43,7 +43,7 @@ std::shared_ptr<AtlasRegion> Atlas::AddRegion(AtlasRegion region) {
 std::shared_ptr<Atlas> Atlas::LoadJson(std::string_view text, std::string_view sourceName) {
     using namespace skeleton_json;
     const std::string source(sourceName);
-    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+    Json doc = ParsePlainJson(text);
     if (doc.is_discarded() || !doc.is_object()) {
         LogError("Skeleton: atlas " + source + " is not a JSON object");
         return nullptr;

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/json/JsonLimits.h"
 
 // Small helpers shared by the skeleton and atlas readers (internal to the skeleton module).
 namespace engine::skeleton_json {
@@ -25,7 +26,10 @@ inline float Float(const Json& o, const char* key, float fallback) {
 inline int Int(const Json& o, const char* key, int fallback) {
     auto it = o.find(key);
     if (it == o.end() || it->is_null()) return fallback;
-    return it->get<int>();
+    // A number past int's range (a width of 5e55) is a bad document, not an undefined cast.
+    if (auto value = JsonInteger<int>(*it)) return *value;
+    if (!it->is_number()) return it->get<int>();  // the type error the readers report
+    throw std::runtime_error(std::string("\"") + key + "\" is out of range");
 }
 inline bool Bool(const Json& o, const char* key, bool fallback) {
     auto it = o.find(key);

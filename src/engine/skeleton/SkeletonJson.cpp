@@ -371,7 +371,7 @@ private:
 std::shared_ptr<SkeletonData> SkeletonJson::Load(std::string_view text, const std::vector<std::shared_ptr<Atlas>>& atlases,
                                                  float scale, std::string_view sourceName) {
     const std::string source(sourceName);
-    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+    Json doc = ParsePlainJson(text);
     if (doc.is_discarded() || !doc.is_object()) {
         LogError("Skeleton: " + source + " is not a JSON object; not loaded");
         return nullptr;

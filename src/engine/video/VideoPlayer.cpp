@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/json/Json.h"
 
 namespace engine {
 namespace {
@@ -62,7 +63,7 @@ void VideoPlayer::Prepare() {
         std::ifstream side(file.string() + ".json");
         if (side && !text.empty()) header.assign(std::istreambuf_iterator<char>(side), {});
     }
-    auto j = nlohmann::json::parse(header, nullptr, false);
+    auto j = ParsePlainJson(header);
     if (header.empty() || j.is_discarded() || !j.is_object() || !j.contains("lengthMs") || !j["lengthMs"].is_number_unsigned()) {
         m_failed = true;
         LogError("video: cannot read the clip " + file.generic_string());
@@ -70,8 +71,11 @@ void VideoPlayer::Prepare() {
         return;
     }
     m_lengthMs = j["lengthMs"].get<std::uint64_t>();
-    m_width = j.value("width", 640);
-    m_height = j.value("height", 360);
+    auto dimension = [&](const char* key, int fallback) {
+        return j.contains(key) ? JsonInteger<int>(j[key]).value_or(fallback) : fallback;
+    };
+    m_width = dimension("width", 640);
+    m_height = dimension("height", 360);
     if (j.contains("color") && j["color"].is_string()) ParseColor(j["color"].get<std::string>(), m_color);
     m_prepared = true;
     Raise(Event::Prepared);

@@ -22,8 +22,8 @@ TEST(Plist, XmlDictionaryBecomesATreeInFileOrder) {
     ASSERT_TRUE(root);
     ASSERT_EQ(root->kind, engine::PlistValue::Kind::Dictionary);
     ASSERT_EQ(root->entries.size(), 6u);
-    EXPECT_EQ(root->entries[0].first, "zName");
-    EXPECT_EQ(root->entries[5].first, "blob");
+    EXPECT_EQ(root->entries[0].key, "zName");
+    EXPECT_EQ(root->entries[5].key, "blob");
     EXPECT_EQ(root->Find("zName")->text, "小猫");
     EXPECT_EQ(root->Find("count")->integer, -5);
     EXPECT_DOUBLE_EQ(root->Find("scale")->real, 0.25);
@@ -36,6 +36,26 @@ TEST(Plist, XmlDictionaryBecomesATreeInFileOrder) {
     EXPECT_EQ(root->Find("blob")->text, std::string("\0\1\2", 3));
     EXPECT_EQ(root->Find("missing"), nullptr);
     EXPECT_EQ(list->Find("a"), nullptr);
+}
+
+TEST(Plist, NulBytesAndDeepNestingAreRefusedBeforeTheLibrary) {
+    engine::Log::SetStderrEnabled(false);
+    using namespace std::string_literals;
+    const std::string head = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    EXPECT_EQ(engine::ParsePlist(head + "<dict><key>\0</key><string>x</string></dict></plist>"s), std::nullopt);
+    EXPECT_EQ(engine::ParsePlist(head + "<string>a\0b</string></plist>"s), std::nullopt);
+    auto nested = [&](int depth) {
+        std::string s = head;
+        for (int i = 0; i < depth; ++i) s += "<array>";
+        for (int i = 0; i < depth; ++i) s += "</array>";
+        return s + "</plist>";
+    };
+    EXPECT_EQ(engine::ParsePlist(nested(engine::kMaxPlistDepth + 2)), std::nullopt);
+    EXPECT_EQ(engine::ParsePlist(nested(20000)), std::nullopt);
+    const auto fine = engine::ParsePlist(nested(30));
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->kind, engine::PlistValue::Kind::Array);
+    engine::Log::Reset();
 }
 
 TEST(Plist, GarbageAndEmptyInputGiveNone) {

@@ -284,3 +284,50 @@ TEST(Json, StrictValidatorAndStandardEscaping) {
     EXPECT_NO_THROW(DumpJson(j));
     EXPECT_TRUE(IsValidJson(DumpJson(j)));
 }
+
+namespace {
+std::string Nested(int depth) { return std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']'); }
+} // namespace
+
+TEST(Json, NothingAfterTheValueAndNestingIsBounded) {
+    using namespace std::string_literals;
+    for (const std::string& bad : {"123\0"s, "{\"a\":1}\0{\"b\":2"s, "\"a\0b\""s, Nested(kMaxJsonDepth + 1), Nested(50000)}) {
+        EXPECT_FALSE(IsValidJson(bad)) << bad.size();
+        std::string error;
+        EXPECT_FALSE(ParseJson(bad, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(ParsePlainJson(bad).is_discarded());
+    }
+    EXPECT_TRUE(ParseJson(Nested(kMaxJsonDepth)));
+    EXPECT_TRUE(ParseJson("[\"[[[[[[\", \"\\\"[[[\"]"));  // brackets inside strings are text
+}
+
+TEST(Json, FloatsBecomeIntegersOnlyInRange) {
+    const struct {
+        const char* text;
+        std::optional<std::int64_t> asInt64;
+        std::optional<std::uint32_t> asUint32;
+        std::optional<int> asInt;
+    } cases[] = {
+        {"7", 7, 7u, 7},
+        {"-3.9", -3, std::nullopt, -3},
+        {"4294967295", 4294967295, 4294967295u, std::nullopt},
+        {"9223372036854775807", INT64_MAX, std::nullopt, std::nullopt},
+        {"9223372036854775808.0", std::nullopt, std::nullopt, std::nullopt},
+        {"-9223372036854775808.0", INT64_MIN, std::nullopt, std::nullopt},
+        {"35922233720758088559", std::nullopt, std::nullopt, std::nullopt},
+        {"5e55", std::nullopt, std::nullopt, std::nullopt},
+        {"\"12\"", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const Json v = *ParseJson(c.text);
+        EXPECT_EQ(JsonInteger<std::int64_t>(v), c.asInt64) << c.text;
+        EXPECT_EQ(JsonInteger<std::uint32_t>(v), c.asUint32) << c.text;
+        EXPECT_EQ(JsonInteger<int>(v), c.asInt) << c.text;
+    }
+    // A mapped int64 field refuses 2^63 written as a float and keeps its default.
+    std::int64_t field = 5;
+    EXPECT_FALSE(FieldCodec<std::int64_t>::Read(*ParseJson("9223372036854775808.0"), field));
+    EXPECT_TRUE(FieldCodec<std::int64_t>::Read(*ParseJson("-12.0"), field));
+    EXPECT_EQ(field, -12);
+}

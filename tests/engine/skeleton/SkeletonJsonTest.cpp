@@ -170,6 +170,9 @@ TEST(SkeletonJsonTest, BrokenDocumentsFailSoft) {
     LogCapture log;
     EXPECT_EQ(Atlas::LoadJson("nope"), nullptr);
     EXPECT_EQ(Atlas::LoadJson(R"({ "pages": [ { "name": "a", "width": 4, "height": 4, "regions": {} } ] })"), nullptr);
+    // A page width past int's range is a bad document, not an undefined conversion.
+    EXPECT_EQ(Atlas::LoadJson(R"({ "pages": [ { "name": "a", "width": 5e55, "height": 4, "regions": [] } ] })"), nullptr);
+    EXPECT_EQ(SkeletonJson::Load(std::string(400, '[') + std::string(400, ']'), {atlas}), nullptr);
     testsupport::TempDir dir;
     EXPECT_EQ(SkeletonJson::LoadFile(dir / "missing.json", {atlas}), nullptr);
     EXPECT_EQ(Atlas::LoadJsonFile(dir / "missing.atlas.json"), nullptr);
