@@ -31,8 +31,8 @@ bool Component::isActiveAndEnabled() const {
 
 ComponentHandle<Component> Component::handle() const { return ComponentHandle<Component>(this); }
 
-TaskHandle Component::StartCoroutine(Task task, std::source_location where) {
-    std::string origin = std::string(where.file_name()) + ":" + std::to_string(where.line());
+TaskHandle Component::StartCoroutine(Task task, SourceLocation where) {
+    std::string origin = std::string(where.file_name()) + ":" + std::to_string(where.line_number());
     return m_gameObject->m_engine->StartTask(this, std::move(task), std::move(origin), {});
 }
 

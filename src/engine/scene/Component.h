@@ -1,11 +1,11 @@
 #pragma once
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/SourceLocation.h"
 #include "engine/scene/MessageRegistry.h"
 #include "engine/scene/ObjectHandle.h"
 #include "engine/task/Task.h"
@@ -59,7 +59,7 @@ public:
     // Tasks. The first step runs inside the call; the task belongs to this component and ends
     // when it is destroyed or its object deactivated. On an inactive object nothing starts: a log
     // line and an empty handle. Safe inside hooks and tasks.
-    TaskHandle StartCoroutine(Task task, std::source_location where = std::source_location::current());
+    TaskHandle StartCoroutine(Task task, SourceLocation where = SourceLocation::current());
     // By a name from the type's message table (MessageTable::Coroutine).
     TaskHandle StartCoroutine(std::string_view name, const MessageArg& arg = {});
     void StopCoroutine(TaskHandle task);
