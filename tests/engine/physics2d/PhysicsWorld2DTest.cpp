@@ -64,7 +64,10 @@ TEST_F(World2D, FallingBallEntersStaysAndExitsWhenLifted) {
 
 TEST_F(World2D, DestroyInsideEnterHandlerIsSafeAndEndsContactsOfTheSurvivor) {
     Ground();
-    auto [bodyA, ballA] = Ball({0, 1.0f});
+    // Plain variables, not structured bindings: the handler captures them, which Clang 14 refuses.
+    const auto a = Ball({0, 1.0f});
+    const Body2DHandle bodyA = a.first;
+    const Collider2DHandle ballA = a.second;
     auto [bodyB, ballB] = Ball({3, 1.0f});
     (void)ballB;
     int exitsForA = 0;
