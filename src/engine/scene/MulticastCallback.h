@@ -71,7 +71,9 @@ public:
             snapshot.emplace_back(e.fn, e.owner);
         });
         if (dead) m_list.RemoveIf([](const Entry& e) { return !e.owner.IsNone() && !ResolveComponent(e.owner); });
-        for (auto& [fn, owner] : snapshot) {
+        for (auto& entry : snapshot) {  // not a structured binding: the call below captures it (Clang 14)
+            const std::shared_ptr<Fn>& fn = entry.first;
+            const ComponentId& owner = entry.second;
             Component* receiver = owner.IsNone() ? nullptr : ResolveComponent(owner);
             if (!owner.IsNone() && !receiver) continue;
             GuardedCall(receiver, "a listener", [&] { (*fn)(args...); });

@@ -62,7 +62,10 @@ TEST_F(World3D, BallFallsRestsAndReportsEnterThenStay) {
 
 TEST_F(World3D, DestroyInsideEnterHandlerAndSwapTheBodyIntoThe2DWorld) {
     Floor();
-    auto [body, ball] = Ball({0, 1, 0});
+    // Plain variables, not structured bindings: the handler captures them, which Clang 14 refuses.
+    const auto made = Ball({0, 1, 0});
+    const Body3DHandle body = made.first;
+    const Collider3DHandle ball = made.second;
     PhysicsWorld2D flat;
     Body2DHandle moved;
     int exits = 0;
