@@ -118,7 +118,8 @@ void GlitterLinePainter::ClickDraw(Vector3 screenPos, engine::Camera* camera) {
     const TextureRef tex = CurrentPenTex();
     if (!tex || !m_penMat) return;
     engine::Vector2 uv;
-    const Vector3 p = TouchPixel(screenPos, camera, &uv);
+    Vector3 p;
+    if (!TouchPixel(screenPos, camera, p, &uv)) return;
     if (!(uv.x >= 0 && uv.x < 1 && uv.y >= 0 && uv.y < 1)) return;
     FirstStamp(tex, p, *m_maskPen, false);
 }
@@ -157,7 +158,8 @@ void ScribblePainter::ClickDraw(Vector3 screenPos, engine::Camera* camera) {
     const TextureRef tex = CurrentPenTex();
     if (!tex || !m_penMat) return;
     engine::Vector2 uv;
-    const Vector3 p = TouchPixel(screenPos, camera, &uv);
+    Vector3 p;
+    if (!TouchPixel(screenPos, camera, p, &uv)) return;
     if (!(uv.x >= 0 && uv.x < 1 && uv.y >= 0 && uv.y < 1)) return;
     FirstStamp(tex, p, *m_maskPen, true);
 }
@@ -192,7 +194,8 @@ void SequenceImagePainter::ClickDraw(Vector3 screenPos, engine::Camera* camera) 
     const TextureRef tex = CurrentPenTex();
     if (!tex) return;
     engine::Vector2 uv;
-    const Vector3 p = TouchPixel(screenPos, camera, &uv);
+    Vector3 p;
+    if (!TouchPixel(screenPos, camera, p, &uv)) return;
     if (!(uv.x >= 0 && uv.x < 1 && uv.y >= 0 && uv.y < 1)) return;
     FirstStamp(tex, p, *m_maskPen, true);
 }

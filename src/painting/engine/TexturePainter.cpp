@@ -163,14 +163,14 @@ bool TexturePainter::Intersect(const Rect& a, const Rect& b) {
     return a.xMax() > b.x && a.x < b.xMax() && a.y < b.yMax() && a.yMax() > b.y;
 }
 
-Vector3 TexturePainter::TouchPixel(Vector3 screenPos, engine::Camera* camera, engine::Vector2* uvOut) const {
+bool TexturePainter::TouchPixel(Vector3 screenPos, engine::Camera* camera, Vector3& pixel, engine::Vector2* uvOut) const {
     if (camera == nullptr) camera = engine::Camera::main();
-    // No camera at all: the screen position is taken as a world point, so a stroke still lands somewhere
-    // predictable instead of crashing.
-    const Vector3 world = camera != nullptr ? camera->ScreenToWorldPoint(screenPos) : screenPos;
-    const engine::Vector2 uv = SpriteHitPoint2UV(world);
+    // Without any camera a screen point has no place on the canvas: the touch draws nothing.
+    if (camera == nullptr) return false;
+    const engine::Vector2 uv = SpriteHitPoint2UV(camera->ScreenToWorldPoint(screenPos));
     if (uvOut != nullptr) *uvOut = uv;
-    return {uv.x * m_canvasSize.x, (1 - uv.y) * m_canvasSize.y, 0};
+    pixel = {uv.x * m_canvasSize.x, (1 - uv.y) * m_canvasSize.y, 0};
+    return true;
 }
 
 Rect TexturePainter::StampRect(const engine::Texture& tex, Vector3 centre) const {
@@ -220,7 +220,8 @@ void TexturePainter::ClickDraw(Vector3 screenPos, engine::Camera* camera) {
     const TextureRef tex = CurrentPenTex();
     if (!tex || !m_penMat) return;
     engine::Vector2 uv;
-    const Vector3 p = TouchPixel(screenPos, camera, &uv);
+    Vector3 p;
+    if (!TouchPixel(screenPos, camera, p, &uv)) return;
     if (!(uv.x >= m_uv.x && uv.x < m_uv.xMax() && uv.y >= m_uv.y && uv.y < m_uv.yMax())) return;
     FirstStamp(tex, p, *m_penMat, false);
 }
@@ -229,7 +230,8 @@ void TexturePainter::StrokeStep(Vector3 screenPos, engine::Camera* camera, bool 
     const TextureRef tex = CurrentPenTex();
     if (!tex || !m_penMat) return;
     if (m_penColors.empty()) m_penColors = {Color::white()};
-    const Vector3 p = TouchPixel(screenPos, camera, nullptr);
+    Vector3 p;
+    if (!TouchPixel(screenPos, camera, p, nullptr)) return;
     if (m_isDrawing) {
         engine::GL::PushMatrix();
         BeginTarget(m_rt);

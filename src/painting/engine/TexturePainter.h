@@ -168,8 +168,8 @@ protected:
                           engine::Material& mat);
     virtual void LerpDrawOfMask(const TextureRef& penTex, engine::Material& mat, bool drawPartcle);
 
-    // The touch's canvas pixel (z 0), and its texture coordinates in uv.
-    engine::Vector3 TouchPixel(engine::Vector3 screenPos, engine::Camera* camera, engine::Vector2* uv) const;
+    // The touch's canvas pixel (z 0), and its texture coordinates in uv; false when there is no camera.
+    bool TouchPixel(engine::Vector3 screenPos, engine::Camera* camera, engine::Vector3& pixel, engine::Vector2* uv) const;
     // The stamp rectangle of an image centred on a pixel.
     engine::Rect StampRect(const engine::Texture& tex, engine::Vector3 centre) const;
     engine::Rect CanvasRect() const { return {0, 0, m_canvasSize.x, m_canvasSize.y}; }

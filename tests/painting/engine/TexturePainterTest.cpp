@@ -172,8 +172,14 @@ TEST_F(TexturePainterTest, ParticleMaskTurnsRedFromTheFirstStampAndClearsBlack) 
     EXPECT_EQ(At(p->PMRt(), 10, 10), Color32(0, 0, 0, 255));
 }
 
-TEST_F(TexturePainterTest, MissingPenImagesDrawNothing) {
+TEST_F(TexturePainterTest, MissingPenImagesOrNoCameraDrawNothing) {
     auto* p = Make<LinePainter>();
+    // No camera given and no main camera (the test camera is not tagged).
+    p->ClickDraw(ScreenOf(*p, 10, 10), nullptr);
+    p->Drawing(ScreenOf(*p, 10, 10), nullptr, false);
+    p->Drawing(ScreenOf(*p, 20, 10), nullptr, false);
+    EXPECT_EQ(p->StampCount(), 0);
+    EXPECT_FALSE(p->IsDrawing());
     for (auto texs : {std::vector<TextureRef>{}, std::vector<TextureRef>{nullptr}}) {
         p->SetPenTexs(texs);
         p->ClickDraw(ScreenOf(*p, 10, 10), camera);
