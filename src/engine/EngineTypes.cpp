@@ -10,6 +10,7 @@
 #include "engine/skeleton/SkeletonTypes.h"
 #include "engine/skeletonrender/SkeletonRenderTypes.h"
 #include "engine/ui/UITypes.h"
+#include "engine/video/VideoTypes.h"
 
 namespace engine {
 
@@ -24,6 +25,7 @@ void RegisterEngineTypes() {
     RegisterSkeletonTypes();
     RegisterSkeletonRenderTypes();
     RegisterUITypes();
+    RegisterVideoTypes();
 }
 
 } // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/PersistentCallFields.h"
 #include "engine/ui/Physics2DRaycaster.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -25,44 +26,6 @@
 #include "engine/ui/Toggle.h"
 
 namespace engine {
-
-// A call of a widget's event list:
-//     {"target": {"ref": "Page/Shop", "type": "ShopPanel"}, "method": "OnBuy", "argument": 3}
-// ("argument" may be left out: the event's own value goes to the method then).
-template <>
-struct FieldCodec<PersistentCall> {
-    static constexpr bool kIsLink = true;
-    static void Write(const PersistentCall& v, Json& out) {
-        out = Json::object();
-        FieldCodec<ComponentHandle<Component>>::Write(v.target, out["target"]);
-        out["method"] = v.methodName;
-        std::visit(
-            [&](const auto& fixed) {
-                using A = std::decay_t<decltype(fixed)>;
-                if constexpr (std::is_same_v<A, float>) FieldCodec<float>::Write(fixed, out["argument"]);
-                else if constexpr (!std::is_same_v<A, std::monostate>) out["argument"] = fixed;
-            },
-            v.argument);
-    }
-    static bool Read(const Json& in, PersistentCall& v) {
-        if (!in.is_object()) return false;
-        PersistentCall next;
-        if (auto t = in.find("target"); t != in.end() && !FieldCodec<ComponentHandle<Component>>::Read(*t, next.target))
-            return false;
-        auto method = in.find("method");
-        if (method == in.end() || !method->is_string()) return false;
-        next.methodName = method->get<std::string>();
-        if (auto a = in.find("argument"); a != in.end()) {
-            if (a->is_boolean()) next.argument = a->get<bool>();
-            else if (a->is_number_integer() && FieldCodec<int>::Read(*a, next.argument.emplace<int>())) {
-            } else if (a->is_number()) next.argument = float(a->get<double>());
-            else if (a->is_string()) next.argument = a->get<std::string>();
-            else if (!a->is_null()) return false;
-        }
-        v = std::move(next);
-        return true;
-    }
-};
 
 template <>
 struct FieldCodec<GridLayoutGroup::Padding> {
@@ -83,19 +46,6 @@ struct FieldCodec<GridLayoutGroup::Padding> {
     }
 };
 
-namespace {
-
-// A widget event's content-made calls as one field.
-template <class W, class... A>
-auto CallsOf(UIEvent<A...> W::*event) {
-    return [event](const W& w) -> const std::vector<PersistentCall>& { return (w.*event).persistentCalls; };
-}
-template <class W, class... A>
-auto SetCallsOf(UIEvent<A...> W::*event) {
-    return [event](W& w, std::vector<PersistentCall> calls) { (w.*event).persistentCalls = std::move(calls); };
-}
-
-} // namespace
 
 // Anchors and size go before the pivot and position, so the position is measured against the
 // rectangle the template describes.
