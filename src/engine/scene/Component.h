@@ -94,6 +94,10 @@ protected:
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnApplicationFocus(bool focused) { (void)focused; }
     virtual void OnApplicationQuit() {}
+    // On a camera's object: the camera is about to draw this frame (after late update, before the
+    // frame's draw list is made), so what it changes shows in this frame's picture; a capture that
+    // renders the camera itself runs here.
+    virtual void OnPreRender() {}
 
 private:
     friend class Engine;

@@ -1014,6 +1014,17 @@ void Engine::SendApplicationFocus(bool focused) {
     SendToAll([&](Component& c) { CallHook(&c, "OnApplicationFocus", [&] { c.OnApplicationFocus(focused); }); });
     applicationFocused.Raise(focused);
 }
+void Engine::SendPreRender(GameObject& cameraObject) {
+    if (!cameraObject.activeInHierarchy() || cameraObject.IsDestroyed()) return;
+    // A hook may add or remove components of the object: walk a snapshot of handles.
+    std::vector<ComponentHandle<Component>> components;
+    for (std::size_t i = 0; i < cameraObject.componentCount(); ++i) components.emplace_back(cameraObject.GetComponentAt(i));
+    for (const auto& h : components) {
+        Component* c = h.Get();
+        if (c && c->enabled() && !c->IsDestroyed()) CallHook(c, "OnPreRender", [c] { c->OnPreRender(); });
+    }
+}
+
 void Engine::SendApplicationQuit() {
     SendToAll([&](Component& c) { CallHook(&c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
     applicationQuitting.Raise();

@@ -137,6 +137,11 @@ public:
     MulticastCallback<bool> applicationFocused;
     MulticastCallback<> applicationQuitting;
 
+    // Tells the enabled components of a camera's object that the camera is about to draw
+    // (Component::OnPreRender), each in a guarded scope. The scene rendering calls it once a frame for
+    // every drawing camera; safe in the render stage.
+    void SendPreRender(GameObject& cameraObject);
+
     // ---- modules and bookkeeping --------------------------------------------------------------
     // The engine's single instance of a module (tween manager, physics world, ...), made on first
     // use with T(Engine&) or T(). The engine owns it; modules go in reverse order of creation, after

@@ -243,3 +243,77 @@ TEST_F(SceneRenderingTest, ShadersSeeTheFrameTimeAsTime) {
     EXPECT_NEAR(t->x, 1.0f / 20, 1e-4f);
     EXPECT_NEAR(t->z, 2.0f, 1e-4f);
 }
+
+namespace {
+
+// Heard on a camera's object just before it draws: recolours a sprite, or captures its own camera
+// into a target the way the screen capture does.
+class BeforeDraw : public Component {
+public:
+    std::vector<std::string>* order = nullptr;
+    SpriteRenderer* recolour = nullptr;
+    std::shared_ptr<RenderTexture> capture;
+    int heard = 0;
+
+protected:
+    void OnPreRender() override {
+        ++heard;
+        if (order) order->push_back(gameObject()->name());
+        if (recolour) recolour->color = Color::blue();
+        if (capture) {
+            Camera* cam = GetComponent<Camera>();
+            auto screen = cam->targetTexture;
+            cam->targetTexture = capture;
+            cam->Render();
+            cam->targetTexture = screen;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(SceneRenderingTest, CamerasObjectsHearOnPreRenderInDepthOrderBeforeTheyDraw) {
+    auto* front = GameObject::Create("front")->AddComponent<Camera>();
+    front->depth = 5;
+    auto* back = GameObject::Create("back")->AddComponent<Camera>();
+    back->depth = -1;
+    std::vector<std::string> order;
+    auto* onFront = front->gameObject()->AddComponent<BeforeDraw>();
+    onFront->order = &order;
+    auto* onBack = back->gameObject()->AddComponent<BeforeDraw>();
+    onBack->order = &order;
+    auto* off = back->gameObject()->AddComponent<BeforeDraw>();
+    off->SetEnabled(false);
+    auto* elsewhere = GameObject::Create("not a camera")->AddComponent<BeforeDraw>();
+    Step(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"back", "front", "back", "front"}));
+    EXPECT_EQ(off->heard, 0) << "only enabled components";
+    EXPECT_EQ(elsewhere->heard, 0) << "only on cameras' objects";
+    front->SetEnabled(false);
+    order.clear();
+    Step(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"back"})) << "a camera that does not draw says nothing";
+}
+
+TEST_F(SceneRenderingTest, WhatOnPreRenderChangesAndCapturesShowsInTheSameFrame) {
+    if (!graphicstest::Context()) GTEST_SKIP() << "no headless GL context on this machine";
+    auto* cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
+    cam->transform()->SetPosition({0, 0, -10});
+    cam->orthographicSize = 0.16f;
+    cam->backgroundColor = Color(0, 0, 0, 1);
+    sprite = SolidSprite(Color::white(), 12);
+    SpriteRenderer* dot = AddSprite("dot", "Default", 0);
+    auto* hook = cam->gameObject()->AddComponent<BeforeDraw>();
+    hook->recolour = dot;
+    hook->capture = RenderTexture::Make(32, 32);
+    Step(1);
+    auto shot = Graphics::CaptureScreenshotAsTexture();
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->GetPixel32(16, 16), Color32(0, 0, 255, 255)) << "recoloured before this frame drew";
+    Graphics::SetRenderTarget(hook->capture);
+    auto captured = Texture2D::Create(32, 32);
+    captured->ReadPixels(Rect(0, 0, 32, 32), 0, 0, false);
+    Graphics::SetRenderTarget(nullptr);
+    EXPECT_EQ(captured->GetPixel32(16, 16), Color32(0, 0, 255, 255)) << "the capture inside the hook drew the same frame";
+    EXPECT_EQ(hook->heard, 1) << "the capture's own render does not ask again";
+}
