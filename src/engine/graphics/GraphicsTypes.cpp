@@ -7,6 +7,7 @@
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/graphics/WorldText.h"
 #include "engine/render/Mesh.h"
+#include "engine/templates/LayerFields.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/templates/LinkFields.h"
 
@@ -70,7 +71,8 @@ const FieldTable& Camera::Fields() {
                                     .Add("nearClipPlane", &C::nearClipPlane)
                                     .Add("farClipPlane", &C::farClipPlane)
                                     .Add("depth", &C::depth)
-                                    .Add("cullingMask", &C::cullingMask)
+                                    .AddProperty("cullingMask", [](const C& c) { return LayerBits{c.cullingMask}; },
+                                                 [](C& c, LayerBits mask) { c.cullingMask = mask.bits; })
                                     .Add("clearFlags", &C::clearFlags)
                                     .Add("backgroundColor", &C::backgroundColor)
                                     .Add("rect", &C::rect);

@@ -7,10 +7,21 @@
 
 namespace engine {
 
-const std::vector<std::string>& SortingLayer::Names() {
-    static const std::vector<std::string> names = {"Default", "commonui", "pop", "pop02", "loading"};
+namespace {
+std::vector<std::string>& List() {
+    static std::vector<std::string> names = {"Default", "commonui", "pop", "pop02", "loading"};
     return names;
 }
+} // namespace
+
+const std::vector<std::string>& SortingLayer::Names() { return List(); }
+
+void SortingLayer::SetNames(std::vector<std::string> names) {
+    if (names.empty() || names.front() != "Default") return;
+    List() = std::move(names);
+}
+
+void SortingLayer::ResetNames() { List() = {"Default", "commonui", "pop", "pop02", "loading"}; }
 
 namespace {
 // Renderers resolve names often (whole subtrees at once); one warning per odd name is enough.

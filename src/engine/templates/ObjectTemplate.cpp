@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/LayerMask.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/templates/ComponentTypes.h"
@@ -72,9 +73,10 @@ GameObject* BuildNode(const Json& node, GameObject* parent, Scene* scene, std::v
     GameObject* o = !parent && scene ? scene->CreateObject(name, active) : GameObject::Create(name, parent, active);
     o->SetTag(StringMember(node, "tag", "Untagged"));
     if (auto it = node.find("layer"); it != node.end()) {
-        int layer = 0;
-        if (FieldCodec<int>::Read(*it, layer) && layer >= 0 && layer < 32) o->SetLayer(layer);
-        else LogWarning(Where() + ": object " + name + " has a bad layer");
+        // A number, or a name the project's layers know ("UI", "Drawing").
+        int layer = it->is_string() ? LayerMask::NameToLayer(it->get<std::string>()) : -1;
+        if (layer >= 0 || (FieldCodec<int>::Read(*it, layer) && layer >= 0 && layer < 32)) o->SetLayer(layer);
+        else LogWarning(Where() + ": object " + name + " has a bad layer (" + DumpJson(*it) + ")");
     }
     Transform* t = o->transform();
     if (auto it = node.find("position"); it != node.end()) {

@@ -20,7 +20,7 @@ using SceneBuilder = std::function<void(Scene&)>;
 // their components by registered type name with field values (ComponentTypes, FieldReflection), and
 // their children:
 //
-//     {"name": "Pet", "active": true, "tag": "Animal", "layer": 0,
+//     {"name": "Pet", "active": true, "tag": "Animal", "layer": 0 (or a layer name: "UI"),
 //      "position": {"x": 0, "y": 1, "z": 0}, "euler": {"z": 90}, "scale": {"x": 1, "y": 1, "z": 1},
 //      "components": [{"type": "Spinner", "enabled": true, "fields": {"speed": 3, "head": {"ref": "Head"}}}],
 //      "children": [{"name": "Head"}]}

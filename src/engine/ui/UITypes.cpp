@@ -2,6 +2,7 @@
 
 #include "engine/graphics/Camera.h"
 #include "engine/render/Texture.h"
+#include "engine/templates/LayerFields.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/templates/LinkFields.h"
 #include "engine/ui/Button.h"
@@ -106,7 +107,9 @@ const FieldTable& GraphicRaycaster::Fields() {
 }
 
 const FieldTable& Physics2DRaycaster::Fields() {
-    static const FieldTable t = FieldTable::Of<Physics2DRaycaster>().Add("eventMask", &Physics2DRaycaster::eventMask);
+    static const FieldTable t = FieldTable::Of<Physics2DRaycaster>().AddProperty(
+        "eventMask", [](const Physics2DRaycaster& r) { return LayerBits{r.eventMask}; },
+        [](Physics2DRaycaster& r, LayerBits mask) { r.eventMask = mask.bits; });
     return t;
 }
 
