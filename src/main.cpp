@@ -31,6 +31,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
 #include "engine/graphics/SceneRendering.h"
+#include "engine/host/DesktopHost.h"
 #include "engine/host/HostLayer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/input/InputScript.h"
@@ -42,6 +43,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/templates/ProjectLayers.h"
 
 #include "DemoScene.h"
 
@@ -57,14 +59,17 @@ constexpr long kFramesAfterFirstPage = 60;
 constexpr long kHeadlessFrameLimit = 60 * 60;
 
 constexpr const char* kUsage =
-    "usage: petgame [--headless] [--frames N] [--data DIR] [--screenshot FILE] [--script FILE] [--editor] "
+    "usage: petgame [--headless] [--frames N] [--data DIR] [--screenshot FILE] [--script FILE] [--host FILE] [--editor] "
     "[--log-level L] [--demo]\n"
     "  --headless         no window; fixed 1/60 s frames\n"
     "  --frames N         stop after N frames (0 to 10000000; headless default: until the first page \"Main\"\n"
     "                     has loaded and one second more; a window runs until closed)\n"
     "  --data DIR         the persistent folder (default: $XDG_DATA_HOME/petgame, ~/.local/share/petgame)\n"
     "  --screenshot FILE  write the last frame as PNG\n"
-    "  --script FILE      replay frame-stamped input from a script (format: src/engine/input/InputScript.h)\n"
+    "  --script FILE      replay frame-stamped input from a script (format: src/engine/input/InputScript.h)
+"
+    "  --host FILE        the desktop host's answers (JSON settings: src/engine/host/DesktopHost.h)
+"
     "  --editor           behave as inside the engine's editor\n"
     "  --log-level L      lowest level on standard error: log, warning, error, exception or none\n"
     "  --demo             show the engine's demo scene instead of starting the game\n"
@@ -76,6 +81,7 @@ struct Options {
     std::string dataDir;
     std::string screenshot;
     std::string script;
+    std::string host;
     bool editor = false;
     bool demo = false;
     std::string logLevel = "log";
@@ -126,6 +132,9 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
         } else if (std::strcmp(a, "--script") == 0) {
             if (!(v = value(i, a))) return std::nullopt;
             o.script = v;
+        } else if (std::strcmp(a, "--host") == 0) {
+            if (!(v = value(i, a))) return std::nullopt;
+            o.host = v;
         } else if (std::strcmp(a, "--log-level") == 0) {
             if (!(v = value(i, a))) return std::nullopt;
             o.logLevel = v;
@@ -273,6 +282,15 @@ int main(int argc, char** argv) {
     engine::Files::RemoveStaleTemporaries(dataFolder);
     engine::Application::SetEditor(options->editor);
 
+    if (!options->host.empty()) {
+        engine::DesktopHostSettings hostSettings;
+        if (!hostSettings.LoadFile(options->host)) {
+            std::fprintf(stderr, "petgame: cannot use the host settings '%s'\n", options->host.c_str());
+            return 2;
+        }
+        engine::SetHost(std::make_unique<engine::DesktopHost>(std::move(hostSettings)));
+    }
+
     std::optional<engine::InputScript> script;
     if (!options->script.empty()) {
         script = engine::InputScript::Load(options->script);
@@ -299,9 +317,17 @@ int main(int argc, char** argv) {
     engine::SavePrefsOnPauseAndQuit(engine);
     engine::InputSystem& input = engine.Module<engine::InputSystem>();
     engine.Module<engine::SceneRendering>();
-    if (script) script->Attach(input);
+    // Focus and pause reach the game as the engine's notices and the host's background notice,
+    // from the window or from a script's lines alike.
+    auto focusApp = [&engine](bool focused) { engine.SendApplicationFocus(focused); };
+    auto pauseApp = [&engine](bool paused) {
+        engine.SendApplicationPause(paused);
+        engine::Host().NotifyBackground(paused);
+    };
+    if (script) script->Attach(input, {focusApp, pauseApp});
     engine.AddStageHook(engine::FrameStage::HostMessages, DrainHostMessages);
     RegisterTypes();
+    engine::ProjectLayers::LoadFromResources();
     // Sound plays on the silent clock headless; a window run plays it on the device.
     if (!headless) engine.Module<engine::AudioModule>().OpenDevice();
 
@@ -311,12 +337,9 @@ int main(int argc, char** argv) {
     if (!headless) {
         pump.emplace(graphics->NativeWindow());
         windowEvents.quitRequested = [&] { quit = true; };
-        windowEvents.visibilityChanged = [&](bool hidden) {
-            engine.SendApplicationPause(hidden);
-            engine::Host().NotifyBackground(hidden);
-        };
+        windowEvents.visibilityChanged = pauseApp;
         windowEvents.resized = [](int w, int h) { engine::Device::SetScreen(w, h, engine::Device::Dpi()); };
-        windowEvents.focusChanged = [&](bool focused) { engine.SendApplicationFocus(focused); };
+        windowEvents.focusChanged = focusApp;
     }
 
     // The run has started once its first page loaded: "Main" for the game, the demo scene for --demo.

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Folders.h"
 
 namespace engine {
 namespace {
@@ -91,6 +92,27 @@ bool DesktopHostSettings::LoadFile(const std::filesystem::path& file) {
     if (j.contains("rewardVideoEarned") && j["rewardVideoEarned"].is_boolean()) rewardVideoEarned = j["rewardVideoEarned"].get<bool>();
     if (j.contains("rewardVideoSeconds") && j["rewardVideoSeconds"].is_number()) rewardVideoSeconds = j["rewardVideoSeconds"].get<double>();
     if (j.contains("albumRoot") && j["albumRoot"].is_string()) albumRoot = j["albumRoot"].get<std::string>();
+    if (j.contains("rewardVideos")) {
+        if (!j["rewardVideos"].is_object()) LogWarning("host: setting \"rewardVideos\" must be an object of placement keys");
+        else
+            for (auto& [key, entry] : j["rewardVideos"].items()) {
+                if (!entry.is_object()) {
+                    LogWarning("host: reward video \"" + key + "\" ignored: not an object");
+                    continue;
+                }
+                RewardVideoPlacement placement;
+                if (entry.contains("ready") && entry["ready"].is_boolean()) placement.ready = entry["ready"].get<bool>();
+                if (entry.contains("earned") && entry["earned"].is_boolean()) placement.earned = entry["earned"].get<bool>();
+                if (entry.contains("seconds") && entry["seconds"].is_number()) placement.seconds = entry["seconds"].get<double>();
+                if (key != "default") {
+                    rewardVideos[key] = placement;
+                    continue;
+                }
+                rewardVideoReady = placement.ready.value_or(rewardVideoReady);
+                rewardVideoEarned = placement.earned.value_or(rewardVideoEarned);
+                rewardVideoSeconds = placement.seconds.value_or(rewardVideoSeconds);
+            }
+    }
     if (j.contains("switches") && j["switches"].is_object()) {
         for (auto& [key, value] : j["switches"].items()) {
             try {
@@ -104,6 +126,25 @@ bool DesktopHostSettings::LoadFile(const std::filesystem::path& file) {
         }
     }
     return true;
+}
+
+bool DesktopHostSettings::RewardVideoReady(const std::string& key) const {
+    auto it = rewardVideos.find(key);
+    return it != rewardVideos.end() && it->second.ready ? *it->second.ready : rewardVideoReady;
+}
+
+bool DesktopHostSettings::RewardVideoEarned(const std::string& key) const {
+    auto it = rewardVideos.find(key);
+    return it != rewardVideos.end() && it->second.earned ? *it->second.earned : rewardVideoEarned;
+}
+
+double DesktopHostSettings::RewardVideoSeconds(const std::string& key) const {
+    auto it = rewardVideos.find(key);
+    return it != rewardVideos.end() && it->second.seconds ? *it->second.seconds : rewardVideoSeconds;
+}
+
+std::filesystem::path DesktopHostSettings::AlbumRoot() const {
+    return albumRoot.empty() ? Folders::Persistent() / "Album" : albumRoot;
 }
 
 DesktopHost::DesktopHost() = default;
@@ -135,6 +176,12 @@ void DesktopHost::android_callaction_void(int action, const std::optional<std::s
             LogWarning("host: a reward video is already playing; the request is ignored");
             break;
         }
+        if (!m_settings.RewardVideoReady(param.value_or(""))) {
+            // No video to show for this placement: closed at once, nothing earned, so nobody waits.
+            LogWarning("host: no reward video is ready for \"" + param.value_or("") + "\"");
+            PostCallback(0, param.value_or(""), kVideoClosed);
+            break;
+        }
         m_video = PlayingVideo{param.value_or(""), 0.0, false};
         break;
     default: break;
@@ -152,13 +199,12 @@ std::optional<std::string> DesktopHost::android_callaction_retstring(int action,
     const auto& s = m_settings;
     switch (action) {
     case kAlbumPath: {
-        if (s.albumRoot.empty()) return std::nullopt;
         std::string folder = param.value_or("");
         if (!IsPlainSegment(folder)) {
             LogError("host: album folder name refused: \"" + folder + "\"");
             return std::nullopt;
         }
-        auto dir = s.albumRoot / folder;
+        auto dir = s.AlbumRoot() / folder;
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec) {
@@ -169,7 +215,7 @@ std::optional<std::string> DesktopHost::android_callaction_retstring(int action,
     }
     case kAppVersion: return s.appVersion;
     case kDeviceType: return std::string("desktop");
-    case kVideoReady: return std::string(s.rewardVideoReady && !m_video ? "1" : "0");
+    case kVideoReady: return std::string(s.RewardVideoReady(param.value_or("")) && !m_video ? "1" : "0");
     case kBundleId: return s.bundleId;
     case kStoreName: return s.storeName;
     case kMoreGameEnabled: return std::string("1");
@@ -200,13 +246,13 @@ void DesktopHost::ad_android_call_action_void(int action, const std::optional<st
 
 void DesktopHost::Update(double dt) {
     if (!m_video) return;
-    double length = std::max(0.01, m_settings.rewardVideoSeconds);
+    double length = std::max(0.01, m_settings.RewardVideoSeconds(m_video->key));
     double before = m_video->elapsed;
     m_video->elapsed += dt;
     double now = m_video->elapsed;
     const std::string key = m_video->key;
     if (before < kStartAt * length && now >= kStartAt * length) PostCallback(1, key, kVideoStarted);
-    if (m_settings.rewardVideoEarned && !m_video->granted && now >= kGrantAt * length) {
+    if (m_settings.RewardVideoEarned(m_video->key) && !m_video->granted && now >= kGrantAt * length) {
         m_video->granted = true;
         PostCallback(1, key, kVideoGranted);
     }

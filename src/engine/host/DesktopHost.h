@@ -9,8 +9,23 @@
 
 namespace engine {
 
-// What the desktop answers in place of the phone. Loaded from a small JSON file; every key is
-// optional and a bad file keeps the defaults (with a log line).
+// How reward videos behave for one placement key (the item or gift the video unlocks); a member left
+// out takes the settings' default.
+struct RewardVideoPlacement {
+    std::optional<bool> ready;
+    std::optional<bool> earned;
+    std::optional<double> seconds;
+};
+
+// What the desktop answers in place of the phone. Loaded from a small JSON file (`petgame --host
+// FILE`); every key is optional and a bad file keeps the defaults (with a log line):
+//   {"channel": "GOOGLE_PLAY", "language": "english", "notchWidth": 0, "albumRoot": "/tmp/album",
+//    "switches": {"1104": "N"},
+//    "rewardVideos": {"default": {"ready": true, "earned": true, "seconds": 1.0},
+//                     "hat_3": {"ready": false}, "dress_3": {"earned": false}}}
+// (also "storeName", "bundleId", "deviceId", "countryCode", "deviceOsFullname", "deviceStyle",
+// "appVersion", "praiseRewardParams"; "rewardVideoReady", "rewardVideoEarned" and
+// "rewardVideoSeconds" set the default as well.)
 struct DesktopHostSettings {
     std::string channel = "GOOGLE_PLAY";  // answer to the channel-name question
     std::string language = "english";     // the channel's language: "english" or "chinese"
@@ -23,16 +38,27 @@ struct DesktopHostSettings {
     std::string appVersion = "1.0.0";
     std::string praiseRewardParams = R"({"ifButtShow":true,"buttCloseCountdown":3})";
     int notchWidth = 0;
+    // The default for every placement key.
     bool rewardVideoReady = true;
     bool rewardVideoEarned = true;   // the viewer watches to the end
     double rewardVideoSeconds = 1.0; // from start to close
-    std::filesystem::path albumRoot;  // empty: album saves are refused
+    // Placement key -> its own behaviour over the default.
+    std::map<std::string, RewardVideoPlacement> rewardVideos;
+    // Empty: the folder "Album" in the persistent (data) folder.
+    std::filesystem::path albumRoot;
     // Channel switches by question id ("Y", "N" or "O"); ids not listed answer "N".
     std::map<int, std::string> switches = {{1101, "Y"}, {1102, "Y"}, {1103, "Y"}, {1104, "Y"}, {1106, "Y"},
                                            {1108, "Y"}, {1301, "N"}, {1302, "Y"}, {1303, "N"}, {1501, "N"}};
 
     // Overlays the keys present in the file; false (and a log line) when it cannot be read.
     bool LoadFile(const std::filesystem::path& file);
+
+    // The answers for one placement key: its own entry, else the default.
+    bool RewardVideoReady(const std::string& key) const;
+    bool RewardVideoEarned(const std::string& key) const;
+    double RewardVideoSeconds(const std::string& key) const;
+    // Where album folders are made: albumRoot, or "Album" in the persistent folder.
+    std::filesystem::path AlbumRoot() const;
 };
 
 // One request as the game made it, for tests of the packing of every operation.

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -15,6 +16,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text) {
     std::istringstream in(text);
     std::string raw;
     int number = 0;
+    std::int64_t lastInBlock = 0; // the latest frame since the last wait
     while (std::getline(in, raw)) {
         ++number;
         auto hash = raw.find('#');
@@ -38,6 +40,23 @@ std::optional<InputScript> InputScript::Parse(const std::string& text) {
         if (!(line >> verb)) return bad("no event");
         InputEvent e;
         float x = 0, y = 0;
+        using Kind = Line::Kind;
+        const Kind app = verb == "focuslost" ? Kind::FocusLost : verb == "focusgained" ? Kind::FocusGained
+                       : verb == "pause"     ? Kind::Pause      : verb == "resume"      ? Kind::Resume
+                       : verb == "wait"      ? Kind::Wait       : Kind::Input;
+        if (app == Kind::Wait) {
+            double seconds = 0;
+            if (!(line >> seconds) || !(seconds >= 0)) return bad("needs the seconds to wait (0 or more)");
+            if (frame < lastInBlock) return bad("a wait comes after the lines before it (frame " + std::to_string(lastInBlock) + ")");
+            script.Add(Line{frame, {}, Kind::Wait, seconds});
+            lastInBlock = 0;
+            continue;
+        }
+        lastInBlock = std::max(lastInBlock, frame);
+        if (app != Kind::Input) {
+            script.Add(Line{frame, {}, app, 0});
+            continue;
+        }
         if (verb == "down" || verb == "up" || verb == "move") {
             if (!(line >> x >> y)) return bad("needs x and y");
             e.kind = verb == "down" ? InputEvent::Kind::MouseDown : verb == "up" ? InputEvent::Kind::MouseUp : InputEvent::Kind::MouseMove;
@@ -124,9 +143,25 @@ std::string InputScript::Format(std::int64_t frame, const InputEvent& e) {
     return out.str();
 }
 
+std::string InputScript::Format(const Line& line) {
+    switch (line.kind) {
+    case Line::Kind::Input: return Format(line.frame, line.event);
+    case Line::Kind::FocusLost: return std::to_string(line.frame) + " focuslost";
+    case Line::Kind::FocusGained: return std::to_string(line.frame) + " focusgained";
+    case Line::Kind::Pause: return std::to_string(line.frame) + " pause";
+    case Line::Kind::Resume: return std::to_string(line.frame) + " resume";
+    case Line::Kind::Wait: {
+        std::ostringstream out;
+        out << line.frame << " wait " << line.seconds;
+        return out.str();
+    }
+    }
+    return {};
+}
+
 std::string InputScript::ToText() const {
     std::string text;
-    for (const auto& l : m_lines) text += Format(l.frame, l.event) + "\n";
+    for (const auto& l : m_lines) text += Format(l) + "\n";
     return text;
 }
 
@@ -136,12 +171,46 @@ std::int64_t InputScript::LastFrame() const {
     return last;
 }
 
-void InputScript::Attach(InputSystem& input) const {
+void InputScript::Attach(InputSystem& input, ApplicationNotices notices) const {
+    // Where the replay stands: the first line of the running block, the frame its frames count from,
+    // and the end of a wait under way.
+    struct Replay {
+        std::size_t blockStart = 0;
+        std::int64_t blockOrigin = 0;
+        bool waiting = false;
+        double waitEnds = 0;
+    };
     auto lines = m_lines;
-    input.SetFeeder([lines](InputSystem& system) {
-        std::int64_t now = Time::frameCount();
-        for (const auto& l : lines)
-            if (l.frame == now) system.Queue(l.event);
+    auto replay = std::make_shared<Replay>();
+    input.SetFeeder([lines, replay, notices](InputSystem& system) {
+        Replay& r = *replay;
+        const std::int64_t now = Time::frameCount();
+        if (r.waiting) {
+            // A hair of slack: the frame clock is kept in floats.
+            if (double(Time::unscaledTime()) + 1e-4 < r.waitEnds) return;
+            r.waiting = false;
+            r.blockOrigin = now - 1; // the first frame after the wait is frame 1 again
+        }
+        const std::int64_t frame = now - r.blockOrigin;
+        for (std::size_t i = r.blockStart; i < lines.size(); ++i) {
+            const Line& l = lines[i];
+            if (l.kind == Line::Kind::Wait) {
+                if (l.frame != frame) break;
+                r.waiting = true;
+                r.waitEnds = double(Time::unscaledTime()) + l.seconds;
+                r.blockStart = i + 1;
+                break;
+            }
+            if (l.frame != frame) continue;
+            switch (l.kind) {
+            case Line::Kind::Input: system.Queue(l.event); break;
+            case Line::Kind::FocusLost: if (notices.focus) notices.focus(false); break;
+            case Line::Kind::FocusGained: if (notices.focus) notices.focus(true); break;
+            case Line::Kind::Pause: if (notices.pause) notices.pause(true); break;
+            case Line::Kind::Resume: if (notices.pause) notices.pause(false); break;
+            case Line::Kind::Wait: break;
+            }
+        }
     });
 }
 

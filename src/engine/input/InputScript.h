@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,13 +24,29 @@ class InputSystem;
 //   <frame> key <Name> / keyup <Name>  (Escape, Menu, Space, Return, ...)
 //   <frame> scroll <dx> <dy>
 //   <frame> text <typed characters>    (the rest of the line; no "#")
+//   <frame> focuslost / focusgained    the application loses or regains the focus
+//   <frame> pause / resume             the application goes to the background and comes back
+//   <frame> wait <seconds>             the script holds for that long (unscaled time); the frames
+//                                      of the lines after it count again from 1, the first frame
+//                                      after the wait
 // Frames count from 1 (the engine's first frame); positions are screen pixels from the bottom left.
-// The same events at the same frames give the same run, so scripts drive headless tests and demos.
+// Lines before a wait may not come after its frame. The same events at the same frames give the same
+// run, so scripts drive headless tests and demos.
 class InputScript {
 public:
     struct Line {
+        enum class Kind { Input, FocusLost, FocusGained, Pause, Resume, Wait };
         std::int64_t frame = 0;
         InputEvent event;
+        Kind kind = Kind::Input;
+        double seconds = 0; // of a wait
+    };
+
+    // Where the application lines go: the engine's focus and pause notices (and, for pause, the
+    // host's background notice); either may be empty.
+    struct ApplicationNotices {
+        std::function<void(bool focused)> focus;
+        std::function<void(bool paused)> pause;
     };
 
     // None, with a log line naming the line number, when any line is malformed.
@@ -37,14 +54,17 @@ public:
     static std::optional<InputScript> Load(const std::filesystem::path& file);
     // One line of the format above.
     static std::string Format(std::int64_t frame, const InputEvent& event);
+    static std::string Format(const Line& line);
 
     void Add(std::int64_t frame, const InputEvent& event) { m_lines.push_back({frame, event}); }
+    void Add(const Line& line) { m_lines.push_back(line); }
     const std::vector<Line>& Lines() const { return m_lines; }
     std::string ToText() const;
     std::int64_t LastFrame() const;
 
-    // Feeds the script into the input system frame by frame (replacing any earlier feeder).
-    void Attach(InputSystem& input) const;
+    // Feeds the script into the input system frame by frame (replacing any earlier feeder); the
+    // application lines go to `notices`.
+    void Attach(InputSystem& input, ApplicationNotices notices = {}) const;
 
 private:
     std::vector<Line> m_lines;

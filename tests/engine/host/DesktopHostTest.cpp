@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Folders.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -103,8 +104,12 @@ TEST(DesktopHost, AlbumFolderStaysInsideTheAlbumRoot) {
     EXPECT_TRUE(std::filesystem::is_directory(*folder));
     for (const char* bad : {"../escape", "/etc", "a/b", "..", ""})
         EXPECT_EQ(host.android_callaction_retstring(5, bad), std::nullopt) << bad;
-    DesktopHost noAlbum;
-    EXPECT_EQ(noAlbum.android_callaction_retstring(5, "PetHouse"), std::nullopt);
+    // Without a root of its own the album lies in the data folder.
+    Folders::SetPersistent(dir / "data");
+    DesktopHost inData;
+    EXPECT_EQ(inData.android_callaction_retstring(5, "PetHouse"), (dir / "data/Album/PetHouse").generic_string());
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "data/Album/PetHouse"));
+    Folders::ResetToDefaults();
 }
 
 TEST(DesktopHostSettings, FileOverlaysGoodKeysAndSkipsBadOnes) {
@@ -130,6 +135,39 @@ TEST(HostLayer, BackgroundNoticesQueueUnderTheirMethodNames) {
     host.NotifyBackground(true);
     host.NotifyBackground(false);
     EXPECT_EQ(Texts(host), (std::vector<std::string>{"ApplicationDidEnterBackground", "ApplicationWillEnterForeground"}));
+}
+
+TEST(DesktopHost, RewardVideosAnswerPerPlacementKeyOverTheDefault) {
+    DesktopHostSettings s;
+    s.rewardVideos["hat_3"] = {.ready = false};
+    s.rewardVideos["dress_3"] = {.earned = false, .seconds = 2.0};
+    DesktopHost host(s);
+    EXPECT_EQ(host.android_callaction_retstring(52, "neck_2"), "1") << "a key without an entry takes the default";
+    EXPECT_EQ(host.android_callaction_retstring(52, "hat_3"), "0");
+    EXPECT_EQ(host.android_callaction_retstring(52, "dress_3"), "1");
+    // Asked to play one that is not ready, the stand-in closes it at once with nothing earned.
+    host.android_callaction_void(51, "hat_3");
+    EXPECT_FALSE(host.IsPlayingVideo());
+    EXPECT_EQ(Texts(host), (std::vector<std::string>{"0#$#hat_3#$#55"}));
+    host.android_callaction_void(51, "dress_3");
+    host.Update(1.5);
+    EXPECT_TRUE(host.IsPlayingVideo()) << "its own length";
+    host.Update(0.6);
+    EXPECT_EQ(Texts(host), (std::vector<std::string>{"1#$#dress_3#$#54", "0#$#dress_3#$#55"}));
+}
+
+TEST(DesktopHostSettings, RewardVideosAndTheirDefaultComeFromTheFile) {
+    testsupport::TempDir dir;
+    std::ofstream(dir / "host.json") << R"({"rewardVideos": {"default": {"ready": false, "seconds": 3},
+        "hat_3": {"ready": true}, "dress_3": {"earned": false}, "bad": 4}})";
+    DesktopHostSettings s;
+    EXPECT_TRUE(s.LoadFile(dir / "host.json"));
+    EXPECT_FALSE(s.RewardVideoReady("neck_2"));
+    EXPECT_TRUE(s.RewardVideoReady("hat_3"));
+    EXPECT_DOUBLE_EQ(s.RewardVideoSeconds("hat_3"), 3.0) << "what an entry leaves out is the default's";
+    EXPECT_FALSE(s.RewardVideoEarned("dress_3"));
+    EXPECT_TRUE(s.RewardVideoEarned("hat_3"));
+    EXPECT_FALSE(s.rewardVideos.count("bad"));
 }
 
 } // namespace

@@ -6,7 +6,13 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "engine/core/Time.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
@@ -190,6 +196,55 @@ TEST(InputScriptParse, MalformedLinesAreRefusedWithTheirNumber) {
     Log::SetStderrEnabled(true);
     ASSERT_FALSE(seen.empty());
     EXPECT_NE(seen[0].find("line 2"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Records the application notices a component sees, with the frame each arrived in.
+class Lifecycle : public Component {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    void OnApplicationFocus(bool focused) override { seen.push_back(std::to_string(Time::frameCount()) + (focused ? " focus" : " blur")); }
+    void OnApplicationPause(bool paused) override { seen.push_back(std::to_string(Time::frameCount()) + (paused ? " pause" : " resume")); }
+};
+
+TEST_F(InputFrames, ApplicationLinesReachTheEnginesNoticesAndWaitsHoldTheScriptForSeconds) {
+    auto script = InputScript::Parse(
+        "2 focuslost\n2 pause\n2 wait 0.5  # half a second in the background\n"
+        "1 resume\n1 focusgained\n3 down 5 5\n3 wait 0\n1 up 5 5\n");
+    ASSERT_TRUE(script);
+    EXPECT_EQ(InputScript::Parse(script->ToText())->ToText(), script->ToText());
+    auto* watcher = GameObject::Create("watcher")->AddComponent<Lifecycle>();
+    std::vector<bool> background;
+    script->Attach(input(), {[this](bool focused) { engine().SendApplicationFocus(focused); },
+                             [this, &background](bool paused) {
+                                 engine().SendApplicationPause(paused);
+                                 background.push_back(paused);
+                             }});
+    std::vector<std::int64_t> downAt, upAt;
+    for (int i = 0; i < 40; ++i) {
+        Step();
+        if (Input::GetMouseButtonDown(0)) downAt.push_back(Time::frameCount());
+        if (Input::GetMouseButtonUp(0)) upAt.push_back(Time::frameCount());
+    }
+    // 30 frames of 1/60 s hold the script from frame 2; it goes on at frame 32.
+    EXPECT_EQ(watcher->seen, (std::vector<std::string>{"2 blur", "2 pause", "32 resume", "32 focus"}));
+    EXPECT_EQ(background, (std::vector<bool>{true, false}));
+    EXPECT_EQ(downAt, (std::vector<std::int64_t>{34}));
+    EXPECT_EQ(upAt, (std::vector<std::int64_t>{35})) << "a wait of 0 ends at the next frame";
+}
+
+TEST(InputScriptParse, WaitsNeedSecondsAndComeAfterTheLinesBeforeThem) {
+    Log::SetStderrEnabled(false);
+    EXPECT_FALSE(InputScript::Parse("1 wait\n"));
+    EXPECT_FALSE(InputScript::Parse("1 wait -2\n"));
+    EXPECT_FALSE(InputScript::Parse("5 down 1 1\n3 wait 1\n"));
+    EXPECT_TRUE(InputScript::Parse("5 down 1 1\n5 wait 1.5\n2 down 1 1\n"));
+    Log::SetStderrEnabled(true);
 }
 
 } // namespace
