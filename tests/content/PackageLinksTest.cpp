@@ -159,6 +159,11 @@ TEST_F(PackageLinksTest, PackageScenesLinkIntoTheirPackageAndMissingLinksFallBac
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->GetPixel32(0, 0), engine::Color32(255, 0, 0, 255));
 
+    // Every lookup lower-cases the path once, the retrying load too.
+    EXPECT_EQ(AssetBundleSubGameManager::Instance()->TryLoadAsset<engine::ObjectTemplate>("Assets/Game/pet/Prefabs/EggHouse"),
+              ResourcesManager::LoadByRelativePath<engine::ObjectTemplate>("Prefabs/EggHouse"));
+    EXPECT_TRUE(AssetBundleSubGameManager::Instance()->HasAsset("Assets/Game/pet/Rig/Egg.json"));
+
     // A link the package lacks is asked of the built-in resources, which say it is missing.
     failOnErrorLogs = false;
     auto lost = ResourcesManager::LoadByRelativePath<engine::ObjectTemplate>("Prefabs/Lost");

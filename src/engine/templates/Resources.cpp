@@ -1,6 +1,7 @@
 #include "engine/templates/Resources.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -28,16 +29,17 @@ struct CacheEntry {
 
 // An asset from elsewhere, known by path while someone holds it.
 struct NamedEntry {
-    std::type_index type;
-    std::string path;
     std::weak_ptr<void> asset;
     const void* raw;
 };
+using NamedKey = std::pair<std::type_index, std::string>;
 
 struct State {
     std::vector<LoaderEntry> loaders;
     std::vector<CacheEntry> cache;
-    std::vector<NamedEntry> named;
+    // Looked up once per link, so by key; a package may name thousands of pictures.
+    std::map<NamedKey, NamedEntry> named;
+    std::size_t namedPruneAt = 256;
     std::set<std::pair<std::type_index, std::string>> reportedMissing;
     bool defaultsAdded = false;
 };
@@ -162,8 +164,8 @@ std::string Resources::PathOf(const void* asset) {
     if (!asset) return {};
     for (auto& e : GetState().cache)
         if (e.asset.get() == asset) return e.path;
-    for (auto& e : GetState().named)
-        if (e.raw == asset && !e.asset.expired()) return e.path;
+    for (auto& [key, e] : GetState().named)
+        if (e.raw == asset && !e.asset.expired()) return key.second;
     return {};
 }
 
@@ -187,9 +189,13 @@ std::shared_ptr<const AssetSource> Resources::CurrentSource() { return t_source;
 
 void Resources::Name(std::type_index type, const std::string& path, const std::shared_ptr<void>& asset) {
     if (!asset || path.empty()) return;
-    auto& named = GetState().named;
-    std::erase_if(named, [&](const NamedEntry& e) { return e.asset.expired() || (e.type == type && e.path == path); });
-    named.push_back(NamedEntry{type, path, asset, asset.get()});
+    State& s = GetState();
+    s.named[NamedKey{type, path}] = NamedEntry{asset, asset.get()};
+    // Forget what nobody holds any more, now and then rather than on every call.
+    if (s.named.size() >= s.namedPruneAt) {
+        std::erase_if(s.named, [](const auto& entry) { return entry.second.asset.expired(); });
+        s.namedPruneAt = std::max<std::size_t>(256, 2 * s.named.size());
+    }
 }
 
 namespace {
@@ -197,9 +203,8 @@ namespace {
 std::shared_ptr<void> FindOutside(std::type_index type, const std::string& path) {
     if (t_source)
         if (auto found = t_source->Find(type, path)) return found;
-    for (auto& e : GetState().named)
-        if (e.type == type && e.path == path)
-            if (auto held = e.asset.lock()) return held;
+    auto& named = GetState().named;
+    if (auto it = named.find(NamedKey{type, path}); it != named.end()) return it->second.asset.lock();
     return nullptr;
 }
 } // namespace
