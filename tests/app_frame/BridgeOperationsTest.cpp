@@ -156,9 +156,11 @@ TEST_F(Operations, AlbumSaveTellsTheHostOnlyAfterTheWrite) {
     engine::Texture2D texture(4, 4);
     host->ClearCalls();
     failOnErrorLogs = false;
-    EXPECT_FALSE(bridge.SaveTextureToSystemAlbum(texture, "PetHouse")) << "no album root: nothing saved";
+    host->Settings().album = false;
+    EXPECT_FALSE(bridge.SaveTextureToSystemAlbum(texture, "PetHouse")) << "no album folder: nothing saved";
     EXPECT_EQ(host->Calls().size(), 1u);
 
+    host->Settings().album = true;
     host->Settings().albumRoot = dir.Path();
     host->ClearCalls();
     ASSERT_TRUE(bridge.SaveTextureToSystemAlbum(texture, "PetHouse"));

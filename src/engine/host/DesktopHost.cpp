@@ -92,6 +92,7 @@ bool DesktopHostSettings::LoadFile(const std::filesystem::path& file) {
     if (j.contains("rewardVideoEarned") && j["rewardVideoEarned"].is_boolean()) rewardVideoEarned = j["rewardVideoEarned"].get<bool>();
     if (j.contains("rewardVideoSeconds") && j["rewardVideoSeconds"].is_number()) rewardVideoSeconds = j["rewardVideoSeconds"].get<double>();
     if (j.contains("albumRoot") && j["albumRoot"].is_string()) albumRoot = j["albumRoot"].get<std::string>();
+    if (j.contains("album") && j["album"].is_boolean()) album = j["album"].get<bool>();
     if (j.contains("rewardVideos")) {
         if (!j["rewardVideos"].is_object()) LogWarning("host: setting \"rewardVideos\" must be an object of placement keys");
         else
@@ -199,6 +200,7 @@ std::optional<std::string> DesktopHost::android_callaction_retstring(int action,
     const auto& s = m_settings;
     switch (action) {
     case kAlbumPath: {
+        if (!s.album) return std::nullopt;
         std::string folder = param.value_or("");
         if (!IsPlainSegment(folder)) {
             LogError("host: album folder name refused: \"" + folder + "\"");

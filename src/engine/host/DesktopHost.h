@@ -20,7 +20,7 @@ struct RewardVideoPlacement {
 // What the desktop answers in place of the phone. Loaded from a small JSON file (`petgame --host
 // FILE`); every key is optional and a bad file keeps the defaults (with a log line):
 //   {"channel": "GOOGLE_PLAY", "language": "english", "notchWidth": 0, "albumRoot": "/tmp/album",
-//    "switches": {"1104": "N"},
+//    "album": true, "switches": {"1104": "N"},
 //    "rewardVideos": {"default": {"ready": true, "earned": true, "seconds": 1.0},
 //                     "hat_3": {"ready": false}, "dress_3": {"earned": false}}}
 // (also "storeName", "bundleId", "deviceId", "countryCode", "deviceOsFullname", "deviceStyle",
@@ -44,8 +44,11 @@ struct DesktopHostSettings {
     double rewardVideoSeconds = 1.0; // from start to close
     // Placement key -> its own behaviour over the default.
     std::map<std::string, RewardVideoPlacement> rewardVideos;
-    // Empty: the folder "Album" in the persistent (data) folder.
+    // Where saved pictures go; empty: the folder "Album" in the persistent (data) folder.
     std::filesystem::path albumRoot;
+    // False: the host names no album folder, so album saves are refused (a phone without the
+    // permission).
+    bool album = true;
     // Channel switches by question id ("Y", "N" or "O"); ids not listed answer "N".
     std::map<int, std::string> switches = {{1101, "Y"}, {1102, "Y"}, {1103, "Y"}, {1104, "Y"}, {1106, "Y"},
                                            {1108, "Y"}, {1301, "N"}, {1302, "Y"}, {1303, "N"}, {1501, "N"}};

@@ -109,6 +109,8 @@ TEST(DesktopHost, AlbumFolderStaysInsideTheAlbumRoot) {
     DesktopHost inData;
     EXPECT_EQ(inData.android_callaction_retstring(5, "PetHouse"), (dir / "data/Album/PetHouse").generic_string());
     EXPECT_TRUE(std::filesystem::is_directory(dir / "data/Album/PetHouse"));
+    inData.Settings().album = false;
+    EXPECT_EQ(inData.android_callaction_retstring(5, "PetHouse"), std::nullopt) << "a host without an album";
     Folders::ResetToDefaults();
 }
 
