@@ -62,7 +62,8 @@ std::shared_ptr<void> Erase(std::shared_ptr<T> object) {
 std::map<std::type_index, BundleAssetDecoders::Entry>& BundleAssetDecoders::Table() {
     static std::map<std::type_index, Entry> table = [] {
         std::map<std::type_index, Entry> t;
-        const std::vector<std::string> pictures{".png", ".jpg", ".jpeg", ".png.bytes", ".jpg.bytes"};
+        // A picture shipped as bytes is listed under its own name with ".bytes" after it.
+        const std::vector<std::string> pictures{".bytes", ".png", ".jpg", ".jpeg", ".png.bytes", ".jpg.bytes"};
         t[typeid(engine::TextAsset)] = {{"TextAsset"}, {".txt", ".json", ".bytes"}, [](const engine::Bytes& b, const std::string& n) {
                                             return Erase(std::make_shared<engine::TextAsset>(
                                                 engine::TextAsset{BaseName(n), std::string(b.begin(), b.end())}));
@@ -78,7 +79,7 @@ std::map<std::type_index, BundleAssetDecoders::Entry>& BundleAssetDecoders::Tabl
                                         [](const engine::Bytes& b, const std::string& n) { return Erase(DecodeTexture(b, n)); }};
         t[typeid(engine::Texture)] = {{"Texture2D", "TextAsset"}, pictures,
                                       [](const engine::Bytes& b, const std::string& n) { return Erase(DecodeTexture(b, n)); }};
-        t[typeid(engine::Sprite)] = {{"Sprite", "Texture2D"}, pictures, [](const engine::Bytes& b, const std::string& n) {
+        t[typeid(engine::Sprite)] = {{"Sprite", "Texture2D", "TextAsset"}, pictures, [](const engine::Bytes& b, const std::string& n) {
                                          auto texture = DecodeTexture(b, n);
                                          if (!texture) return std::shared_ptr<void>();
                                          auto sprite = engine::Sprite::Create(

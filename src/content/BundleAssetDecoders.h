@@ -3,8 +3,8 @@
 // decoder, the bundle type names it accepts and the extensions a link may leave out:
 //   ObjectTemplate     "GameObject" (templates, particle effects among them), ".prefab"
 //   TextAsset          "TextAsset" (texts and the bytes of binary images)
-//   Texture2D, Texture "Texture2D" (and "TextAsset" for ".bytes" images), PNG or JPEG, ".png" ".jpg"
-//   Sprite             "Sprite"/"Texture2D", the whole picture
+//   Texture2D, Texture "Texture2D" (and "TextAsset" for ".bytes" images), PNG or JPEG, ".bytes" ".png" ".jpg"
+//   Sprite             "Sprite"/"Texture2D" (and "TextAsset" for ".bytes" images), the whole picture
 //   AudioClip          "AudioClip", WAV or Ogg Vorbis, ".wav" ".ogg"
 //   DynamicAssetData   "ScriptableObject" (and "TextAsset"), the dynamic image descriptions (atlases
 //                      of named sprites)

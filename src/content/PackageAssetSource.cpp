@@ -28,7 +28,8 @@ std::shared_ptr<void> FindInPackage(M* manager, std::type_index type, const std:
     // The manifest's own extension rules, without its complaint about binary images: a link that
     // is not there is answered by the next place.
     const auto& table = manager->ResourcesManifest->Data->AssetTable;
-    for (const std::string& candidate : {path, path + ".prefab", path + ".png", path + ".json", path + ".mat", path + ".atlas.json"}) {
+    for (const std::string& candidate : {path, path + ".bytes", path + ".prefab", path + ".png", path + ".png.bytes", path + ".json",
+                                         path + ".mat", path + ".atlas.json"}) {
         auto it = table.find(candidate);
         if (it == table.end()) continue;
         for (const auto& name : it->second)

@@ -62,7 +62,8 @@ protected:
                  R"({"name": "Lost", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "Assets/Game/pet/None.png"}}]})"},
                 {"assets/game/pet/rig/egg.json", "SkeletonDataAsset", kSkeleton},
                 {"assets/game/pet/rig/egg.atlas.json", "Atlas", kAtlas},
-                {"assets/game/pet/rig/egg.png", "Texture2D", Png(16, 8, engine::Color::red())}},
+                // As the content tool ships atlas pages: the picture's bytes under its name + ".bytes".
+                {"assets/game/pet/rig/egg.png.bytes", "TextAsset", Png(16, 8, engine::Color::red())}},
                {"mainapp/common_ab"},
                {{"Main", R"({"roots": [{"name": "Floor", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "assets/game/pet/rig/egg.png"}}]}]})"}}},
               {"pet/looks_ab",
