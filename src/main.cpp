@@ -66,10 +66,8 @@ constexpr const char* kUsage =
     "                     has loaded and one second more; a window runs until closed)\n"
     "  --data DIR         the persistent folder (default: $XDG_DATA_HOME/petgame, ~/.local/share/petgame)\n"
     "  --screenshot FILE  write the last frame as PNG\n"
-    "  --script FILE      replay frame-stamped input from a script (format: src/engine/input/InputScript.h)
-"
-    "  --host FILE        the desktop host's answers (JSON settings: src/engine/host/DesktopHost.h)
-"
+    "  --script FILE      replay frame-stamped input from a script (format: src/engine/input/InputScript.h)\n"
+    "  --host FILE        the desktop host's answers (JSON settings: src/engine/host/DesktopHost.h)\n"
     "  --editor           behave as inside the engine's editor\n"
     "  --log-level L      lowest level on standard error: log, warning, error, exception or none\n"
     "  --demo             show the engine's demo scene instead of starting the game\n"

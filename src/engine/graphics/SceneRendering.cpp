@@ -115,9 +115,9 @@ void SceneRendering::RenderFrame() {
     Shader::SetGlobalVector("_Time", {t / 20.0f, t, 2.0f * t, 3.0f * t});
     // Every drawing camera's object hears that it is about to draw, in the cameras' depth order,
     // before the draw list is made: what the hooks change shows in this frame.
-    std::vector<Camera*> cameras = Cameras();
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    std::vector<ComponentHandle<Camera>> drawing(cameras.begin(), cameras.end());
+    std::vector<Camera*> inOrder = Cameras();
+    std::stable_sort(inOrder.begin(), inOrder.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::vector<ComponentHandle<Camera>> drawing(inOrder.begin(), inOrder.end());
     for (const auto& h : drawing)
         if (Camera* c = h.Get(); c && c->isActiveAndEnabled()) Engine::Current().SendPreRender(*c->gameObject());
     Collect();
