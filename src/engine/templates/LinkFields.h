@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <type_traits>
 
 #include "engine/json/FieldReflection.h"
 #include "engine/scene/GameObject.h"
@@ -37,7 +38,12 @@ Json WriteComponentLink(const Component* target);
 bool ReadComponentLink(const Json& in, ComponentMatch matches, Component*& out);
 template <class T>
 bool IsComponentOf(const Component& c) {
-    return dynamic_cast<const T*>(&c) != nullptr;
+    // Every component is a Component (and the compiler warns about a cast that cannot fail).
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return true;
+    } else {
+        return dynamic_cast<const T*>(&c) != nullptr;
+    }
 }
 } // namespace detail
 
