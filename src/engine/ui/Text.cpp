@@ -5,6 +5,25 @@
 
 namespace engine {
 
+struct Text::Layout {
+    std::string text;
+    TextSettings settings;  // the font as resolved (never null)
+    Rect rect;
+    unsigned atlasVersion = 0;
+    bool built = false;
+    TextMesh mesh;
+
+    bool Matches(const std::string& t, const TextSettings& s, const Rect& r) const {
+        const TextSettings& o = settings;
+        return built && atlasVersion == Font::GlyphAtlasVersion() && rect == r && o.font == s.font &&
+               o.fontSize == s.fontSize && o.bold == s.bold && o.color == s.color && o.alignment == s.alignment &&
+               o.richText == s.richText && o.horizontalOverflow == s.horizontalOverflow &&
+               o.verticalOverflow == s.verticalOverflow && o.lineSpacing == s.lineSpacing &&
+               o.resizeTextForBestFit == s.resizeTextForBestFit && o.resizeTextMinSize == s.resizeTextMinSize &&
+               o.resizeTextMaxSize == s.resizeTextMaxSize && text == t;
+    }
+};
+
 void Text::SetFont(const std::string& name) {
     if (auto f = Font::Load(name)) font = std::move(f);
 }
@@ -45,9 +64,23 @@ void Text::SetNativeSize() {
 void Text::PopulateDraw(DrawList& list, const DrawSettings& settings, Color tint) const {
     RectTransform* rt = rectTransform();
     if (!rt || text.empty()) return;
-    TextMesh mesh = TextGenerator::Generate(text, Settings(tint), rt->rect());
-    if (mesh.indices.empty()) return;
-    AddText(list, mesh, rt->localToWorldMatrix(), settings);
+    TextSettings s = Settings(tint);
+    if (!s.font) s.font = Font::Default();
+    const Rect rect = rt->rect();
+    if (!m_layout) m_layout = std::make_shared<Layout>();
+    Layout& L = *m_layout;
+    // Laying text out is most of a label's cost; the same label in the same rect draws the same quads.
+    if (!L.Matches(text, s, rect)) {
+        L.mesh = TextGenerator::Generate(text, s, rect);
+        L.text = text;
+        L.settings = std::move(s);
+        L.rect = rect;
+        // Generating may fill the atlas and start it over; what counts is the version the mesh uses.
+        L.atlasVersion = L.mesh.indices.empty() ? Font::GlyphAtlasVersion() : L.mesh.atlasVersion;
+        L.built = true;
+    }
+    if (L.mesh.indices.empty()) return;
+    AddText(list, L.mesh, rt->localToWorldMatrix(), settings);
 }
 
 } // namespace engine

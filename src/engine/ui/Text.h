@@ -13,7 +13,8 @@ class FieldTable;
 class Font;
 
 // A UI text: size, colour, alignment, word wrap, rich text (<b>, <size=n>, <color=...>), best fit
-// and CJK through the font fallbacks. Laid out in its rectangle when the canvas draws. Main thread.
+// and CJK through the font fallbacks. Laid out in its rectangle when the canvas draws; the layout is
+// kept until the text, a setting, the colour, the rect or the glyph atlas changes. Main thread.
 class Text : public Graphic, public ILayoutElement {
 public:
     static const FieldTable& Fields();  // what templates name
@@ -44,7 +45,10 @@ public:
     void PopulateDraw(DrawList& list, const DrawSettings& settings, Color tint) const override;
 
 private:
+    struct Layout;
     TextSettings Settings(Color tint) const;
+
+    mutable std::shared_ptr<Layout> m_layout;  // the last layout and what it was made from
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // A room-like frame at 1280 x 720: 300 sprites, 30 skeleton-like meshes of 200 triangles, and two
 // canvases with 80 sliced widgets and their labels. The same draw list goes through our GL renderer
-// on llvmpipe and, as the baseline, through SDL2's software renderer.
+// on llvmpipe and, as the baseline, through SDL2's software renderer. Beside it, the cost of 80 UI
+// labels (Text components) as a frame collects them.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -9,7 +10,11 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <string>
+#include <vector>
 
+#include "engine/core/Time.h"
+#include "engine/graphics/SceneRendering.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -17,7 +22,12 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/text/Font.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
 #include "engine/text/TextGenerator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 using namespace engine;
 
@@ -217,5 +227,41 @@ void BM_RoomFrameSdlSoftware(benchmark::State& state) {
     SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_RoomFrameSdlSoftware)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// 80 labels on a screen canvas, collected as a frame draws them. Argument 0: the labels stay as they are
+// (each keeps its layout); 1: every label's text changes every frame, so each is laid out again, as every
+// label was before the layout was kept.
+void BM_UiLabelsCollect(benchmark::State& state) {
+    ManualFrameClock clock;
+    Engine engine(clock);
+    auto* canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
+    std::vector<Text*> labels;
+    for (int i = 0; i < 80; ++i) {
+        auto* rt = GameObject::Create("Label", canvas->gameObject())->AddComponent<RectTransform>();
+        rt->SetSizeDelta({120, 40});
+        auto* text = rt->gameObject()->AddComponent<Text>();
+        text->text = "Item " + std::to_string(i) + " 宠物";
+        text->fontSize = 18;
+        text->alignment = TextAnchor::MiddleCenter;
+        labels.push_back(text);
+    }
+    clock.Set(1000000 / 60);
+    engine.Frame();
+    SceneRendering& rendering = engine.Module<SceneRendering>();
+    const bool changing = state.range(0) != 0;
+    int frame = 0;
+    for (auto _ : state) {
+        if (changing) {
+            ++frame;
+            for (std::size_t i = 0; i < labels.size(); ++i)
+                labels[i]->text = "Item " + std::to_string(i) + (frame % 2 ? " 宠物" : " 宠物!");
+        }
+        rendering.Collect();
+        benchmark::DoNotOptimize(rendering.List().Items().size());
+    }
+    state.counters["items"] = double(rendering.List().Items().size());
+    engine.Shutdown();
+}
+BENCHMARK(BM_UiLabelsCollect)->ArgName("changing")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

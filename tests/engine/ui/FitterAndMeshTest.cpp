@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/Device.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -94,6 +97,44 @@ TEST_F(FitterAndMeshTest, FittersTakeTheContentsSizeAlongTheirAnchors) {
     labelFit->verticalFit = ContentSizeFitter::FitMode::MinSize;
     Step();
     EXPECT_FLOAT_EQ(label->rect().height, 0);
+}
+
+TEST_F(FitterAndMeshTest, ALabelKeepsItsLayoutUntilWhatItShowsChanges) {
+    RectTransform* rt = Rect("Label", {200, 40});
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    text->text = "Feed";
+    text->fontSize = 20;
+    text->alignment = TextAnchor::MiddleLeft;
+    // What a draw of the label puts in the list: its quads' corners and colours.
+    auto draw = [&] {
+        DrawList list;
+        text->PopulateDraw(list, DrawSettings{}, Color::white());
+        std::vector<std::pair<Vector3, Color32>> drawn;
+        for (const Vertex& v : list.Vertices()) drawn.emplace_back(v.position, v.color);
+        return drawn;
+    };
+    auto last = draw();
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(draw(), last) << "the same label draws the same quads";
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"text", [&] { text->text = "Feed the cat"; }},
+        {"size", [&] { text->fontSize = 30; }},
+        {"rect", [&] { rt->SetSizeDelta({300, 40}); }},
+        {"alignment", [&] { text->alignment = TextAnchor::MiddleRight; }},
+        {"colour", [&] { text->color = Color(1, 0, 0, 1); }},
+        {"bold", [&] { text->bold = true; }},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        auto now = draw();
+        EXPECT_NE(now, last) << "a stale layout after a change of " << change.what;
+        EXPECT_EQ(draw(), now) << change.what;
+        last = std::move(now);
+    }
 }
 
 TEST_F(FitterAndMeshTest, RoundedImageMeshCountsCornersAndInset) {
