@@ -4,10 +4,28 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Folders.h"
+#include "engine/scene/Engine.h"
 #include "foundation/FileHelper.h"
+
+bool StreamingJsonOverlay::LookDue(const std::string& path) {
+    engine::Engine* engine = engine::Engine::TryCurrent();
+    if (engine == nullptr) return true;
+    std::shared_ptr<FrameTicket> ticket = m_ticket.lock();
+    if (!ticket || ticket->engine != engine) {
+        ticket = std::make_shared<FrameTicket>();
+        ticket->engine = engine;
+        engine->AddStageHook(engine::FrameStage::HostMessages, [ticket] { ticket->due = true; });
+        m_ticket = ticket;
+    }
+    if (!ticket->due && path == m_lookedAt) return false;
+    ticket->due = false;
+    m_lookedAt = path;
+    return true;
+}
 
 const engine::Json* StreamingJsonOverlay::Current(const FitCheck& fits) {
     const std::string path = FileHelper::StreamingAssetsFile(m_fileName);
+    if (!LookDue(path)) return m_members ? &*m_members : nullptr;
     if (FileHelper::IsUrl(path)) {
         m_version.reset();
         Load(path, fits);

@@ -3,12 +3,15 @@
 //
 // Records that are overlaid by such a file are read on every access (the data tables read the settings
 // on every lookup), so the document is parsed again only when the file's modification time, size or
-// identity changed; a streaming-assets folder that is a URL is fetched on every access. A missing file,
-// unreadable JSON and members that do not fit their field are logged once per version of the file.
-// Main thread.
+// identity changed. While an engine runs the file is looked at once a frame (and again when the
+// streaming-assets folder moves), so a lookup costs no system call; a change to the file shows from
+// the next frame. Outside the frame loop every access looks. A streaming-assets folder that is a URL is
+// fetched at each look. A missing file, unreadable JSON and members that do not fit their field are
+// logged once per version of the file. Main thread.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,9 +41,20 @@ private:
         bool operator==(const Version&) const = default;
     };
 
+    // Set at the start of every frame of the engine that made it; owned by that engine's stage hook,
+    // so it expires with the engine.
+    struct FrameTicket {
+        const void* engine = nullptr;
+        bool due = true;
+    };
+
     void Load(const std::string& path, const FitCheck& fits);
+    // Whether this access looks at the file.
+    bool LookDue(const std::string& path);
 
     std::string m_fileName;
     std::optional<Version> m_version;
     std::optional<engine::Json> m_members;
+    std::weak_ptr<FrameTicket> m_ticket;
+    std::string m_lookedAt;  // the path of the last look
 };

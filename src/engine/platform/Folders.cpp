@@ -45,12 +45,16 @@ fs::path Ensure(const fs::path& dir) {
 }
 
 fs::path DefaultData() {
-    // Only the content tool's layout counts: a build tree has folders named "content" of its own
-    // (the content library's) beside the runner.
-    const fs::path beside = Folders::ExecutableDirectory() / "content";
-    std::error_code ec;
-    if (fs::is_directory(beside / "resources", ec) || fs::is_directory(beside / "streaming", ec)) return beside;
-    return fs::path(PETGAME_DEFAULT_CONTENT_DIR);
+    // Found once: the default folders are asked for on every settings lookup, and where the executable
+    // and its content lie does not change while it runs. Only the content tool's layout counts: a build
+    // tree has folders named "content" of its own (the content library's) beside the runner.
+    static const fs::path found = [] {
+        const fs::path beside = Folders::ExecutableDirectory() / "content";
+        std::error_code ec;
+        if (fs::is_directory(beside / "resources", ec) || fs::is_directory(beside / "streaming", ec)) return beside;
+        return fs::path(PETGAME_DEFAULT_CONTENT_DIR);
+    }();
+    return found;
 }
 
 fs::path DataLocked(State& s) { return s.data.empty() ? DefaultData() : s.data; }
