@@ -79,10 +79,7 @@ TEST_F(PackageManagerTest, AShippedFolderAtAnAddressIsFetched) {
     engine::Folders::SetStreamingAssets("http://127.0.0.1:" + std::to_string(server.Port()) + "/sa");
 
     auto& main = *AssetBundleManager::Instance();
-    for (int i = 0; i < 3000 && !main.WaitForLaunch(); ++i) {
-        Step();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    StepUntil([&main] { return main.WaitForLaunch(); });
     ASSERT_TRUE(main.IsReady);
     EXPECT_EQ(main.Version, 2u);
     for (const char* file : {"AssetBundle", "ResourcesManifest.cfg", "mainapp/common_ab"})
