@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Folders.h"
 #include "foundation/SettingReader.h"
+#include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -176,6 +177,37 @@ TEST_F(SettingOverlayTest, ShippedSettingsUseTheSubGameAssetAndEveryMemberFits) 
     // The shipped overlay must not pin the language: localisation sets it at start.
     SettingReader::ScriptableObject()->Language = SystemLanguage::Chinese;
     EXPECT_EQ(SettingReader::ScriptableObject()->Language, SystemLanguage::Chinese);
+}
+
+// While an engine runs, lookups cost no system call: the file is looked at once a frame, and at once
+// when the streaming-assets folder moves.
+class SettingOverlayInFrames : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine::Folders::SetResources(m_dir / "resources");
+        engine::Folders::SetStreamingAssets(m_dir / "streaming");
+        SettingReader::SetResourceLoader({});
+        Write(m_dir / "resources" / "SettingAsset.json", R"({"GameName": "Shipped"})");
+    }
+    void TearDown() override {
+        SettingReader::SetResourceLoader({});
+        engine::Folders::ResetToDefaults();
+        EngineFixture::TearDown();
+    }
+    testsupport::TempDir m_dir;
+};
+
+TEST_F(SettingOverlayInFrames, TheFileIsLookedAtOnceAFrameAndWhenTheFolderMoves) {
+    Write(m_dir / "streaming" / "settingasset.json", R"({"GameName": "One"})");
+    EXPECT_EQ(SettingReader::ScriptableObject()->GameName, "One");
+    Write(m_dir / "streaming" / "settingasset.json", R"({"GameName": "Two, a longer one"})");
+    EXPECT_EQ(SettingReader::ScriptableObject()->GameName, "One") << "the same frame keeps what it saw";
+    Step();
+    EXPECT_EQ(SettingReader::ScriptableObject()->GameName, "Two, a longer one");
+    Write(m_dir / "elsewhere" / "settingasset.json", R"({"GameName": "Three"})");
+    engine::Folders::SetStreamingAssets(m_dir / "elsewhere");
+    EXPECT_EQ(SettingReader::ScriptableObject()->GameName, "Three");
 }
 
 TEST(SettingAssetText, CopyRightAndBaseUrl) {
