@@ -1,7 +1,8 @@
 #pragma once
 // Reader of a settings-like data asset shipped among the built-in resources: TReader names the resources
 // (the sub-game's asset is tried first), TAsset is the record. On every access the members of
-// "settingasset.json" in the streaming assets are laid over the record, so a shipped file can change
+// "settingasset.json" in the streaming assets are laid over the record (once a frame while an engine
+// runs, see StreamingJsonOverlay), so a shipped file can change
 // any field without rebuilding the asset: a member replaces the field of the same name, fields
 // without a member keep their values (also values code wrote), other members are ignored, and a member
 // of the wrong type skips only itself.
@@ -75,6 +76,8 @@ private:
     }
 
     static void ApplyOverlay(TAsset& asset, StreamingJsonOverlay& overlay) {
+        // Once a frame while an engine runs: the tables read the settings on every lookup.
+        if (!overlay.LookDue()) return;
         if constexpr (engine::Reflected<TAsset>) {
             const engine::FieldTable& fields = TAsset::Fields();
             const engine::Json* members = overlay.Current([&fields](std::string_view name, const engine::Json& value) {

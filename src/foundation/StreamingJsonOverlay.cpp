@@ -7,7 +7,7 @@
 #include "engine/scene/Engine.h"
 #include "foundation/FileHelper.h"
 
-bool StreamingJsonOverlay::LookDue(const std::string& path) {
+bool StreamingJsonOverlay::LookDue() {
     engine::Engine* engine = engine::Engine::TryCurrent();
     if (engine == nullptr) return true;
     std::shared_ptr<FrameTicket> ticket = m_ticket.lock();
@@ -17,15 +17,15 @@ bool StreamingJsonOverlay::LookDue(const std::string& path) {
         engine->AddStageHook(engine::FrameStage::HostMessages, [ticket] { ticket->due = true; });
         m_ticket = ticket;
     }
-    if (!ticket->due && path == m_lookedAt) return false;
+    const std::uint64_t folders = engine::Folders::Version();
+    if (!ticket->due && folders == m_folders) return false;
     ticket->due = false;
-    m_lookedAt = path;
+    m_folders = folders;
     return true;
 }
 
 const engine::Json* StreamingJsonOverlay::Current(const FitCheck& fits) {
     const std::string path = FileHelper::StreamingAssetsFile(m_fileName);
-    if (!LookDue(path)) return m_members ? &*m_members : nullptr;
     if (FileHelper::IsUrl(path)) {
         m_version.reset();
         Load(path, fits);

@@ -3,9 +3,9 @@
 //
 // Records that are overlaid by such a file are read on every access (the data tables read the settings
 // on every lookup), so the document is parsed again only when the file's modification time, size or
-// identity changed. While an engine runs the file is looked at once a frame (and again when the
-// streaming-assets folder moves), so a lookup costs no system call; a change to the file shows from
-// the next frame. Outside the frame loop every access looks. A streaming-assets folder that is a URL is
+// identity changed. While an engine runs the record is overlaid once a frame (and again when the
+// folders move), so a lookup costs no path and no system call; a change to the file, or a value code
+// wrote over an overlaid field, shows from the next frame. Outside the frame loop every access looks. A streaming-assets folder that is a URL is
 // fetched at each look. A missing file, unreadable JSON and members that do not fit their field are
 // logged once per version of the file. Main thread.
 #include <cstdint>
@@ -28,6 +28,9 @@ public:
     // The document's members that name a field and fit it, as a JSON object; none when the file is
     // missing, empty or not a JSON object. Owned by the overlay, valid until the next call.
     const engine::Json* Current(const FitCheck& fits);
+    // Whether the record is due for the overlay now: once a frame while an engine runs, and at once
+    // when the folders move; on every access outside the frame loop.
+    bool LookDue();
 
     const std::string& FileName() const { return m_fileName; }
 
@@ -49,12 +52,10 @@ private:
     };
 
     void Load(const std::string& path, const FitCheck& fits);
-    // Whether this access looks at the file.
-    bool LookDue(const std::string& path);
 
     std::string m_fileName;
     std::optional<Version> m_version;
     std::optional<engine::Json> m_members;
     std::weak_ptr<FrameTicket> m_ticket;
-    std::string m_lookedAt;  // the path of the last look
+    std::uint64_t m_folders = 0;  // Folders::Version() at the last look
 };

@@ -1,5 +1,7 @@
 #include "engine/platform/Folders.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -22,6 +24,7 @@ constexpr const char* kGameFolder = "petgame";
 struct State {
     std::mutex mutex;
     fs::path persistent, cache, data, streaming, resources;  // empty = default
+    std::atomic<std::uint64_t> version{0};
 };
 
 State& GetState() {
@@ -102,30 +105,38 @@ void Folders::SetPersistent(const fs::path& path) {
     auto& s = GetState();
     std::lock_guard lock(s.mutex);
     s.persistent = path;
+    ++s.version;
 }
 void Folders::SetTemporaryCache(const fs::path& path) {
     auto& s = GetState();
     std::lock_guard lock(s.mutex);
     s.cache = path;
+    ++s.version;
 }
 void Folders::SetData(const fs::path& path) {
     auto& s = GetState();
     std::lock_guard lock(s.mutex);
     s.data = path;
+    ++s.version;
 }
 void Folders::SetStreamingAssets(const fs::path& path) {
     auto& s = GetState();
     std::lock_guard lock(s.mutex);
     s.streaming = path;
+    ++s.version;
 }
 void Folders::SetResources(const fs::path& path) {
     auto& s = GetState();
     std::lock_guard lock(s.mutex);
     s.resources = path;
+    ++s.version;
 }
+std::uint64_t Folders::Version() { return GetState().version.load(); }
+
 void Folders::ResetToDefaults() {
     auto& s = GetState();
     std::lock_guard lock(s.mutex);
+    ++s.version;
     s.persistent.clear();
     s.cache.clear();
     s.data.clear();

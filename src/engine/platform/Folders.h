@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 
 namespace engine {
@@ -27,6 +28,8 @@ public:
     static void SetResources(const std::filesystem::path& path);
     // Everything back to the defaults (test tear-down).
     static void ResetToDefaults();
+    // Counts the changes made by the setters and ResetToDefaults: a cached folder is good while it holds.
+    static std::uint64_t Version();
 };
 
 } // namespace engine

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "engine/core/Time.h"
-#include "engine/graphics/SceneRendering.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -28,6 +27,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 
 using namespace engine;
 
@@ -228,7 +228,7 @@ void BM_RoomFrameSdlSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_RoomFrameSdlSoftware)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// 80 labels on a screen canvas, collected as a frame draws them. Argument 0: the labels stay as they are
+// 80 labels on a screen canvas, collected into a draw list as a frame draws them. Argument 0: the labels stay as they are
 // (each keeps its layout); 1: every label's text changes every frame, so each is laid out again, as every
 // label was before the layout was kept.
 void BM_UiLabelsCollect(benchmark::State& state) {
@@ -247,19 +247,21 @@ void BM_UiLabelsCollect(benchmark::State& state) {
     }
     clock.Set(1000000 / 60);
     engine.Frame();
-    SceneRendering& rendering = engine.Module<SceneRendering>();
+    UISystem& ui = engine.Module<UISystem>();
     const bool changing = state.range(0) != 0;
     int frame = 0;
+    DrawList list;
     for (auto _ : state) {
         if (changing) {
             ++frame;
             for (std::size_t i = 0; i < labels.size(); ++i)
                 labels[i]->text = "Item " + std::to_string(i) + (frame % 2 ? " 宠物" : " 宠物!");
         }
-        rendering.Collect();
-        benchmark::DoNotOptimize(rendering.List().Items().size());
+        list.Clear();
+        ui.AddOverlayCanvases(list);
+        benchmark::DoNotOptimize(list.Items().size());
     }
-    state.counters["items"] = double(rendering.List().Items().size());
+    state.counters["items"] = double(list.Items().size());
     engine.Shutdown();
 }
 BENCHMARK(BM_UiLabelsCollect)->ArgName("changing")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
