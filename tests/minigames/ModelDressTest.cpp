@@ -280,7 +280,9 @@ TEST_F(ModelDressTest, PetEyesPickTheirSlotsByBody) {
             return r ? r->Region()->name : std::string("<none>");
         };
         for (const char* slot : c.dressed) EXPECT_EQ(shown(slot), std::string("cloth_") + c.pet + "_pupill.png.bytes") << c.pet << " " << slot;
-        if (c.untouched) EXPECT_EQ(shown(c.untouched), c.untouched) << "the land pet's upper-case pupil stays";
+        if (c.untouched) {
+            EXPECT_EQ(shown(c.untouched), c.untouched) << "the land pet's upper-case pupil stays";
+        }
     }
 }
 

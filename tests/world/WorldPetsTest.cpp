@@ -39,7 +39,9 @@ TEST_F(WorldPetsTest, TypeNamesRoundTrip) {
         {"pet001", 1}, {"pet021", 21}, {"pet022", 0}, {"pet000", 0}, {"pet01", 0}, {"Pet001", 0}, {"pet0a1", 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(int(AnimalTypeFromName(c.name)), c.value) << c.name;
-        if (c.value) EXPECT_EQ(AnimalTypeName(AnimalTypes(c.value)), c.name);
+        if (c.value) {
+            EXPECT_EQ(AnimalTypeName(AnimalTypes(c.value)), c.name);
+        }
     }
     EXPECT_EQ(AnimalTypeName(AnimalTypes::None), "None");
     EXPECT_EQ(AnimalTypeName(AnimalTypes(40)), "");
