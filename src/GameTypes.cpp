@@ -5,6 +5,7 @@
 #include "minigames/updatePetEyes.h"
 #include "shell/CustomEventTriggerListener.h"
 #include "shell/DelayComponents.h"
+#include "shell/EffectWidgets.h"
 #include "shell/FingerTips.h"
 #include "shell/LerpComponents.h"
 #include "shell/LoadingFade.h"
@@ -34,6 +35,20 @@ void RegisterGameTypes() {
     ComponentTypes::Register<DelayOperate>("DelayOperate");
     ComponentTypes::Register<DestroySelf>("DestroySelf");
     ComponentTypes::Register<DestroyTimer>("DestroyTimer");
+    ComponentTypes::Register<RandomInstance>("RandomInstance");
+    ComponentTypes::Register<SM_TransRimShaderInOut>("SM_TransRimShaderInOut");
+    ComponentTypes::Register<ScaleByZ>("ScaleByZ");
+    ComponentTypes::Register<GlobalMessage>("GlobalMessage");
+    ComponentTypes::Register<WguiAnchor>("WguiAnchor");
+    ComponentTypes::Register<WguiAnchorFitNotchScreen>("WguiAnchorFitNotchScreen");
+    ComponentTypes::Register<UIAnimatedButton>("UIAnimatedButton");
+    ComponentTypes::Register<UIPulsate>("UIPulsate");
+    ComponentTypes::Register<LoopScale>("LoopScale");
+    ComponentTypes::Register<TextTween>("TextTween");
+    ComponentTypes::Register<MeshRenderedLayer>("MeshRenderedLayer");
+    ComponentTypes::Register<BaseEffectMono>("BaseEffectMono");
+    ComponentTypes::Register<ParticleController>("ParticleController");
+    ComponentTypes::Register<Shadow>("Shadow");
     ComponentTypes::Register<FingerClickTip>("FingerClickTip");
     ComponentTypes::Register<FingerMoveTip>("FingerMoveTip");
     ComponentTypes::Register<FingerZoomInTip>("FingerZoomInTip");
