@@ -11,6 +11,7 @@
 #include "shell/LoadingFade.h"
 #include "shell/LoadingScene.h"
 #include "shell/NetworkTip.h"
+#include "shell/RandomItemShake.h"
 #include "shell/ParticleAutoDestruction.h"
 #include "shell/UpdateGetfreeRewardStatu.h"
 #include "shell/BQBrokenNetworkLog.h"
@@ -36,6 +37,7 @@ void RegisterGameTypes() {
     ComponentTypes::Register<DestroySelf>("DestroySelf");
     ComponentTypes::Register<DestroyTimer>("DestroyTimer");
     ComponentTypes::Register<RandomInstance>("RandomInstance");
+    ComponentTypes::Register<RandomItemShake>("RandomItemShake");
     ComponentTypes::Register<SM_TransRimShaderInOut>("SM_TransRimShaderInOut");
     ComponentTypes::Register<ScaleByZ>("ScaleByZ");
     ComponentTypes::Register<GlobalMessage>("GlobalMessage");
