@@ -212,16 +212,16 @@ void BrindlecapHelper::DoSend(const std::string& json, bool needServerCallBack) 
     using JsonText::Quoted;
     const std::string envelope = "{\"$uid\":" + Quoted(ZAZidadi::Instance().GetDeviceUID()) + ",\"$client\":\"Android\",\"$timezone\":" +
                                  Quoted(GetLocalTimeZone()) + ",\"$events\":[" + json + "]}";
-    Post(BQ_URL, envelope, json, needServerCallBack, 0);
+    StartCoroutine(Post(BQ_URL, envelope, json, needServerCallBack, 0));
 }
 
-void BrindlecapHelper::Post(const std::string& url, const std::string& body, const std::string& events, bool needServerCallBack, int sendNum) {
+engine::Task BrindlecapHelper::Post(std::string url, std::string body, std::string events, bool needServerCallBack, int sendNum) {
     LogLine(std::string("POST网络状态:") + engine::NetworkReachabilityName(engine::Device::Reachability()));
     if (!Reachable()) {
         BQBrokenNetworkLog::AddNewLog(events);
         if (needServerCallBack) ResetSend();
         LogLine("<color=#00FF00>网络异常,暂缓发送:" + body + "</color>");
-        return;
+        co_return;
     }
     LogLine(body);
     engine::HttpRequest request;
@@ -230,34 +230,33 @@ void BrindlecapHelper::Post(const std::string& url, const std::string& body, con
     request.body = body;
     request.headers = {{"Content-Type", "application/json"}, {"sign", Sign(body)}};
     request.timeoutSeconds = TIME_OUT;
-    const engine::ComponentHandle<BrindlecapHelper> self(this);
-    engine::HttpClient::Shared().Send(std::move(request), [self, url, body, events, needServerCallBack, sendNum](const engine::HttpResponse& r) {
-        BrindlecapHelper* client = self.Get();
-        if (client == nullptr) return;  // the client is gone with the run
-        if (r.status == 0) {
-            if (r.error == engine::HttpErrorKind::Timeout) {
-                client->CheckResend(url, body, events, needServerCallBack, sendNum);
-            } else if (needServerCallBack) {
-                ResetSend();
-            }
-            LogLine("BQ error is :" + r.errorText);
-            return;
+    const engine::HttpOperationPtr operation = engine::HttpClient::Shared().Send(std::move(request));
+    auto answered = [operation] { return operation->IsDone(); };
+    co_await engine::WaitUntil(answered);
+    const engine::HttpResponse& r = operation->Response();
+    if (r.status == 0) {
+        if (r.error == engine::HttpErrorKind::Timeout) {
+            CheckResend(url, body, events, needServerCallBack, sendNum);
+        } else if (needServerCallBack) {
+            ResetSend();
         }
-        if (r.status == 200) {
-            if (needServerCallBack) ResetSend();
-            if (r.body.empty()) LogLine("<color=#00FF00>BQ request successed:</color>" + body);
-            else LogLine("BQ Server response error is:" + r.body);
-            return;
-        }
-        const std::string status = std::to_string(r.status);
-        if (status[0] == '5') {
-            client->CheckResend(url, body, events, needServerCallBack, sendNum);
-            LogLine("BQ Server error1 is :" + status + "," + r.body);
-            return;
-        }
+        LogLine("BQ error is :" + r.errorText);
+        co_return;
+    }
+    if (r.status == 200) {
         if (needServerCallBack) ResetSend();
-        LogLine("BQ Server error2 is :" + status + "," + r.body);
-    });
+        if (r.body.empty()) LogLine("<color=#00FF00>BQ request successed:</color>" + body);
+        else LogLine("BQ Server response error is:" + r.body);
+        co_return;
+    }
+    const std::string status = std::to_string(r.status);
+    if (status[0] == '5') {
+        CheckResend(url, body, events, needServerCallBack, sendNum);
+        LogLine("BQ Server error1 is :" + status + "," + r.body);
+        co_return;
+    }
+    if (needServerCallBack) ResetSend();
+    LogLine("BQ Server error2 is :" + status + "," + r.body);
 }
 
 void BrindlecapHelper::CheckResend(const std::string& url, const std::string& body, const std::string& events, bool needServerCallBack, int sendNum) {
@@ -266,7 +265,7 @@ void BrindlecapHelper::CheckResend(const std::string& url, const std::string& bo
         LogLine("Stop BQ Resend");
         return;
     }
-    Post(url, body, events, needServerCallBack, sendNum + 1);
+    StartCoroutine(Post(url, body, events, needServerCallBack, sendNum + 1));
     LogLine("BQ Resend");
 }
 

@@ -15,6 +15,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/MessageRegistry.h"
 #include "engine/scene/ObjectHandle.h"
+#include "engine/task/Task.h"
 #include "shell/TimeRecord.h"
 
 using TrackParam = std::variant<std::int64_t, double, std::string>;
@@ -88,7 +89,10 @@ public:
     static bool IsBrindlecapEnabled() { return true; }
 
     void DoSend(const std::string& json, bool needServerCallBack);
-    void Post(const std::string& url, const std::string& body, const std::string& events, bool needServerCallBack, int sendNum = 0);
+    // One request as a task of the client: sent in its first step, answered in the frame the response
+    // arrives. `events` is what goes back into the offline queue when there is no network. Ends with the
+    // client (a request still in flight then reports nowhere).
+    engine::Task Post(std::string url, std::string body, std::string events, bool needServerCallBack, int sendNum = 0);
     virtual std::string GetLocalTimeZone();
     void ResendTrackBQEvent(const std::string& json);
     void TimeSend();

@@ -336,3 +336,19 @@ TEST_F(TrackingTest, DeviceInfoSendsTheGraphicsFactsAndTextureFormatRunsAtOnce) 
     EXPECT_NE(posts[0].body.find(params), std::string::npos) << posts[0].body;
     EXPECT_EQ(posts[0].body.find("$props"), std::string::npos);
 }
+
+TEST_F(TrackingTest, ARequestIsATaskOfTheClientAndEndsWithIt) {
+    Launch();
+    server().Route("POST", kTrackPath, ScriptedAnswer::StallAnswer());
+    BrindlecapHelper::TIME_OUT = 0.5;
+    BrindlecapHelper::TrackJust("x", {});
+    ASSERT_TRUE(StepUntil([&] { return !Posts().empty(); }));
+    // Gone while its request waits: the time-out that follows starts no resend and reports nothing.
+    Quit();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+    StepUntil([&] { return std::chrono::steady_clock::now() > until; });
+    server().ReleaseStalls();
+    EXPECT_EQ(Posts().size(), 1u);
+    EXPECT_EQ(CountLogs(engine::LogType::Log, "BQ error is :"), 0);
+    EXPECT_EQ(CountLogs(engine::LogType::Log, "BQ Resend"), 0);
+}
