@@ -75,16 +75,7 @@ protected:
     }
 
     // The picture a slot shows now: the art's file name ("cloth003_fah"), or the rig's own region name.
-    std::string Shown(Model* model, const std::string& slot) {
-        auto* s = model->getSkeletonAnimation()->skeleton()->FindSlot(slot);
-        if (!s) return "<no slot>";
-        auto* region = dynamic_cast<engine::RegionAttachment*>(s->GetAttachment().get());
-        if (!region || !region->Region()) return "<none>";
-        std::string name = region->Region()->name;
-        for (const char* suffix : {".png.bytes", ".png"})
-            if (name.size() > std::strlen(suffix) && name.ends_with(suffix)) name.resize(name.size() - std::strlen(suffix));
-        return name;
-    }
+    std::string Shown(Model* model, const std::string& slot) { return ShownArt(model, slot); }
 
     // Frames that also move the wall clock, so the model's "now" follows play time.
     void Play(double seconds) {

@@ -13,6 +13,8 @@
 #include "engine/json/Json.h"
 #include "engine/platform/Files.h"
 #include "engine/render/Texture2D.h"
+#include "engine/skeleton/RegionAttachment.h"
+#include "engine/skeleton/Skeleton.h"
 #include "engine/templates/Resources.h"
 #include "foundation/DynamicAssetData.h"
 #include "minigames/Model.h"
@@ -98,6 +100,18 @@ inline testrigs::RigSpec LandPetSpec() {
 inline testrigs::RigSpec MermaidSpec() {
     return Spec("AdultMernaid", {DressSlots("pcloth"), DressSlots("ptail"), DressSlots("peyes"), DressSlots("phair"), kPetHatSlots},
                 PetSkins(), PetAnimations());
+}
+
+// The picture a slot shows now: the art's file name ("cloth003_fah"), or the rig's own region name.
+inline std::string ShownArt(Model* model, const std::string& slot) {
+    auto* s = model->getSkeletonAnimation()->skeleton()->FindSlot(slot);
+    if (!s) return "<no slot>";
+    auto* region = dynamic_cast<engine::RegionAttachment*>(s->GetAttachment().get());
+    if (!region || !region->Region()) return "<none>";
+    std::string name = region->Region()->name;
+    for (const char* suffix : {".png.bytes", ".png"})
+        if (name.size() > std::strlen(suffix) && name.ends_with(suffix)) name.resize(name.size() - std::strlen(suffix));
+    return name.substr(name.find_last_of('/') + 1);
 }
 
 // The built-in resources have no loader of image descriptions; the tests read them as the packages do.

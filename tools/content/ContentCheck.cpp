@@ -5,6 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "DressArt.h"
 #include "GameTables.h"
 #include "Patterns.h"
 #include "RigSynth.h"
@@ -337,6 +338,75 @@ std::vector<std::string> ContentCheck::CheckListCoversCode(const fs::path& sourc
                 if (!listed.count(path))
                     problems.push_back("code loads \"" + path + "\" (" + rel + ":" + std::to_string(number) +
                                        ") but the uses list does not name it");
+        }
+    }
+    return problems;
+}
+
+} // namespace content
+
+namespace content {
+
+std::vector<std::string> ContentCheck::CheckRigs(const nlohmann::json& usesFile) const {
+    std::vector<std::string> problems;
+    if (!usesFile.is_object() || !usesFile.contains("rigs")) return problems;
+    const GameTables tables(m_tables);
+    std::map<std::string, std::string> slotsOf;
+    for (const Row& row : tables.Rows("Dress", "english"))
+        if (const std::string* key = row.Find("key"))
+            if (const std::string* slots = row.Find("slotNames")) slotsOf[*key] = *slots;
+    for (const auto& use : usesFile["rigs"]) {
+        const std::string path = use.value("path", ""), caller = use.value("caller", "");
+        try {
+            auto it = m_packageAssets.find(Lower(path));
+            const std::string text = it == m_packageAssets.end() ? std::string() : ReadPackageAsset(Lower(path));
+            const auto doc = nlohmann::json::parse(text, nullptr, false);
+            if (!doc.is_object()) {
+                problems.push_back("no skeleton \"" + path + "\" in any package" + Where(caller));
+                continue;
+            }
+            std::set<std::string> slots, bones, skins, animations, defaults;
+            for (const auto& s : doc.value("slots", nlohmann::json::array())) slots.insert(s.value("name", ""));
+            for (const auto& b : doc.value("bones", nlohmann::json::array())) bones.insert(b.value("name", ""));
+            for (const auto& a : doc.value("animations", nlohmann::json::array())) animations.insert(a.value("name", ""));
+            for (const auto& s : doc.value("skins", nlohmann::json::array())) {
+                skins.insert(s.value("name", ""));
+                if (s.value("name", "") == "default")
+                    for (const auto& a : s.value("attachments", nlohmann::json::array())) defaults.insert(a.value("slot", ""));
+            }
+            auto need = [&](const std::set<std::string>& have, const std::string& name, const std::string& what) {
+                if (!have.count(name)) problems.push_back("skeleton \"" + path + "\" has no " + what + " \"" + name + "\"" + Where(caller));
+            };
+            // Every dressed slot with an attachment of the default skin, which unsharing copies.
+            std::vector<std::string> dressed;
+            for (const auto& category : use.value("wears", nlohmann::json::array())) {
+                const std::string c = category.get<std::string>();
+                if (!slotsOf.count(c)) problems.push_back("the dress table has no category \"" + c + "\"" + Where(caller));
+                for (const auto& s : SplitNames(slotsOf[c], '#')) dressed.push_back(s);
+            }
+            for (const auto& s : use.value("slots", nlohmann::json::array())) dressed.push_back(s.get<std::string>());
+            for (const auto& s : dressed) {
+                need(slots, s, "slot");
+                if (slots.count(s)) need(defaults, s, "default-skin attachment in slot");
+            }
+            for (const auto& b : use.value("bones", nlohmann::json::array())) need(bones, b.get<std::string>(), "bone");
+            for (const auto& a : ExpandNames(use.value("animations", nlohmann::json::array()))) need(animations, a, "animation");
+            if (use.contains("skins")) {
+                if (use["skins"].is_object())
+                    for (const Row& row : SelectRows(use["skins"], tables)) need(skins, Expand(use["skins"].value("name", "{key}"), row), "skin");
+                else
+                    for (const auto& s : ExpandNames(use["skins"])) need(skins, s, "skin");
+            }
+            // The table's animation names of every model of the rig.
+            if (use.contains("models")) {
+                const auto& m = use["models"];
+                for (const Row& row : SelectRows(m, tables))
+                    for (const auto& field : m.value("fields", nlohmann::json::array()))
+                        if (const std::string* list = row.Find(field.get<std::string>()))
+                            for (const auto& a : SplitNames(*list, '#')) need(animations, a, "animation");
+            }
+        } catch (const std::exception& e) {
+            problems.push_back("rig use \"" + path + "\": " + e.what() + Where(caller));
         }
     }
     return problems;

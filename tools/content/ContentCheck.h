@@ -40,6 +40,13 @@ public:
 
     std::vector<std::string> CheckUses(const nlohmann::json& usesFile) const;
     std::vector<std::string> CheckLinks() const;
+    // The characters' rigs against the tables (the uses file's "rigs"):
+    //   {"path": "Assets/Game/Pet/Rig/Adultpet.json", "wears": ["phair", ...] (every slot of those dress
+    //    categories, each with an attachment in the default skin), "slots": [...] (more such slots),
+    //    "bones": ["hat"], "animations": [...] or a range text, "skins": "face{00..16}" or rows
+    //    {"table": "Pet", "name": "{key}"}, "models": {"table": "Model", "where": {...}, "fields": [...]}
+    //    (every '#'-separated animation name of those fields), "caller": "..."}
+    std::vector<std::string> CheckRigs(const nlohmann::json& usesFile) const;
     // Literal loads in the code ("Resources::Load<T>(\"...\")", "LoadMainAppResource<T>(\"...\")",
     // "LoadByRelativePath<T>(\"...\")") that the uses list does not name.
     std::vector<std::string> CheckListCoversCode(const std::filesystem::path& sourceRoot, const nlohmann::json& usesFile) const;

@@ -12,9 +12,8 @@
 #include "SpriteAtlas.h"
 
 namespace content {
-namespace {
 
-std::vector<std::string> Split(const std::string& text, char sep) {
+std::vector<std::string> SplitNames(const std::string& text, char sep) {
     std::vector<std::string> out;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -25,6 +24,8 @@ std::vector<std::string> Split(const std::string& text, char sep) {
     }
     return out;
 }
+
+namespace {
 
 std::string Field(const Row& row, const char* name) {
     const std::string* v = row.Find(name);
@@ -82,7 +83,7 @@ std::vector<DressPicture> DressPictures(const nlohmann::json& rule, const GameTa
     const auto owners = rule.value("owners", nlohmann::json::object());
 
     std::map<std::string, std::vector<std::string>> slotsOf; // category -> slots
-    for (const Row& row : tables.Rows("Dress", "english")) slotsOf[Field(row, "key")] = Split(Field(row, "slotNames"), '#');
+    for (const Row& row : tables.Rows("Dress", "english")) slotsOf[Field(row, "key")] = SplitNames(Field(row, "slotNames"), '#');
 
     std::vector<DressPicture> out;
     std::set<std::string> made; // lower-cased: package paths are looked up in lower case

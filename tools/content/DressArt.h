@@ -32,6 +32,9 @@ struct DressPicture {
     std::string label;
 };
 
+// The non-empty parts of a text cut at `sep` ("a#b" -> a, b).
+std::vector<std::string> SplitNames(const std::string& text, char sep);
+
 // Throws naming the problem (a rig or a slot missing, a number that does not read).
 std::vector<DressPicture> DressPictures(const nlohmann::json& rule, const GameTables& tables, const std::filesystem::path& assets);
 // One job per picture, into `to` with `packageRoot` before each path.

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     content::ContentCheck check(contentDir, tables);
     auto problems = check.CheckUses(list);
     for (auto& p : check.CheckLinks()) problems.push_back(std::move(p));
+    for (auto& p : check.CheckRigs(list)) problems.push_back(std::move(p));
     if (source)
         for (auto& p : check.CheckListCoversCode(source, list)) problems.push_back(std::move(p));
     for (const auto& p : problems) std::fprintf(stderr, "content check: %s\n", p.c_str());

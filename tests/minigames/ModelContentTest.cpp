@@ -1,0 +1,243 @@
+// The dressable characters on the real content: the shipped packages installed on a fresh persistent
+// folder, the characters made by GameUtil::CreateNpc from their templates, dressed from the catalogue
+// and drawn off screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "ModelRigs.h"
+#include "content/AssetBundleManager.h"
+#include "content/AssetBundleSubGameManager.h"
+#include "content/Loader.h"
+#include "content/LocalGameStateInfo.h"
+#include "content/ResourcesManager.h"
+#include "content/SceneResourcesManager.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/SpriteRenderer.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Folders.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/GameObject.h"
+#include "engine/skeleton/RegionAttachment.h"
+#include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "engine/templates/Resources.h"
+#include "foundation/DynamicAssetManager.h"
+#include "foundation/SettingReader.h"
+#include "minigames/Model.h"
+#include "painting/Texture2DIO.h"
+#include "shell/GameUtil.h"
+#include "support/GameFixture.h"
+#include "support/RenderTestSupport.h"
+#include "support/TempDir.h"
+#include "tables/ModelConfig.h"
+#include "tables/ScrollItemsConfigWrap.h"
+
+namespace {
+
+class ModelContentTest : public testsupport::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        engine::Folders::SetPersistent(dir / "persistent");
+        engine::Folders::SetStreamingAssets(testsupport::ContentPath("streaming"));
+        engine::Folders::SetResources(testsupport::ContentPath("resources"));
+        engine::Folders::SetTemporaryCache(dir / "cache");
+        engine::Prefs::SetShared(engine::Prefs::InMemory());
+        engine::Application::SetVersion("1.0.0");
+        engine::Resources::ClearCache();
+        SettingReader::SetResourceLoader([](std::string_view) { return std::make_unique<SettingAsset>(); });
+        LocalGameStateInfo::ResetInstance();
+        ResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
+        SceneResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
+        ResourcesManager::SetGameFolderName("pet");
+        // Dynamic pictures read their bytes from the packages, as the launch sets up.
+        Loader::InitLoader();
+        // A pet's own default art is optional; the lookup's fallback to the built-in resources needs a
+        // reader of image descriptions there, as the model tests register.
+        modeltest::RegisterArtLoader();
+        auto& main = *AssetBundleManager::Instance();
+        for (int i = 0; i < 200 && !main.WaitForLaunch(); ++i) Step();
+        ASSERT_TRUE(main.WaitForLaunch());
+        auto& sub = *AssetBundleSubGameManager::Instance();
+        sub.Relaunch("Pet", false);
+        for (int i = 0; i < 200 && !sub.WaitForLaunch(); ++i) Step();
+        ASSERT_TRUE(sub.WaitForLaunch());
+        view = engine::GameObject::Create("GameView");
+    }
+
+    void TearDown() override {
+        Texture2DIO::Clear();
+        DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
+        AssetBundleManager::ResetForTests();
+        AssetBundleSubGameManager::ResetForTests();
+        GameFixture::TearDown();
+        LocalGameStateInfo::ResetInstance();
+        SettingReader::SetResourceLoader({});
+        engine::Resources::ClearCache();
+        ResourcesManager::SetGameFolderName("");
+        engine::Folders::ResetToDefaults();
+        engine::Prefs::SetShared(engine::Prefs::InMemory());
+    }
+
+    static std::string Shown(Model* model, const std::string& slot) { return modeltest::ShownArt(model, slot); }
+
+    static std::string ArtNumber(const std::string& key) {
+        const ScrollItemsConfig* row = ScrollItemsConfigWrap::Tem(key);
+        return row && row->IconName.size() >= 3 ? row->IconName.substr(row->IconName.size() - 3) : std::string("?");
+    }
+
+    testsupport::TempDir dir;
+    engine::GameObject* view = nullptr;
+};
+
+TEST_F(ModelContentTest, TemplatesMakeThePersonTheLandPetAndTheMermaid) {
+    struct Case {
+        const char* npc;
+        const char* rig;
+        ModelState state;
+        const char* skin;
+    };
+    for (const Case& c : {Case{"Atovra_b", "Atovra_b", ModelState::Human, ""}, Case{"pet001", "Adultpet", ModelState::Pet, "pet001"},
+                          Case{"pet010", "AdultMernaid", ModelState::PetFish, "pet010"}}) {
+        SCOPED_TRACE(c.npc);
+        Model* model = GameUtil::CreateNpc(c.npc, nullptr, true);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->curState, c.state);
+        ASSERT_NE(model->getSkeletonAnimation(), nullptr);
+        ASSERT_TRUE(model->getSkeletonAnimation()->valid());
+        auto* skeleton = model->getSkeletonAnimation()->skeleton();
+        EXPECT_EQ(skeleton->Data().name, c.rig);
+        // A pet wears its own skin (an unshared copy of it); the person is dressed slot by slot.
+        if (c.state != ModelState::Human) {
+            ASSERT_NE(skeleton->GetSkin(), nullptr);
+            EXPECT_NE(skeleton->GetSkin()->Name().find(c.skin), std::string::npos) << skeleton->GetSkin()->Name();
+        }
+        EXPECT_NE(model->gameObject()->GetComponent<engine::BoxCollider2D>(), nullptr);
+        auto* node = model->gameObject()->transform()->Find("phatNode");
+        ASSERT_NE(node, nullptr);
+        EXPECT_FALSE(node->gameObject()->activeSelf());
+        ASSERT_NE(node->Find("phatImg"), nullptr);
+        EXPECT_NE(node->Find("phatImg")->gameObject()->GetComponent<engine::SpriteRenderer>(), nullptr);
+        EXPECT_FALSE(model->getSkeletonAnimation()->state()->CurrentAnimationName(0).empty());
+    }
+}
+
+// The default look per state: the person's own defaults, the pet's own pupils, the empty art where a pet has
+// no default of its own.
+TEST_F(ModelContentTest, DefaultLookPerState) {
+    Model* person = GameUtil::CreateNpc("Atovra_b", nullptr, true);
+    Model* land = GameUtil::CreateNpc("pet001", nullptr, true);
+    Model* mermaid = GameUtil::CreateNpc("pet010", nullptr, true);
+    ASSERT_TRUE(person && land && mermaid);
+    struct Case {
+        Model* model;
+        const char* slot;
+        const char* shown;
+    };
+    for (const Case& c : {Case{person, "fah", "cloth_b_fah"}, Case{person, "body", "cloth_b_body"}, Case{person, "skirt", "cloth_b_skirt"},
+                          Case{land, "pupill_L", "cloth_pet001_pupill"}, Case{land, "fah", "cloth000_fah"},
+                          Case{mermaid, "pupill_R", "cloth_pet010_pupill"},
+                          Case{mermaid, "armL", "cloth000_armL"}, Case{mermaid, "wei", "cloth000_wei"}}) {
+        SCOPED_TRACE(c.slot);
+        EXPECT_EQ(Shown(c.model, c.slot), c.shown);
+    }
+}
+
+// Dressed from catalogue keys, saved, and read back by a new character of the same name.
+TEST_F(ModelContentTest, OutfitFromTheCatalogueIsSavedAndReadBack) {
+    Model* person = GameUtil::CreateNpc("Atovra_b", nullptr, true);
+    ASSERT_NE(person, nullptr);
+    for (const char* key : {"hair_3", "cloth_5", "bottoms_2", "hat_4", "neck_2", "shoes_3"}) person->changeDressupWithKey(key);
+    EXPECT_EQ(Shown(person, "fah"), "cloth" + ArtNumber("hair_3") + "_fah");
+    EXPECT_EQ(Shown(person, "bodyx"), "cloth" + ArtNumber("cloth_5") + "_bodyx");
+    EXPECT_EQ(Shown(person, "skirtk"), "cloth" + ArtNumber("bottoms_2") + "_skirtk");
+    EXPECT_EQ(Shown(person, "hatz"), "cloth" + ArtNumber("hat_4") + "_hatz");
+    EXPECT_EQ(Shown(person, "neck"), "cloth" + ArtNumber("neck_2") + "_neck");
+    EXPECT_EQ(Shown(person, "shoesrq"), "cloth" + ArtNumber("shoes_3") + "_shoesrq");
+    person->saveDataToFile();
+
+    Model* again = GameUtil::CreateNpc("Atovra_b", nullptr, false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Shown(again, "fah"), "cloth" + ArtNumber("hair_3") + "_fah");
+    EXPECT_EQ(Shown(again, "shoesl"), "cloth" + ArtNumber("shoes_3") + "_shoesl");
+    // The default look ignores the saved outfit.
+    Model* plain = GameUtil::CreateNpc("Atovra_b", nullptr, true);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(Shown(plain, "fah"), "cloth_b_fah");
+
+    Model* mermaid = GameUtil::CreateNpc("pet010", nullptr, true);
+    ASSERT_NE(mermaid, nullptr);
+    for (const char* key : {"pcloth_4", "ptail_3", "phair_5", "peyes_2"}) mermaid->changeDressupWithKey(key);
+    EXPECT_EQ(Shown(mermaid, "armL"), "cloth" + ArtNumber("pcloth_4") + "_armL");
+    EXPECT_EQ(Shown(mermaid, "yaoshihL"), "cloth" + ArtNumber("ptail_3") + "_yaoshihL");
+    EXPECT_EQ(Shown(mermaid, "jis_R"), "cloth" + ArtNumber("phair_5") + "_jis");
+    EXPECT_EQ(Shown(mermaid, "pupill_L"), "cloth" + ArtNumber("peyes_2") + "_pupill");
+}
+
+// Every table animation of the three characters plays on the real rigs.
+TEST_F(ModelContentTest, TableAnimationsExistInTheRigs) {
+    for (const char* npc : {"Atovra_b", "pet001", "pet010"}) {
+        SCOPED_TRACE(npc);
+        Model* model = GameUtil::CreateNpc(npc, nullptr, true);
+        ASSERT_NE(model, nullptr);
+        const ModelConfig* row = ModelConfig::Tem(model->getModelName());
+        ASSERT_NE(row, nullptr);
+        const auto& data = model->getSkeletonAnimation()->skeleton()->Data();
+        for (const std::string& list : {row->idleAnimation, row->normalAnimationNames, row->finshAnimationNames, row->clickAnimationNames}) {
+            std::size_t start = 0;
+            while (start < list.size()) {
+                std::size_t end = list.find('#', start);
+                if (end == std::string::npos) end = list.size();
+                const std::string name = list.substr(start, end - start);
+                if (!name.empty()) EXPECT_NE(data.FindAnimation(name), nullptr) << name;
+                start = end + 1;
+            }
+        }
+    }
+}
+
+// The test scene: the three characters dressed, drawn off screen. With PETGAME_CHARACTERS_PNG set the
+// picture is also written there for a person to look at.
+TEST_F(ModelContentTest, ThreeDressedCharactersDrawOffScreen) {
+    if (!rendertest::TryContext(480, 240)) GTEST_SKIP() << "no headless GL context on this machine";
+    auto* camObject = engine::GameObject::Create("Main Camera");
+    camObject->transform()->SetPosition({0, 1.5f, -10});
+    auto* cam = camObject->AddComponent<engine::Camera>();
+    cam->orthographicSize = 1.7f;
+    cam->backgroundColor = engine::Color(0.9f, 0.95f, 1.0f, 1);
+    Model* person = GameUtil::CreateNpc("Atovra_a", nullptr, true);
+    Model* land = GameUtil::CreateNpc("pet001", nullptr, true);
+    Model* mermaid = GameUtil::CreateNpc("pet010", nullptr, true);
+    ASSERT_TRUE(person && land && mermaid);
+    person->gameObject()->transform()->SetLocalPosition({-1.6f, 0, 0});
+    land->gameObject()->transform()->SetLocalPosition({0, 0, 0});
+    mermaid->gameObject()->transform()->SetLocalPosition({1.6f, 0, 0});
+    for (const char* key : {"hair_3", "cloth_5", "bottoms_2", "hat_4", "shoes_3"}) person->changeDressupWithKey(key);
+    for (const char* key : {"poutfit_4", "phair_5", "phat_3"}) land->changeDressupWithKey(key);
+    for (const char* key : {"pcloth_4", "ptail_3", "phair_2"}) mermaid->changeDressupWithKey(key);
+    Step(3);
+    auto shot = engine::Graphics::CaptureScreenshotAsTexture();
+    ASSERT_TRUE(shot);
+    if (const char* out = std::getenv("PETGAME_CHARACTERS_PNG")) engine::Files::WriteBytes(out, shot->EncodeToPNG());
+    // Each third of the picture holds a character: many pixels away from the background.
+    const engine::Color32 bg = shot->GetPixel32(2, 2);
+    for (int third = 0; third < 3; ++third) {
+        int drawn = 0;
+        for (int y = 0; y < shot->Height(); y += 2)
+            for (int x = third * shot->Width() / 3; x < (third + 1) * shot->Width() / 3; x += 2) {
+                const auto p = shot->GetPixel32(x, y);
+                drawn += std::abs(int(p.r) - bg.r) + std::abs(int(p.g) - bg.g) + std::abs(int(p.b) - bg.b) > 40;
+            }
+        EXPECT_GT(drawn, 400) << "third " << third;
+    }
+}
+
+} // namespace
