@@ -81,6 +81,16 @@ void SprayPainter::LerpDraw(const TextureRef& penTex, Vector3 current, Vector3, 
 
 // Mask pen -----------------------------------------------------------------------------------------
 
+void MaskPenPainter::ClickStampOnCanvas(Vector3 screenPos, engine::Camera* camera, bool keepRect) {
+    const TextureRef tex = CurrentPenTex();
+    if (!tex || !m_penMat) return;
+    engine::Vector2 uv;
+    Vector3 p;
+    if (!TouchPixel(screenPos, camera, p, &uv)) return;
+    if (!(uv.x >= 0 && uv.x < 1 && uv.y >= 0 && uv.y < 1)) return;
+    FirstStamp(tex, p, *m_maskPen, keepRect);
+}
+
 void MaskPenPainter::InitMaskPen() {
     if (m_maskPen) return;
     InitMat(m_maskPen, P005Draw::staticDrawLineShader, m_penColor, 5, 10, 1, 0.01f);
@@ -115,13 +125,7 @@ void GlitterLinePainter::UpdateDrawingSate(engine::Material& mat, const Rect& re
 }
 
 void GlitterLinePainter::ClickDraw(Vector3 screenPos, engine::Camera* camera) {
-    const TextureRef tex = CurrentPenTex();
-    if (!tex || !m_penMat) return;
-    engine::Vector2 uv;
-    Vector3 p;
-    if (!TouchPixel(screenPos, camera, p, &uv)) return;
-    if (!(uv.x >= 0 && uv.x < 1 && uv.y >= 0 && uv.y < 1)) return;
-    FirstStamp(tex, p, *m_maskPen, false);
+    ClickStampOnCanvas(screenPos, camera, false);
 }
 
 void GlitterLinePainter::Drawing(Vector3 screenPos, engine::Camera* camera, bool drawOutside) {
@@ -130,6 +134,14 @@ void GlitterLinePainter::Drawing(Vector3 screenPos, engine::Camera* camera, bool
 
 // Scribble -----------------------------------------------------------------------------------------
 
+namespace {
+// How much of the source picture one canvas covers, at most all of it.
+engine::Vector4 ScribbleSourceSize(engine::Vector2 canvas, const engine::Texture& source) {
+    return {std::min(canvas.x / float(std::max(1, source.Width())), 1.0f),
+            std::min(canvas.y / float(std::max(1, source.Height())), 1.0f), 0, 0};
+}
+}  // namespace
+
 void ScribblePainter::SetCurType() {
     SetShader(P005Draw::staticScribbleShader);
     TexturePainter::SetCurType();
@@ -137,9 +149,7 @@ void ScribblePainter::SetCurType() {
     m_penMat->SetTexture("_SourceTex", m_sourceTex);
     m_penMat->SetTexture("_MainTex", m_rt);
     if (m_sourceTex) {
-        m_penMat->SetVector("_SourceTexSize",
-                            {std::min(m_canvasSize.x / float(std::max(1, m_sourceTex->Width())), 1.0f),
-                             std::min(m_canvasSize.y / float(std::max(1, m_sourceTex->Height())), 1.0f), 0, 0});
+        m_penMat->SetVector("_SourceTexSize", ScribbleSourceSize(m_canvasSize, *m_sourceTex));
     }
     InitMaskPen();
 }
@@ -147,21 +157,13 @@ void ScribblePainter::SetCurType() {
 void ScribblePainter::UpdateDrawingSate(engine::Material& mat, const Rect& rect) {
     if (!m_sourceTex) return;
     mat.SetColor("_Color", Color::white());
-    m_penMat->SetVector("_SourceTexSize",
-                        {std::min(m_canvasSize.x / float(std::max(1, m_sourceTex->Width())), 1.0f),
-                         std::min(m_canvasSize.y / float(std::max(1, m_sourceTex->Height())), 1.0f), 0, 0});
+    m_penMat->SetVector("_SourceTexSize", ScribbleSourceSize(m_canvasSize, *m_sourceTex));
     mat.SetVector("_Rect", {rect.x, rect.y, rect.width, rect.height});
     mat.SetVector("_Canvas", CanvasVector(*this));
 }
 
 void ScribblePainter::ClickDraw(Vector3 screenPos, engine::Camera* camera) {
-    const TextureRef tex = CurrentPenTex();
-    if (!tex || !m_penMat) return;
-    engine::Vector2 uv;
-    Vector3 p;
-    if (!TouchPixel(screenPos, camera, p, &uv)) return;
-    if (!(uv.x >= 0 && uv.x < 1 && uv.y >= 0 && uv.y < 1)) return;
-    FirstStamp(tex, p, *m_maskPen, true);
+    ClickStampOnCanvas(screenPos, camera, true);
 }
 
 void ScribblePainter::Drawing(Vector3 screenPos, engine::Camera* camera, bool drawOutside) {

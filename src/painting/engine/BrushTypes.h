@@ -54,6 +54,8 @@ public:
 
 protected:
     void InitMaskPen();
+    // A tap's first stamp, only when it lands on the canvas itself.
+    void ClickStampOnCanvas(engine::Vector3 screenPos, engine::Camera* camera, bool keepRect);
     MaterialRef m_maskPen;
 };
 
