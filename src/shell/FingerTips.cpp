@@ -202,9 +202,11 @@ Tip* FingerTipHelper::MakeTip(GameObject* Parent, const std::string& path, const
     return tip;
 }
 
-GameObject* FingerTipHelper::PlayFingerClickTip(GameObject* Parent, Vector3 position, float firstDelay, float interval) {
-    StopFingerClickTip(Parent);
-    auto* tip = MakeTip<FingerClickTip>(Parent, FingerClickTipPrefabPath, "FingerClickTip");
+// The tap and zoom hands share their set-up: a spot, a first wait, then play again after each pause.
+template <class Tip>
+GameObject* FingerTipHelper::PlayRepeatingTip(GameObject* Parent, const std::string& path, const char* name,
+                                              Vector3 position, float firstDelay, float interval) {
+    auto* tip = MakeTip<Tip>(Parent, path, name);
     if (tip == nullptr) return nullptr;
     tip->startDelay = firstDelay;
     tip->restartDelay = interval;
@@ -214,16 +216,16 @@ GameObject* FingerTipHelper::PlayFingerClickTip(GameObject* Parent, Vector3 posi
     return tip->gameObject();
 }
 
+GameObject* FingerTipHelper::PlayFingerClickTip(GameObject* Parent, Vector3 position, float firstDelay, float interval) {
+    StopFingerClickTip(Parent);
+    return PlayRepeatingTip<FingerClickTip>(Parent, FingerClickTipPrefabPath, "FingerClickTip", position, firstDelay,
+                                            interval);
+}
+
 GameObject* FingerTipHelper::PlayFingerZoomInTip(GameObject* Parent, Vector3 position, float firstDelay, float interval) {
     StopFingerZoomInTip(Parent);
-    auto* tip = MakeTip<FingerZoomInTip>(Parent, FingerZoomInTipPrefabPath, "FingerZoomInTip");
-    if (tip == nullptr) return nullptr;
-    tip->startDelay = firstDelay;
-    tip->restartDelay = interval;
-    tip->clickPos = position;
-    tip->repeatForver = true;
-    tip->PlayTip();
-    return tip->gameObject();
+    return PlayRepeatingTip<FingerZoomInTip>(Parent, FingerZoomInTipPrefabPath, "FingerZoomInTip", position, firstDelay,
+                                             interval);
 }
 
 GameObject* FingerTipHelper::PlayFingerMoveTip(GameObject* Parent, GameObject* startGameObject, GameObject* endGameObject,

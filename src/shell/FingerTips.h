@@ -126,4 +126,7 @@ public:
 private:
     template <class Tip>
     static Tip* MakeTip(GameObject* Parent, const std::string& path, const char* name);
+    template <class Tip>
+    static GameObject* PlayRepeatingTip(GameObject* Parent, const std::string& path, const char* name,
+                                        engine::Vector3 position, float firstDelay, float interval);
 };
