@@ -108,7 +108,7 @@ engine::ParticleSystem* AddSparkles(engine::GameObject* parent, engine::Vector3 
     ps->main.startSize = engine::ParticleRange(0.2f, 0.45f);
     ps->main.startColor = colour;
     ps->main.gravityModifier = -0.05f;
-    ps->main.randomSeed = 7;   // the same sparkles every run, so screenshots compare
+    ps->main.randomSeed = 7; // the same sparkles every run, so screenshots compare
     ps->emission.rateOverTime = 30;
     engine::ParticleBurst burst;
     burst.count = 25;

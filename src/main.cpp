@@ -356,7 +356,7 @@ int main(int argc, char** argv) {
         LoadingScene::Register();
         engine.LoadScene(LaunchScene::kSceneName, engine::LoadSceneMode::Single);
     }
-    long failedSince = -1;  // the frame since which a package has stood failed
+    long failedSince = -1; // the frame since which a package has stood failed
     // --frames counts exactly; a window goes on until it is closed; headless stops by itself.
     auto runMore = [&] {
         if (quit) return false;

@@ -55,7 +55,7 @@ void CoroutineRunner::Update() {
 engine::Task CoroutineRunner::ActionOneByOne(std::shared_ptr<ActionList> actions) {
     for (std::size_t i = 0; actions && i < actions->size(); ++i) {
         if (const Action& action = (*actions)[i]) {
-            Action call = action;  // the call may change the list
+            Action call = action; // the call may change the list
             call();
         }
         co_await engine::NextFrame{};

@@ -322,7 +322,8 @@ void Daddy::AddLogEntry(PrintType printType, const char* format, const std::stri
                         const std::string& stackTrace) {
     const std::string entry = "<b>" + condition + "</b>\n<size=14>" + stackTrace + "</size>\n\n";
     const std::string text = Fill(format, engine::Clock::Now().ToText(engine::DateFormat::General), entry);
-    std::string& log = printType == PrintType::Error ? errorLog : printType == PrintType::Warning ? warningLog : normalLog;
+    std::string& log = printType == PrintType::Error ? errorLog : printType == PrintType::Warning ? warningLog
+                                                                                                  : normalLog;
     log += text;
     allLog += text;
 }

@@ -21,7 +21,12 @@ struct DaddyCommandAttribute {
 
 class Daddy : public engine::Component {
 public:
-    enum class PrintType { Error = 0, Warning = 1, Normal = 2, All = 3 };
+    enum class PrintType {
+        Error = 0,
+        Warning = 1,
+        Normal = 2,
+        All = 3
+    };
 
     static constexpr const char* ERROR_FORMAT = "{0}:\n<color=red>{1}</color>";
     static constexpr const char* WARNING_FORMAT = "{0}:\n<color=yellow>{1}</color>";

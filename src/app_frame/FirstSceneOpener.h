@@ -15,7 +15,14 @@ public:
     static constexpr const char* FIRST_SCENE_NAME = "Main";
     static constexpr float SPLASH_WAIT_TIME = 2.0f;
 
-    enum class OpeningState { BeforeStart, WaitingForMainPackage, WaitingForSubGamePackage, Pausing, LoadingFirstScene, Ended };
+    enum class OpeningState {
+        BeforeStart,
+        WaitingForMainPackage,
+        WaitingForSubGamePackage,
+        Pausing,
+        LoadingFirstScene,
+        Ended
+    };
     OpeningState state() const { return m_state; }
     // False when the first scene could not be found.
     bool openedFirstScene() const { return m_opened; }

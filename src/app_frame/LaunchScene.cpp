@@ -30,7 +30,7 @@ std::shared_ptr<engine::Sprite> BackgroundSprite() {
     const Color top(1.0f, 0.88f, 0.72f, 1), bottom(0.99f, 0.72f, 0.78f, 1);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < 2; ++x) texture->SetPixel(x, y, Color::Lerp(bottom, top, float(y) / float(h - 1)));
-    texture->SetWrapMode(engine::TextureWrapMode::Clamp);  // no bleeding of one edge into the other
+    texture->SetWrapMode(engine::TextureWrapMode::Clamp); // no bleeding of one edge into the other
     texture->Apply();
     return engine::Sprite::Create(texture, engine::Rect(0, 0, 2, float(h)), {0.5f, 0.5f}, 100.0f);
 }

@@ -22,7 +22,7 @@ struct State {
     std::shared_ptr<engine::RenderTexture> target;
     std::shared_ptr<engine::Texture2D> last;
     std::optional<std::string> fromFile;
-    engine::Bytes fromFileBytes;  // what was read from it, written out again byte for byte
+    engine::Bytes fromFileBytes; // what was read from it, written out again byte for byte
     QVCaptureHelper::AppendWatermarkInfo watermark;
 };
 

@@ -11,7 +11,11 @@
 
 class RZApplication : public engine::Component {
 public:
-    enum class MoreGameEvent { Show = 0, Close = 1, Selected = 2 };
+    enum class MoreGameEvent {
+        Show = 0,
+        Close = 1,
+        Selected = 2
+    };
 
     // The instance that won the single-instance rule; null once it is destroyed.
     static RZApplication* AppInstance();

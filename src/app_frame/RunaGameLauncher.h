@@ -16,7 +16,12 @@
 class RunaGameLauncher : public engine::Component {
 public:
     // Where the task is; it runs once and is never restarted.
-    enum class LaunchState { BeforeStart, WaitingForMainPackage, WaitingForBackgroundTasks, Ended };
+    enum class LaunchState {
+        BeforeStart,
+        WaitingForMainPackage,
+        WaitingForBackgroundTasks,
+        Ended
+    };
 
     static constexpr const char* kApplicationTemplate = "Prefabs/_QVLibraryRuna_";
     static constexpr const char* kLaunchTemplate = "Prefabs/GameLaunch.prefab";

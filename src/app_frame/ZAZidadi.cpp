@@ -308,8 +308,7 @@ bool ZAZidadi::IsGetFreeRewardVideoReady(bool removeGetFreeByAdsRemoved, const s
 }
 
 void ZAZidadi::ShowBanner(const std::string& adsId, char adSize, int x, int y) {
-    CallAction_Void(ZAZidadiAction::_ACTION_VOID_SHOW_BANNER, std::string(1, adSize) + "," + std::to_string(x) + "," +
-                                                                  std::to_string(y) + ",0,0," + adsId + ",0,0");
+    CallAction_Void(ZAZidadiAction::_ACTION_VOID_SHOW_BANNER, std::string(1, adSize) + "," + std::to_string(x) + "," + std::to_string(y) + ",0,0," + adsId + ",0,0");
 }
 
 void ZAZidadi::ShowInterstitialOnPlayButton() {
@@ -500,7 +499,7 @@ void ZAZidadi::ShowARCamera(int callbackTag, const std::string& topFileName, boo
                             bool bgTouchAble, bool bgFullscreen, Callback callback, bool cameraFrame,
                             const std::string& otherParams) {
     const std::string text = topFileName + "|" + Flag(topTouchAble) + "|" + Flag(topFullscreen) + "|" +
-                             Flag(bgTouchAble) + "|" + Flag(bgFullscreen) + "|" + Flag(cameraFrame) + "|" + otherParams;
+        Flag(bgTouchAble) + "|" + Flag(bgFullscreen) + "|" + Flag(cameraFrame) + "|" + otherParams;
     CallAction_Void_Callback(ZAZidadiAction::_ACTION_VOID_CALLBACK_ARCAMERA, callbackTag, text, std::move(callback));
 }
 

@@ -18,11 +18,24 @@ namespace engine {
 class Texture2D;
 }
 
-enum class ChartboostLocation { Default = 0, Startup = 1, HomeScreen = 2, LevelComplete = 3 };
-enum class GDPRConsentStatus { SDK_NOT_INITIALIZED = 0, HAS_USER_CONSENT = 1, NO_USER_CONSENT = 2 };
+enum class ChartboostLocation {
+    Default = 0,
+    Startup = 1,
+    HomeScreen = 2,
+    LevelComplete = 3
+};
+enum class GDPRConsentStatus {
+    SDK_NOT_INITIALIZED = 0,
+    HAS_USER_CONSENT = 1,
+    NO_USER_CONSENT = 2
+};
 
 // Which host the bridge talks to; chosen once at start-up, before the bridge is first used.
-enum class ZAZidadiPlatform { Android, IOS, H5 };
+enum class ZAZidadiPlatform {
+    Android,
+    IOS,
+    H5
+};
 
 class ZAZidadi {
 public:

@@ -110,7 +110,7 @@ std::string ZAZidadi_Android::AddLocalNotification(const std::string& notifiText
                                                    const std::string& soundFileName) {
     // The phone's layer schedules no local notices from this request, so it is only built.
     return notifiText + "|" + engine::NumberText::General15(waitSecond) + "|" + (clearAllNotifi ? "1" : "0") + "|" +
-           soundFileName;
+        soundFileName;
 }
 
 BridgeEvent<bool>& ZAZidadi_Android::OnRequestCameraPermissionCallback() {

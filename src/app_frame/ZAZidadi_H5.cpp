@@ -87,9 +87,7 @@ std::string ZAZidadi_H5::GetDeviceType() {
         float aspect;
         const char* name;
     };
-    static constexpr Family kFamilies[] = {{2.0f / 3.0f, "iPhone"},      {40.0f / 71.0f, "iPhone5"},
-                                           {0.75f, "iPad"},              {139.0f / 199.0f, "iPadPro"},
-                                           {375.0f / 812.0f, "iPhoneX"}, {207.0f / 448.0f, "iPhoneXR"}};
+    static constexpr Family kFamilies[] = {{2.0f / 3.0f, "iPhone"}, {40.0f / 71.0f, "iPhone5"}, {0.75f, "iPad"}, {139.0f / 199.0f, "iPadPro"}, {375.0f / 812.0f, "iPhoneX"}, {207.0f / 448.0f, "iPhoneXR"}};
     for (const auto& f : kFamilies)
         if (a == f.aspect || b == f.aspect) return f.name;
     return "unknown";

@@ -212,7 +212,7 @@ std::optional<std::string> AssetBundleBaseGameManager<T>::FindAssetBundleNameByS
 
 template <class T>
 typename AssetBundleBaseGameManager<T>::BundlePtr AssetBundleBaseGameManager<T>::LoadAssetBundle(const std::string& assetbundlename,
-                                                                                                  const std::string& subapp) {
+                                                                                                 const std::string& subapp) {
     if (assetbundlename.empty() || !MainManifest) return nullptr;
     if (auto it = assetbundleDic.find(assetbundlename); it != assetbundleDic.end()) return it->second;
     const std::string sub = Lower(subapp);
@@ -240,7 +240,7 @@ typename AssetBundleBaseGameManager<T>::BundlePtr AssetBundleBaseGameManager<T>:
 
 template <class T>
 typename AssetBundleBaseGameManager<T>::BundlePtr AssetBundleBaseGameManager<T>::LoadAssetBundleAndDependencies(const std::string& assetbundlename,
-                                                                                                                 bool isLogError) {
+                                                                                                                bool isLogError) {
     if (assetbundlename.empty()) {
         engine::LogError("assetbundlename is null!");
         return nullptr;
@@ -663,8 +663,9 @@ template <class T>
 engine::Task AssetBundleBaseGameManager<T>::LoadMainManifest() {
     for (;;) {
         BundlePtr loaded;
-        co_await PreloadAssetBundleCoroutine("AssetBundle", ResRoot() + "AssetBundle", [&loaded](BundlePtr b) { loaded = std::move(b); }, {},
-                                             [](const std::string& e) { engine::LogError(e); }, true, 0, {});
+        co_await PreloadAssetBundleCoroutine(
+            "AssetBundle", ResRoot() + "AssetBundle", [&loaded](BundlePtr b) { loaded = std::move(b); }, {},
+            [](const std::string& e) { engine::LogError(e); }, true, 0, {});
         if (loaded) {
             if (auto bytes = loaded->LoadAssetBytes(engine::AssetBundleManifest::kAssetName)) MainManifest = engine::AssetBundleManifest::Parse(*bytes);
             if (!MainManifest) engine::LogError("No AssetBundleManifest in " + ResRoot() + "AssetBundle");
@@ -755,7 +756,7 @@ void AssetBundleManager::ClearErrorCache() {
     for (const auto& game : LocalGameStateInfo::Instance().GetGameList()) {
         // Only a plain folder name inside the cache folder is ever deleted.
         const bool plain = !game.empty() && game != "." && game != ".." &&
-                           std::all_of(game.begin(), game.end(), [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_' || c == '-'; });
+            std::all_of(game.begin(), game.end(), [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_' || c == '-'; });
         auto folder = plain ? engine::ContainedPath(cacheRoot, game) : std::nullopt;
         if (!folder) {
             engine::LogWarning("Skipped clearing the cache of a game with an unusable name: " + game);

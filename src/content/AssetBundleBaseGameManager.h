@@ -59,7 +59,7 @@ public:
     std::string CopiedVersionKey() const;
     void Error(emErrorCode ec, const std::string& message);
 
-    
+
     // Searches; `asset` may be extended with the extension that matched.
     std::optional<std::vector<std::string>> FindAllAssetBundleNameByAsset(std::string& asset) const;
     std::optional<std::string> FindAssetBundleNameByScene(const std::string& scene_name) const;
@@ -244,7 +244,7 @@ std::shared_ptr<void> AssetBundleBaseGameManager<T>::LoadAsset(std::type_index t
 template <class T>
 template <class U>
 engine::Promise<std::shared_ptr<U>> AssetBundleBaseGameManager<T>::LoadAssetPromise(std::string asset,
-                                                                                  std::function<void(std::function<void(bool)>)> onClickRetry) {
+                                                                                    std::function<void(std::function<void(bool)>)> onClickRetry) {
     if (!OnClickRetry && onClickRetry) OnClickRetry = onClickRetry;
     engine::Promise<std::shared_ptr<U>> promise;
     if (!IsReady) {

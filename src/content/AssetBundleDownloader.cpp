@@ -94,8 +94,9 @@ bool AssetBundleDownloader::Download(const std::string& name) {
     WebRequestDownload* d = IdleDownload();
     if (d == nullptr) return false;
     engine::LogInfo("<color=green>FILE</color>:\n" + d->url() + file + " \n=>\n" + Root + "/" + file);
-    d->Start(Root, file, [this](WebRequestDownload& dl, std::int64_t bytes, float, float) { OnProgress(dl, bytes); },
-             [this](WebRequestDownload& dl) { OnError(dl); }, 0);
+    d->Start(
+        Root, file, [this](WebRequestDownload& dl, std::int64_t bytes, float, float) { OnProgress(dl, bytes); },
+        [this](WebRequestDownload& dl) { OnError(dl); }, 0);
     return true;
 }
 
@@ -154,7 +155,7 @@ void AssetBundleDownloader::Succeed(const std::string& file) {
     const bool compressed = Compress::IsCompressFile(file);
     const std::string name = compressed ? Compress::GetDefaultFileName(file) : file;
     auto it = std::find(ImcompleteDownloads.begin(), ImcompleteDownloads.end(), name);
-    if (it == ImcompleteDownloads.end()) return;  // not asked for in this run
+    if (it == ImcompleteDownloads.end()) return; // not asked for in this run
     ImcompleteDownloads.erase(it);
     const auto* info = resources_manifest_ ? resources_manifest_->Find(name) : nullptr;
     const auto filePath = PathOf(file);

@@ -29,7 +29,7 @@ public:
 
     // The downloader's own connections to one server are limited to `concurrence_download_number`.
     AssetBundleDownloader(std::string url, int concurrence_download_number);
-    ~AssetBundleDownloader();  // stops every transfer, no callbacks
+    ~AssetBundleDownloader(); // stops every transfer, no callbacks
     AssetBundleDownloader(const AssetBundleDownloader&) = delete;
     AssetBundleDownloader& operator=(const AssetBundleDownloader&) = delete;
 
@@ -68,12 +68,12 @@ private:
     void FailName(const std::string& name, const std::string& why);
     std::optional<std::string> PathOf(const std::string& fileName) const;
 
-    std::unique_ptr<engine::HttpClient> m_client;  // destroyed after the downloads that use it
+    std::unique_ptr<engine::HttpClient> m_client; // destroyed after the downloads that use it
     int m_limit = 1;
     int m_timeoutMs = WebRequestDownload::TIMEOUT_TIME;
     std::vector<std::unique_ptr<WebRequestDownload>> downloads_;
     std::optional<ResourcesManifest> resources_manifest_;
     std::atomic<std::int64_t> m_completedSize{0};
-    bool m_stopping = false;  // Abort or Cancel: the ends they cause start nothing new
+    bool m_stopping = false; // Abort or Cancel: the ends they cause start nothing new
     std::recursive_mutex m_lock;
 };

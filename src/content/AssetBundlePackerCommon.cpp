@@ -63,7 +63,7 @@ bool Common::CopyInitialFile(const std::string& local_name, const std::string& g
 
 engine::Task Common::StartCopyFile(std::string str, std::string dest) {
     if (str == dest) {
-        co_await engine::NextFrame{};  // hot-fix off: installed and shipped are one file
+        co_await engine::NextFrame{}; // hot-fix off: installed and shipped are one file
         co_return;
     }
     co_await FileHelper::CopyStreamingAssetsToFile(std::move(str), std::move(dest));

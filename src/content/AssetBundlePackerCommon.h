@@ -31,10 +31,10 @@ public:
     // reader has logged why). Write through SettingReader::ScriptableObject().
     static const SettingAsset& Settings();
 
-    static std::string PATH();                     // persistent folder + "/AssetBundle"
-    static std::string INITIAL_PATH();             // streaming-assets folder + "/AssetBundle"
-    static std::string CACHE_PATH();               // PATH + "/Cache"
-    static std::string DOWNLOADCACHE_FILE_PATH();  // CACHE_PATH + "/DownloadCache.cfg"
+    static std::string PATH(); // persistent folder + "/AssetBundle"
+    static std::string INITIAL_PATH(); // streaming-assets folder + "/AssetBundle"
+    static std::string CACHE_PATH(); // PATH + "/Cache"
+    static std::string DOWNLOADCACHE_FILE_PATH(); // CACHE_PATH + "/DownloadCache.cfg"
 
     // (base address, package name) -> the package's download address; unset unless a game sets it.
     static std::function<std::string(const std::string&, const std::string&)> GetAssetBundleDownloadURLBySubGameFunc;

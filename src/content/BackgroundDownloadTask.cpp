@@ -82,7 +82,7 @@ bool BackgroundDownloadTask::IsAllowedAddress(const std::string& address) {
     if (lower.rfind("http://", 0) == 0) {
         std::string host = hostAfter(7);
         if (const auto colon = host.rfind(':'); colon != std::string::npos && host.find(']') == std::string::npos)
-            host.resize(colon);  // the port
+            host.resize(colon); // the port
         else if (host.rfind("[::1]", 0) == 0)
             host = "[::1]";
         return host == "127.0.0.1" || host == "localhost" || host == "[::1]";

@@ -9,19 +9,25 @@
 #include "engine/json/FieldReflection.h"
 #include "engine/task/Task.h"
 
-enum class TaskState : int { ToBeDownloaded = 0, ToBeUncompressed = 1, ToBeCopied = 2, ToBeExecuted = 3, Finished = 4 };
+enum class TaskState : int {
+    ToBeDownloaded = 0,
+    ToBeUncompressed = 1,
+    ToBeCopied = 2,
+    ToBeExecuted = 3,
+    Finished = 4
+};
 std::string TaskStateName(TaskState state);
 
 class BackgroundDownloadTask {
 public:
-    std::string url;       // the address up to and including its last "/"
-    std::string md5;       // of the downloaded zip, 32 upper-case hex digits
-    std::string luaCmd;    // handed to the executor at the end; may be empty
-    std::string fileName;  // the address's last segment; the zip's name under the background folder
+    std::string url; // the address up to and including its last "/"
+    std::string md5; // of the downloaded zip, 32 upper-case hex digits
+    std::string luaCmd; // handed to the executor at the end; may be empty
+    std::string fileName; // the address's last segment; the zip's name under the background folder
     std::string downloadedTime;
     std::string deployedTime;
     TaskState _state = TaskState::ToBeDownloaded;
-    bool isErrorExist = false;  // a step failed since the game started; not stored
+    bool isErrorExist = false; // a step failed since the game started; not stored
     // The task can never be fetched (an address that is not https, a name that leaves the folder):
     // its runs end at once instead of asking again. Not stored.
     bool isRefused = false;

@@ -15,9 +15,9 @@ public:
     // Set only through SetLuaExecutor; none unless a caller installs one.
     std::function<void(const std::string&)> luaExecutor;
 
-    static std::string BG_RES_ROOT();    // persistent folder + "/AssetBundle/background/"
-    static std::string TASK_INFO_FILE();  // BG_RES_ROOT + "task_info.json"
-    static std::string DEPLOY_ROOT();     // persistent folder + "/AssetBundle/"
+    static std::string BG_RES_ROOT(); // persistent folder + "/AssetBundle/background/"
+    static std::string TASK_INFO_FILE(); // BG_RES_ROOT + "task_info.json"
+    static std::string DEPLOY_ROOT(); // persistent folder + "/AssetBundle/"
 
     // The start half; start it on a component and wait for it.
     static engine::Task CheckTaskFinished();

@@ -75,10 +75,8 @@ std::map<std::type_index, BundleAssetDecoders::Entry>& BundleAssetDecoders::Tabl
                                                  parsed->SetAssetSource(engine::Resources::CurrentSource());
                                                  return Erase(std::make_shared<engine::ObjectTemplate>(std::move(*parsed)));
                                              }};
-        t[typeid(engine::Texture2D)] = {{"Texture2D", "TextAsset"}, pictures,
-                                        [](const engine::Bytes& b, const std::string& n) { return Erase(DecodeTexture(b, n)); }};
-        t[typeid(engine::Texture)] = {{"Texture2D", "TextAsset"}, pictures,
-                                      [](const engine::Bytes& b, const std::string& n) { return Erase(DecodeTexture(b, n)); }};
+        t[typeid(engine::Texture2D)] = {{"Texture2D", "TextAsset"}, pictures, [](const engine::Bytes& b, const std::string& n) { return Erase(DecodeTexture(b, n)); }};
+        t[typeid(engine::Texture)] = {{"Texture2D", "TextAsset"}, pictures, [](const engine::Bytes& b, const std::string& n) { return Erase(DecodeTexture(b, n)); }};
         t[typeid(engine::Sprite)] = {{"Sprite", "Texture2D", "TextAsset"}, pictures, [](const engine::Bytes& b, const std::string& n) {
                                          auto texture = DecodeTexture(b, n);
                                          if (!texture) return std::shared_ptr<void>();

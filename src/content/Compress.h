@@ -7,9 +7,9 @@ class Compress {
 public:
     static constexpr const char* EXTENSION = ".7z";
 
-    static bool IsCompressFile(const std::string& name);           // contains ".7z"
-    static std::string GetCompressFileName(const std::string& name);  // name + ".7z"
-    static std::string GetDefaultFileName(const std::string& name);   // every ".7z" removed
+    static bool IsCompressFile(const std::string& name); // contains ".7z"
+    static std::string GetCompressFileName(const std::string& name); // name + ".7z"
+    static std::string GetDefaultFileName(const std::string& name); // every ".7z" removed
 
     // `out` defaults to the compressed name of `in`. False (logged) when `in` is missing or writing fails.
     static bool CompressFile(const std::string& in, const std::string& out = {});

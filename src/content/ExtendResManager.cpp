@@ -15,7 +15,7 @@ engine::Task ExtendResManager::DownloadOne(std::string id, WebRequestDownload::N
     // The record's path is a full path: it is accepted only inside the persistent folder.
     const std::string persistent = engine::Folders::Persistent().generic_string();
     const bool inside = folder.rfind(persistent + "/", 0) == 0 && DownloadNames::IsPlainName(file) &&
-                        engine::ContainedPath(persistent, folder.substr(persistent.size() + 1) + file).has_value();
+        engine::ContainedPath(persistent, folder.substr(persistent.size() + 1) + file).has_value();
     if (!inside) {
         engine::LogError("ExtendResManager: refused target " + info.localPath + " of " + id);
         co_return;

@@ -167,7 +167,7 @@ std::optional<GameDownloader::UpdateLists> GameDownloader::MakeLists(bool forSiz
     const std::string pkg = Package();
     // A package not installed yet has no description files: that is no error here.
     const bool installed = engine::Files::IsFile(Common::GetFileFullName("ResourcesManifest.cfg", pkg)) &&
-                           engine::Files::IsFile(Common::GetFileFullName("AssetBundle", pkg));
+        engine::Files::IsFile(Common::GetFileFullName("AssetBundle", pkg));
     auto installedResources = installed ? Common::LoadResourcesManifest(pkg) : std::nullopt;
     auto newResources = ResourcesManifest::Load(Common::GetCacheFileFullName("ResourcesManifest.cfg", pkg));
     if (!newResources) {

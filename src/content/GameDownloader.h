@@ -22,8 +22,17 @@
 class GameDownloader : public engine::Component {
 public:
     enum class emState : int {
-        None = 0, VerifyURL = 1, DownloadManifeset = 2, DownloadAssetBundle = 3, CopyCacheFile = 4,
-        Dispose = 5, Completed = 6, Failed = 7, Cancel = 8, Abort = 9, Max = 10,
+        None = 0,
+        VerifyURL = 1,
+        DownloadManifeset = 2,
+        DownloadAssetBundle = 3,
+        CopyCacheFile = 4,
+        Dispose = 5,
+        Completed = 6,
+        Failed = 7,
+        Cancel = 8,
+        Abort = 9,
+        Max = 10,
     };
 
     engine::MulticastCallback<GameDownloader*> OnUpdate;
@@ -71,7 +80,7 @@ private:
     void SetState(emState state);
     void SetValues(float complete, float total);
     void Error(emErrorCode code, const std::string& message = {});
-    std::string Package() const;  // lower case
+    std::string Package() const; // lower case
     std::string ScratchFolder() const;
 
     engine::Task Downloading();

@@ -71,7 +71,7 @@ engine::Task GameDownloaderManager::CheckLoop() {
             TaskInfo task = std::move(_taksQueue.front());
             _taksQueue.pop_front();
             GameDownloader* d = task.downloader.Get();
-            if (d == nullptr || d->IsDone) continue;  // cancelled or aborted after it was queued
+            if (d == nullptr || d->IsDone) continue; // cancelled or aborted after it was queued
             d->ResetValues();
             if (task.isCheckDownloadSize) {
                 d->StartCheckDownloadSize(task.url_group, task.gamePackName);

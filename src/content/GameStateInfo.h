@@ -21,7 +21,7 @@ struct IconInfo {
 };
 
 struct AdPicInfo {
-    std::string type = "image";  // "image" or "video"
+    std::string type = "image"; // "image" or "video"
     std::string filename;
     std::int64_t version = 0;
     std::string subtype;
@@ -42,14 +42,18 @@ struct MainAppStateInfo {
     static const engine::FieldTable& Fields();
 };
 
-enum class GameState : int { NotInstall = 0, CanUpdate = 1, Latest = 2 };
+enum class GameState : int {
+    NotInstall = 0,
+    CanUpdate = 1,
+    Latest = 2
+};
 
 // Folders of a game's downloaded pictures in the temporary-cache folder.
 class GamePath {
 public:
-    static std::string GetIconFolder(const std::string& game);    // cache + "/" + game + "/icon/"
-    static std::string GetBannerFolder(const std::string& game);  // cache + "/" + game + "/banner/"
-    static std::string GetAdPicFolder(const std::string& game);   // cache + "/" + game + "/imgs/"
+    static std::string GetIconFolder(const std::string& game); // cache + "/" + game + "/icon/"
+    static std::string GetBannerFolder(const std::string& game); // cache + "/" + game + "/banner/"
+    static std::string GetAdPicFolder(const std::string& game); // cache + "/" + game + "/imgs/"
 };
 
 class GameStateInfo {

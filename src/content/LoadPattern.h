@@ -1,7 +1,12 @@
 #pragma once
 // Where content comes from: the packages, the built-in resources (or the build's scene list), or both,
 // packages first.
-enum class LoadPatternEnum : int { AssetBundle = 0, Original = 1, StreamingAssets = 2, All = 3 };
+enum class LoadPatternEnum : int {
+    AssetBundle = 0,
+    Original = 1,
+    StreamingAssets = 2,
+    All = 3
+};
 
 class ILoadPattern {
 public:

@@ -136,7 +136,7 @@ std::shared_ptr<engine::Texture2D> LocalGameStateInfo::GetBannerTexture(const st
 }
 
 std::optional<std::vector<std::shared_ptr<engine::Texture2D>>> LocalGameStateInfo::GetAdPicTexture(const std::string& game,
-                                                                                                 const std::string& subType) {
+                                                                                                   const std::string& subType) {
     const GameStateInfo* info = GetGameStateInfo(game);
     if (info == nullptr) return std::vector<std::shared_ptr<engine::Texture2D>>{};
     bool any = false;

@@ -15,14 +15,14 @@
 
 class LocalGameStateInfo {
 public:
-    OrderedTable<std::shared_ptr<GameStateInfo>> mLocalGameStateInfo;  // game name -> record, file order
-    OrderedTable<BannerInfo> mLocalBannerInfoDic;                      // app name -> banner
+    OrderedTable<std::shared_ptr<GameStateInfo>> mLocalGameStateInfo; // game name -> record, file order
+    OrderedTable<BannerInfo> mLocalBannerInfoDic; // app name -> banner
     MainAppStateInfo mLocalMainAppStateInfo;
     std::string MainResourcesManifest;
     std::map<std::string, std::string> SugGameResourcesManifest;
     std::map<std::string, std::string> ResAssetBundleInfo;
 
-    std::function<void(const BannerInfo&)> OnBannerDownloadCallback;  // not stored
+    std::function<void(const BannerInfo&)> OnBannerDownloadCallback; // not stored
 
     static std::string FilePath(); // persistent folder + "/localgamestateinfo.json"
 

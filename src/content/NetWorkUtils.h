@@ -7,7 +7,10 @@
 
 class NetWorkUtils {
 public:
-    enum class ADDRESSFAM : int { IPv4 = 0, IPv6 = 1 };
+    enum class ADDRESSFAM : int {
+        IPv4 = 0,
+        IPv6 = 1
+    };
 
     // The last unicast address of that family over every interface in order; "" when there is none;
     // none for IPv6 on a system without IPv6.

@@ -24,7 +24,11 @@ public:
     std::shared_ptr<void> Find(std::type_index type, const std::string& path) const override;
 
 private:
-    enum class Package { None, Main, Game };
+    enum class Package {
+        None,
+        Main,
+        Game
+    };
     std::weak_ptr<const engine::AssetBundle> m_bundle;
     std::string m_bundleName;
     Package m_package = Package::None;

@@ -13,7 +13,16 @@
 
 class PackageDownloader : public engine::Component {
 public:
-    enum class emState : int { None = 0, VerifyURL = 1, DownloadAssetBundle = 2, Completed = 3, Failed = 4, Cancel = 5, Abort = 6, Max = 7 };
+    enum class emState : int {
+        None = 0,
+        VerifyURL = 1,
+        DownloadAssetBundle = 2,
+        Completed = 3,
+        Failed = 4,
+        Cancel = 5,
+        Abort = 6,
+        Max = 7
+    };
 
     engine::MulticastCallback<PackageDownloader*> OnUpdate;
     engine::MulticastCallback<PackageDownloader*> OnDone;

@@ -116,8 +116,7 @@ engine::Promise<std::shared_ptr<T>> ResourcesManager::LoadPromise(const std::str
     if (!mainManager || !subManager) return P::Rejected("the package managers are gone (quitting): " + asset);
     if (isMainApp || asset.find(MAINGAME_RESOURCES_DIRECTORY) != std::string::npos) return mainManager->LoadAssetPromise<T>(asset, onClickRetry);
     P result;
-    subManager->LoadAssetPromise<T>(asset, onClickRetry).Then(
-        [result, asset, onClickRetry](const std::shared_ptr<T>& object) {
+    subManager->LoadAssetPromise<T>(asset, onClickRetry).Then([result, asset, onClickRetry](const std::shared_ptr<T>& object) {
             if (object) {
                 result.Resolve(object);
                 return;
@@ -129,9 +128,7 @@ engine::Promise<std::shared_ptr<T>> ResourcesManager::LoadPromise(const std::str
                 return;
             }
             main->LoadAssetPromise<T>(mainAsset, onClickRetry).Then(
-                [result](const std::shared_ptr<T>& o) { result.Resolve(o); }, [result](const std::string& e) { result.Reject(e); });
-        },
-        [result](const std::string& error) { result.Reject(error); });
+                [result](const std::shared_ptr<T>& o) { result.Resolve(o); }, [result](const std::string& e) { result.Reject(e); }); }, [result](const std::string& error) { result.Reject(error); });
     return result;
 }
 

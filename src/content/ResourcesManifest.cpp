@@ -76,9 +76,7 @@ Json ResourcesManifestRawData::ToJson() const {
     json["Version"] = Version;
     Json bundles = Json::object();
     for (const auto& [name, ab] : AssetBundles) {
-        bundles[name] = Json{{"AssetBundleName", ab.AssetBundleName}, {"Assets", ab.Assets}, {"Scenes", ab.Scenes},
-                             {"Size", ab.Size}, {"LoadOrder", ab.LoadOrder}, {"IsEmbeded", ab.IsEmbeded},
-                             {"CompressSize", ab.CompressSize}, {"IsCompress", ab.IsCompress}, {"Crc", ab.Crc}};
+        bundles[name] = Json{{"AssetBundleName", ab.AssetBundleName}, {"Assets", ab.Assets}, {"Scenes", ab.Scenes}, {"Size", ab.Size}, {"LoadOrder", ab.LoadOrder}, {"IsEmbeded", ab.IsEmbeded}, {"CompressSize", ab.CompressSize}, {"IsCompress", ab.IsCompress}, {"Crc", ab.Crc}};
     }
     json["AssetBundles"] = std::move(bundles);
     Json scenes = Json::object();

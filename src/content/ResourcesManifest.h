@@ -12,7 +12,7 @@
 
 struct ResourcesManifestData {
     std::map<std::string, std::vector<std::string>> AssetTable; // asset path -> bundles holding it, in table order
-    std::map<std::string, std::string> SceneTable;              // scene path -> the first bundle listing it
+    std::map<std::string, std::string> SceneTable; // scene path -> the first bundle listing it
 };
 
 class ResourcesManifestRawData {

@@ -111,7 +111,7 @@ engine::Task SummaryModel::Load(std::string mainAppName, std::string channelName
     const std::string language = chinese ? "chinese" : "english";
     const std::string key = chinese ? "summaryJson_zh" : "summaryJson_en";
     const std::string address = base + "/summary?p=android&a=" + mainAppName + "&lang=" + language + "&channel=" + channelName +
-                                "&v=" + engine::Application::Version() + "&t=" + (settings->IsStaging ? "1" : "0");
+        "&v=" + engine::Application::Version() + "&t=" + (settings->IsStaging ? "1" : "0");
     const bool needHotFix = settings->IsNeedHotFix;
     auto& prefs = engine::Prefs::Shared();
 

@@ -40,7 +40,11 @@ struct HotfixInfo {
 };
 
 struct ExtendResInfo {
-    enum class UpdateType : int { None = 0, Delete = 1, Update = 2 };
+    enum class UpdateType : int {
+        None = 0,
+        Delete = 1,
+        Update = 2
+    };
     std::string url;
     std::string localPath;
     std::int64_t version = 0;

@@ -48,5 +48,5 @@ void URLVerifier::VerifyURLGroup() {
         std::lock_guard guard(m_mutex);
         m_url = found;
     }
-    m_done = true;  // published after the address
+    m_done = true; // published after the address
 }

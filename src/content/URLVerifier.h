@@ -12,7 +12,7 @@
 class URLVerifier {
 public:
     explicit URLVerifier(std::vector<std::string> urlGroup);
-    ~URLVerifier();  // waits for the thread
+    ~URLVerifier(); // waits for the thread
     URLVerifier(const URLVerifier&) = delete;
     URLVerifier& operator=(const URLVerifier&) = delete;
 

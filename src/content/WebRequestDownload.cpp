@@ -54,7 +54,11 @@ std::string ErrorCodeEnumName(ErrorCodeEnum code) {
 // late block after the owner is gone finds `owner` null and stops.
 struct WebRequestDownload::Impl : std::enable_shared_from_this<Impl> {
     // What the worker decided for the main thread to carry out when the request completes.
-    enum class Pending { Nothing, RetryWithRange, Fail };
+    enum class Pending {
+        Nothing,
+        RetryWithRange,
+        Fail
+    };
 
     mutable std::recursive_mutex lock;
     WebRequestDownload* owner = nullptr;
@@ -76,9 +80,9 @@ struct WebRequestDownload::Impl : std::enable_shared_from_this<Impl> {
         std::string fileFullName, tempFileFullName;
         engine::Files::Stream fs;
         ContentStateEnum state = ContentStateEnum::Downloading;
-        std::int64_t lastModified = 0;            // ticks of the partial data; 0 = none
-        std::int64_t lastTimeCompletedLength = 0;  // resume point
-        std::optional<std::int64_t> responseLastModified;  // of a 200/206 being read
+        std::int64_t lastModified = 0; // ticks of the partial data; 0 = none
+        std::int64_t lastTimeCompletedLength = 0; // resume point
+        std::optional<std::int64_t> responseLastModified; // of a 200/206 being read
         bool responseSeen = false;
     };
     std::optional<Content> content;
@@ -325,7 +329,7 @@ struct WebRequestDownload::Impl : std::enable_shared_from_this<Impl> {
     }
 
     void DropRequest() {
-        ++requestSerial;  // whatever the old request still delivers is stale now
+        ++requestSerial; // whatever the old request still delivers is stale now
         if (request) request->Cancel();
         request.reset();
     }

@@ -33,11 +33,16 @@ enum class ErrorCodeEnum : int {
 };
 std::string ErrorCodeEnumName(ErrorCodeEnum code);
 
-enum class ContentStateEnum : int { Downloading = 0, Canceling = 1, Completed = 2, Failed = 3 };
+enum class ContentStateEnum : int {
+    Downloading = 0,
+    Canceling = 1,
+    Completed = 2,
+    Failed = 3
+};
 
 class WebRequestDownload {
 public:
-    static constexpr int TIMEOUT_TIME = 30000;  // ms to wait for the response
+    static constexpr int TIMEOUT_TIME = 30000; // ms to wait for the response
     static constexpr int FILE_LAST_MODIFIED_SIZE = 32;
     static constexpr int BUFFER_SIZE = 1024;
     static constexpr const char* TEMP_EXTENSION_NAME = ".download";
@@ -71,7 +76,7 @@ public:
     std::int64_t totalSize() const;
     std::int64_t length() const { return totalSize(); }
     float progress() const;
-    std::string fullName() const;  // "" when the root or the name is empty
+    std::string fullName() const; // "" when the root or the name is empty
     const std::string& url() const { return m_url; }
     std::string localName() const;
     std::string rootPath() const;

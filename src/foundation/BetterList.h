@@ -19,13 +19,13 @@
 template <class T>
 class BetterList {
 public:
-    using Buffer = std::shared_ptr<std::vector<T>>;  // an array of fixed length (its size)
+    using Buffer = std::shared_ptr<std::vector<T>>; // an array of fixed length (its size)
     using CompareFunc = std::function<int(const T& left, const T& right)>;
 
     struct BufferPoolNode {
         int bufferLength = 0;
         std::int64_t lastUsedFrame = 0;
-        std::list<Buffer> bufferPool;  // free arrays of exactly bufferLength elements, oldest first
+        std::list<Buffer> bufferPool; // free arrays of exactly bufferLength elements, oldest first
     };
 
     static constexpr std::int64_t collectCondition = 12000;
@@ -150,7 +150,7 @@ public:
 
 private:
     struct PoolState {
-        BufferPoolNodeList<std::shared_ptr<BufferPoolNode>> map;  // sorted by bufferLength
+        BufferPoolNodeList<std::shared_ptr<BufferPoolNode>> map; // sorted by bufferLength
         int collectIndex = 0;
         std::int64_t lastCleanFrame = -1;
     };

@@ -18,10 +18,10 @@ public:
     using Callback = engine::MulticastCallback<engine::GameObject*>;
     Callback OnClick;
     Callback OnDown;
-    Callback OnEnter;  // never raised
-    Callback OnExit;   // never raised
+    Callback OnEnter; // never raised
+    Callback OnExit; // never raised
     Callback OnUp;
-    Callback OnDragging;  // never raised
+    Callback OnDragging; // never raised
 
     static inline engine::ComponentHandle<ColliderEventChecker> mChecker;
 

@@ -148,7 +148,7 @@ bool CryptUtils::IsLZMACompressFile(const std::string& filePath) {
     unsigned char head[4] = {};
     if (!in.read(reinterpret_cast<char*>(head), 4)) return false;
     const std::uint32_t value = std::uint32_t(head[0]) | std::uint32_t(head[1]) << 8 | std::uint32_t(head[2]) << 16 |
-                                std::uint32_t(head[3]) << 24;
+        std::uint32_t(head[3]) << 24;
     return value == 93;
 }
 

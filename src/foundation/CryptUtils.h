@@ -16,7 +16,11 @@
 
 class CryptUtils {
 public:
-    enum class EncryptType : int { C = 1, T = 2, N = 3 };
+    enum class EncryptType : int {
+        C = 1,
+        T = 2,
+        N = 3
+    };
 
     // Decoding an LZMA file stops beyond this many bytes (a corrupt or hostile length).
     static constexpr std::uint64_t kMaxLzmaOutputBytes = 1ull << 31;
@@ -24,7 +28,7 @@ public:
     static constexpr std::uint32_t kLzmaDictionarySize = 1u << 24;
 
     static std::string Md5(engine::ByteView bytes);
-    static std::string Md5(std::string_view text);  // UTF-8, the platform's default encoding
+    static std::string Md5(std::string_view text); // UTF-8, the platform's default encoding
     static std::string Md5(std::string_view text, TextEncoding encoding);
     // None (logged) when the file cannot be read.
     static std::optional<std::string> Md5FromFile(const std::string& filePath);

@@ -136,7 +136,7 @@ void DynamicAsset::LoadTexture(bool forceLoad) {
     const bool isAssetReady = assetData && assetData->path != ".bytes";
     if (!isPathReady && !isAssetReady) return;
     const bool fetch = forceLoad || mTexture == engine::Texture2D::whiteTexture() || (assetData && assetData->path != currentPath) ||
-                       !mTexture || mTexture->Width() <= kPlaceholderWidth || (!assetData && targetPath != currentPath);
+        !mTexture || mTexture->Width() <= kPlaceholderWidth || (!assetData && targetPath != currentPath);
     if (fetch) LoadImage(isAssetReady, isPathReady, forceLoad);
     ApplyToTarget(forceLoad);
 }

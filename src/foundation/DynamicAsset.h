@@ -28,14 +28,14 @@
 
 class DynamicAsset : public engine::Component {
 public:
-    bool autoLoad = true;             // load at creation, at start and again every frame
-    bool textureWriteEnable = false;  // ask for a texture whose pixels stay readable and writable
-    int materialIndex = -1;           // the material of a renderer, atlas or SetTextureScript that gets the texture
-    bool isForceNoUpdate = false;     // leave a target alone that already shows a picture
-    bool isAutoNativeSize = false;    // resize a UI target to the picture's size after setting it
-    bool isForPreView = false;        // skip the loads at creation and start
-    std::string nameId = "_MainTex";  // texture property set on materials
-    std::string targetPath;           // a byte-asset path used when there is no asset data
+    bool autoLoad = true; // load at creation, at start and again every frame
+    bool textureWriteEnable = false; // ask for a texture whose pixels stay readable and writable
+    int materialIndex = -1; // the material of a renderer, atlas or SetTextureScript that gets the texture
+    bool isForceNoUpdate = false; // leave a target alone that already shows a picture
+    bool isAutoNativeSize = false; // resize a UI target to the picture's size after setting it
+    bool isForPreView = false; // skip the loads at creation and start
+    std::string nameId = "_MainTex"; // texture property set on materials
+    std::string targetPath; // a byte-asset path used when there is no asset data
 
     // The described image; shared with whoever made it. Setting another one clears the sprite name
     // first and loads the new image at once when it has a path.

@@ -126,7 +126,7 @@ void DynamicAssetData::Add(const std::string& spriteName, const engine::Rect& re
 void DynamicAssetData::Remove(const SpriteInfo& info) {
     auto same = [&info](const SpriteInfo& s) {
         return s.name == info.name && s.rect.x == info.rect.x && s.rect.y == info.rect.y && s.rect.width == info.rect.width &&
-               s.rect.height == info.rect.height;
+            s.rect.height == info.rect.height;
     };
     if (auto it = std::find_if(sprites.begin(), sprites.end(), same); it != sprites.end()) sprites.erase(it);
 }

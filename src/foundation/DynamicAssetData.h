@@ -23,9 +23,9 @@ struct TrimInfo {
 };
 
 struct SpriteInfo {
-    std::string name;          // empty: stands for any name
-    engine::Rect rect;         // width or height 0: the whole texture
-    engine::Vector4 border;    // left, bottom, right, top
+    std::string name; // empty: stands for any name
+    engine::Rect rect; // width or height 0: the whole texture
+    engine::Vector4 border; // left, bottom, right, top
     engine::Vector2 pivot{0.5f, 0.5f};
     std::string textureGUID;
     std::string originalName;

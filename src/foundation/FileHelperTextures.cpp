@@ -68,7 +68,7 @@ engine::Task FileHelper::LoadAssetbundleFromLocal(std::string path, std::string 
     // Bundles on this platform are files; the URL only names where the file is.
     const std::filesystem::path file(url.substr(kFileScheme.size()));
     const std::shared_ptr<engine::AssetBundle> bundle = engine::AssetBundle::LoadFromFile(file.lexically_normal());
-    if (!bundle) co_return;  // the bundle loader logged why
+    if (!bundle) co_return; // the bundle loader logged why
     for (const std::string& asset : bundle->GetAllAssetNames()) {
         if (bundle->TypeOf(asset) != "GameObject") continue;
         const auto bytes = bundle->LoadAssetBytes(asset, "GameObject");

@@ -23,7 +23,7 @@ void GameViewAnchor::Refresh() {
 void GameViewAnchor::ApplySafeArea(engine::Rect area) {
     const engine::Camera* camera = followCamera.Get();
     if (camera == nullptr) camera = engine::Camera::main();
-    if (camera == nullptr) return;  // nothing to see the screen through yet: try again next frame
+    if (camera == nullptr) return; // nothing to see the screen through yet: try again next frame
     const int w = engine::Device::ScreenWidth(), h = engine::Device::ScreenHeight();
     _lastSafeArea = area;
     _lastLossyScale = transform()->lossyScale();

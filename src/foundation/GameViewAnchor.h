@@ -18,7 +18,7 @@ class GameViewAnchor : public engine::Component {
 public:
     bool ConformX = true;
     bool ConformY = true;
-    engine::ComponentHandle<engine::Camera> followCamera;  // none: the main camera
+    engine::ComponentHandle<engine::Camera> followCamera; // none: the main camera
     GameViewAnchorPos anchorPostion = GameViewAnchorPos::Center;
     SimDevice Sim = SimDevice::None;
     std::array<engine::Rect, 2> NSA_iPhoneX = kNSA_iPhoneX;

@@ -14,11 +14,18 @@
 #include "engine/scene/ObjectHandle.h"
 #include "foundation/HttpPackages.h"
 
-enum class HttpResponseResult : int { BREAK = 0, CONTINUE = 1 };
+enum class HttpResponseResult : int {
+    BREAK = 0,
+    CONTINUE = 1
+};
 
 class HttpSession {
 public:
-    enum class SessionState : int { Wait = 0, Processing = 1, Completed = 2 };
+    enum class SessionState : int {
+        Wait = 0,
+        Processing = 1,
+        Completed = 2
+    };
     using EventResponseSuccessed = std::function<void(HttpRevPackage*)>;
     using EventResponseFailed = std::function<void(const std::string& error)>;
 

@@ -23,7 +23,7 @@ public:
     static std::string To_string(const std::string& text) { return text; }
     static std::optional<double> To_double(const std::string& text);
     static std::optional<float> To_float(const std::string& text);
-    static std::optional<bool> To_bool(const std::string& text);  // "true"/"false", any case
+    static std::optional<bool> To_bool(const std::string& text); // "true"/"false", any case
     static std::optional<std::uint8_t> To_byte(const std::string& text);
     static std::optional<std::int64_t> To_long(const std::string& text);
     static std::optional<std::int32_t> To_int(const std::string& text);

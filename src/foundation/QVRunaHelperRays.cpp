@@ -57,7 +57,7 @@ bool QVRunaHelper::IsWorldPointHitGameObject(engine::Vector3 worldPoint, const e
     if (camera == nullptr) return false;
     const engine::Vector3 origin = camera->transform()->position();
     const engine::Vector3 toward = worldPoint - origin;
-    if (toward.SqrMagnitude() == 0) return false;  // no direction to cast in
+    if (toward.SqrMagnitude() == 0) return false; // no direction to cast in
     return HitsObject(engine::Ray{origin, toward.Normalized()}, go, rayCastAll, hitInfo);
 }
 

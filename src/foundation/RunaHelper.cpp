@@ -151,7 +151,7 @@ float RunaHelper::Clamp(float value, float min, float max, float bufferFactor, f
     if (over <= 0.001f) return c;
     const float range = std::fabs(max - min);
     const float offset = std::fabs(bufferFactor) * range *
-                         static_cast<float>(std::sin(std::min(1.0f, over / range / damping) * M_PI / 2));
+        static_cast<float>(std::sin(std::min(1.0f, over / range / damping) * M_PI / 2));
     return value > c ? c + offset : c - offset;
 }
 

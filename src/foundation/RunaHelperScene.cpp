@@ -45,7 +45,7 @@ engine::GameObject* RunaHelper::InstantiatePrefab(std::string_view path, engine:
 void RunaHelper::SetAllRenderersLayer(engine::GameObject* go, std::string_view layerName) {
     if (go == nullptr) return;
     const int layer = engine::LayerMask::NameToLayer(layerName);
-    if (layer < 0) return;  // an unknown layer would put the renderers nowhere
+    if (layer < 0) return; // an unknown layer would put the renderers nowhere
     SetLayerWhereRendered(go, layer);
 }
 
@@ -72,7 +72,7 @@ void RunaHelper::DebugDrawBounds(const engine::Bounds& bounds, engine::Color col
 
 engine::Bounds RunaHelper::CalcGamaObjectBoundsInWorld(const engine::GameObject* go) {
     if (go == nullptr || !go->activeInHierarchy()) return {};
-    engine::Bounds local;  // an object without a mesh contributes its own position
+    engine::Bounds local; // an object without a mesh contributes its own position
     if (const auto* filter = go->GetComponent<engine::MeshFilter>(); filter && filter->sharedMesh) {
         filter->sharedMesh->RecalculateBounds();
         local = filter->sharedMesh->GetBounds();

@@ -18,7 +18,11 @@ class RectTransform;
 }
 
 // Notched phones whose safe areas the editor can pretend to have.
-enum class SimDevice { None = 0, iPhoneX = 1, iPhoneXsMax = 2 };
+enum class SimDevice {
+    None = 0,
+    iPhoneX = 1,
+    iPhoneXsMax = 2
+};
 
 // Normalised safe areas of the simulated phones (portrait first, then landscape).
 inline constexpr std::array<engine::Rect, 2> kNSA_iPhoneX{
@@ -29,7 +33,7 @@ inline constexpr std::array<engine::Rect, 2> kNSA_iPhoneXsMax{
 
 class SafeAreaWgui : public engine::Component {
 public:
-    SimDevice Sim = SimDevice::None;  // the editor only
+    SimDevice Sim = SimDevice::None; // the editor only
     std::array<engine::Rect, 2> NSA_iPhoneX = kNSA_iPhoneX;
     std::array<engine::Rect, 2> NSA_iPhoneXsMax = kNSA_iPhoneXsMax;
     engine::ComponentHandle<engine::RectTransform> Panel;
@@ -72,7 +76,15 @@ private:
 
 // Where the anchors pin a world object: a point of the usable area in viewport units.
 enum class GameViewAnchorPos : int {
-    Top_Left = 0, Top_Right = 1, Top = 2, Left = 3, Right = 4, Bottom = 5, Bottom_Left = 6, Bottom_Right = 7, Center = 8,
+    Top_Left = 0,
+    Top_Right = 1,
+    Top = 2,
+    Left = 3,
+    Right = 4,
+    Bottom = 5,
+    Bottom_Left = 6,
+    Bottom_Right = 7,
+    Center = 8,
 };
 
 // The viewport point (0..1) of `anchor` on the conformed area; none for a value outside the nine.
@@ -82,6 +94,11 @@ std::optional<engine::Vector2> GameViewAnchorViewportPoint(GameViewAnchorPos anc
 // The edge a floating button snaps to when let go inside a parent of `parentSize` (centre origin):
 // the nearer of the side (left or right half) and the top or bottom edge, a tie going to the side.
 // `offset` adds to the left x, top y, right x and bottom y. Answers the new position and which edge.
-enum class FloatingEdge { Left, Right, Up, Down };
+enum class FloatingEdge {
+    Left,
+    Right,
+    Up,
+    Down
+};
 std::pair<engine::Vector2, FloatingEdge> FloatingGraphicAdhere(engine::Vector2 position, engine::Vector2 parentSize,
                                                                engine::Vector4 offset);

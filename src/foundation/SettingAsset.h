@@ -15,8 +15,15 @@
 class SettingAsset {
 public:
     // Where a web build loads its content from.
-    enum class WebResLoadFrom : int { LocalStreamingAssets = 0, LocalServer = 1, CDNServer = 2 };
-    enum class DeployTargetEnum : int { Oppo = 0, WebHtml = 1 };
+    enum class WebResLoadFrom : int {
+        LocalStreamingAssets = 0,
+        LocalServer = 1,
+        CDNServer = 2
+    };
+    enum class DeployTargetEnum : int {
+        Oppo = 0,
+        WebHtml = 1
+    };
 
     // The game language. The data tables pick their language group by its name in lower case.
     SystemLanguage Language = SystemLanguage::English;

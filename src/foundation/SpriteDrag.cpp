@@ -99,7 +99,7 @@ void SpriteDrag::TryPress() {
             counted = true;
             break;
         }
-        if (dragIgnoreTop) break;  // something lies above the sprite
+        if (dragIgnoreTop) break; // something lies above the sprite
     }
     if (!counted) return;
     m_isDown = true;
@@ -303,7 +303,7 @@ void SpriteDrag::BackPosition() {
     case DragBackEffect::Destroy:
         engine::GameObject::Destroy(t->gameObject());
         break;
-    default:  // None, Immediately and anything else snap back
+    default: // None, Immediately and anything else snap back
         RestoreSorting();
         t->SetPosition(m_cachePosition);
         t->SetLocalEulerAngles(m_cacheRotation);

@@ -23,16 +23,27 @@ class Transform;
 
 class SpriteDrag : public engine::Component {
 public:
-    enum class TriggerType { Point = 0, Circle = 1, Range = 2 };
-    enum class DragBackEffect { None = 0, Immediately = 1, TweenPosition = 2, TweenScale = 3, ScaleDestroy = 4,
-                                FadeOutDestroy = 5, Destroy = 6 };
+    enum class TriggerType {
+        Point = 0,
+        Circle = 1,
+        Range = 2
+    };
+    enum class DragBackEffect {
+        None = 0,
+        Immediately = 1,
+        TweenPosition = 2,
+        TweenScale = 3,
+        ScaleDestroy = 4,
+        FadeOutDestroy = 5,
+        Destroy = 6
+    };
     using DragValidCheck = std::function<bool()>;
     // The drop targets a hover or drop message hands the dragged sprite's own object.
     using DropTargets = std::vector<engine::ComponentHandle<engine::Collider2D>>;
     using Action = engine::MulticastCallback<SpriteDrag*>;
 
-    engine::ComponentHandle<engine::Transform> dragTarget;   // none: its own transform
-    engine::ComponentHandle<engine::Camera> rayCastCamera;   // none: the main camera
+    engine::ComponentHandle<engine::Transform> dragTarget; // none: its own transform
+    engine::ComponentHandle<engine::Camera> rayCastCamera; // none: the main camera
     int dragRayCastMask = ~0;
     int dropRayCastMask = ~0;
     bool dragCheckWgui = true;
@@ -43,9 +54,9 @@ public:
     float dragOffsetZ = 0;
     float dragChangeScale = 1;
     float dragChangeRotate = 0;
-    std::string dragSortLayerName;  // empty: the sprite's own sorting layer
+    std::string dragSortLayerName; // empty: the sprite's own sorting layer
     int dragChangeOrder = 0;
-    engine::ComponentHandle<engine::Transform> triggerPos;   // none: dragTarget
+    engine::ComponentHandle<engine::Transform> triggerPos; // none: dragTarget
     TriggerType triggerType = TriggerType::Point;
     float triggerRadius = 0.5f;
     engine::Vector2 triggerRange{0.5f, 0.5f};

@@ -64,7 +64,7 @@ void StreamingJsonOverlay::Load(const std::string& path, const FitCheck& fits) {
     engine::Json kept = engine::Json::object();
     for (auto it = json->begin(); it != json->end(); ++it) {
         const std::optional<bool> fit = fits(it.key(), it.value());
-        if (!fit) continue;  // not a field: ignored
+        if (!fit) continue; // not a field: ignored
         if (!*fit) {
             engine::LogWarning("\"" + m_fileName + "\": member \"" + it.key() + "\" (" +
                                it.value().type_name() + ") does not fit its field; it is skipped");

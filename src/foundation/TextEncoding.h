@@ -7,10 +7,10 @@
 #include "engine/crypto/Bytes.h"
 
 enum class TextEncoding {
-    UTF8,              // the platform's default encoding, without a byte-order mark
-    ASCII,             // characters above 127 become '?'
-    Unicode,           // UTF-16, little-endian
-    BigEndianUnicode,  // UTF-16, big-endian
+    UTF8, // the platform's default encoding, without a byte-order mark
+    ASCII, // characters above 127 become '?'
+    Unicode, // UTF-16, little-endian
+    BigEndianUnicode, // UTF-16, big-endian
 };
 
 // The bytes of a UTF-8 text in `encoding`. Malformed UTF-8 sequences become U+FFFD ('?' in ASCII).

@@ -6,10 +6,10 @@
 #include "engine/crypto/Bytes.h"
 
 struct UrlReadResult {
-    bool timedOut = false;  // nothing finished within the time-out
-    std::string error;      // the request's error text; empty on success
-    engine::Bytes bytes;    // the body on success
-    std::string url;        // as requested
+    bool timedOut = false; // nothing finished within the time-out
+    std::string error; // the request's error text; empty on success
+    engine::Bytes bytes; // the body on success
+    std::string url; // as requested
 
     bool Succeeded() const { return !timedOut && error.empty(); }
 };

@@ -15,7 +15,7 @@ void WguiTools::SetUI(engine::GameObject* root) {
     if (root == nullptr) {
         engine::LogWarning("警告！ UI Root没找到！！！ 将会自动创建");
         root = RunaHelper::InstantiatePrefab(GameConfigPath::UIROOT);
-        if (root == nullptr) return;  // the resources logged the missing template
+        if (root == nullptr) return; // the resources logged the missing template
     }
     engine::Canvas* canvas = root->GetOrAddComponent<engine::Canvas>();
     canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;

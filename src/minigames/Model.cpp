@@ -259,7 +259,7 @@ std::string Model::ChosenArt(const std::string& category, const std::string& slo
                              bool multiSlots) const {
     const std::string item = ItemOf(slot);
     return kDressRoot + CategoryFolder(category, multiSlots) + item + "/cloth" + engine::NumberText::Padded(idx, 3) + "_" + item +
-           ".png.asset";
+        ".png.asset";
 }
 
 std::string Model::getSlotEmputyFile(const std::string& category, const std::string& slot, bool multiSlots) const {
@@ -272,8 +272,8 @@ std::string Model::getSlotFile(const std::string& category, const std::string& s
     const std::string item = ItemOf(slot);
     const std::string path =
         idx <= 0 && !ignoreDefault
-            ? kDressRoot + CategoryFolder(category, multiSlots) + item + "/cloth_" + m_modelName + "_" + item + ".png.asset"
-            : ChosenArt(category, slot, idx, multiSlots);
+        ? kDressRoot + CategoryFolder(category, multiSlots) + item + "/cloth_" + m_modelName + "_" + item + ".png.asset"
+        : ChosenArt(category, slot, idx, multiSlots);
     // Art already on the slot is known to load; asking again would load nothing new.
     if (SlotFileOf(slot) == path || LoadArt(path)) return path;
     return getSlotEmputyFile(category, slot, multiSlots);
@@ -404,12 +404,12 @@ float Model::DurationOf(const std::string& animation) const {
 bool Model::IdlePlaying() const {
     engine::SkeletonAnimation* skeleton = m_skeletonAnimation.Get();
     return skeleton && skeleton->state() && !m_idleAniName.empty() &&
-           skeleton->state()->CurrentAnimationName(0) == m_idleAniName;
+        skeleton->state()->CurrentAnimationName(0) == m_idleAniName;
 }
 
 void Model::playSpecialAnimation(const std::string& name, bool forcePlay) {
     if (!forcePlay && !IdlePlaying()) return;
-    if (m_idleAniName.empty()) return;  // no model row: nothing to come back to
+    if (m_idleAniName.empty()) return; // no model row: nothing to come back to
     if (!playAnimation(name, false, 0)) return;
     m_skeletonAnimation.Get()->state()->AddAnimation(0, m_idleAniName, true, DurationOf(name));
 }
@@ -470,7 +470,8 @@ void Model::setAutoAnimationEnable(bool isEnable, float delay, std::int64_t inte
     }
     engine::ComponentHandle<Model> self(this);
     engine::Tweens()
-        .DelayedCall(delay, [self, isEnable] { if (Model* m = self.Get()) m->m_autoAniEnable = isEnable; }, id)
+        .DelayedCall(
+            delay, [self, isEnable] { if (Model* m = self.Get()) m->m_autoAniEnable = isEnable; }, id)
         .SetTarget(engine::TweenTargetOf(*this));
 }
 

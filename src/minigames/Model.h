@@ -25,7 +25,12 @@
 class RigAttachmentChange2;
 class DynamicAssetData;
 
-enum class ModelState : std::int32_t { None = 0, Human = 1, Pet = 2, PetFish = 3 };
+enum class ModelState : std::int32_t {
+    None = 0,
+    Human = 1,
+    Pet = 2,
+    PetFish = 3
+};
 
 class ModelBase : public engine::Component {
 public:
@@ -87,7 +92,7 @@ public:
     std::int64_t m_minInterval = 0;
     std::string m_curCategory;
     OutfitRecord m_savedDataMap;
-    std::vector<std::pair<std::string, std::string>> m_slotFiles;  // slot -> art path last applied
+    std::vector<std::pair<std::string, std::string>> m_slotFiles; // slot -> art path last applied
     std::vector<std::string> m_autoAniNames;
     std::vector<std::string> m_clickAniNames;
     ModelState curState = ModelState::None;

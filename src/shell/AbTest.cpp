@@ -39,8 +39,7 @@ void AbTest::LoginInit() {
             engine::Log::Write(engine::LogType::Log, std::string("!IsGrouping:") + GroupName(curGroup));
         }
     }
-    engine::Log::Write(engine::LogType::Log, std::string("<color=yellow>当前项目的AB测试版本为：</color><color=#69d7f7>") + GroupName(curGroup) +
-                                                 " confVersion:" + GetConfVersion() + "</color>");
+    engine::Log::Write(engine::LogType::Log, std::string("<color=yellow>当前项目的AB测试版本为：</color><color=#69d7f7>") + GroupName(curGroup) + " confVersion:" + GetConfVersion() + "</color>");
 }
 
 void AbTest::InstallInit() {

@@ -8,7 +8,14 @@
 
 class AbTest {
 public:
-    enum class ABTestGroup : int { None = -1, AGroup = 0, BGroup = 1, CGroup = 2, DGroup = 3, EGroup = 4 };
+    enum class ABTestGroup : int {
+        None = -1,
+        AGroup = 0,
+        BGroup = 1,
+        CGroup = 2,
+        DGroup = 3,
+        EGroup = 4
+    };
 
     static inline bool isForceGroup = true;
     static inline ABTestGroup forceGroup = ABTestGroup::DGroup;

@@ -2,7 +2,10 @@
 // The places where an interstitial or a banner could appear. This game shows neither: the entry points
 // do nothing but hide the banner's mask and tell the bridge to hide the banner. Main thread only.
 
-enum class BannerAdsPosition { Top = 0, Bottom = 1 };
+enum class BannerAdsPosition {
+    Top = 0,
+    Bottom = 1
+};
 
 class BannerUtil {
 public:

@@ -41,8 +41,7 @@ void BQUtils::TrackUseHeart(UseHeartType type, int number) { BrindlecapHelper::T
 void BQUtils::TrackItemUnlock(UnlockItemType type, const std::string& itemKey) {
     if (itemKey.empty() || EndsWithZero(itemKey)) return;
     const ScrollItemsConfig* row = ScrollItemsConfigWrap::Tem(itemKey);
-    BrindlecapHelper::Track("unlockItem", {N(static_cast<int>(type)), GameDataManager::getRunPageName(), itemKey, Prefix(itemKey),
-                                           row != nullptr ? row->IconName : std::string()});
+    BrindlecapHelper::Track("unlockItem", {N(static_cast<int>(type)), GameDataManager::getRunPageName(), itemKey, Prefix(itemKey), row != nullptr ? row->IconName : std::string()});
 }
 
 void BQUtils::AddSelectedItemsToList(const std::string& itemKey) {
@@ -73,7 +72,7 @@ const std::vector<std::string>& BQUtils::GetAllRecordSelectedItemsKey() {
 
 BQUtils::UnlockItemType BQUtils::UnlockTypeOf(int getType) {
     switch (getType) {
-    case 1: return UnlockItemType::getfree;  // a report label for video items, not a lock
+    case 1: return UnlockItemType::getfree; // a report label for video items, not a lock
     case 2: return UnlockItemType::iap;
     case 3: return UnlockItemType::Heart;
     case 4: return UnlockItemType::DailtBonus;
@@ -89,8 +88,7 @@ void BQUtils::TrackUseItem() {
         if (key.empty() || EndsWithZero(key)) continue;
         const ScrollItemsConfig* row = ScrollItemsConfigWrap::Tem(key);
         const UnlockItemType type = row != nullptr ? UnlockTypeOf(row->getType) : UnlockItemType::free;
-        BrindlecapHelper::Track("saveItem", {N(static_cast<int>(type)), GameDataManager::getRunPageName(), key, Prefix(key),
-                                             row != nullptr ? row->IconName : key});
+        BrindlecapHelper::Track("saveItem", {N(static_cast<int>(type)), GameDataManager::getRunPageName(), key, Prefix(key), row != nullptr ? row->IconName : key});
     }
     ClearAllRecordSelectedItemsKey();
 }

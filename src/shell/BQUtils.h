@@ -14,26 +14,76 @@
 class BQUtils : public ComponentSingleton<BQUtils> {
 public:
     enum class GetHeartType {
-        PetDressGameEnd = 1, TovraDressGameEnd = 2, JumpGame = 3, BasketballGame = 4, MainSceneCleanGarbage = 5,
-        MainSceneWatchAds = 6, NoHeartPopup = 7, StoreBuyHeartPack = 9, StoreBuyFullPack = 10, UnlockNewHandPack = 11,
-        DailyBonus = 12, UnlockFirstPet = 13, GetNewProp = 14, ZeroGiftPackReturn = 15, PlayMainToy = 16, PlayPaint = 17,
+        PetDressGameEnd = 1,
+        TovraDressGameEnd = 2,
+        JumpGame = 3,
+        BasketballGame = 4,
+        MainSceneCleanGarbage = 5,
+        MainSceneWatchAds = 6,
+        NoHeartPopup = 7,
+        StoreBuyHeartPack = 9,
+        StoreBuyFullPack = 10,
+        UnlockNewHandPack = 11,
+        DailyBonus = 12,
+        UnlockFirstPet = 13,
+        GetNewProp = 14,
+        ZeroGiftPackReturn = 15,
+        PlayMainToy = 16,
+        PlayPaint = 17,
         PlayHatDiy = 18
     };
-    enum class UseHeartType { PetDress = 1, TovraDress = 2, PaintGame = 3, HatGame = 4, ZeroGift = 5, BuyEgg = 6 };
+    enum class UseHeartType {
+        PetDress = 1,
+        TovraDress = 2,
+        PaintGame = 3,
+        HatGame = 4,
+        ZeroGift = 5,
+        BuyEgg = 6
+    };
     enum class UnlockItemType {
-        free = 0, Heart = 1, getfree = 2, iap = 3, DailtBonus = 4, newhandGift = 5, zerogift = 6, firstbuyGift = 7,
-        PetEggSynthesis = 8, HatchingPet = 9, gameGet = 10
+        free = 0,
+        Heart = 1,
+        getfree = 2,
+        iap = 3,
+        DailtBonus = 4,
+        newhandGift = 5,
+        zerogift = 6,
+        firstbuyGift = 7,
+        PetEggSynthesis = 8,
+        HatchingPet = 9,
+        gameGet = 10
     };
     enum class BQInterstitialAdsSource {
-        None = 0, LoadingMiniGameIn = 1, LoadingMiniGameOut = 2, LoadingMiniGameBettween = 3, TakePhotoClose = 4,
-        WillEnterForeground = 5, MiniGameWindowClose = 6, PetWindowClose = 7, P001DressGameCategoryChange = 8,
+        None = 0,
+        LoadingMiniGameIn = 1,
+        LoadingMiniGameOut = 2,
+        LoadingMiniGameBettween = 3,
+        TakePhotoClose = 4,
+        WillEnterForeground = 5,
+        MiniGameWindowClose = 6,
+        PetWindowClose = 7,
+        P001DressGameCategoryChange = 8,
         P003HatGameCompleteNext = 9
     };
     enum class BQGetFreeAdsSource {
-        None = 0, UnlockCategory = 1, UnlockItems = 2, AgainDailyDay = 3, DoubleHeartDialyDay = 4, GameEnd4Reward = 5,
-        NostarGetHeart = 6, MainSceneWatchAdsGetHeart = 7, NewGift = 8, HatchingSkip = 9, MiniGameOnceAgain = 10,
-        WakeUp = 11, GetNew = 12, UnlockPainting = 13, UnlockTovra = 14, UnlockFirstBuyGift = 15,
-        RandomChangeDress = 16, GameEndGetItem = 17
+        None = 0,
+        UnlockCategory = 1,
+        UnlockItems = 2,
+        AgainDailyDay = 3,
+        DoubleHeartDialyDay = 4,
+        GameEnd4Reward = 5,
+        NostarGetHeart = 6,
+        MainSceneWatchAdsGetHeart = 7,
+        NewGift = 8,
+        HatchingSkip = 9,
+        MiniGameOnceAgain = 10,
+        WakeUp = 11,
+        GetNew = 12,
+        UnlockPainting = 13,
+        UnlockTovra = 14,
+        UnlockFirstBuyGift = 15,
+        RandomChangeDress = 16,
+        GameEndGetItem = 17
     };
 
     static inline BQInterstitialAdsSource s_BQInterstitialSource = BQInterstitialAdsSource::None;

@@ -171,7 +171,7 @@ bool BrindlecapHelper::Report(const std::string& eventName, const std::vector<Tr
         return false;
     }
     if (just) {
-        const std::string json = ToJson(eventName, param);  // takes a sequence number even when queued
+        const std::string json = ToJson(eventName, param); // takes a sequence number even when queued
         if (Reachable()) {
             client->DoSend(json, false);
         } else {
@@ -211,7 +211,7 @@ std::string BrindlecapHelper::GetLocalTimeZone() { return TimeZoneText(engine::C
 void BrindlecapHelper::DoSend(const std::string& json, bool needServerCallBack) {
     using JsonText::Quoted;
     const std::string envelope = "{\"$uid\":" + Quoted(ZAZidadi::Instance().GetDeviceUID()) + ",\"$client\":\"Android\",\"$timezone\":" +
-                                 Quoted(GetLocalTimeZone()) + ",\"$events\":[" + json + "]}";
+        Quoted(GetLocalTimeZone()) + ",\"$events\":[" + json + "]}";
     StartCoroutine(Post(BQ_URL, envelope, json, needServerCallBack, 0));
 }
 
@@ -318,8 +318,8 @@ void BrindlecapHelper::InstallReport() {
 void BrindlecapHelper::SendInstallRequest() {
     ZAZidadi& bridge = ZAZidadi::Instance();
     const std::string query = AppID + "?id=" + bridge.GetDeviceUID() + "&network=" + bridge.GetChannelName() + "&country=CN" +
-                              "&deviceName=" + engine::NumberText::PercentEncode(bridge.GetDuzazovIZStyleDeviceType()) + "&osName=android" +
-                              "&osVersion=" + ReplaceAll(bridge.GetDeviceOSFullname(), "Android ", "");
+        "&deviceName=" + engine::NumberText::PercentEncode(bridge.GetDuzazovIZStyleDeviceType()) + "&osName=android" +
+        "&osVersion=" + ReplaceAll(bridge.GetDeviceOSFullname(), "Android ", "");
     LogLine("Domestic Install Request URL : " + DOMESTIC_ACTIVE_URL + query);
     engine::HttpRequest request;
     request.url = DOMESTIC_ACTIVE_URL + UrlSafe(query);
@@ -420,16 +420,14 @@ std::string BrindlecapHelper::TextureFormatRuns(std::vector<int> formats) {
 
 void BrindlecapHelper::TrackDeviceInfo() {
     const engine::Device::Graphics g = engine::Device::GraphicsInfo();
-    TrackJust(BQ_EVENT_DEVICEINFO, {engine::Device::Model(), engine::Device::OperatingSystem(), std::int64_t{engine::Device::SystemMemoryMB()},
-                                    g.deviceName, std::int64_t{g.memoryMB}, g.deviceType, TextureFormatRuns(g.textureFormats),
-                                    std::to_string(g.maxTextureSize) + "|" + std::to_string(g.shaderLevel) + "|" + engine::Device::ProcessorType()});
+    TrackJust(BQ_EVENT_DEVICEINFO, {engine::Device::Model(), engine::Device::OperatingSystem(), std::int64_t{engine::Device::SystemMemoryMB()}, g.deviceName, std::int64_t{g.memoryMB}, g.deviceType, TextureFormatRuns(g.textureFormats), std::to_string(g.maxTextureSize) + "|" + std::to_string(g.shaderLevel) + "|" + engine::Device::ProcessorType()});
 }
 
 void BrindlecapHelper::TrackADS(const std::string& eventName, int actionID, int originID, ADS_FAILED failed) {
     static const char* names[] = {"", "NetworkNotReachable", "NotReady", "UserCancel", "Timeout", "Cooldown"};
     const auto reach = engine::Device::Reachability();
     const char* network = reach == engine::NetworkReachability::ReachableViaLocalAreaNetwork ? "ReachableViaLocalAreaNetwork"
-                          : reach == engine::NetworkReachability::NotReachable            ? "NotReachable"
-                                                                                          : "ReachableViaCarrierDataNetwork";
+        : reach == engine::NetworkReachability::NotReachable                                 ? "NotReachable"
+                                                                                             : "ReachableViaCarrierDataNetwork";
     Track(eventName, {std::int64_t{actionID}, std::int64_t{originID}, std::string(names[static_cast<int>(failed)]), std::string(network)});
 }

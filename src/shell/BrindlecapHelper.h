@@ -22,8 +22,18 @@ using TrackParam = std::variant<std::int64_t, double, std::string>;
 
 class BrindlecapHelper : public engine::Component {
 public:
-    enum class GameState { InTheGame = 0, OutTheGame = 1 };
-    enum class ADS_FAILED { None = 0, NetworkNotReachable = 1, NotReady = 2, UserCancel = 3, Timeout = 4, Cooldown = 5 };
+    enum class GameState {
+        InTheGame = 0,
+        OutTheGame = 1
+    };
+    enum class ADS_FAILED {
+        None = 0,
+        NetworkNotReachable = 1,
+        NotReady = 2,
+        UserCancel = 3,
+        Timeout = 4,
+        Cooldown = 5
+    };
 
     static constexpr double SEND_GAP_TIME = 2.0;
     static constexpr int RESEND_NUM = 2;

@@ -19,7 +19,11 @@ public:
     void Update() override;
 
 private:
-    enum class Pending { None, Spawn, Recycle };
+    enum class Pending {
+        None,
+        Spawn,
+        Recycle
+    };
     void Schedule(Pending what, float after);
     void spawn();
     void recycle();

@@ -180,8 +180,7 @@ void WguiAnchor::SetSide(Side value) {
     side = value;
     auto* rect = gameObject()->GetComponent<engine::RectTransform>();
     if (rect == nullptr) return;
-    static const engine::Vector2 points[] = {{0, 0}, {0, 0.5f}, {0, 1}, {0.5f, 1}, {1, 1},
-                                             {1, 0.5f}, {1, 0}, {0.5f, 0}, {0.5f, 0.5f}};
+    static const engine::Vector2 points[] = {{0, 0}, {0, 0.5f}, {0, 1}, {0.5f, 1}, {1, 1}, {1, 0.5f}, {1, 0}, {0.5f, 0}, {0.5f, 0.5f}};
     const int i = int(value);
     if (i >= 0 && i < 9) {
         rect->SetAnchorMin(points[i]);

@@ -22,7 +22,7 @@ class RandomInstance : public engine::Component {
 public:
     engine::ObjectHandle templet;
     float RandomTime = 0;
-    int Num = 0;  // 0 or less: without end
+    int Num = 0; // 0 or less: without end
     int timeNow = 0;
     engine::Vector3 RandomPos1, RandomPos2;
     float PosQuater = 0;
@@ -103,7 +103,17 @@ private:
 
 class WguiAnchor : public engine::Component {
 public:
-    enum class Side { BottomLeft = 0, Left = 1, TopLeft = 2, Top = 3, TopRight = 4, Right = 5, BottomRight = 6, Bottom = 7, Center = 8 };
+    enum class Side {
+        BottomLeft = 0,
+        Left = 1,
+        TopLeft = 2,
+        Top = 3,
+        TopRight = 4,
+        Right = 5,
+        BottomRight = 6,
+        Bottom = 7,
+        Center = 8
+    };
     Side side = Side::Center;
 
     void SetSide(Side value);

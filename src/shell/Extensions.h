@@ -14,14 +14,26 @@ class Extensions {
 public:
     using GameObject = engine::GameObject;
 
-    static GameObject* Hide(GameObject* go) { go->SetActive(false); return go; }
-    static GameObject* Show(GameObject* go) { go->SetActive(true); return go; }
+    static GameObject* Hide(GameObject* go) {
+        go->SetActive(false);
+        return go;
+    }
+    static GameObject* Show(GameObject* go) {
+        go->SetActive(true);
+        return go;
+    }
     static GameObject* HideGracefully(GameObject* go) { return go ? Hide(go) : go; }
     static GameObject* ShowGracefully(GameObject* go) { return go ? Show(go) : go; }
     template <class C, class = std::enable_if_t<std::is_base_of_v<engine::Component, C>>>
-    static C* Hide(C* component) { component->gameObject()->SetActive(false); return component; }
+    static C* Hide(C* component) {
+        component->gameObject()->SetActive(false);
+        return component;
+    }
     template <class C, class = std::enable_if_t<std::is_base_of_v<engine::Component, C>>>
-    static C* Show(C* component) { component->gameObject()->SetActive(true); return component; }
+    static C* Show(C* component) {
+        component->gameObject()->SetActive(true);
+        return component;
+    }
     template <class C, class = std::enable_if_t<std::is_base_of_v<engine::Component, C>>>
     static C* HideGracefully(C* component) { return component ? Hide(component) : component; }
     template <class C, class = std::enable_if_t<std::is_base_of_v<engine::Component, C>>>

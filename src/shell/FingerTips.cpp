@@ -114,9 +114,9 @@ void FingerClickTip::MainAction() {
              .SetTarget(engine::TweenTargetOf(*this));
     s2.OnComplete([self] {
         if (FingerClickTip* tip = self.Get()) tip->CycleDone([tip] {
-                tip->gameObject()->SetActive(false);
-                tip->ShowHand(false);
-            });
+            tip->gameObject()->SetActive(false);
+            tip->ShowHand(false);
+        });
     });
 }
 

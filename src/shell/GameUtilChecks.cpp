@@ -50,7 +50,7 @@ bool GameUtil::IsChinaAndroid() {
 bool GameUtil::IsChinese() {
     const auto language = RZChannelUtils::GetLanguageByChannel();
     return language == engine::SystemLanguage::Chinese || language == engine::SystemLanguage::ChineseSimplified ||
-           language == engine::SystemLanguage::ChineseTraditional;
+        language == engine::SystemLanguage::ChineseTraditional;
 }
 
 bool GameUtil::isShowMoreGame() {
@@ -72,7 +72,7 @@ bool GameUtil::CanClick(const std::string& key, float t) {
         s_canClickLastTimeMap[key] = now;
         return true;
     }
-    return false;  // the remembered time stays, so refused taps do not push the next one further away
+    return false; // the remembered time stays, so refused taps do not push the next one further away
 }
 
 bool GameUtil::playVoice(const std::string& soundKey, float /*delay*/, float minInterval) {

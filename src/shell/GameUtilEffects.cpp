@@ -211,15 +211,14 @@ void GameUtil::moveScroll(engine::ScrollRect* rect, float fValue, float time, fl
     T().KillTarget(engine::TweenKeyOf(*rect));
     engine::ComponentHandle<engine::ScrollRect> alive(rect);
     engine::Tween move = T().To(
-                                [alive] {
-                                    auto* r = alive.Get();
-                                    return r ? r->verticalNormalizedPosition() : 0.0f;
-                                },
-                                [alive](float v) {
-                                    if (auto* r = alive.Get()) r->SetVerticalNormalizedPosition(v);
-                                },
-                                fValue, time)
-        ;
+        [alive] {
+            auto* r = alive.Get();
+            return r ? r->verticalNormalizedPosition() : 0.0f;
+        },
+        [alive](float v) {
+            if (auto* r = alive.Get()) r->SetVerticalNormalizedPosition(v);
+        },
+        fValue, time);
     Sequence seq =
         T().NewSequence().AppendInterval(delayTime).Append(move).SetTarget(engine::TweenTargetOf(*rect));
     if (callback) seq.AppendCallback(std::move(callback));

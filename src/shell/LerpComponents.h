@@ -17,7 +17,15 @@ class Image;
 class SpriteRenderer;
 } // namespace engine
 
-enum class LerpState { Neutral = 0, Lerp = 1, Delay = 2, RandomScale = 3, CustomScale = 4, ScaleToCurve = 5, LoopToCurve = 6 };
+enum class LerpState {
+    Neutral = 0,
+    Lerp = 1,
+    Delay = 2,
+    RandomScale = 3,
+    CustomScale = 4,
+    ScaleToCurve = 5,
+    LoopToCurve = 6
+};
 
 class LerpColor : public engine::Component {
 public:
@@ -25,7 +33,7 @@ public:
     engine::Color endColor = engine::Color::red();
     engine::ComponentHandle<engine::Image> image;
     engine::ComponentHandle<engine::SpriteRenderer> sprite;
-    int lerpCount = 1;  // 0: endless
+    int lerpCount = 1; // 0: endless
     float lerpSpeed = 5;
     float defaultTimer = -0.01f;
     float lerpDuration = 1;
@@ -57,7 +65,7 @@ public:
     engine::Vector3 startScale{1, 1, 1};
     engine::Vector3 endScale;
     float scaleIncrease = 0.05f;
-    int lerpCount = 1;  // 0: endless
+    int lerpCount = 1; // 0: endless
     float pulsateSpeed = 5;
     float defaultTimer = -0.01f;
     float lerpDuration = 1;

@@ -6,7 +6,10 @@
 class NetworkTip : public PopupWindowBase {
 public:
     static constexpr const char* kWindowType = "NetworkTip";
-    enum class NotworkState { NoNet = 0, AdsNotReady = 1 };
+    enum class NotworkState {
+        NoNet = 0,
+        AdsNotReady = 1
+    };
 
     // Makes and shows the notice; none (logged) when its template is missing.
     static NetworkTip* Show(NotworkState state);

@@ -100,7 +100,7 @@ void PopupWindowBase::Show() {
         }
     });
     OnBeginShow();
-    m_orderPending = true;  // raised at the end of this frame, once the window's children exist
+    m_orderPending = true; // raised at the end of this frame, once the window's children exist
 }
 
 void PopupWindowBase::OnBeginShow() {

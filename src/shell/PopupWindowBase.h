@@ -22,7 +22,13 @@ class EventTriggerListener;
 
 class PopupWindowBase : public engine::Component {
 public:
-    enum class WindowState { None = 0, StartShow = 1, ShowComplete = 2, StartHide = 3, HideComplete = 4 };
+    enum class WindowState {
+        None = 0,
+        StartShow = 1,
+        ShowComplete = 2,
+        StartHide = 3,
+        HideComplete = 4
+    };
 
     WindowState _state = WindowState::None;
     bool _autoDestroy = true;

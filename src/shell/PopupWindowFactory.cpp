@@ -14,10 +14,14 @@ PopupWindowFactory::PopupWindowFactory() { Register(); }
 
 void PopupWindowFactory::Register() {
     _prefabMap = {
-        {"GameWin", "Prefab/UI/PopUpWin"},       {"GameLose", "Prefab/UI/PopUpLose"},
-        {"EggShop", "Prefab/UI/Illustrations"},  {"ChooseGame", "Prefab/UI/game_window"},
-        {"zerogift", "Prefab/UI/zerogift"},      {"CheatSystem", "Prefab/CheatSystem"},
-        {"itemtip", "Prefab/UI/itemtip"},        {"GoHatdiyTip", "Prefab/UI/go_hatdiy"},
+        {"GameWin", "Prefab/UI/PopUpWin"},
+        {"GameLose", "Prefab/UI/PopUpLose"},
+        {"EggShop", "Prefab/UI/Illustrations"},
+        {"ChooseGame", "Prefab/UI/game_window"},
+        {"zerogift", "Prefab/UI/zerogift"},
+        {"CheatSystem", "Prefab/CheatSystem"},
+        {"itemtip", "Prefab/UI/itemtip"},
+        {"GoHatdiyTip", "Prefab/UI/go_hatdiy"},
     };
 }
 

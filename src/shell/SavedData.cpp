@@ -149,7 +149,7 @@ void SavedData::Init() {
         s_first_launch_timestamp = GetDouble("first_launch_timestamp", 0);
     } else {
         s_first_launch_timestamp = (engine::Clock::UtcNow().Ticks() - engine::DateTime::kUnixEpochTicks) /
-                                   static_cast<double>(engine::TimeSpan::kTicksPerSecond);
+            static_cast<double>(engine::TimeSpan::kTicksPerSecond);
         engine::Log::Write(engine::LogType::Log, "SavedData doesn't exist, creating new.");
         s_player_id = NewPlayerId();
     }
@@ -200,7 +200,7 @@ bool SavedData::HasKey(const std::string& key) {
 }
 
 void SavedData::SetModified() {
-    if (has_modifications) return;  // later changes do not push the autosave back
+    if (has_modifications) return; // later changes do not push the autosave back
     has_modifications = true;
     time_since_first_modification = 0;
 }
@@ -209,8 +209,8 @@ std::size_t SavedData::Utf16Length(const std::string& text) {
     std::size_t units = 0;
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if ((c & 0xC0) == 0x80) continue;  // continuation byte
-        units += (c >= 0xF0) ? 2 : 1;      // four-byte sequences are surrogate pairs
+        if ((c & 0xC0) == 0x80) continue; // continuation byte
+        units += (c >= 0xF0) ? 2 : 1; // four-byte sequences are surrogate pairs
     }
     return units;
 }
@@ -264,7 +264,7 @@ bool SavedData::CheckTempFile(const std::string& path, const std::string& expect
 }
 
 void SavedData::Save() {
-    if (!s_initialized) Init();  // Init saves
+    if (!s_initialized) Init(); // Init saves
     Put("player_id", s_player_id.value_or(std::string()));
     Put("session_num", engine::NumberText::Int(s_session_num));
     Put("total_play_time", engine::NumberText::Int(engine::NumberText::RoundHalfEvenToInt64(s_total_play_time)));
@@ -273,7 +273,7 @@ void SavedData::Save() {
     const std::string mainPath = PathOf(SAVED_DATA_FILE);
     const std::string tempPath = PathOf(SAVED_DATA_FILE_TEMP);
     const std::string backupPath = PathOf(SAVED_DATA_FILE_BACKUP);
-    has_modifications = false;  // also when a step below fails: the next change or the quit tries again
+    has_modifications = false; // also when a step below fails: the next change or the quit tries again
 
     // The temporary file is written beside itself and renamed into place, so even it is never half
     // written; it is flushed to disk before the rename.

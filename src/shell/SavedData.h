@@ -66,7 +66,14 @@ public:
     // Forgets everything in memory, as a fresh process would start (tests).
     static void ResetForTests();
     // Tests make one step of a save fail as a full disk or a refused rename would.
-    enum class SaveStep { None, WriteTemp, ReadBack, CopyBackup, Promote, FirstCopy };
+    enum class SaveStep {
+        None,
+        WriteTemp,
+        ReadBack,
+        CopyBackup,
+        Promote,
+        FirstCopy
+    };
     static inline SaveStep s_failStepForTest = SaveStep::None;
 
 private:

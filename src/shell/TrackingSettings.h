@@ -12,7 +12,7 @@ struct TrackingSettings {
     static constexpr const char* kDefaultAppId = "petgame-dev";
     static constexpr const char* kDefaultAppKey = "0000000000000000";
 
-    std::string url = kDefaultUrl;  // always ends with "/"
+    std::string url = kDefaultUrl; // always ends with "/"
     std::string appId = kDefaultAppId;
     std::string appKey = kDefaultAppKey;
 

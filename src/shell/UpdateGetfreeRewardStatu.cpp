@@ -10,7 +10,12 @@
 
 namespace {
 
-enum Action : std::int64_t { Started = 1, Completed = 2, Failed = 3, Clicked = 4 };
+enum Action : std::int64_t {
+    Started = 1,
+    Completed = 2,
+    Failed = 3,
+    Clicked = 4
+};
 
 void Report(const char* event, Action action, TrackParam source, const std::string& reason) {
     BrindlecapHelper::Track(event, {std::int64_t(action), std::move(source), reason, BQUtils::GetBQAdsNetState()});
@@ -57,8 +62,8 @@ void UpdateGetfreeRewardStatu::SubscribeOnce() {
         // The label reads the other way round from the readiness answer; the reports are kept as the
         // tracking side already counts them.
         const char* reason = BQUtils::GetCurrentNetworkStyle() == 3 ? "NetworkNotReachable"
-                             : ZAZidadi::Instance().IsInterstitialReady() ? "NotReady"
-                                                                          : "Cooldown";
+            : ZAZidadi::Instance().IsInterstitialReady()            ? "NotReady"
+                                                                    : "Cooldown";
         Report("interstitial", Failed, InterstitialSource(), reason);
     });
     const auto videoStart = bridge.OnGetFreeRewardVideoStart.Subscribe([](const std::string&, int) {

@@ -23,9 +23,20 @@ constexpr std::string_view kMoreGames = "https://store.example.com/developer?id=
 constexpr std::string_view kRateMessageEn =
     "If you like this game please rate it to keep free updates coming. Thanks!";
 
-enum class LikeUs { Social, Video, None };
-enum class Texts { English, Chinese };
-enum class Store { AppStore, Amazon, Market };
+enum class LikeUs {
+    Social,
+    Video,
+    None
+};
+enum class Texts {
+    English,
+    Chinese
+};
+enum class Store {
+    AppStore,
+    Amazon,
+    Market
+};
 
 struct Channel {
     std::string_view key;
@@ -75,8 +86,8 @@ void Fill(CommonTemplate& row, const Channel& channel) {
 
     row.key = channel.key;
     row.URL_LIKE_US = channel.likeUs == LikeUs::Social ? kSocialPage
-                      : channel.likeUs == LikeUs::Video ? kVideoPage
-                                                        : std::string_view();
+        : channel.likeUs == LikeUs::Video              ? kVideoPage
+                                                       : std::string_view();
     row.URL_FOR_PARENTS = kParentsPage;
     row.FACEBOOK_APPID = kFacebookAppId;
     row.SAVETO_ALBUM_FOLDER = kAlbumFolder;
@@ -95,8 +106,8 @@ void Fill(CommonTemplate& row, const Channel& channel) {
     case Store::Market:
         row.THIS_APP_ID = kChannelAppId;
         row.THIS_APP_STORE_URL = channel.store == Store::Amazon
-                                     ? Join({"https://amazon.example.com/apps/android?p=", row.PACKAGE_NAME})
-                                     : Join({"market://details?id=", row.PACKAGE_NAME});
+            ? Join({"https://amazon.example.com/apps/android?p=", row.PACKAGE_NAME})
+            : Join({"market://details?id=", row.PACKAGE_NAME});
         row.THIS_APP_STORE_URL_LONG = row.THIS_APP_STORE_URL;
         row.RATE_URL = row.THIS_APP_STORE_URL;
         row.URL_MOREGAME_DEF = kMoreGames;
@@ -104,8 +115,8 @@ void Fill(CommonTemplate& row, const Channel& channel) {
     }
 
     const std::string_view edition = channel.store == Store::AppStore ? ""
-                                     : channel.store == Store::Amazon ? " Kindle Fire"
-                                     : english                        ? " Android"
+        : channel.store == Store::Amazon                              ? " Kindle Fire"
+        : english                                                     ? " Android"
                                                                       : " 安卓版";
     row.EMAIL_FEEDBACK = Join({kFeedbackAddress, "|", title, edition, " V"});
 

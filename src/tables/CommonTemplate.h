@@ -12,20 +12,20 @@
 class CommonTemplate : public RecordTable<CommonTemplate> {
 public:
     std::string key;
-    std::string URL_LIKE_US;             // the follow link, or empty
+    std::string URL_LIKE_US; // the follow link, or empty
     std::string URL_FOR_PARENTS;
-    std::string FACEBOOK_APPID;          // passed with every photo share
-    std::string SAVETO_ALBUM_FOLDER;     // the device album folder for saved photos
-    std::string PACKAGE_NAME;            // handed to the native bridge at start
+    std::string FACEBOOK_APPID; // passed with every photo share
+    std::string SAVETO_ALBUM_FOLDER; // the device album folder for saved photos
+    std::string PACKAGE_NAME; // handed to the native bridge at start
     std::string DESCRIPTION_NAME;
-    std::string THIS_APP_ID;             // more-games data and the settings panel's award button
-    std::string THIS_APP_STORE_URL;      // the rate-us reward's url
+    std::string THIS_APP_ID; // more-games data and the settings panel's award button
+    std::string THIS_APP_STORE_URL; // the rate-us reward's url
     std::string THIS_APP_STORE_URL_LONG;
-    std::string EMAIL_FEEDBACK;          // recipient "|" subject ending in " V"; the version name is appended
-    std::string EMAIL_SHARE;             // "|" subject "|" body "|"; the photo's path is appended
+    std::string EMAIL_FEEDBACK; // recipient "|" subject ending in " V"; the version name is appended
+    std::string EMAIL_SHARE; // "|" subject "|" body "|"; the photo's path is appended
     std::string RATE_TITLE;
     std::string RATE_MESSAGE;
-    std::string RATE_URL;                // "APP_STORE": app id "|" review link; else the store page
+    std::string RATE_URL; // "APP_STORE": app id "|" review link; else the store page
     bool RATE_NEW_VERSION_RATE_AGAIN = false;
     std::string URL_MOREGAME_DEF;
 

@@ -13,7 +13,7 @@ public:
     std::string iconAtalas;
     std::string iconName;
     float scale = 0;
-    std::string describe;        // in Chinese for every language
+    std::string describe; // in Chinese for every language
 
 private:
     friend class RecordTable<GrowUpGiftConfig>;

@@ -8,7 +8,7 @@
 class JumpGiftConfig : public RecordTable<JumpGiftConfig> {
 public:
     std::string key;
-    std::string type;            // the piece's room object name, a GrowUpGiftConfig key
+    std::string type; // the piece's room object name, a GrowUpGiftConfig key
     std::string itemRefPosition;
 
 private:

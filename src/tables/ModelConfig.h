@@ -12,10 +12,10 @@ public:
     bool isAnimal = false;
     std::string idleAnimation;
     std::string defaultAnimation;
-    std::string normalAnimationNames;      // played by the model itself while idle
+    std::string normalAnimationNames; // played by the model itself while idle
     std::string clickmakeupAnimationNames;
-    std::string finshAnimationNames;       // the final show
-    std::string clickAnimationNames;       // played by a tap
+    std::string finshAnimationNames; // the final show
+    std::string clickAnimationNames; // played by a tap
     std::string EateffectAnimation;
 
 private:

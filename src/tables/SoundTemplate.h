@@ -8,14 +8,14 @@
 class SoundTemplate : public RecordTable<SoundTemplate> {
 public:
     std::string key;
-    std::string Category;            // "SFX", "VO" or "BGM"
+    std::string Category; // "SFX", "VO" or "BGM"
     std::string remark;
-    std::string Name;                // clip names joined by ":"
+    std::string Name; // clip names joined by ":"
     std::string PlayMode;
     float Duration = 0;
-    float Delay = 0;                 // seconds before the clip starts
+    float Delay = 0; // seconds before the clip starts
     bool IsLoop = false;
-    std::string MutexSoundID;        // keys joined by ",": while one plays, this sound is refused
+    std::string MutexSoundID; // keys joined by ",": while one plays, this sound is refused
     std::string MutexAndStopSoundID; // keys joined by ",": stopped before this sound plays
     float Volume = 0;
 

@@ -10,7 +10,11 @@ namespace engine {
 class FieldTable;
 }
 
-enum class AnimationCurves : int { Spring = 0, BoomBox = 1, CustomSpring = 2 };
+enum class AnimationCurves : int {
+    Spring = 0,
+    BoomBox = 1,
+    CustomSpring = 2
+};
 
 class AnimationCurvesPrefab : public engine::Component {
 public:

@@ -88,17 +88,17 @@ std::shared_ptr<RigAnimationsController> TovraAnimationsList::Init() {
     return actions;
 }
 
-#define PETGAME_TOY_LIST(Type, LIST)                                                                    \
-    const engine::FieldTable& Type::Fields() {                                                          \
-        using T = Type;                                                                                 \
-        static const engine::FieldTable t = engine::FieldTable::Of<T>().Add("skeleton", &T::skeleton)   \
-                                                LIST(PETGAME_LIST_FIELD);                               \
-        return t;                                                                                       \
-    }                                                                                                   \
-    std::shared_ptr<RigAnimationsController> Type::Init() {                                            \
-        Build(skeleton.Get(), {LIST(PETGAME_LIST_ORDER)});                                              \
-        TrackMovement = &actions->GetTrack(0);                                                          \
-        return actions;                                                                                 \
+#define PETGAME_TOY_LIST(Type, LIST) \
+    const engine::FieldTable& Type::Fields() { \
+        using T = Type; \
+        static const engine::FieldTable t = engine::FieldTable::Of<T>().Add("skeleton", &T::skeleton) \
+                                                LIST(PETGAME_LIST_FIELD); \
+        return t; \
+    } \
+    std::shared_ptr<RigAnimationsController> Type::Init() { \
+        Build(skeleton.Get(), {LIST(PETGAME_LIST_ORDER)}); \
+        TrackMovement = &actions->GetTrack(0); \
+        return actions; \
     }
 
 PETGAME_TOY_LIST(AnimationListSkate, PETGAME_SKATE_ANIMATIONS)

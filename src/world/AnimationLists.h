@@ -37,24 +37,26 @@ protected:
 };
 
 // Name and track of every animation, in registration order.
-#define PETGAME_ANIMAL_ANIMATIONS(X)                                                                      \
-    X(Chew, 1) X(Eat, 2) X(EatEnd, 2) X(EatStart, 2) X(EyesClose, 1) X(FawnLeft, 0) X(FawnRight, 0)        \
-    X(Happy, 1) X(HeadShake, 0) X(HeadShakeLeft, 0) X(HeadShakeRight, 0) X(Idle, 0) X(IdleLeft, 0)          \
-    X(IdleRight, 0) X(InLove, 1) X(InTheAir, 0) X(Lay, 0) X(LookAround, 0) X(Neutral, 1) X(Nod, 0)          \
-    X(NodLeft, 0) X(NodRight, 0) X(Sad, 1) X(Squat, 0) X(Surprise, 1) X(Talk, 1) X(ToungeOut, 1) X(Walk, 0) \
-    X(WalkLeft, 0) X(WalkRight, 0) X(Wave, 0) X(WaveLeft, 0) X(WaveRight, 0) X(GalopRun, 0) X(RunRight, 0)  \
-    X(RunLeft, 0) X(TongueEyes, 1) X(PlayRight, 0) X(PlayLeft, 0)
+#define PETGAME_ANIMAL_ANIMATIONS(X) \
+    X(Chew, 1) \
+    X(Eat, 2) X(EatEnd, 2) X(EatStart, 2) X(EyesClose, 1) X(FawnLeft, 0) X(FawnRight, 0) \
+        X(Happy, 1) X(HeadShake, 0) X(HeadShakeLeft, 0) X(HeadShakeRight, 0) X(Idle, 0) X(IdleLeft, 0) \
+            X(IdleRight, 0) X(InLove, 1) X(InTheAir, 0) X(Lay, 0) X(LookAround, 0) X(Neutral, 1) X(Nod, 0) \
+                X(NodLeft, 0) X(NodRight, 0) X(Sad, 1) X(Squat, 0) X(Surprise, 1) X(Talk, 1) X(ToungeOut, 1) X(Walk, 0) \
+                    X(WalkLeft, 0) X(WalkRight, 0) X(Wave, 0) X(WaveLeft, 0) X(WaveRight, 0) X(GalopRun, 0) X(RunRight, 0) \
+                        X(RunLeft, 0) X(TongueEyes, 1) X(PlayRight, 0) X(PlayLeft, 0)
 
-#define PETGAME_TOVRA_ANIMATIONS(X)                                                                       \
-    X(Click, 1) X(Heart, 1) X(Idle, 0) X(InTheAir, 0) X(Nod, 0) X(Show001, 1) X(Show002, 1) X(Show003, 1)   \
-    X(Smile, 1) X(Talk, 1) X(Walk, 0) X(Wave, 0)
+#define PETGAME_TOVRA_ANIMATIONS(X) \
+    X(Click, 1) \
+    X(Heart, 1) X(Idle, 0) X(InTheAir, 0) X(Nod, 0) X(Show001, 1) X(Show002, 1) X(Show003, 1) \
+        X(Smile, 1) X(Talk, 1) X(Walk, 0) X(Wave, 0)
 
 #define PETGAME_SKATE_ANIMATIONS(X) X(Idle, 0) X(RideLeft, 0) X(RideRight, 0)
 #define PETGAME_TOILET_ANIMATIONS(X) X(Idle, 0) X(Open, 0) X(OpenIdle, 0) X(Close, 0) X(CloseIdle, 0)
 #define PETGAME_TREADMILL_ANIMATIONS(X) X(Idle, 0) X(RunNormal, 0) X(RunCrazy, 0) X(RunSmoke, 0)
 
 #define PETGAME_LIST_MEMBERS(name, track) \
-    std::string name##Ref;                \
+    std::string name##Ref; \
     RigAni name;
 
 // What the two character lists share: the tracks and the pick lists.

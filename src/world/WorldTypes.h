@@ -5,17 +5,44 @@
 #include <string_view>
 
 // The side a character looks or turns to.
-enum class Direction : int { Right = 0, Left = 1 };
+enum class Direction : int {
+    Right = 0,
+    Left = 1
+};
 
 // The kind of a pet; the value's name ("pet001") is the stem of the pet's save keys and its pet-table key.
 enum class AnimalTypes : int {
     None = 0,
-    pet001, pet002, pet003, pet004, pet005, pet006, pet007, pet008, pet009, pet010, pet011,
-    pet012, pet013, pet014, pet015, pet016, pet017, pet018, pet019, pet020, pet021,
+    pet001,
+    pet002,
+    pet003,
+    pet004,
+    pet005,
+    pet006,
+    pet007,
+    pet008,
+    pet009,
+    pet010,
+    pet011,
+    pet012,
+    pet013,
+    pet014,
+    pet015,
+    pet016,
+    pet017,
+    pet018,
+    pet019,
+    pet020,
+    pet021,
 };
 
 // The kind of a person character ("tovra001" to "tovra003").
-enum class TovraTypes : int { None = 0, tovra001, tovra002, tovra003 };
+enum class TovraTypes : int {
+    None = 0,
+    tovra001,
+    tovra002,
+    tovra003
+};
 
 inline constexpr int kAnimalTypeCount = 21;
 inline constexpr int kTovraTypeCount = 3;

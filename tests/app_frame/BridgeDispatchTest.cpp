@@ -166,9 +166,7 @@ TEST_F(Dispatch, MoreGamesReachTheApplicationObject) {
     std::vector<RZApplication::MoreGameEvent> events;
     app->onMoreGameEventCallback.Subscribe([&](RZApplication::MoreGameEvent e) { events.push_back(e); });
     for (const char* m : {"0#$##$#68", "0#$##$#69", "0#$##$#70"}) bridge.Native_Callback(m);
-    EXPECT_EQ(events, (std::vector<RZApplication::MoreGameEvent>{RZApplication::MoreGameEvent::Show,
-                                                                 RZApplication::MoreGameEvent::Close,
-                                                                 RZApplication::MoreGameEvent::Selected}));
+    EXPECT_EQ(events, (std::vector<RZApplication::MoreGameEvent>{RZApplication::MoreGameEvent::Show, RZApplication::MoreGameEvent::Close, RZApplication::MoreGameEvent::Selected}));
 
     // A second application object is refused and goes.
     failOnErrorLogs = false;

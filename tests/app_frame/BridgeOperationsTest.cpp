@@ -128,7 +128,7 @@ TEST_F(Operations, AnswersAreReadByExactComparison) {
     EXPECT_EQ(host->Calls().size(), 1u);
 
     EXPECT_FALSE(bridge.IsUseNewAndroidAdRule());
-    bridge.SetQuovaNativeAndroidVersion(2);  // the desktop answers "Y"
+    bridge.SetQuovaNativeAndroidVersion(2); // the desktop answers "Y"
     EXPECT_TRUE(bridge.IsUseNewAndroidAdRule());
     EXPECT_TRUE(bridge.IsMoreGameEnabled());
     EXPECT_TRUE(bridge.CheckPermission("android.permission.CAMERA"));
@@ -182,7 +182,11 @@ TEST_F(Operations, ChannelAndAdUtilities) {
     EXPECT_FALSE(RZChannelUtils::IsForceGetFreeItem());
     EXPECT_EQ(LastCall().action, 1303);
 
-    struct LanguageCase { const char* answer; engine::SystemLanguage device; engine::SystemLanguage expected; };
+    struct LanguageCase {
+        const char* answer;
+        engine::SystemLanguage device;
+        engine::SystemLanguage expected;
+    };
     using L = engine::SystemLanguage;
     for (const auto& c : std::vector<LanguageCase>{{"English", L::French, L::English},
                                                    {"english", L::ChineseTraditional, L::English},

@@ -19,7 +19,11 @@ namespace {
 
 // Stands behind a variant's entry points and answers questions from a table.
 struct RecordingHost : ZAZidadiNativeHost {
-    enum class Shape { Void, VoidCallback, Retstr };
+    enum class Shape {
+        Void,
+        VoidCallback,
+        Retstr
+    };
     struct Call {
         Shape shape;
         int action;
@@ -130,9 +134,7 @@ TEST_F(BridgeVariants, IosReadsTheHostsAnswers) {
     ZAZidadi_IOS::SetNativeHost(host);
     ZAZidadi_IOS ios;
     const std::vector<std::pair<std::optional<std::string>, GDPRConsentStatus>> consent = {
-        {"00", GDPRConsentStatus::SDK_NOT_INITIALIZED}, {"01", GDPRConsentStatus::SDK_NOT_INITIALIZED},
-        {"10", GDPRConsentStatus::NO_USER_CONSENT},     {"11", GDPRConsentStatus::HAS_USER_CONSENT},
-        {std::nullopt, GDPRConsentStatus::HAS_USER_CONSENT}};
+        {"00", GDPRConsentStatus::SDK_NOT_INITIALIZED}, {"01", GDPRConsentStatus::SDK_NOT_INITIALIZED}, {"10", GDPRConsentStatus::NO_USER_CONSENT}, {"11", GDPRConsentStatus::HAS_USER_CONSENT}, {std::nullopt, GDPRConsentStatus::HAS_USER_CONSENT}};
     for (const auto& [answer, expected] : consent) {
         host->answers.erase(138);
         if (answer) host->answers[138] = *answer;
@@ -192,7 +194,7 @@ TEST_F(BridgeVariants, CommonRemindersFollowTheHourOfTheDay) {
     ZAZidadi_IOS ios;
     struct Case {
         int hour, minute;
-        std::vector<std::string> expected;  // the seconds of each notice, in order
+        std::vector<std::string> expected; // the seconds of each notice, in order
     };
     const Case cases[] = {
         {23, 30, {"81000", "131400", "304200", "477000", "239400", "412200", "585000"}},
@@ -263,9 +265,7 @@ TEST_F(BridgeVariants, WebBridgeKeepsCallbacksApartAndShowsNothing) {
 TEST_F(BridgeVariants, WebDeviceFamilyFromTheScreenAspect) {
     ZAZidadi_H5 h5;
     const std::vector<std::tuple<int, int, const char*>> screens = {
-        {640, 960, "iPhone"},   {960, 640, "iPhone"},    {640, 1136, "iPhone5"}, {1536, 2048, "iPad"},
-        {1668, 2388, "iPadPro"}, {1125, 2436, "iPhoneX"}, {828, 1792, "iPhoneXR"},
-        {1080, 1920, "unknown"}};
+        {640, 960, "iPhone"}, {960, 640, "iPhone"}, {640, 1136, "iPhone5"}, {1536, 2048, "iPad"}, {1668, 2388, "iPadPro"}, {1125, 2436, "iPhoneX"}, {828, 1792, "iPhoneXR"}, {1080, 1920, "unknown"}};
     for (const auto& [w, h, family] : screens) {
         engine::Device::SetScreen(w, h, 160);
         EXPECT_EQ(h5.GetDeviceType(), family) << w << "x" << h;

@@ -74,7 +74,8 @@ TEST_F(CaptureTest, CapturePngWithAndWithoutWatermark) {
     renderer->sprite = engine::Sprite::Create(tex, engine::Rect(0, 0, 8, 8), {0.5f, 0.5f}, 0.5f);
     mark->SetActive(false);
     std::shared_ptr<engine::Texture2D> result;
-    QVCaptureHelper::AppendWatermarkTemplate(mark, [&](const auto& t) { result = t; }, 0.05f, 3);
+    QVCaptureHelper::AppendWatermarkTemplate(
+        mark, [&](const auto& t) { result = t; }, 0.05f, 3);
     EXPECT_TRUE(mark->activeSelf());
     EXPECT_FLOAT_EQ(camera->depth, 3.0f);
     for (int i = 0; i < 10 && !result; ++i) QVCaptureHelper::LateUpdateAppendWatermark(1.0f / 60);
@@ -95,7 +96,7 @@ TEST_F(CaptureTest, ClipsAreClampedAndSizesFollowTheCapture) {
 
     QVCaptureHelper::CaptureScreen(false, 1);
     EXPECT_EQ(camera->cullingMask, 0xFFFFFFFFu) << "the mask is given back";
-    auto clip = QVCaptureHelper::ClipCaptureScreenTexture(12, 8, 10, 10, true);  // runs past the target
+    auto clip = QVCaptureHelper::ClipCaptureScreenTexture(12, 8, 10, 10, true); // runs past the target
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->Width(), 10);
     EXPECT_EQ(clip->GetPixel32(0, 0).r, 255);
@@ -116,7 +117,7 @@ TEST_F(CaptureTest, FromFileIsCopiedByteForByteAndAlbumSaves) {
     const std::string source = (dir / "source.png").string();
     ASSERT_TRUE(QVCaptureHelper::SaveLastScreenshot(source, false));
     std::vector<std::uint8_t> original = *engine::Files::ReadBytes(source);
-    original.push_back(0);  // a trailing byte a re-encoding would drop
+    original.push_back(0); // a trailing byte a re-encoding would drop
     ASSERT_TRUE(engine::Files::WriteBytes(source, original));
     ASSERT_NE(QVCaptureHelper::CaptureScreenFromFile(source), nullptr);
     const std::string copy = (dir / "copy.png").string();
@@ -171,7 +172,7 @@ TEST_F(CaptureTest, TheWatermarkPictureIsTheFirstChildShowingAnImage) {
     engine::GameObject::Create("Label", mark);
     EXPECT_EQ(QVCaptureHelper::GetWatermarkTemplateTexture(mark), nullptr);
     engine::GameObject* holder = engine::GameObject::Create("Holder", mark);
-    engine::GameObject::Create("Deep", holder)->AddComponent<engine::Image>();  // not a direct child
+    engine::GameObject::Create("Deep", holder)->AddComponent<engine::Image>(); // not a direct child
     EXPECT_EQ(QVCaptureHelper::GetWatermarkTemplateTexture(mark), nullptr);
     engine::GameObject* raw = engine::GameObject::Create("Raw", mark);
     raw->AddComponent<engine::RawImage>();

@@ -64,8 +64,8 @@ TEST_F(ConsoleLogWindowTest, AnErrorOpensItAndEntriesShowNewestFirst) {
     EXPECT_EQ(ConsoleLogWindow::PendingEntries().size(), 1u);
 
     Log::Write(LogType::Error, "broken", "at Pet.Feed");
-    Step();  // the window notices the error
-    Step();  // and shows the panel a frame later
+    Step(); // the window notices the error
+    Step(); // and shows the panel a frame later
     EXPECT_TRUE(window->m_IsVisible);
     EXPECT_TRUE(panel->activeSelf());
     Step();
@@ -100,7 +100,7 @@ TEST_F(ConsoleLogWindowTest, BlocksFillPastTheLimitThenRotateAndNeverExceedThree
     // With its tags the first entry leaves the block just under the limit.
     const std::string big(ConsoleLogWindow::kBlockCharacters - 70, 'x');
     LogInfo(big);
-    LogInfo("tail");  // the block is still under the limit before this entry: it goes in
+    LogInfo("tail"); // the block is still under the limit before this entry: it goes in
     Step(2);
     ASSERT_EQ(content->childCount(), 1u);
     EXPECT_GT(Block(0).size(), ConsoleLogWindow::kBlockCharacters);

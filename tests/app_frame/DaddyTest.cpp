@@ -152,14 +152,14 @@ TEST_F(DaddyGuiTest, CommandsAndTheLogViewWorkFromTheScreen) {
 
     engine::LogWarning("careful");
     engine::LogInfo("hello");
-    ClickBar(7);  // Warning
+    ClickBar(7); // Warning
     EXPECT_EQ(daddy->mPrintType, Daddy::PrintType::Warning);
-    ClickBar(3);  // Bottom: scrolls to the end, which the view clamps to a real position
+    ClickBar(3); // Bottom: scrolls to the end, which the view clamps to a real position
     Step();
     EXPECT_TRUE(std::isfinite(daddy->scrollPos.y));
-    ClickBar(0);  // Clear
+    ClickBar(0); // Clear
     EXPECT_TRUE(daddy->allLog.empty());
-    ClickBar(1);  // Hide: back to the grid
+    ClickBar(1); // Hide: back to the grid
     EXPECT_FALSE(daddy->isLogWindowOpen);
     EXPECT_TRUE(daddy->isOpen);
 

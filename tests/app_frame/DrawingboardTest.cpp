@@ -34,7 +34,7 @@ protected:
         go->SetActive(false); // the settings are read when the board wakes
         go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(engine::Material::Create("Sprites/Default"));
         go->AddComponent<engine::MeshCollider>()->SetMesh({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}},
-                                                           {0, 2, 1, 0, 3, 2}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+                                                          {0, 2, 1, 0, 3, 2}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
         board = go->AddComponent<QVDrawingboard>();
         board->TextureWith = 64;
         board->TextureHeigth = 64;
@@ -166,7 +166,7 @@ TEST_F(DrawingboardTest, LinesStampTheirStepsAndDegenerateLinesStampOnce) {
     auto* camera = camGo->AddComponent<engine::Camera>();
     camera->orthographic = false;
     const Vector3 from = camera->WorldToScreenPoint({-0.8f, 0, 0}); // texture (0.1, 0.5)
-    const Vector3 to = camera->WorldToScreenPoint({0.8f, 0, 0});    // texture (0.9, 0.5)
+    const Vector3 to = camera->WorldToScreenPoint({0.8f, 0, 0}); // texture (0.9, 0.5)
 
     board->Linegap = 2;
     board->DrawLine(from, to, kRed, {1, 1});

@@ -41,7 +41,7 @@ TEST_F(FacadesTest, QueuesAdvanceOneActionAFrameAndTheImmediateQueueDrains) {
         manager.QueueAction("c", Record("c1"));
     });
     for (const char* item : {"a2", "a3"}) manager.QueueAction("a", Record(item));
-    manager.QueueAction("b", nullptr);  // taken and skipped
+    manager.QueueAction("b", nullptr); // taken and skipped
     for (const char* item : {"b2", "b3"}) manager.QueueAction("b", Record(item));
     // Immediate work appended by immediate work runs in the same frame.
     manager.ImmediateAction(Record("i1"));
@@ -87,7 +87,7 @@ TEST_F(FacadesTest, ReadyMadeTasksKeepTheirPace) {
     EXPECT_EQ(calls, (std::vector<std::string>{"1", "2", "3"}));
     Step();
     EXPECT_FALSE(oneByOne.IsRunning());
-    list->clear();  // the list refers to its own action
+    list->clear(); // the list refers to its own action
     calls.clear();
 
     // Half a second apart; the task ends after the wait behind the last action.

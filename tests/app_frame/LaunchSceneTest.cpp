@@ -28,8 +28,8 @@ bool MainIsActive() {
 // packages copied onto a fresh folder, the bar moving forward, a 2-second pause, then "Main" from
 // the game's package, with the application object carried over.
 TEST_F(LaunchSceneTest, StartsFromTheFirstSceneIntoMain) {
-    failOnErrorLogs = false;  // the launcher's settings line is an error-level line by design
-    RegisterFoundationTypes();  // as the runner does: the first page names the dynamic image component
+    failOnErrorLogs = false; // the launcher's settings line is an error-level line by design
+    RegisterFoundationTypes(); // as the runner does: the first page names the dynamic image component
     DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
     LaunchScene::Register();
     ASSERT_TRUE(SceneResourcesManager::LoadSceneAsync(LaunchScene::kSceneName, engine::LoadSceneMode::Single));

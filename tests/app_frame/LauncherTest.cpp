@@ -35,7 +35,7 @@ protected:
 // copying on a fresh folder), and only then the launch template, the log line and the switches.
 TEST_F(LauncherTest, WaitsForTheMainPackageBeforeTheLaunchTemplateAndTheSwitches) {
     Settings([](SettingAsset& s) { s.IsNeedHotFix = false; });
-    failOnErrorLogs = false;  // the launcher's settings line is an error-level line by design
+    failOnErrorLogs = false; // the launcher's settings line is an error-level line by design
     AddLauncher();
     ASSERT_EQ(Launcher()->state(), State::BeforeStart);
     EXPECT_TRUE(engine::GameObject::FindObjectsOfType<RZApplication>().empty());
@@ -147,7 +147,7 @@ TEST_F(LauncherTest, LoadPatternsFollowTheEditorAndTheSettingsSwitch) {
 // log (and the remote console) back, and switching the console off takes the log with it.
 TEST_F(LauncherTest, LogSwitchesAndTheConsoleSwitch) {
     failOnErrorLogs = false;
-    RemoteDebugConsole::SetSwitchPort(0);  // any free loopback port, not the real one
+    RemoteDebugConsole::SetSwitchPort(0); // any free loopback port, not the real one
 
     const std::vector<CommandPosEnum> custom = {CommandPosEnum::Right, CommandPosEnum::Left, CommandPosEnum::Right,
                                                 CommandPosEnum::Left, CommandPosEnum::Top};

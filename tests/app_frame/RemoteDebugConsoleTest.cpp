@@ -56,7 +56,7 @@ TEST_F(RemoteConsole, TheHiddenSwitchStartsAndStopsItWithTheLog) {
                                        RemoteDebugConsole::OnConsoleServerSwitched);
     Step();
     Tap(500, 2000);
-    Tap(500, 0);  // the switch flips on the frame after the last press
+    Tap(500, 0); // the switch flips on the frame after the last press
     ASSERT_TRUE(RemoteDebugConsole::IsRunning());
     EXPECT_TRUE(engine::Log::IsEnabled());
     EXPECT_EQ(RemoteDebugConsole::PageUrl().rfind("http://127.0.0.1:", 0), 0u) << RemoteDebugConsole::PageUrl();

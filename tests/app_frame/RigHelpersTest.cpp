@@ -196,7 +196,7 @@ protected:
 TEST_F(ClothTest, PagesAreCopiedPrivatelyAndCoversWaitForThem) {
     EXPECT_FALSE(cloth->isAwake);
     const auto red = Picture("red_eye", 4, 4, Color::red());
-    cloth->ChangeTexture("eye", red);                             // too early: nothing
+    cloth->ChangeTexture("eye", red); // too early: nothing
     cloth->ChangeTexture(animation->skeleton(), nullptr, "eye", red); // waits for the copies
     Step(3);
     ASSERT_TRUE(cloth->isAwake);

@@ -20,7 +20,7 @@ protected:
         RZSound2D::isLoadFromResources = true;
         app = engine::GameObject::Create("App")->AddComponent<RZApplication>();
         Step();
-        clip = engine::AudioClip::FromSamples("beep", 1, 22050, std::vector<float>(22050 / 2, 0.1f));  // 0.5 s
+        clip = engine::AudioClip::FromSamples("beep", 1, 22050, std::vector<float>(22050 / 2, 0.1f)); // 0.5 s
     }
     void TearDown() override {
         RZSound2D::ResetForTests();
@@ -65,7 +65,7 @@ TEST_F(SoundManagerTest, IdsPoolReuseAndCulling) {
     EXPECT_EQ(RZSound2D::PlayEffect(clip), 1028) << "too young to reuse: a fourth channel";
     EXPECT_EQ(manager().ChannelCount(), 4u);
 
-    Advance(0.7);  // every clip has ended
+    Advance(0.7); // every clip has ended
     const int reused = RZSound2D::PlayEffect(clip);
     EXPECT_EQ(reused, 1029);
     EXPECT_EQ(manager().ChannelCount(), 4u) << "an idle channel is reused under a fresh id";
@@ -139,7 +139,7 @@ TEST_F(SoundManagerTest, FadesRunOnTheFrameClock) {
     EXPECT_FLOAT_EQ(source->volume(), 0.0f);
     Advance(0.2);
     EXPECT_NEAR(source->volume(), 0.0f, 0.05f) << "the fade waits for the delay";
-    Advance(0.55);  // the frame a tween is made in counts no time
+    Advance(0.55); // the frame a tween is made in counts no time
     EXPECT_FLOAT_EQ(source->volume(), 1.0f);
 
     RZSound2D::StopEffect(id, false);

@@ -23,7 +23,7 @@ TEST_F(StaticSplashTest, PictureByOrientationCoversTheViewAndFades) {
     engine::Device::SetScreen(800, 600, 96);
     EXPECT_NE(StaticSplash::PicturePath("Splash").find("Splash/Default-Landscape.png"), std::string::npos);
 
-    auto picture = engine::Texture2D::Create(400, 100);  // far wider than the 4:3 screen
+    auto picture = engine::Texture2D::Create(400, 100); // far wider than the 4:3 screen
     ASSERT_TRUE(engine::Files::WriteBytes(dir / "Splash/Default-Landscape.png", picture->EncodeToPNG()));
 
     StaticSplash::Show("Splash");

@@ -26,11 +26,13 @@ protected:
         }
         return ResourcesManifest::LoadContent(ResourcesManifestText(bundles, compressedSizes));
     }
-    bool RunToEnd(AssetBundleDownloader& d) { return StepUntil([&] { return d.IsDone; }); }
+    bool RunToEnd(AssetBundleDownloader& d) {
+        return StepUntil([&] { return d.IsDone; });
+    }
 };
 
 TEST_F(AssetBundleDownloaderTest, BundlesArriveOneAfterAnotherAndCompressedOnesAreUnpacked) {
-    failOnErrorLogs = false;  // the start without a manifest at the end
+    failOnErrorLogs = false; // the start without a manifest at the end
     const std::vector<ServedBundle> bundles = {{"pet/room_ab", Pattern(3000), Hash('1')},
                                                {"pet/big_ab", Pattern(20000, 'a'), Hash('2'), true},
                                                {"pet/ui_ab", Pattern(10), Hash('3')}};
@@ -66,10 +68,10 @@ TEST_F(AssetBundleDownloaderTest, BadFilesAndHostileNamesFailAndLeaveNothingBehi
                                          {"pet/absent_ab", "", Hash('4')},
                                          {"../escape_ab", "x", Hash('5')},
                                          {"pet\\back_ab", "x", Hash('6')}};
-    bundles[1].sizeOverride = 401;  // the server's file is not what the manifest promises
+    bundles[1].sizeOverride = 401; // the server's file is not what the manifest promises
     auto manifest = Serve(bundles);
     ASSERT_TRUE(manifest);
-    server.Put("/pkg/pet/packed_ab.7z", ServedFile{std::string(manifest->Find("pet/packed_ab")->CompressSize, 'Z')});  // not LZMA
+    server.Put("/pkg/pet/packed_ab.7z", ServedFile{std::string(manifest->Find("pet/packed_ab")->CompressSize, 'Z')}); // not LZMA
     server.Remove("/pkg/pet/absent_ab");
     AssetBundleDownloader d(server.Url("/pkg/"), 1);
     d.Start(Root(), std::vector<std::string>{"pet/good_ab", "pet/short_ab", "pet/packed_ab", "pet/absent_ab", "../escape_ab", "pet\\back_ab"}, manifest);

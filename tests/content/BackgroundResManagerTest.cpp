@@ -22,8 +22,7 @@ protected:
         ASSERT_TRUE(engine::Files::WriteText(BackgroundResManager::TASK_INFO_FILE(), engine::DumpJson(file)));
     }
     static engine::Json Task(const std::string& file, int state, const std::string& cmd = "") {
-        return {{"url", "http://127.0.0.1:1/hot/"}, {"md5", ""}, {"luaCmd", cmd}, {"fileName", file},
-                {"downloadedTime", ""}, {"deployedTime", ""}, {"_state", state}};
+        return {{"url", "http://127.0.0.1:1/hot/"}, {"md5", ""}, {"luaCmd", cmd}, {"fileName", file}, {"downloadedTime", ""}, {"deployedTime", ""}, {"_state", state}};
     }
     // Runs the start half on the singleton; answers the frames it took.
     int RunStartHalf() {
@@ -45,7 +44,7 @@ protected:
 TEST_F(BackgroundResManagerTest, NoListFinishesTheStartHalfInOneFrame) {
     EXPECT_EQ(RunStartHalf(), 1);
     EXPECT_EQ(BackgroundResManager::Instance()->tasks.Count(), 0);
-    BackgroundResManager::Run();  // an empty list ends at once
+    BackgroundResManager::Run(); // an empty list ends at once
     EXPECT_EQ(engine().tasks().Count(), 0u);
 }
 
@@ -102,10 +101,10 @@ TEST_F(BackgroundResManagerTest, ACommandRunsOnlyThroughAnInstalledExecutor) {
 TEST_F(BackgroundResManagerTest, AddTaskSplitsAfterTheLastSlashAndDropsSameFolderOrBadNames) {
     failOnErrorLogs = false;
     BackgroundResManager::AddTask("http://h/hot/v1/hot.zip/hot.zip", "cmd");
-    BackgroundResManager::AddTask("http://h/hot/v1/hot.zip/other.zip", "");  // same folder
+    BackgroundResManager::AddTask("http://h/hot/v1/hot.zip/other.zip", ""); // same folder
     BackgroundResManager::AddTask("", "x");
-    BackgroundResManager::AddTask("http://h/hot/v2/", "");    // no file name
-    BackgroundResManager::AddTask("http://h/hot/v3/..", "");  // not a plain name
+    BackgroundResManager::AddTask("http://h/hot/v2/", ""); // no file name
+    BackgroundResManager::AddTask("http://h/hot/v3/..", ""); // not a plain name
     auto& tasks = BackgroundResManager::Instance()->tasks;
     ASSERT_EQ(tasks.Count(), 1);
     EXPECT_EQ(tasks[0]->url, "http://h/hot/v1/hot.zip/");
@@ -128,7 +127,7 @@ TEST_F(BackgroundResManagerTest, BackgroundHalfDownloadsAndUnpacksThenTheNextSta
     EXPECT_EQ(task->md5, CryptUtils::Md5(engine::AsBytes(zip)));
     EXPECT_EQ(task->downloadedTime.size(), 14u);
     EXPECT_EQ(Read(Bg() + "unzipped/pet/room_ab"), "ROOM");
-    EXPECT_FALSE(engine::Files::Exists(Deployed("pet/room_ab")));  // deployed only at a start
+    EXPECT_FALSE(engine::Files::Exists(Deployed("pet/room_ab"))); // deployed only at a start
     Advance(5.1);
     EXPECT_EQ(Stored()["tasks"][0]["_state"], 2);
     EXPECT_EQ(server.CountRequests("/hot/hot.zip"), 1);

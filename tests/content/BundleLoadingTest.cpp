@@ -31,7 +31,13 @@ std::string Wav(int frames) {
     w += "RIFF";
     u32(36 + frames * 2);
     w += "WAVEfmt ";
-    u32(16); u16(1); u16(1); u32(8000); u32(16000); u16(2); u16(16);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(16000);
+    u16(2);
+    u16(16);
     w += "data";
     u32(frames * 2);
     w.append(std::size_t(frames) * 2, '\0');

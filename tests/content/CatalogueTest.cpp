@@ -56,10 +56,13 @@ protected:
     std::string Catalogue(const std::string& app, bool hotfix = false) const {
         const std::string fix = hotfix ? R"J("hotfixInfo":{"url":")J" + server.Url("/hot/fix.zip") + R"J(","luaCmd":"go()"},)J" : "";
         return R"({"banner":[{"app":"pets","url_prefix":")" + server.Url("/cdn") + R"(","filename":"b.png","version":3}],
-            "disableInReview":"share,rate",)" + fix + R"(
-            "gameconfig":{"pets":{"version":5,"url_prefix":")" + server.Url("/cdn") + R"(","icon":{"filename":"i.png","version":7},
+            "disableInReview":"share,rate",)" +
+            fix + R"(
+            "gameconfig":{"pets":{"version":5,"url_prefix":")" +
+            server.Url("/cdn") + R"(","icon":{"filename":"i.png","version":7},
               "adPic":[{"type":"image","filename":"a.png","version":2,"subtype":"inter"},{"type":"video","filename":"v.mp4","version":1,"subtype":"inter"}]}},
-            "appver":")" + app + R"("})";
+            "appver":")" +
+            app + R"("})";
     }
 };
 
@@ -156,7 +159,7 @@ TEST_F(CatalogueTest, PicturesDownloadWhenMissingOrOlderAndTheRecordRoundTrips) 
     RunTask(pets.DownloadAdPic());
     ASSERT_EQ(pets.adPic.size(), 2u);
     EXPECT_EQ(pets.adPic[0].version, 2);
-    EXPECT_EQ(server.CountRequests("/cdn/adc/inter/pets/1/v.mp4"), 0);  // videos are not fetched
+    EXPECT_EQ(server.CountRequests("/cdn/adc/inter/pets/1/v.mp4"), 0); // videos are not fetched
     // The 63-pixel-wide picture is deleted on reading and left out.
     auto pictures = local.GetAdPicTexture("pets", "inter");
     ASSERT_TRUE(pictures);
@@ -181,8 +184,10 @@ TEST_F(CatalogueTest, PicturesDownloadWhenMissingOrOlderAndTheRecordRoundTrips) 
 TEST_F(CatalogueTest, CatalogueNamesThatWouldLeaveTheirFoldersAreRefused) {
     failOnErrorLogs = false;
     const std::string hostile = R"({"banner":[{"app":"../up","url_prefix":")" + server.Url("/cdn") + R"(","filename":"b.png","version":1}],
-        "gameconfig":{"../up":{"url_prefix":")" + server.Url("/cdn") + R"(","icon":{"filename":"i.png","version":1}},
-                      "pets":{"url_prefix":")" + server.Url("/cdn") + R"(","icon":{"filename":"../../i.png","version":1}}}})";
+        "gameconfig":{"../up":{"url_prefix":")" +
+        server.Url("/cdn") + R"(","icon":{"filename":"i.png","version":1}},
+                      "pets":{"url_prefix":")" +
+        server.Url("/cdn") + R"(","icon":{"filename":"../../i.png","version":1}}}})";
     ASSERT_TRUE(SummaryModel::HandleJson(hostile));
     auto& local = LocalGameStateInfo::Instance();
     RunTask(local.GetOrAddGameStateInfo("../up").DownloadIcon());

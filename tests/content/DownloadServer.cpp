@@ -16,7 +16,7 @@ std::string Pattern(std::size_t size, char seed) {
 
 DownloadServer::DownloadServer() : m_server(std::make_unique<httplib::Server>()) {
     m_server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-        const_cast<httplib::Request&>(req).ranges.clear();  // ranges are answered here
+        const_cast<httplib::Request&>(req).ranges.clear(); // ranges are answered here
         ServedFile file;
         bool found = false;
         {
@@ -70,8 +70,7 @@ DownloadServer::DownloadServer() : m_server(std::make_unique<httplib::Server>())
                 return;
             }
             res.status = 206;
-            res.set_header("Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(file.data.size() - 1) + "/" +
-                                                std::to_string(file.data.size()));
+            res.set_header("Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(file.data.size() - 1) + "/" + std::to_string(file.data.size()));
         }
         const std::string body = file.data.substr(from);
         if (file.chunked || file.stallAfterHead) {

@@ -18,21 +18,21 @@ class Server;
 
 namespace contenttest {
 
-constexpr std::int64_t kModified = 1700000000;  // 2023-11-14 22:13:20 GMT
+constexpr std::int64_t kModified = 1700000000; // 2023-11-14 22:13:20 GMT
 
 struct ServedFile {
     ServedFile() = default;
     explicit ServedFile(std::string body, std::int64_t modified = kModified) : data(std::move(body)), lastModified(modified) {}
     std::string data;
     std::int64_t lastModified = kModified;
-    int status = 0;              // answer this status instead of the file
-    long truncateAt = -1;        // declare the whole length, send this many bytes, drop the connection
-    int dripMs = 0;              // send the body in 1 KB pieces with this pause between them
-    bool hang = false;           // never answer (until the server stops)
-    bool notModifiedAlways = false;  // answer 304 to every request, ranged or not
-    std::string redirectTo;      // answer 302 to this path
-    bool chunked = false;        // send the body without a length (or with `lengthHeader` beside it)
-    std::string lengthHeader;    // a Content-Length to announce as given, with a chunked body
+    int status = 0; // answer this status instead of the file
+    long truncateAt = -1; // declare the whole length, send this many bytes, drop the connection
+    int dripMs = 0; // send the body in 1 KB pieces with this pause between them
+    bool hang = false; // never answer (until the server stops)
+    bool notModifiedAlways = false; // answer 304 to every request, ranged or not
+    std::string redirectTo; // answer 302 to this path
+    bool chunked = false; // send the body without a length (or with `lengthHeader` beside it)
+    std::string lengthHeader; // a Content-Length to announce as given, with a chunked body
     bool stallAfterHead = false; // send the headers and a first byte, then nothing (until the server stops)
 };
 

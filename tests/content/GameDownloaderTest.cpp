@@ -55,7 +55,9 @@ protected:
         d->SetTimeoutMs(2000);
         return d;
     }
-    bool RunToEnd(GameDownloader* d) { return StepUntil([&] { return d->IsDone; }); }
+    bool RunToEnd(GameDownloader* d) {
+        return StepUntil([&] { return d->IsDone; });
+    }
 };
 
 TEST_F(GameDownloaderTest, UpdateFetchesAddedAndChangedBundlesDeletesRemovedOnesAndInstallsTheManifests) {
@@ -78,7 +80,7 @@ TEST_F(GameDownloaderTest, UpdateFetchesAddedAndChangedBundlesDeletesRemovedOnes
     d->OnError.Add([&](GameDownloader*, emErrorCode, std::string) { ++errors; });
     d->OnDone.Add([&](GameDownloader*) { ++done; });
     ASSERT_TRUE(d->StartDownload({server.Url("/cdn/")}, "Pet"));
-    EXPECT_FALSE(d->StartDownload({server.Url("/cdn/")}, "Pet"));  // one run at a time
+    EXPECT_FALSE(d->StartDownload({server.Url("/cdn/")}, "Pet")); // one run at a time
     ASSERT_TRUE(RunToEnd(d));
 
     EXPECT_EQ(d->CurrentState, State::Completed);
@@ -86,8 +88,7 @@ TEST_F(GameDownloaderTest, UpdateFetchesAddedAndChangedBundlesDeletesRemovedOnes
     EXPECT_EQ(d->CurrentProgress(), 1.f);
     EXPECT_EQ(errors, 0);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(states, (std::vector<State>{State::VerifyURL, State::DownloadManifeset, State::DownloadAssetBundle, State::CopyCacheFile,
-                                          State::Dispose, State::Completed}));
+    EXPECT_EQ(states, (std::vector<State>{State::VerifyURL, State::DownloadManifeset, State::DownloadAssetBundle, State::CopyCacheFile, State::Dispose, State::Completed}));
     EXPECT_EQ(d->CurrentURL(), server.Url("/cdn/pet/"));
     EXPECT_EQ(Read(Installed("pet/change_ab")), "NEW!");
     EXPECT_EQ(Read(Installed("pet/added_ab")), Pattern(1500));
@@ -178,7 +179,7 @@ TEST_F(GameDownloaderTest, SizeCheckSumsTheDownloadWithoutFetchingAndSubGamesSki
     ASSERT_TRUE(d->StartCheckDownloadSize({server.Url("/cdn/")}, "pet"));
     ASSERT_TRUE(RunToEnd(d));
     EXPECT_EQ(d->CurrentState, State::Completed);
-    EXPECT_EQ(d->TotalSize, 550);  // nothing installed: every bundle, the main application's too
+    EXPECT_EQ(d->TotalSize, 550); // nothing installed: every bundle, the main application's too
     EXPECT_EQ(server.CountRequests("/cdn/pet/pet/a_ab"), 0);
 
     ASSERT_TRUE(d->StartDownload({server.Url("/cdn/")}, "pet"));
@@ -206,7 +207,7 @@ TEST_F(GameDownloaderTest, ProgressWeighsEachState) {
 
 TEST_F(GameDownloaderTest, ManagerRunsFiveAtOnceAndStartsTheRestAsFinishedOnesAreRemoved) {
     failOnErrorLogs = false;
-    Common::GetAssetBundleDownloadURLBySubGameFunc = nullptr;  // every run fails at once
+    Common::GetAssetBundleDownloadURLBySubGameFunc = nullptr; // every run fails at once
     auto* manager = GameDownloaderManager::Instance();
     int doneEvents = 0;
     manager->OnDone.Add([&](GameDownloader*) { ++doneEvents; });

@@ -15,8 +15,7 @@ class PackageDownloaderTest : public PackageFixture {
 protected:
     void SetUp() override {
         PackageFixture::SetUp();
-        Ship("mainapp", 1, {{"mainapp/launch_ab", {{"assets/mainapp/prefabs/gamelaunch.prefab", "GameObject", "{}"}}, {}, {}},
-                            {"mainapp/extra_ab", {{"assets/mainapp/texts/a.txt", "TextAsset", "A"}}, {}, {}}});
+        Ship("mainapp", 1, {{"mainapp/launch_ab", {{"assets/mainapp/prefabs/gamelaunch.prefab", "GameObject", "{}"}}, {}, {}}, {"mainapp/extra_ab", {{"assets/mainapp/texts/a.txt", "TextAsset", "A"}}, {}, {}}});
         AssetBundleManager* main = AssetBundleManager::Instance();
         ASSERT_NE(main, nullptr);
         StepUntilLaunched(*main);
@@ -44,7 +43,7 @@ TEST_F(PackageDownloaderTest, FetchesOnlyTheMissingMainBundlesFromTheFirstAddres
     ASSERT_TRUE(engine::Files::DeleteFile(bundle));
 
     ASSERT_TRUE(downloader->StartDownload({server.Url("/cdn"), server.Url("/other")}, {"mainapp"}));
-    EXPECT_FALSE(downloader->StartDownload({server.Url("/cdn")}, {"mainapp"}));  // one at a time
+    EXPECT_FALSE(downloader->StartDownload({server.Url("/cdn")}, {"mainapp"})); // one at a time
     ASSERT_TRUE(RunToEnd());
     EXPECT_EQ(downloader->CurrentState, State::Completed);
     EXPECT_EQ(engine::Files::ReadText(bundle).value_or(""), original);

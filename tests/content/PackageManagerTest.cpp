@@ -26,8 +26,7 @@ protected:
     }
     void ShipPet() {
         Ship("pet", 1,
-             {{"pet/room_ab", {{"assets/game/pet/prefabs/room.prefab", "GameObject", R"({"name":"Room"})"}}, {"mainapp/common_ab"},
-               {{"Main", R"({"roots":[{"name":"MainRoot"}]})"}}}});
+             {{"pet/room_ab", {{"assets/game/pet/prefabs/room.prefab", "GameObject", R"({"name":"Room"})"}}, {"mainapp/common_ab"}, {{"Main", R"({"roots":[{"name":"MainRoot"}]})"}}}});
     }
 };
 
@@ -152,7 +151,8 @@ TEST_F(PackageManagerTest, SubGameFallsBackToMainAndLoadsItsScenes) {
     // "Main" comes from the game's package; a built-in scene from the scene list; an unknown one is refused.
     bool called = false;
     engine::AsyncOperationPtr op;
-    ASSERT_TRUE(SceneResourcesManager::LoadSceneAsync(op, "Main", [&](const std::string& n) { called = n == "Main"; }, engine::LoadSceneMode::Single));
+    ASSERT_TRUE(SceneResourcesManager::LoadSceneAsync(
+        op, "Main", [&](const std::string& n) { called = n == "Main"; }, engine::LoadSceneMode::Single));
     Step(2);
     ASSERT_TRUE(op && op->isDone());
     EXPECT_TRUE(called);

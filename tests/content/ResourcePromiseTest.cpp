@@ -10,8 +10,7 @@ protected:
     void SetUp() override {
         PackageFixture::SetUp();
         Ship("mainapp", 1, {{"mainapp/common_ab", {{"assets/mainapp/texts/hello.txt", "TextAsset", "main"}}, {}, {}}});
-        Ship("pet", 1, {{"pet/texts_ab", {{"assets/game/pet/texts/pet.txt", "TextAsset", "pet"}}, {"mainapp/missing_ab"}, {}},
-                        {"pet/more_ab", {{"assets/game/pet/texts/ok.txt", "TextAsset", "ok"}}, {}, {}}});
+        Ship("pet", 1, {{"pet/texts_ab", {{"assets/game/pet/texts/pet.txt", "TextAsset", "pet"}}, {"mainapp/missing_ab"}, {}}, {"pet/more_ab", {{"assets/game/pet/texts/ok.txt", "TextAsset", "ok"}}, {}, {}}});
     }
     template <class T>
     static std::string Outcome(const engine::Promise<std::shared_ptr<T>>& p) {
@@ -95,7 +94,7 @@ TEST_F(ResourcePromiseTest, AFailedFetchAsksTheRetryQuestion) {
     EXPECT_EQ(Outcome(fixed), "value:ok");
     EXPECT_EQ(asked, 1);
 
-    AssetBundleSubGameManager::ResetForTests();  // forget the loaded bundle
+    AssetBundleSubGameManager::ResetForTests(); // forget the loaded bundle
     engine::Files::DeleteFile(installed);
     fix = false;
     auto givenUp = ResourcesManager::LoadByRelativePathPromise<engine::TextAsset>("Texts/ok.txt", question);

@@ -50,8 +50,8 @@ TEST_F(ResourcesManifestTest, ExtensionSearchRewritesTheCallersPath) {
     };
     const Case cases[] = {
         {"assets/game/pet/shared", "assets/game/pet/shared.prefab", true, 0},
-        {"assets/game/pet/ui/photo.png", "assets/game/pet/ui/photo.png", true, 0},        // held as it is
-        {"assets/game/pet/ui/icon.png", "assets/game/pet/ui/icon.png.bytes", true, 0},    // binary image
+        {"assets/game/pet/ui/photo.png", "assets/game/pet/ui/photo.png", true, 0}, // held as it is
+        {"assets/game/pet/ui/icon.png", "assets/game/pet/ui/icon.png.bytes", true, 0}, // binary image
         {"assets/game/pet/ui/none.webp", "assets/game/pet/ui/none.webp.bytes", false, 1}, // no other try
         {"assets/game/pet/tex/wall", "assets/game/pet/tex/wall.jpg", true, 0},
         {"assets/game/pet/data", "assets/game/pet/data.bytes", true, 0},

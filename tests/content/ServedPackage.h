@@ -12,11 +12,11 @@
 struct ServedBundle {
     std::string name;
     std::string data;
-    std::string hash;           // 32 hex digits
-    bool compress = false;      // travels as name + ".7z"
-    bool inMain = true;         // listed by the bundle manifest
-    bool inResources = true;    // listed by the resources manifest
-    long long sizeOverride = -1;  // a size the manifest claims instead of the real one
+    std::string hash; // 32 hex digits
+    bool compress = false; // travels as name + ".7z"
+    bool inMain = true; // listed by the bundle manifest
+    bool inResources = true; // listed by the resources manifest
+    long long sizeOverride = -1; // a size the manifest claims instead of the real one
 };
 
 inline std::string Hash(char c) { return std::string(32, c); }
@@ -40,9 +40,7 @@ inline std::string ResourcesManifestText(const std::vector<ServedBundle>& bundle
     for (const auto& b : bundles) {
         if (!b.inResources) continue;
         const long long size = b.sizeOverride >= 0 ? b.sizeOverride : static_cast<long long>(b.data.size());
-        raw["AssetBundles"][b.name] = {{"AssetBundleName", b.name}, {"Assets", engine::Json::array()}, {"Scenes", engine::Json::array()},
-                                       {"Size", size}, {"IsCompress", b.compress},
-                                       {"CompressSize", b.compress && compressed < compressedSizes.size() ? compressedSizes[compressed++] : 0}};
+        raw["AssetBundles"][b.name] = {{"AssetBundleName", b.name}, {"Assets", engine::Json::array()}, {"Scenes", engine::Json::array()}, {"Size", size}, {"IsCompress", b.compress}, {"CompressSize", b.compress && compressed < compressedSizes.size() ? compressedSizes[compressed++] : 0}};
     }
     return engine::DumpJsonPretty(raw);
 }

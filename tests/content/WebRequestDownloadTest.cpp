@@ -35,12 +35,13 @@ protected:
     };
     Run Fetch(WebRequestDownload& d, const std::string& name, const std::function<void()>& whileRunning = {}) {
         auto run = std::make_shared<Run>();
-        d.Start(Root(), name,
-                [run](WebRequestDownload&, std::int64_t n, float, float p) {
-                    run->notifiedBytes += n;
-                    run->lastProgress = p;
-                },
-                [run](WebRequestDownload&) { ++run->errorCalls; });
+        d.Start(
+            Root(), name,
+            [run](WebRequestDownload&, std::int64_t n, float, float p) {
+                run->notifiedBytes += n;
+                run->lastProgress = p;
+            },
+            [run](WebRequestDownload&) { ++run->errorCalls; });
         if (whileRunning) whileRunning();
         EXPECT_TRUE(StepUntil([&] { return d.isDone(); }));
         run->code = d.errorCode();
@@ -134,7 +135,7 @@ TEST_F(WebRequestDownloadTest, FailuresGiveTheirCodesAndKeepOnlyResumableData) {
     struct Case {
         std::string name;
         ErrorCodeEnum code;
-        std::string partial;  // a resumable temporary file left before the start
+        std::string partial; // a resumable temporary file left before the start
     };
     const Case cases[] = {
         {"404", ErrorCodeEnum::NotFound, ""},
@@ -216,7 +217,7 @@ TEST_F(WebRequestDownloadTest, ASpeedLimitPausesAfterEveryBlockWhileTooFast) {
     server.Put("/s/three.bin", ServedFile(Pattern(3 * 1024)));
     WebRequestDownload d(server.Url("/s/"));
     const auto start = std::chrono::steady_clock::now();
-    d.Start(Root(), "three.bin", {}, {}, 1);  // 1 KB/s: the frame clock stands still, so always too fast
+    d.Start(Root(), "three.bin", {}, {}, 1); // 1 KB/s: the frame clock stands still, so always too fast
     ASSERT_TRUE(StepUntil([&] { return d.isDone(); }));
     EXPECT_EQ(d.errorCode(), ErrorCodeEnum::None);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
@@ -230,7 +231,7 @@ TEST_F(WebRequestDownloadTest, HostileLengthsAndStalledPeersFailBeforeTheFileTak
     ServedFile huge(Pattern(100));
     huge.chunked = true;
     huge.lengthHeader = "99999999999999999999";
-    ServedFile unknown(Pattern(5000));  // no length: whatever arrives cannot be checked
+    ServedFile unknown(Pattern(5000)); // no length: whatever arrives cannot be checked
     unknown.chunked = true;
     ServedFile stall(Pattern(100));
     stall.stallAfterHead = true;

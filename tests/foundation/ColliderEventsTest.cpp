@@ -80,7 +80,7 @@ TEST_F(ColliderEvents, WithoutAStandInTheMainCameraCasts) {
     cameraObject->SetTag("MainCamera");
     cameraObject->transform()->SetPosition({0, 0, -10});
     cameraObject->AddComponent<engine::Camera>()->orthographicSize = 5;
-    engine::GameObject* box = Box("box", {2, 0, 0});  // pixel (70, 50) on the 100 x 100 screen
+    engine::GameObject* box = Box("box", {2, 0, 0}); // pixel (70, 50) on the 100 x 100 screen
     int downs = 0;
     ColliderEventTriggerListener::Get(box)->OnDown.Add([&downs](engine::GameObject*) { ++downs; });
     Step();

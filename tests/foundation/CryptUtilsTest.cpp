@@ -88,7 +88,7 @@ TEST(CryptUtils, FileDigestsAgreeWithMd5sum) {
 }
 
 TEST(CryptUtils, Crc32AndItsBase64) {
-    EXPECT_EQ(CryptUtils::CRC32("123456789"), -873187034);  // the bits 0xCBF43926
+    EXPECT_EQ(CryptUtils::CRC32("123456789"), -873187034); // the bits 0xCBF43926
     EXPECT_EQ(CryptUtils::CRC32Base64("123456789"), "Jjn0yw==");
     EXPECT_EQ(CryptUtils::CRC32(engine::ByteView()), 0);
     EXPECT_EQ(CryptUtils::CRC32Base64(engine::ByteView()), "AAAAAA==");

@@ -141,7 +141,7 @@ TEST_F(DynamicAssetTest, SpritesFollowTheirEntries) {
 
     auto data = std::make_shared<DynamicAssetData>();
     data->path = "ui/big.png.bytes";
-    data->Add("star", {10, 10, 100, 100}, "g");   // reaches past the texture: clamped to it
+    data->Add("star", {10, 10, 100, 100}, "g"); // reaches past the texture: clamped to it
     data->Add("moon", {4, 2, 8, 6}, "g");
     data->sprites.back().pivot = {0, 1};
     asset->SetDynamicAssetData(data);

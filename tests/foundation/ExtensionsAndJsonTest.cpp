@@ -134,7 +134,7 @@ TEST_F(Extensions, HierarchyPaths) {
 TEST_F(Extensions, GeometryAndAtlasCuts) {
     EXPECT_EQ(X::BestFit(200, 100, 100, 100, 1, false), engine::Rect(0, 25, 100, 50));
     EXPECT_EQ(X::BestFit(200, 100, 100, 100, 1, true), engine::Rect(25, 0, 50, 100));
-    EXPECT_EQ(X::BestFit(100, 100, 0, 50, 1, false), engine::Rect(-25, 0, 50, 50));  // no width: fit by height
+    EXPECT_EQ(X::BestFit(100, 100, 0, 50, 1, false), engine::Rect(-25, 0, 50, 50)); // no width: fit by height
     EXPECT_EQ(X::IntersectionWith({0, 0, 10, 10}, {5, 2, 10, 4}), engine::Rect(5, 2, 5, 4));
     EXPECT_LT(X::IntersectionWith({0, 0, 1, 1}, {5, 5, 1, 1}).width, 0);
 

@@ -36,13 +36,13 @@ std::string Read(const fs::path& path) {
 
 TEST(FileHelper, ReadsTextInItsEncodingAndLogsAMissingFile) {
     testsupport::TempDir dir;
-    const std::string text = "h\xC3\xA9 \xE5\xAE\xA0\xF0\x9F\x90\xB6";  // "hé 宠🐶"
+    const std::string text = "h\xC3\xA9 \xE5\xAE\xA0\xF0\x9F\x90\xB6"; // "hé 宠🐶"
     for (TextEncoding e : {TextEncoding::UTF8, TextEncoding::Unicode, TextEncoding::BigEndianUnicode}) {
         const auto bytes = EncodeText(text, e);
         ASSERT_TRUE(FileHelper::WriteBytesToFile((dir / "t.txt").string(), bytes));
         EXPECT_EQ(FileHelper::ReadFileAllText((dir / "t.txt").string(), e), text);
     }
-    EXPECT_EQ(EncodeText(text, TextEncoding::Unicode).size(), 2u * 5 + 2);  // the dog is a surrogate pair
+    EXPECT_EQ(EncodeText(text, TextEncoding::Unicode).size(), 2u * 5 + 2); // the dog is a surrogate pair
     EXPECT_EQ(DecodeText(EncodeText(text, TextEncoding::ASCII), TextEncoding::ASCII), "h? ??");
     Write(dir / "bom.txt", "\xEF\xBB\xBFok");
     EXPECT_EQ(FileHelper::ReadFileAllText((dir / "bom.txt").string()), "ok");
@@ -113,7 +113,7 @@ TEST(FileHelper, PathTexts) {
         {"Assets/Resources", "C:\\p\\Assets\\Resources\\ui\\a.png", "ui/a.png"},
         {"Assets/Resources", "C:\\p\\Assets\\Resources", ""},
         {"Assets/Resources", "C:\\p\\Other\\a.png", "C:/p/Other/a.png"},
-        {"Assets/Resources/", "Assets/Resources/x/Assets/Resources/y.prefab", "y.prefab"},  // the last one counts
+        {"Assets/Resources/", "Assets/Resources/x/Assets/Resources/y.prefab", "y.prefab"}, // the last one counts
     };
     for (const auto& c : relative) EXPECT_EQ(FileHelper::AbsoluteToRelativePath(c.root, c.path), c.expected) << c.path;
     EXPECT_EQ(FileHelper::GetPathWithoutExtension("ui/a.b/c"), "ui/a");
@@ -142,7 +142,7 @@ TEST(FileHelper, CopyDirectoryAllChildrenSkipsKeepsAndReportsFailure) {
     std::vector<std::string> notified;
     auto notify = [&notified](const std::string& target) { notified.push_back(target); };
 
-    const std::string dst = (dir / "dst").string();  // no trailing separator: one is added
+    const std::string dst = (dir / "dst").string(); // no trailing separator: one is added
     EXPECT_TRUE(FileHelper::CopyDirectoryAllChildren((dir / "src").string(), dst, &ext, &folders, false, notify));
     EXPECT_EQ(Read(dir / "dst" / "a.txt"), "a");
     EXPECT_EQ(Read(dir / "dst" / "keep.txt"), "old");
@@ -169,7 +169,7 @@ TEST(FileHelper, SizesCrcAndDeletes) {
     Write(dir / "s" / "a", std::string(2047, 'x'));
     Write(dir / "s" / "d" / "b", std::string(1024, 'y'));
     Write(dir / "s" / "c", std::string(1023, 'z'));
-    EXPECT_EQ(FileHelper::GetAllFileSize((dir / "s").string()), 2);  // each file rounded down on its own
+    EXPECT_EQ(FileHelper::GetAllFileSize((dir / "s").string()), 2); // each file rounded down on its own
     EXPECT_EQ(FileHelper::GetAllFileSize((dir / "none").string()), 0);
     EXPECT_EQ(FileHelper::GetFileSize((dir / "s" / "a").string()), 2047);
     EXPECT_EQ(FileHelper::GetFileSize((dir / "none").string()), 0);

@@ -35,7 +35,7 @@ class FileTasks : public testsupport::EngineFixture {};
 TEST_F(FileTasks, AnExecutorCallsBackAndGoes) {
     int calls = 0;
     CoroutineExecutor::Create(engine::AsyncOperationPtr(), [&calls] { ++calls; });
-    EXPECT_EQ(calls, 1);  // already done: before Create returned
+    EXPECT_EQ(calls, 1); // already done: before Create returned
     auto op = std::make_shared<engine::AsyncOperation>();
     CoroutineExecutor::Create(op, [&calls] { ++calls; });
     Step(3);
@@ -98,7 +98,7 @@ TEST_F(FileTasks, StepWiseReadsCallBackOnALaterFrame) {
     failOnErrorLogs = false;
     holder->StartCoroutine(FileHelper::ReadFileAllText((dir / "none.txt").string(), keep));
     Step(2);
-    EXPECT_EQ(got.size(), 3u);  // a missing file never calls back
+    EXPECT_EQ(got.size(), 3u); // a missing file never calls back
     EXPECT_EQ(CountLogs(engine::LogType::Error, "File not exist at: "), 1);
     engine::Folders::ResetToDefaults();
 }

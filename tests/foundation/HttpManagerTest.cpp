@@ -86,8 +86,8 @@ private:
             const bool fail = path == "/fail";
             const std::string payload = "{\"echo\":\"" + body + "\"}";
             const std::string reply = std::string(fail ? "HTTP/1.1 500 Internal Server Error" : "HTTP/1.1 200 OK") +
-                                      "\r\nContent-Type: application/json\r\nX-Test: yes\r\nConnection: close\r\n" +
-                                      "Content-Length: " + std::to_string(payload.size()) + "\r\n\r\n" + payload;
+                "\r\nContent-Type: application/json\r\nX-Test: yes\r\nConnection: close\r\n" +
+                "Content-Length: " + std::to_string(payload.size()) + "\r\n\r\n" + payload;
             ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::close(fd);
         }
@@ -180,10 +180,12 @@ TEST_F(HttpManagerTest, RequestsGoOutOneAfterAnotherAndFillTheirAnswers) {
     auto first = std::make_shared<EchoSend>("v1/first", "one");
     auto second = std::make_shared<EchoSend>("v1/second", "two");
     std::vector<std::string> order;
-    HttpManager::POST(first, [&](HttpRevPackage* rev) { order.push_back("ok1:" + static_cast<EchoRev*>(rev)->text); },
-                      [&](const std::string& e) { order.push_back("fail1:" + e); });
-    HttpManager::POST(second, [&](HttpRevPackage*) { order.push_back("ok2"); },
-                      [&](const std::string& e) { order.push_back("fail2:" + e); });
+    HttpManager::POST(
+        first, [&](HttpRevPackage* rev) { order.push_back("ok1:" + static_cast<EchoRev*>(rev)->text); },
+        [&](const std::string& e) { order.push_back("fail1:" + e); });
+    HttpManager::POST(
+        second, [&](HttpRevPackage*) { order.push_back("ok2"); },
+        [&](const std::string& e) { order.push_back("fail2:" + e); });
     ASSERT_NE(HttpManager::HttpManagerInstance.Get(), nullptr);
     EXPECT_EQ(HttpManager::HttpManagerInstance.Get()->gameObject()->name(), "_quova_http_request");
     EXPECT_EQ(HttpManager::HttpSessions.size(), 2u);
@@ -207,8 +209,9 @@ TEST_F(HttpManagerTest, ErrorsHooksKillsAndTheDefaultPath) {
     auto hook = std::make_shared<Hook>();
     HttpManager::HttpResponser = hook;
     std::string failure;
-    HttpManager::POST(std::make_shared<EchoSend>("fail"), [](HttpRevPackage*) { ADD_FAILURE(); },
-                      [&](const std::string& e) { failure = e; });
+    HttpManager::POST(
+        std::make_shared<EchoSend>("fail"), [](HttpRevPackage*) { ADD_FAILURE(); },
+        [&](const std::string& e) { failure = e; });
     ASSERT_TRUE(StepUntil([&] { return !failure.empty(); }));
     EXPECT_NE(failure.find("500"), std::string::npos) << failure;
     EXPECT_EQ(hook->failures, 1);
@@ -238,8 +241,9 @@ TEST_F(HttpManagerTest, AHungRequestTimesOutAndTheQueueMovesOn) {
     HttpManager::RequestTimeoutSeconds = 0.5;
     std::string failure;
     bool next = false;
-    HttpManager::POST(std::make_shared<EchoSend>("hang"), [](HttpRevPackage*) { ADD_FAILURE(); },
-                      [&](const std::string& e) { failure = e; });
+    HttpManager::POST(
+        std::make_shared<EchoSend>("hang"), [](HttpRevPackage*) { ADD_FAILURE(); },
+        [&](const std::string& e) { failure = e; });
     HttpManager::POST(std::make_shared<EchoSend>("after"), [&](HttpRevPackage*) { next = true; }, {});
     ASSERT_TRUE(StepUntil([&] { return next; }));
     EXPECT_FALSE(failure.empty());

@@ -51,15 +51,14 @@ TEST_F(Listeners, EachHandlerRaisesItsOwnCallbackInOrderWithTheObject) {
     listener->OnRunaClick.Add([&calls] { calls.push_back("runa"); });
     listener->OnBeginDragging.Add(record("begin"));
     listener->OnInitializePotentialDragging.Add(record("potential"));
-    auto* fake = reinterpret_cast<engine::PointerEventData*>(&calls);  // passed through, never read
+    auto* fake = reinterpret_cast<engine::PointerEventData*>(&calls); // passed through, never read
 
     listener->OnPointerUp(nullptr);
     listener->OnPointerClick(fake);
     listener->OnBeginDrag(fake);
     listener->OnInitializePotentialDrag(nullptr);
-    listener->OnPointerEnter(fake);  // nothing attached: nothing happens
-    EXPECT_EQ(calls, (std::vector<std::string>{"up1:Button:none", "up2:Button:none", "click:Button:data", "runa",
-                                               "begin:Button:data", "potential:Button:none"}));
+    listener->OnPointerEnter(fake); // nothing attached: nothing happens
+    EXPECT_EQ(calls, (std::vector<std::string>{"up1:Button:none", "up2:Button:none", "click:Button:data", "runa", "begin:Button:data", "potential:Button:none"}));
 
     // A disabled listener gets no engine events, but a direct call still raises.
     calls.clear();
@@ -87,7 +86,7 @@ TEST_F(Listeners, SetCommonClickReplacesAndRemoveDestroys) {
     Quova::MODULE::EventTriggerListener::Remove(button);
     Step();
     EXPECT_EQ(button->GetComponent<Quova::MODULE::EventTriggerListener>(), nullptr);
-    Quova::MODULE::EventTriggerListener::Remove(button);  // nothing left: nothing happens
+    Quova::MODULE::EventTriggerListener::Remove(button); // nothing left: nothing happens
     Quova::MODULE::EventTriggerListener::Remove(nullptr);
 }
 
@@ -117,16 +116,16 @@ TEST_F(HiddenSwitch, TheSequenceFlipsTheSwitchOnTheFrameAfterTheLastTap) {
         "LogSwitcher", {CommandPosEnum::LeftTop, CommandPosEnum::RightBottom, CommandPosEnum::Left},
         [&states](bool on) { states.push_back(on); });
     Step();
-    EXPECT_EQ(debug->areaInPixel, 200);  // 0.2 x the width
+    EXPECT_EQ(debug->areaInPixel, 200); // 0.2 x the width
     // Within 200 px counts (on the circle too); each passed step is logged.
     Tap(0, 2000);
-    Tap(1000 - 120, 160);  // 200 px away exactly
+    Tap(1000 - 120, 160); // 200 px away exactly
     EXPECT_EQ(debug->currentInx, 2);
     EXPECT_EQ(CountLogs(engine::LogType::Log, "Passed: LogSwitcher     RightBottom    <----1"), 1);
     auto* input = engine::InputSystem::Current();
     input->Queue({engine::InputEvent::Kind::MouseDown, 0, 0, {10, 1000}});
     Step();
-    EXPECT_TRUE(states.empty());  // the switch flips on the next frame
+    EXPECT_TRUE(states.empty()); // the switch flips on the next frame
     Step();
     EXPECT_EQ(states, std::vector<bool>{true});
     EXPECT_EQ(CountLogs(engine::LogType::Warning, "Succeed: LogSwitcherenabled True"), 1);
@@ -149,9 +148,9 @@ TEST_F(HiddenSwitch, AWrongTapStartsOverAndUnknownPositionsNeverMatch) {
     Step();
     Tap(500, 2000);
     EXPECT_EQ(debug->currentInx, 1);
-    Tap(500 + 201, 0);  // just outside the radius
+    Tap(500 + 201, 0); // just outside the radius
     EXPECT_EQ(debug->currentInx, 0);
-    Tap(500, 0);  // the wrong tap did not count as a first step either
+    Tap(500, 0); // the wrong tap did not count as a first step either
     EXPECT_EQ(debug->currentInx, 0);
     Tap(500, 2000);
     Tap(500, 0);
@@ -179,10 +178,12 @@ TEST_F(PressFeedback, OnUpClickShrinksOnDownAndClicksAfterTheReturn) {
     listener->OnUp.Add([&before](engine::GameObject*, engine::PointerEventData*) { ++before; });
     std::vector<engine::GameObject*> clicks;
     std::vector<engine::Vector2> releasedAt;
-    VessmarkMain::Extensions::OnUpClick(button, [&](engine::GameObject* go, engine::PointerEventData* e) {
-        clicks.push_back(go);
-        if (e != nullptr) releasedAt.push_back(e->position);
-    }, true);
+    VessmarkMain::Extensions::OnUpClick(
+        button, [&](engine::GameObject* go, engine::PointerEventData* e) {
+            clicks.push_back(go);
+            if (e != nullptr) releasedAt.push_back(e->position);
+        },
+        true);
     listener->OnPointerDown(nullptr);
     Advance(0.15);
     EXPECT_NEAR(button->transform()->localScale().x, 0.8f, 1e-4);
@@ -192,7 +193,7 @@ TEST_F(PressFeedback, OnUpClickShrinksOnDownAndClicksAfterTheReturn) {
         release->position = {12, 34};
         listener->OnPointerUp(release.get());
     }
-    EXPECT_EQ(before, 0);  // replaced, not added to
+    EXPECT_EQ(before, 0); // replaced, not added to
     Advance(0.15);
     EXPECT_TRUE(clicks.empty());
     Advance(0.1);

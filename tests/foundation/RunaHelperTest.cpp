@@ -27,7 +27,7 @@ TEST_F(RunaHelperTest, ADirectChildBeatsAnEarlierGrandchild) {
     engine::GameObject* hidden = engine::GameObject::Create("Hidden", directX, false);
     EXPECT_EQ(RunaHelper::FindGameObjectByNameInAllChildren(root, "X"), directX);
     EXPECT_EQ(RunaHelper::FindGameObjectByNameInAllChildren(first, "X"), deepX);
-    EXPECT_EQ(RunaHelper::FindGameObjectByNameInAllChildren(root, "Hidden"), hidden);  // inactive too
+    EXPECT_EQ(RunaHelper::FindGameObjectByNameInAllChildren(root, "Hidden"), hidden); // inactive too
     EXPECT_EQ(RunaHelper::FindGameObjectByName(root, "Hidden"), nullptr);
     EXPECT_EQ(RunaHelper::FindGameObjectByNameInAllChildren(nullptr, "X"), nullptr);
     EXPECT_EQ(RunaHelper::FindComponent<engine::Transform>(root, "Hidden"), hidden->transform());
@@ -99,7 +99,7 @@ TEST_F(QVRunaHelperTest, CanClickCountsFromTheLastAcceptedClick) {
     Advance(0.5);
     EXPECT_FALSE(QVRunaHelper::CanClick("buy", 1));
     EXPECT_TRUE(QVRunaHelper::CanClick("other", 1));
-    Advance(0.6);  // 1.1 s after the accepted click, 0.6 s after the refused one
+    Advance(0.6); // 1.1 s after the accepted click, 0.6 s after the refused one
     EXPECT_TRUE(QVRunaHelper::CanClick("buy", 1));
     EXPECT_FALSE(QVRunaHelper::CanClick("buy", 1));
     EXPECT_TRUE(QVRunaHelper::CanClick(1));

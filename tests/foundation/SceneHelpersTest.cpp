@@ -128,8 +128,8 @@ TEST_F(SceneHelpers, RendererLayersAndShaders) {
     RunaHelper::SetAllRenderersLayer(root, "UI");
     EXPECT_EQ(root->layer(), 5);
     EXPECT_EQ(drawn->layer(), 5);
-    EXPECT_EQ(plain->layer(), 0);   // no renderer
-    EXPECT_EQ(hidden->layer(), 0);  // inactive
+    EXPECT_EQ(plain->layer(), 0); // no renderer
+    EXPECT_EQ(hidden->layer(), 0); // inactive
 
     const auto shared = engine::Material::Create("Sprites/Default");
     auto* mine = drawn->GetComponent<engine::MeshRenderer>();
@@ -142,8 +142,8 @@ TEST_F(SceneHelpers, RendererLayersAndShaders) {
     RunaHelper::SetShader(root, cover);
     EXPECT_EQ(mine->sharedMaterial()->GetShader(), cover);
     EXPECT_EQ(hidden->GetComponent<engine::MeshRenderer>()->sharedMaterial()->GetShader(), cover);
-    EXPECT_NE(shared->GetShader(), cover);  // another user of the shared material keeps its shader
-    EXPECT_EQ(root->GetComponent<engine::MeshRenderer>()->sharedMaterial(), nullptr);  // no material: left alone
+    EXPECT_NE(shared->GetShader(), cover); // another user of the shared material keeps its shader
+    EXPECT_EQ(root->GetComponent<engine::MeshRenderer>()->sharedMaterial(), nullptr); // no material: left alone
 }
 
 TEST_F(SceneHelpers, WorldBoxesSpanMeshesAndPositions) {
@@ -197,7 +197,7 @@ TEST_F(SceneHelpers, MeshCollidersMergeIntoTheTarget) {
     EXPECT_EQ(part->GetComponent<engine::MeshCollider>(), nullptr);
     EXPECT_EQ(part->GetComponent<engine::Rigidbody>(), nullptr);
     ASSERT_EQ(merged->vertices().size(), 6u);
-    EXPECT_EQ(merged->vertices()[4], Vector3(1, 0, 2));  // the part's vertices in the target's space
+    EXPECT_EQ(merged->vertices()[4], Vector3(1, 0, 2)); // the part's vertices in the target's space
     EXPECT_EQ(merged->triangles(), (std::vector<int>{0, 1, 2, 3, 5, 4}));
     // The merged shape is in the world: a ray reaches the part's triangle.
     engine::RaycastHit hit;
@@ -212,20 +212,20 @@ TEST_F(SceneHelpers, CameraRaysAgainstObjects) {
     engine::GameObject* near = Box("near", {0, 0, 0});
     engine::GameObject* far = Box("far", {0, 0, 5});
     engine::RaycastHit hit;
-    EXPECT_FALSE(QVRunaHelper::IsScreenPointHitGameObject({50, 50, 0}, near));  // no camera yet
+    EXPECT_FALSE(QVRunaHelper::IsScreenPointHitGameObject({50, 50, 0}, near)); // no camera yet
     EXPECT_FALSE(QVRunaHelper::ScreenPointRaycastClosestPoint({50, 50, 0}, ~0, 1000, nullptr, hit));
     engine::Camera* camera = MainCamera();
     Step();
     EXPECT_TRUE(QVRunaHelper::IsScreenPointHitGameObject({50, 50, 0}, near));
-    EXPECT_FALSE(QVRunaHelper::IsScreenPointHitGameObject({50, 50, 0}, far));  // hidden behind the near box
+    EXPECT_FALSE(QVRunaHelper::IsScreenPointHitGameObject({50, 50, 0}, far)); // hidden behind the near box
     EXPECT_TRUE(QVRunaHelper::IsScreenPointHitGameObject({50, 50, 0}, far, camera, true, &hit));
     EXPECT_EQ(hit.collider->gameObject(), far);
     EXPECT_FALSE(QVRunaHelper::IsScreenPointHitGameObject({90, 90, 0}, near));
 
     ASSERT_TRUE(QVRunaHelper::ScreenPointRaycastClosestPoint({50, 50, 0}, ~0, 1000, nullptr, hit));
     EXPECT_EQ(hit.collider->gameObject(), near);
-    EXPECT_NEAR(hit.point.z, -0.5f, 1e-3);  // the near box's front face
-    EXPECT_FALSE(QVRunaHelper::ScreenPointRaycastClosestPoint({50, 50, 0}, ~0, 2, camera, hit));  // too short
+    EXPECT_NEAR(hit.point.z, -0.5f, 1e-3); // the near box's front face
+    EXPECT_FALSE(QVRunaHelper::ScreenPointRaycastClosestPoint({50, 50, 0}, ~0, 2, camera, hit)); // too short
     near->SetLayer(8);
     Step();
     ASSERT_TRUE(QVRunaHelper::ScreenPointRaycastClosestPoint({50, 50, 0}, ~(1 << 8), 1000, camera, hit));
@@ -276,7 +276,7 @@ TEST_F(SceneHelpers, ChangeSkinShowsTheNewSkinAtOnce) {
         auto region = std::dynamic_pointer_cast<engine::RegionAttachment>(animation->skeleton()->FindSlot("eye")->GetAttachment());
         return region ? region->path : std::string();
     };
-    animation->skeleton()->FindSlot("eye")->SetAttachment(nullptr);  // off the setup pose
+    animation->skeleton()->FindSlot("eye")->SetAttachment(nullptr); // off the setup pose
     ext::ChangeSkin(animation, "red");
     EXPECT_EQ(eyePath(), "eye_red");
     EXPECT_EQ(animation->skeleton()->GetSkin()->Name(), "red");
@@ -314,7 +314,7 @@ TEST_F(SceneHelpers, TheTouchRelayReadsTheFirstFinger) {
     go->SendMessage("OnPress", true);
     EXPECT_EQ(relay->PixelTouchBeginPos, engine::Vector2(10, 20));
     touch(engine::InputEvent::Kind::TouchMove, 15, 30);
-    go->SendMessage("OnDrag", engine::Vector2(99, 99));  // the argument is not used
+    go->SendMessage("OnDrag", engine::Vector2(99, 99)); // the argument is not used
     EXPECT_EQ(relay->PixelOffsetPos, engine::Vector2(5, 10));
     EXPECT_EQ(relay->PixelLastTouchPos, engine::Vector2(15, 30));
     EXPECT_EQ(relay->PixelTotalOffsetPos, engine::Vector2(5, 10));
@@ -339,7 +339,7 @@ TEST_F(SceneHelpers, TheTouchRelayReadsTheFirstFinger) {
 
 TEST_F(SceneHelpers, PicturesAndBundlesFromLocalUrls) {
     testsupport::TempDir dir;
-    const std::vector<std::uint8_t> pixels{255, 0, 0, 255, 0, 0, 255, 255};  // red, blue
+    const std::vector<std::uint8_t> pixels{255, 0, 0, 255, 0, 0, 255, 255}; // red, blue
     ASSERT_TRUE(engine::image::WritePngFile(dir / "pic.png", pixels.data(), 2, 1, 4));
     std::ofstream(dir / "bad.png") << "not a picture";
     const std::string url = "file://" + (dir / "pic.png").string();
@@ -348,7 +348,7 @@ TEST_F(SceneHelpers, PicturesAndBundlesFromLocalUrls) {
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->Width(), 2);
     EXPECT_EQ(texture->GetPixel32(1, 0).b, 255);
-    EXPECT_EQ(FileHelper::ReadTexture((dir / "pic.png").string()), nullptr);  // a plain path is not fetched
+    EXPECT_EQ(FileHelper::ReadTexture((dir / "pic.png").string()), nullptr); // a plain path is not fetched
     failOnErrorLogs = false;
     EXPECT_EQ(FileHelper::ReadTexture("file://" + (dir / "bad.png").string()), nullptr);
     EXPECT_EQ(FileHelper::ReadTexture("file://" + (dir / "none.png").string()), nullptr);
@@ -361,7 +361,7 @@ TEST_F(SceneHelpers, PicturesAndBundlesFromLocalUrls) {
     Step(2);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_NE(got[0], nullptr);
-    holder->StartCoroutine(FileHelper::ReadStreamingAssetsTexture("pic.png", keep));  // plain folder: none at once
+    holder->StartCoroutine(FileHelper::ReadStreamingAssetsTexture("pic.png", keep)); // plain folder: none at once
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[1], nullptr);
 

@@ -65,16 +65,16 @@ TEST_F(ScreenComponents, TheSafeAreaPanelFollowsTheScreenSize) {
     EXPECT_EQ(rect->anchorMax(), Vector2(1, 1));
     EXPECT_EQ(CountLogs(engine::LogType::Log, "New safe area applied to panel: x=0, y=0, w=1080, h=1920 on full extents w=1080, h=1920"), 1);
 
-    engine::Device::SetScreen(1080, 2340, 320);  // a tall phone: 100 px off each end
+    engine::Device::SetScreen(1080, 2340, 320); // a tall phone: 100 px off each end
     Step();
     EXPECT_EQ(panel->LastSafeArea, engine::Rect(0, 100, 1080, 2140));
     EXPECT_NEAR(rect->anchorMin().y * 2340, 100, 1e-3);
     EXPECT_NEAR(rect->anchorMax().y * 2340, 2240, 1e-3);
     EXPECT_EQ(CountLogs(engine::LogType::Log, "New safe area applied to panel: x=0, y=100, w=1080, h=2140 on full extents w=1080, h=2340"), 1);
     Step();
-    EXPECT_EQ(CountLogs(engine::LogType::Log, "New safe area applied"), 2);  // nothing changed: nothing applied
+    EXPECT_EQ(CountLogs(engine::LogType::Log, "New safe area applied"), 2); // nothing changed: nothing applied
 
-    engine::Device::SetScreen(2340, 1080, 320);  // turned: the margin moves to x
+    engine::Device::SetScreen(2340, 1080, 320); // turned: the margin moves to x
     Step();
     EXPECT_NEAR(rect->anchorMin().x * 2340, 100, 1e-3);
     EXPECT_NEAR(rect->anchorMax().x * 2340, 2240, 1e-3);
@@ -97,7 +97,7 @@ TEST_F(ScreenComponents, TheSafeAreaPanelFollowsTheScreenSize) {
 }
 
 TEST_F(ScreenComponents, AnAnchorPinsAWorldObjectToTheUsableArea) {
-    engine::Device::SetScreen(800, 500, 160);  // the camera sees x in -8..8, y in -5..5
+    engine::Device::SetScreen(800, 500, 160); // the camera sees x in -8..8, y in -5..5
     MainCamera();
     engine::GameObject* go = engine::GameObject::Create("badge");
     auto* anchor = go->AddComponent<GameViewAnchor>();
@@ -146,20 +146,20 @@ TEST_F(ScreenComponents, LayerScalarAndSortingHelper) {
     scalar->referenceCanvas = scaler;
     Step();
     EXPECT_EQ(layer->transform()->localScale(), Vector3(2, 2, 100));
-    EXPECT_FLOAT_EQ(scalar->ReferenceCanvasWidth(), 1920);  // the one reference serves the room's borders too
+    EXPECT_FLOAT_EQ(scalar->ReferenceCanvasWidth(), 1920); // the one reference serves the room's borders too
 
     engine::GameObject* popup = engine::GameObject::Create("popup");
     auto* own = popup->AddComponent<engine::SpriteRenderer>();
     auto* child = engine::GameObject::Create("star", popup)->AddComponent<engine::SpriteRenderer>();
     auto* hidden = engine::GameObject::Create("hidden", popup, false)->AddComponent<engine::SpriteRenderer>();
     auto* helper = popup->AddComponent<SortLayerHelperScript>();
-    helper->SetLayerValue(7);  // nothing gathered yet: nothing changes
+    helper->SetLayerValue(7); // nothing gathered yet: nothing changes
     EXPECT_EQ(own->sortingOrder(), 0);
     helper->SetLayerName("pop");
     EXPECT_EQ(own->sortingLayerName(), "pop");
     EXPECT_EQ(child->sortingLayerName(), "pop");
     EXPECT_EQ(child->sortingOrder(), 7);
-    EXPECT_EQ(hidden->sortingLayerName(), "Default");  // inactive renderers are not gathered
+    EXPECT_EQ(hidden->sortingLayerName(), "Default"); // inactive renderers are not gathered
     helper->SetLayerValue(9);
     EXPECT_EQ(own->sortingOrder(), 9);
 
@@ -184,18 +184,18 @@ TEST_F(ScreenComponents, AFloatingButtonSnapsToTheNearestEdgeOnTheNextFrame) {
     std::vector<std::string> edges;
     floating->OnAdhereLeft.Add([&](engine::Transform*) { edges.push_back("left"); });
     floating->OnAdhereDown.Add([&](engine::Transform*) { edges.push_back("down"); });
-    Step(2);  // snapped at start: (0, 0) is on the left half, nearer the side
+    Step(2); // snapped at start: (0, 0) is on the left half, nearer the side
     EXPECT_EQ(edges, (std::vector<std::string>{"left"}));
     EXPECT_EQ(rect->anchoredPosition(), Vector2(-200, 0));
 
     engine::PointerEventData data;
     data.position = {10, 10};
-    floating->OnDrag(&data);  // the first drag event only records where the pointer is
+    floating->OnDrag(&data); // the first drag event only records where the pointer is
     data.position = {200, -380};
     floating->OnDrag(&data);
     EXPECT_EQ(rect->anchoredPosition(), Vector2(-10, -390));
     floating->OnEndDrag(&data);
-    EXPECT_EQ(rect->anchoredPosition(), Vector2(-10, -390));  // lands a frame later
+    EXPECT_EQ(rect->anchoredPosition(), Vector2(-10, -390)); // lands a frame later
     Step();
     EXPECT_EQ(rect->anchoredPosition(), Vector2(-10, -400));
     EXPECT_EQ(edges.back(), "down");

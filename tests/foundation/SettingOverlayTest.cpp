@@ -158,7 +158,7 @@ TEST_F(SettingOverlayTest, MissingOrBrokenJsonLeavesTheRecordAsItIs) {
         WriteJson(text);
         EXPECT_EQ(SettingReader::ScriptableObject()->GameName, "Kept") << text;
     }
-    EXPECT_EQ(log.Count("not valid JSON"), 2);  // the truncated object and the blank text
+    EXPECT_EQ(log.Count("not valid JSON"), 2); // the truncated object and the blank text
     EXPECT_EQ(log.Count("one JSON object"), 1);
 }
 
@@ -169,7 +169,7 @@ TEST_F(SettingOverlayTest, ShippedSettingsUseTheSubGameAssetAndEveryMemberFits) 
     const SettingAsset* s = SettingReader::ScriptableObject();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GameName, "Pet");
-    EXPECT_TRUE(s->isSingleGameApp);  // only the sub-game asset says so
+    EXPECT_TRUE(s->isSingleGameApp); // only the sub-game asset says so
     EXPECT_EQ(s->CommandPostions.size(), 5u);
     int warnings = 0;
     for (const auto& m : log.lines) warnings += m.type != engine::LogType::Log;

@@ -57,9 +57,7 @@ TEST(SystemLanguage, NamesByNumber) {
         int number;
         const char* name;
     };
-    const Case cases[] = {{6, "Chinese"},          {10, "English"},           {14, "French"},   {18, "Hungarian"},
-                          {40, "ChineseSimplified"}, {41, "ChineseTraditional"}, {42, "Unknown"}, {43, "Unknown"},
-                          {-1, "Unknown"},         {0, "Afrikaans"}};
+    const Case cases[] = {{6, "Chinese"}, {10, "English"}, {14, "French"}, {18, "Hungarian"}, {40, "ChineseSimplified"}, {41, "ChineseTraditional"}, {42, "Unknown"}, {43, "Unknown"}, {-1, "Unknown"}, {0, "Afrikaans"}};
     for (const Case& c : cases) {
         EXPECT_STREQ(SystemLanguageName(static_cast<SystemLanguage>(c.number)), c.name) << c.number;
     }

@@ -37,7 +37,7 @@ TEST_F(SingletonTest, FirstInstanceIsMadeOnceUnderBootAndKeptAcrossScenes) {
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->name(), "PetManager");
     EXPECT_EQ(manager->inits, 1);
-    EXPECT_EQ(manager->parentAtInit, "");  // Init ran before the move under "Boot"
+    EXPECT_EQ(manager->parentAtInit, ""); // Init ran before the move under "Boot"
     ASSERT_NE(manager->transform()->parent(), nullptr);
     engine::GameObject* boot = manager->transform()->parent()->gameObject();
     EXPECT_EQ(boot->name(), "Boot");
@@ -72,7 +72,7 @@ TEST_F(SingletonTest, AComponentAlreadyInTheSceneIsTakenAndQuitsWithItsScene) {
     SoundBank* found = engine::GameObject::FindObjectOfType<SoundBank>();
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(SoundBank::Instance(), found);
-    EXPECT_EQ(engine::GameObject::Find("Boot"), nullptr);  // nothing was made
+    EXPECT_EQ(engine::GameObject::Find("Boot"), nullptr); // nothing was made
     EXPECT_EQ(found->gameObject()->name(), "holder");
 
     // Not kept: its scene goes, the type is quitting.

@@ -107,20 +107,20 @@ TEST_F(SpriteDragTest, TheSpriteLagsBehindTheFingerThenTweensBackWhenLetGo) {
     Step();
 
     Press(0.2f, 0);
-    EXPECT_TRUE(calls.empty());  // the press frame only counts the press
-    Move(1, 0);  // begins: the grabbed point stays under the finger, nothing moves yet
+    EXPECT_TRUE(calls.empty()); // the press frame only counts the press
+    Move(1, 0); // begins: the grabbed point stays under the finger, nothing moves yet
     EXPECT_EQ(calls, (std::vector<std::string>{"begin", "drag"}));
     EXPECT_TRUE(drag->isDragging());
     EXPECT_EQ(pet->GetComponent<engine::SpriteRenderer>()->sortingOrder(), 13);
     EXPECT_NEAR(pet->transform()->position().x, 0, 1e-4);
-    Move(3, 0);  // the goal is 2 to the right; the follow factor is 0.32 on this frame
+    Move(3, 0); // the goal is 2 to the right; the follow factor is 0.32 on this frame
     EXPECT_NEAR(pet->transform()->position().x, 0.64f, 1e-4);
     Move(3, 0);
     EXPECT_NEAR(pet->transform()->position().x, 0.64f + (2 - 0.64f) * 0.33f, 1e-4);
 
     Release(3, 0);
     EXPECT_EQ(calls.back(), "end");
-    EXPECT_FALSE(drag->enabled());  // ignores input while it travels back
+    EXPECT_FALSE(drag->enabled()); // ignores input while it travels back
     EXPECT_FALSE(drag->canDrag());
     Advance(0.6);
     EXPECT_EQ(calls.back(), "back");
@@ -132,7 +132,7 @@ TEST_F(SpriteDragTest, TheSpriteLagsBehindTheFingerThenTweensBackWhenLetGo) {
 
 TEST_F(SpriteDragTest, ThePressRules) {
     engine::GameObject* pet = Sprite("pet", {0, 0, 0});
-    engine::GameObject* leaf = Sprite("leaf", {0.4f, 0, -1});  // above the pet's right half
+    engine::GameObject* leaf = Sprite("leaf", {0.4f, 0, -1}); // above the pet's right half
     std::vector<std::string> calls;
     SpriteDrag* drag = Draggable(pet, &calls);
     Step();
@@ -176,7 +176,7 @@ TEST_F(SpriteDragTest, ThePressRules) {
     // A veto keeps the drag from beginning and clears canDrag until a drag begins.
     bool allow = false;
     drag->DragValidCheckEvent.push_back([] { return true; });
-    drag->DragValidCheckEvent.push_back([&allow] { return allow; });  // the last answer counts
+    drag->DragValidCheckEvent.push_back([&allow] { return allow; }); // the last answer counts
     Press(0, 0);
     Move(0.5f, 0);
     EXPECT_TRUE(calls.empty());
@@ -199,7 +199,7 @@ TEST_F(SpriteDragTest, APressOnAUiGraphicIsLeftToTheInterface) {
     engine::GameObject* panel = engine::GameObject::Create("panel", canvas);
     panel->AddComponent<engine::Graphic>();
     panel->GetComponent<engine::RectTransform>()->SetSizeDelta({20, 20});
-    panel->GetComponent<engine::RectTransform>()->SetPosition({50, 50, 0});  // over the pet
+    panel->GetComponent<engine::RectTransform>()->SetPosition({50, 50, 0}); // over the pet
     Step();
     Press(0, 0);
     Move(1, 0);
@@ -223,7 +223,7 @@ TEST_F(SpriteDragTest, APressOnAUiGraphicIsLeftToTheInterface) {
 
 TEST_F(SpriteDragTest, DropTargetsHearHoverAndDrop) {
     engine::GameObject* pet = Sprite("pet", {0, 0, 0});
-    engine::GameObject* bin = Sprite("bin", {0, 0, 1});  // under the pet
+    engine::GameObject* bin = Sprite("bin", {0, 0, 1}); // under the pet
     engine::GameObject* probe = engine::GameObject::Create("probe");
     auto* petEars = pet->AddComponent<DropRecorder>();
     auto* binEars = bin->AddComponent<DropRecorder>();

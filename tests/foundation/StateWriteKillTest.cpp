@@ -86,9 +86,9 @@ TEST(StateWrites, AFailedAtomicWriteKeepsTheOldFileAndLeavesNoTemporary) {
     testsupport::TempDir dir;
     const fs::path file = dir / "state.json";
     ASSERT_TRUE(FileHelper::WriteTextToFile(file.string(), "{\"old\":1}"));
-    fs::create_directory(dir / "blocked.json");  // a folder where the file goes: the rename fails
+    fs::create_directory(dir / "blocked.json"); // a folder where the file goes: the rename fails
     EXPECT_FALSE(Files::AtomicWriteText(dir / "blocked.json", "{\"new\":1}"));
-    const int result = testsupport::RunInChild([&] {  // a full disk: no byte can be written
+    const int result = testsupport::RunInChild([&] { // a full disk: no byte can be written
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit none{0, RLIM_INFINITY};
         setrlimit(RLIMIT_FSIZE, &none);

@@ -40,7 +40,7 @@ TEST(ZipHelper, PacksFilesByTheirPathInsideTheFolderAndUnpacksThem) {
     testsupport::TempDir dir;
     Write(dir / "src" / "a" / "b.txt", "bee");
     Write(dir / "src" / "top.txt", "top");
-    fs::create_directories(dir / "src" / "c");  // empty: no entry
+    fs::create_directories(dir / "src" / "c"); // empty: no entry
     ASSERT_TRUE(ZipHelper::CreateZip((dir / "src").string(), (dir / "out.zip").string()));
     EXPECT_EQ(ZipHelper::rootPath, (dir / "src").string() + "/");
 
@@ -89,7 +89,7 @@ TEST(BetterList, GrowsThroughThePoolAndReusesArrays) {
         other.Add(7);
         EXPECT_EQ(other.buffer, first);
         EXPECT_EQ(other[0], 7);
-        EXPECT_EQ(other[1], 0);  // recycled arrays come back cleared
+        EXPECT_EQ(other[1], 0); // recycled arrays come back cleared
     }
     BetterList<int> list;
     list.Add(3);
@@ -111,7 +111,7 @@ TEST(BetterList, EditsAtTheEdges) {
     const std::vector<int> items{10, 20, 30, 40};
     list.AddRange(&items, 3);
     list.Insert(1, 15);
-    list.Insert(99, 50);  // beyond the end: appended
+    list.Insert(99, 50); // beyond the end: appended
     EXPECT_EQ((std::vector<int>(list.begin(), list.end())), (std::vector<int>{10, 15, 20, 30, 50}));
     list.RemoveAt(5);
     list.RemoveAt(-1);
@@ -119,7 +119,7 @@ TEST(BetterList, EditsAtTheEdges) {
     EXPECT_TRUE(list.Remove(20));
     EXPECT_FALSE(list.Remove(20));
     EXPECT_EQ(*list.Pop(), 50);
-    EXPECT_EQ(list.buffer->at(3), 0);  // the freed slot is cleared
+    EXPECT_EQ(list.buffer->at(3), 0); // the freed slot is cleared
     list.InsertRange(1, 2, &items, 5);
     EXPECT_EQ((std::vector<int>(list.begin(), list.end())), (std::vector<int>{10, 30, 40, 15, 30}));
     EXPECT_THROW(list.InsertRange(9, &items, 1), std::out_of_range);
@@ -167,7 +167,7 @@ TEST_F(BetterListPool, ReleasedArraysQueueAndTheOldestIsTakenFirst) {
     a->Add(1);
     b->Add(2);
     const auto first = a->buffer;
-    a.reset();  // a's array waits first, b's behind it
+    a.reset(); // a's array waits first, b's behind it
     b.reset();
     EXPECT_EQ(Waiting(32), 2);
     BetterList<int> next;
@@ -178,9 +178,9 @@ TEST_F(BetterListPool, ReleasedArraysQueueAndTheOldestIsTakenFirst) {
 TEST_F(BetterListPool, ArraysOfOddLengthsLeaveThePoolAfterLongDisuse) {
     {
         BetterList<int> list;
-        for (int i = 0; i < 40; ++i) list.Add(i);  // 32, then 64 (the 32 waits)
-        list.Trim();                                // exactly 40 (the 64 waits)
-    }                                               // the 40 waits too
+        for (int i = 0; i < 40; ++i) list.Add(i); // 32, then 64 (the 32 waits)
+        list.Trim(); // exactly 40 (the 64 waits)
+    } // the 40 waits too
     ASSERT_EQ(Waiting(32), 1);
     ASSERT_EQ(Waiting(40), 1);
     ASSERT_EQ(Waiting(64), 1);

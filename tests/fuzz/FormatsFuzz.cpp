@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0: (void)engine::ParsePlist(text); break;
     case 1:
         if (auto decoded = engine::Base64Decode(text)) {
-            if (engine::Base64Decode(engine::Base64Encode(*decoded)) != decoded) __builtin_trap();  // must round-trip
+            if (engine::Base64Decode(engine::Base64Encode(*decoded)) != decoded) __builtin_trap(); // must round-trip
         }
         break;
     case 2: (void)engine::ParseHttpDate(text); break;
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 4:
         if (auto inside = engine::ContainedPath("/srv/root", text)) {
             const std::string s = inside->lexically_normal().string();
-            if (s != "/srv/root" && s.rfind("/srv/root/", 0) != 0) __builtin_trap();  // a name that got out
+            if (s != "/srv/root" && s.rfind("/srv/root/", 0) != 0) __builtin_trap(); // a name that got out
         }
         break;
     case 5:

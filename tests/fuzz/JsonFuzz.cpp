@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = fuzz::Text(data, size);
     const bool valid = engine::IsValidJson(text);
     auto json = engine::ParseJson(text);
-    if (valid != json.has_value()) __builtin_trap();  // the validator and the parser must agree
+    if (valid != json.has_value()) __builtin_trap(); // the validator and the parser must agree
     (void)engine::ParsePlainJson(text);
     if (json) {
         Record record;
         engine::JsonMapper::Overlay(record, *json);
         (void)engine::DumpJson(*json);
-        const engine::Json copy = *json;  // copies recurse once a level
+        const engine::Json copy = *json; // copies recurse once a level
         (void)copy;
     }
     const auto file = fuzz::FreshFolder() / "settingasset.json";

@@ -48,7 +48,7 @@ TEST_F(ModelAnimationTest, TapsWalkTheTapListAndATapDuringASpecialAnimationChang
     pet->init("pet001", ModelState::Pet, true);
     int callbacks = 0;
     pet->setClickModelCallback([&] { ++callbacks; });
-    pet->setClickAnimationFromConfig();  // aniHappy#aniLay#aniSquat
+    pet->setClickAnimationFromConfig(); // aniHappy#aniLay#aniSquat
     pet->setClickAnimationEnable(true, 0);
     pet->playClickAnimation();
     EXPECT_EQ(callbacks, 0) << "the switch takes effect at the next tween update";
@@ -66,7 +66,7 @@ TEST_F(ModelAnimationTest, TapsWalkTheTapListAndATapDuringASpecialAnimationChang
     listener->OnPointerClick(&tap);
 
     std::vector<std::string> played = {Track0(pet)};
-    pet->playClickAnimation();  // during aniLay
+    pet->playClickAnimation(); // during aniLay
     EXPECT_EQ(Track0(pet), "aniLay");
     EXPECT_EQ(pet->m_aniIdx, 1);
     EXPECT_EQ(callbacks, 1);
@@ -100,7 +100,7 @@ TEST_F(ModelAnimationTest, AFingerOnTheBodyColliderTapsTheModel) {
         engine::InputSystem::Current()->Queue(e);
         Step();
     };
-    send(engine::InputEvent::Kind::TouchDown, {700, 300});  // beside the body
+    send(engine::InputEvent::Kind::TouchDown, {700, 300}); // beside the body
     send(engine::InputEvent::Kind::TouchUp, {700, 300});
     EXPECT_EQ(Track0(pet), "aniIdle");
     send(engine::InputEvent::Kind::TouchDown, {420, 310});

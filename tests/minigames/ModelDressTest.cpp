@@ -26,7 +26,7 @@ TEST_F(ModelDressTest, DefaultLookPerState) {
         std::string name;
         ModelState state;
         std::vector<std::string> record;
-        std::string head;  // the skin's picture on the head slot
+        std::string head; // the skin's picture on the head slot
     };
     const Case cases[] = {
         {persons, "b", ModelState::Human, {"hair=0", "cloth=0", "bottoms=0", "face=0"}, "face00"},
@@ -246,7 +246,7 @@ TEST_F(ModelDressTest, TemporaryCostumesAndCatalogueKeys) {
 
     Model* a = Make(persons, "Atovra_a");
     a->init("a", ModelState::Human, true);
-    a->changeDressupWithKey("dress_1");  // icon "icon_dress073": a one-piece dress
+    a->changeDressupWithKey("dress_1"); // icon "icon_dress073": a one-piece dress
     EXPECT_EQ(a->getClothByName("bottoms"), 73);
     EXPECT_EQ(a->getClothByName("cloth"), 73);
     EXPECT_EQ(a->getCurCategory(), "cloth");

@@ -64,8 +64,7 @@ inline testrigs::RigSpec PersonSpec() {
     for (const char* a : {"aniIdle", "aniClick", "aniShow001", "aniShow002", "aniShow003", "aniHeart", "aniInTheAir",
                           "aniNod", "aniSmile", "aniTalk", "aniWalk", "aniWave"})
         animations.push_back({a, 1.0f});
-    return Spec("person", {DressSlots("bottoms"), DressSlots("cloth"), DressSlots("hair"), DressSlots("hat"), DressSlots("neck"),
-                           DressSlots("shoes")},
+    return Spec("person", {DressSlots("bottoms"), DressSlots("cloth"), DressSlots("hair"), DressSlots("hat"), DressSlots("neck"), DressSlots("shoes")},
                 faces, animations);
 }
 
@@ -92,8 +91,7 @@ const char* const kPetHatSlots = "hat#hath#hatq#hatqb#hat_X#hatq_X#hatqb_X#hatx_
 
 // Land pet, with lower-case pupils too for the eye component.
 inline testrigs::RigSpec LandPetSpec() {
-    return Spec("Adultpet", {DressSlots("poutfit"), DressSlots("pshoes"), DressSlots("peyes"), DressSlots("phair"), kPetHatSlots,
-                             "pupill_l#pupill_r"},
+    return Spec("Adultpet", {DressSlots("poutfit"), DressSlots("pshoes"), DressSlots("peyes"), DressSlots("phair"), kPetHatSlots, "pupill_l#pupill_r"},
                 PetSkins(), PetAnimations());
 }
 
@@ -132,9 +130,7 @@ inline bool WriteArt(const std::filesystem::path& resources, const std::string& 
     const std::string asset = std::string(Model::kDressRoot) + relative + ".png.asset";
     const std::string bytesPath = ResourcesManager::SUBGAME_RESOURCES_DIRECTORY + Model::kDressRoot + relative + ".png.bytes";
     const std::string file = relative.substr(relative.find_last_of('/') + 1) + ".png";
-    engine::Json json = {{"name", file}, {"path", bytesPath},
-                         {"sprites", engine::Json::array({{{"name", file},
-                                                           {"rect", {{"x", 0}, {"y", 0}, {"width", size}, {"height", size}}}}})}};
+    engine::Json json = {{"name", file}, {"path", bytesPath}, {"sprites", engine::Json::array({{{"name", file}, {"rect", {{"x", 0}, {"y", 0}, {"width", size}, {"height", size}}}}})}};
     const auto on = resources / ResourcesManager::ResourcesPathOf(ResourcesManager::SUBGAME_RESOURCES_DIRECTORY + asset);
     if (!engine::Files::WriteText(on.string() + ".asset", json.dump())) return false;
     auto picture = engine::Texture2D::Create(size, size);

@@ -91,7 +91,7 @@ TEST_F(Texture2DIOTest, CacheHoldsTexturesWeaklyAndKeepsBothOfATwiceUsedKey) {
     EXPECT_EQ(Texture2DIO::Cached("_k"), b);
     Texture2DIO::Clear();
     EXPECT_EQ(Texture2DIO::LiveCount(), 0);
-    EXPECT_EQ(b->GetPixel32(0, 0), Color32(4, 5, 6, 255));  // holders keep theirs
+    EXPECT_EQ(b->GetPixel32(0, 0), Color32(4, 5, 6, 255)); // holders keep theirs
 }
 
 TEST_F(Texture2DIOTest, ASaveCutShortKeepsTheOldPictureWhole) {
@@ -190,7 +190,11 @@ TEST_F(Texture2DIOTest, FixTransparencySpreadsOneColourFourStepsInRowOrder) {
     const auto out = fixed->GetPixels32();
     EXPECT_EQ(out[9], Color32(90, 60, 30, 128));
     const Color32 spread(90, 60, 30, 0), clear(0, 0, 0, 0);
-    const struct { int index; bool reached; const char* why; } cases[] = {
+    const struct {
+        int index;
+        bool reached;
+        const char* why;
+    } cases[] = {
         {8, true, "left neighbour"},
         {10, true, "first pixel of the next row takes the row end"},
         {19, true, "pixel above"},
@@ -207,8 +211,7 @@ TEST_F(Texture2DIOTest, ReadbackKeepsTheRowOrderOfTexturesCapturesAndFiles) {
     if (!rendertest::TryContext(32, 32)) GTEST_SKIP() << "no headless graphics context";
     // Bottom row red, top row blue.
     auto src = Texture2D::Create(4, 2);
-    src->SetPixels32({{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255},
-                      {0, 0, 255, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}});
+    src->SetPixels32({{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}});
     src->SetFilterMode(engine::FilterMode::Point);
     src->Apply(false);
     auto rt = engine::RenderTexture::Make(4, 2);

@@ -62,9 +62,9 @@ TEST_F(AbTestTest, TheForcedLaunchStoresGroupDWhateverWasStoredAndOnAnyChannel) 
 }
 
 TEST_F(AbTestTest, WithoutTheForceASavedGroupStaysAndABadOneFallsToTheDeviceId) {
-    failOnErrorLogs = false;  // the device-id rule logs its number at error level
+    failOnErrorLogs = false; // the device-id rule logs its number at error level
     AbTest::isForceGroup = false;
-    host->Settings().deviceId = "device-000005";  // decimal 5 -> B
+    host->Settings().deviceId = "device-000005"; // decimal 5 -> B
     prefs().SetString("saved_ab_group", "CGroup");
     EXPECT_EQ(Launch(), AbTest::ABTestGroup::CGroup);
     EXPECT_EQ(Launch(), AbTest::ABTestGroup::CGroup);
@@ -100,12 +100,12 @@ TEST_F(AbTestTest, TheDeviceIdRuleReadsDecimalAndHexadecimalSuffixes) {
         long long number;
     };
     const Case cases[] = {
-        {"abc123456", 123456},    // decimal: divisible by 4 -> A
-        {"abc123457", 123457},    // one more -> B
-        {"xx00000f", 15},         // a letter a-f: hexadecimal
+        {"abc123456", 123456}, // decimal: divisible by 4 -> A
+        {"abc123457", 123457}, // one more -> B
+        {"xx00000f", 15}, // a letter a-f: hexadecimal
         {"xx0000FF", 255},
-        {"12345", 0},             // too short
-        {"abc12345z", 0},         // not a digit
+        {"12345", 0}, // too short
+        {"abc12345z", 0}, // not a digit
         {"", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(AbTest::DeviceUidNumber(c.id), c.number) << c.id;
@@ -113,10 +113,10 @@ TEST_F(AbTestTest, TheDeviceIdRuleReadsDecimalAndHexadecimalSuffixes) {
     failOnErrorLogs = false;
     AbTest::isForceGroup = false;
     const std::pair<const char*, AbTest::ABTestGroup> groups[] = {{"abc123456", AbTest::ABTestGroup::AGroup},
-                                                                 {"abc123457", AbTest::ABTestGroup::BGroup},
-                                                                 {"xx00000e", AbTest::ABTestGroup::CGroup},
-                                                                 {"xx00000f", AbTest::ABTestGroup::DGroup},
-                                                                 {"short", AbTest::ABTestGroup::AGroup}};
+                                                                  {"abc123457", AbTest::ABTestGroup::BGroup},
+                                                                  {"xx00000e", AbTest::ABTestGroup::CGroup},
+                                                                  {"xx00000f", AbTest::ABTestGroup::DGroup},
+                                                                  {"short", AbTest::ABTestGroup::AGroup}};
     for (auto [id, group] : groups) {
         prefs().DeleteKey("saved_ab_group");
         host->Settings().deviceId = id;

@@ -46,7 +46,7 @@ TEST_F(Widgets, RandomInstanceSpawnsCountedSteppedCopiesWithFreshX) {
         Advance(1.0);
         ASSERT_EQ(Copies(spawner), i + 1);
         const float x = spawner->GetChild(std::size_t(i) + 1)->transform()->localPosition().x;
-        EXPECT_EQ(x, std::trunc(x));  // a multiple of the step
+        EXPECT_EQ(x, std::trunc(x)); // a multiple of the step
         EXPECT_LT(std::fabs(x), 5.0f);
         xs.push_back(x);
     }
@@ -86,7 +86,10 @@ TEST_F(Widgets, RandomInstanceSpawnsCountedSteppedCopiesWithFreshX) {
 TEST_F(Widgets, RimFadeAndTimedMessage) {
     auto* rim = GameObject::Create("Rim")->AddComponent<SM_TransRimShaderInOut>();
     Step();
-    const struct { double at; float want; } points[] = {{0.5, 0.5f}, {1.5, 1.0f}, {2.5, 0.5f}, {4.0, -1.0f}};
+    const struct {
+        double at;
+        float want;
+    } points[] = {{0.5, 0.5f}, {1.5, 1.0f}, {2.5, 0.5f}, {4.0, -1.0f}};
     double now = 0;
     for (const auto& p : points) {
         Advance(p.at - now);
@@ -128,7 +131,7 @@ TEST_F(Widgets, AnimatedButtonFinishesAQuickPressThenSpringsBack) {
     auto* button = GameObject::Create("Button")->AddComponent<UIAnimatedButton>();
     button->ClickEvent();
     Advance(0.1);
-    button->ReleaseEvent();  // during the shrink: finished by it
+    button->ReleaseEvent(); // during the shrink: finished by it
     EXPECT_GT(button->transform()->localScale().x, 0.6f);
     Advance(0.15);
     EXPECT_TRUE(button->animationDone);
@@ -159,7 +162,7 @@ TEST_F(Widgets, ShadowLivesUnderTheRoomsHolderAndFollowsItsTarget) {
     GameObject::Destroy(pet);
     Step(2);
     EXPECT_FALSE(renderer->enabled());
-    EXPECT_NE(shadowGo->handle().Get(), nullptr);  // with a sprite it stays, switched off
+    EXPECT_NE(shadowGo->handle().Get(), nullptr); // with a sprite it stays, switched off
 }
 
 } // namespace

@@ -42,7 +42,7 @@ TEST_F(Effects, BounceStepsFromTheSavedScaleAndNeverCompounds) {
     EXPECT_TRUE(node->activeSelf());
     EXPECT_EQ(GameUtil::EffectId(node, "playBounceAction"), node->HashCodeText() + "playBounceAction");
     EXPECT_TRUE(Tweening(node, "playBounceAction"));
-    Advance(0.5);  // the first step's end: 1.05 times the base, z kept
+    Advance(0.5); // the first step's end: 1.05 times the base, z kept
     ExpectScale(node, {2.1f, 2.1f, 3}, 0.01f);
     // Again at the peak: the old one is killed and the base is still the saved (2, 2, 3).
     GameUtil::playBounceAction(node);
@@ -66,7 +66,7 @@ TEST_F(Effects, BounceStepsFromTheSavedScaleAndNeverCompounds) {
 TEST_F(Effects, JellyPopCompletesWithItsCallbackOrRestoresWhenKilled) {
     int done = 0;
     EXPECT_FLOAT_EQ(GameUtil::playQAction(node, [&done] { ++done; }), 0.6f);
-    Step();  // a tween made between frames moves from the next one on
+    Step(); // a tween made between frames moves from the next one on
     Advance(0.1);
     ExpectScale(node, {2.34f, 2.34f, 3.51f}, 0.01f);
     Advance(0.45);
@@ -115,7 +115,7 @@ TEST_F(Effects, ButtonPressShakesAndWiggleEndWhereTheyBegan) {
     GameUtil::PlayButtonClickEffect(node);
     Advance(0.1);
     ExpectScale(node, {0.9f, 0.85f, 1}, 0.01f);
-    GameUtil::PlayButtonClickEffect(node);  // pressed again mid-way: starts from the restored scale
+    GameUtil::PlayButtonClickEffect(node); // pressed again mid-way: starts from the restored scale
     Advance(0.3);
     ExpectScale(node, {1, 1, 1});
 
@@ -124,7 +124,7 @@ TEST_F(Effects, ButtonPressShakesAndWiggleEndWhereTheyBegan) {
     Advance(0.25);
     EXPECT_GT(std::abs(node->transform()->eulerAngles().z - 10), 0.01f);
     engine::Tweens().Kill("ShakeRotateEffect" + node->HashCodeText());
-    EXPECT_NEAR(node->transform()->eulerAngles().z, 10, 0.01f);  // the kill action puts the angle back
+    EXPECT_NEAR(node->transform()->eulerAngles().z, 10, 0.01f); // the kill action puts the angle back
     GameUtil::PlayShakeRotateEffect(node, 0.5f, 1, 5, 0.2f);
     Advance(0.25);
     GameUtil::StopShakeRotateEffect(node);
@@ -159,14 +159,15 @@ TEST_F(Effects, ScaleRotateInPopsOutOfNothingThenCallsBack) {
 
 TEST_F(Effects, DelayCallRunsOnTimeUnlessKilledById) {
     int ran = 0;
-    GameUtil::DelayCall(1.0f, [&ran] { ran += 1; }, "later");
+    GameUtil::DelayCall(
+        1.0f, [&ran] { ran += 1; }, "later");
     GameUtil::DelayCall(1.0f, [&ran] { ran += 10; });
     Advance(0.9);
     EXPECT_EQ(ran, 0);
     engine::Tweens().Kill("later");
     Advance(0.2);
     EXPECT_EQ(ran, 10);
-    GameUtil::DelayCall(0.1f, {});  // no action: nothing to run
+    GameUtil::DelayCall(0.1f, {}); // no action: nothing to run
     Advance(0.2);
 }
 
@@ -187,7 +188,7 @@ TEST_F(Effects, DelayComponentsShowHideAndDestroyOnTime) {
     Advance(0.1);
     EXPECT_FALSE(shown->activeSelf());
     Step();
-    EXPECT_EQ(GameObject::Find("Holder")->GetComponent<Delay>(), nullptr);  // removed itself
+    EXPECT_EQ(GameObject::Find("Holder")->GetComponent<Delay>(), nullptr); // removed itself
 
     // DelayOperate hands records with a spawn delay to the shared holder, each time it is enabled.
     GameObject* a = GameObject::Create("A");
@@ -200,7 +201,7 @@ TEST_F(Effects, DelayComponentsShowHideAndDestroyOnTime) {
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(holder->GetComponents<Delay>().size(), 1u);
     EXPECT_FALSE(a->activeSelf());
-    EXPECT_TRUE(b->activeSelf());  // a zero spawn delay is ignored
+    EXPECT_TRUE(b->activeSelf()); // a zero spawn delay is ignored
     Advance(0.35);
     EXPECT_TRUE(a->activeSelf());
 
@@ -211,7 +212,7 @@ TEST_F(Effects, DelayComponentsShowHideAndDestroyOnTime) {
     EXPECT_NE(GameObject::Find("Self"), nullptr);
     Advance(0.1);
     EXPECT_EQ(GameObject::Find("Self"), nullptr);
-    EXPECT_NE(GameObject::Find("Timed"), nullptr);  // not started: stays
+    EXPECT_NE(GameObject::Find("Timed"), nullptr); // not started: stays
     timed->DestroyIn(0.2f);
     Advance(0.15);
     EXPECT_NE(GameObject::Find("Timed"), nullptr);

@@ -59,7 +59,7 @@ protected:
     }
     void Template(const std::string& relative, const Json& doc) {
         const auto at = resources.Path() /
-                        ResourcesManager::ResourcesPathOf(ResourcesManager::SUBGAME_RESOURCES_DIRECTORY + relative);
+            ResourcesManager::ResourcesPathOf(ResourcesManager::SUBGAME_RESOURCES_DIRECTORY + relative);
         ASSERT_TRUE(engine::Files::WriteText(at.string() + ".prefab", doc.dump()));
     }
     int Count(const char* name) const {
@@ -95,7 +95,7 @@ TEST_F(FingerTips, ClickHintTapsThreeTimesWaitsAndTapsAgainAndAReplayLeavesOne) 
     Advance(1.25);
     EXPECT_TRUE(hand->activeSelf());
     EXPECT_EQ(go->transform()->localPosition(), (Vector3{1, 2, 0}));
-    Advance(1.5);  // three taps of one animation length each are over
+    Advance(1.5); // three taps of one animation length each are over
     EXPECT_FALSE(hand->activeSelf());
     Advance(4);
     ASSERT_EQ(taps.size(), 6u);
@@ -106,7 +106,7 @@ TEST_F(FingerTips, ClickHintTapsThreeTimesWaitsAndTapsAgainAndAReplayLeavesOne) 
     EXPECT_EQ(Count("FingerClickTip"), 0);
     Advance(5);
     EXPECT_EQ(taps.size(), 6u);
-    FingerTipHelper::StopFingerClickTip(parent);  // none left: nothing
+    FingerTipHelper::StopFingerClickTip(parent); // none left: nothing
 }
 
 TEST_F(FingerTips, SlideTakesDistanceOverSpeedAndThePanelHidesWithoutStopping) {
@@ -140,7 +140,7 @@ TEST_F(FingerTips, UiSlideShowsOncePerKeyPerRun) {
     TipActionBase::isWgui = false;
     EXPECT_NE(FingerTipHelper::PlayUiFingerMoveTip(parent, {1, 1, 0}, "milk", 0), nullptr);
     EXPECT_EQ(FingerTipHelper::PlayUiFingerMoveTip(parent, {1, 1, 0}, "milk", 0), nullptr);
-    EXPECT_EQ(Count("FingerMoveTip"), 0);  // the refused play still stopped the old one
+    EXPECT_EQ(Count("FingerMoveTip"), 0); // the refused play still stopped the old one
     EXPECT_NE(FingerTipHelper::PlayUiFingerMoveTip(parent, {1, 1, 0}, "", 0), nullptr);
     EXPECT_NE(FingerTipHelper::PlayUiFingerMoveTip(parent, {1, 1, 0}, "", 0), nullptr);
     EXPECT_EQ(Count("FingerMoveTip"), 1);

@@ -21,7 +21,7 @@ TEST_F(FlagsTest, EveryWriterStoresItsKeyAndFlushesAsItShould) {
         const char* what;
         std::function<void()> op;
         const char* key;
-        std::string stored;  // the value read back as text ("" for a text value)
+        std::string stored; // the value read back as text ("" for a text value)
         bool flush;
     };
     const Case cases[] = {
@@ -100,7 +100,7 @@ TEST_F(FlagsTest, UnlockingAGameOnceSetsBothFlagsAndAgainChangesNothing) {
     GameDataManager::SetGetNewGame("p002_jump", false);
     const int saves = prefSaves;
     GameDataManager::UnlockGame("p002_jump");
-    EXPECT_FALSE(GameDataManager::IsNewGame("p002_jump"));  // the second unlock did not mark it new again
+    EXPECT_FALSE(GameDataManager::IsNewGame("p002_jump")); // the second unlock did not mark it new again
     EXPECT_EQ(prefSaves, saves);
 }
 
@@ -154,7 +154,7 @@ const PetConfig::Group& MakeRows(std::initializer_list<std::tuple<const char*, i
 }
 
 TEST_F(FlagsTest, BasketballUnlocksWithExactlyTwoQualifyingPets) {
-    EXPECT_FALSE(GameDataManager::CanUnlockP004());  // no page has filled the page names yet
+    EXPECT_FALSE(GameDataManager::CanUnlockP004()); // no page has filled the page names yet
     EXPECT_EQ(GameUtil::GetPageName(PageNumber::P004), "");
     EXPECT_TRUE(PBase::gamename.empty());
     PBase::FillPageNames();
@@ -178,9 +178,9 @@ TEST_F(FlagsTest, BasketballUnlocksWithExactlyTwoQualifyingPets) {
     const auto& three = MakeRows({{"a", 1, "p004_basketball", ""}, {"b", 1, "p004_basketball", ""}, {"c", 1, "p004_basketball", ""}});
     EXPECT_FALSE(GameDataManager::CanUnlockP004(three));
     const auto& npcAndLocked = MakeRows({{"a", 1, "p004_basketball", ""},
-                                        {"b", 1, "p004_basketball", "false"},
-                                        {"c", 0, "p004_basketball", ""},
-                                        {"d", 1, "p002_jump", ""}});
+                                         {"b", 1, "p004_basketball", "false"},
+                                         {"c", 0, "p004_basketball", ""},
+                                         {"d", 1, "p002_jump", ""}});
     EXPECT_FALSE(GameDataManager::CanUnlockP004(npcAndLocked));
     GameDataManager::SetPetGrowUp("c");
     EXPECT_TRUE(GameDataManager::CanUnlockP004(npcAndLocked));

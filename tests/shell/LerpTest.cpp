@@ -23,10 +23,10 @@ TEST_F(Lerps, ColourSwingsOnceToRedAndBackThenRests) {
     lerp->sprite = engine::ComponentHandle<engine::SpriteRenderer>(sprite);
     Step();
     lerp->StartLerp();
-    Advance(0.2);  // the timer near 1: red
+    Advance(0.2); // the timer near 1: red
     EXPECT_GT(sprite->color.r, 0.9f);
     EXPECT_LT(sprite->color.g, 0.15f);
-    Advance(0.25);  // past two timer units at speed 5: done
+    Advance(0.25); // past two timer units at speed 5: done
     EXPECT_EQ(lerp->lerpState, LerpState::Neutral);
     EXPECT_EQ(sprite->color, Color::white());
     EXPECT_EQ(lerp->lerpCounter, 0);

@@ -64,8 +64,7 @@ protected:
 };
 
 TEST_F(Objects, TemplatesAttachWithTheirScaleAndTheParentsLayerUnlessTheObjForm) {
-    Template("Prefab/Thing", {{"name", "Thing"}, {"layer", 3}, {"position", {{"x", 4}}},
-                              {"euler", {{"z", 45}}}, {"scale", {{"x", 2}, {"y", 3}, {"z", 1}}}});
+    Template("Prefab/Thing", {{"name", "Thing"}, {"layer", 3}, {"position", {{"x", 4}}}, {"euler", {{"z", 45}}}, {"scale", {{"x", 2}, {"y", 3}, {"z", 1}}}});
     GameObject* parent = GameObject::Create("Parent");
     parent->SetLayer(5);
     parent->transform()->SetLocalScale({10, 10, 10});
@@ -104,10 +103,7 @@ TEST_F(Objects, TemplatesAttachWithTheirScaleAndTheParentsLayerUnlessTheObjForm)
 
 TEST_F(Objects, ParticlesRemoveThemselvesOnlyAfterEverySystemStops) {
     failOnErrorLogs = false;
-    Template("Particals/once", {{"name", "once"},
-                                {"components", Json::array({{{"type", "ParticleSystem"},
-                                                             {"fields", {{"main", {{"looping", false}, {"duration", 0.5}}},
-                                                                         {"emission", {{"enabled", false}}}}}}})}});
+    Template("Particals/once", {{"name", "once"}, {"components", Json::array({{{"type", "ParticleSystem"}, {"fields", {{"main", {{"looping", false}, {"duration", 0.5}}}, {"emission", {{"enabled", false}}}}}}})}});
     Template("Particals/forever", {{"name", "forever"}, {"components", Json::array({{{"type", "ParticleSystem"}}})}});
     GameObject* parent = GameObject::Create("Parent");
     const std::string layer = "pop";
@@ -134,14 +130,14 @@ TEST_F(Objects, ParticlesRemoveThemselvesOnlyAfterEverySystemStops) {
     EXPECT_EQ(onceHandle.Get(), nullptr);
     EXPECT_LT(frames, 60);
     Advance(10);
-    EXPECT_EQ(foreverObject->handle().Get(), foreverObject);  // a looping system stays
+    EXPECT_EQ(foreverObject->handle().Get(), foreverObject); // a looping system stays
 
     EXPECT_EQ(GameUtil::PlayParticleFromResource2("Particals/none", parent), nullptr);
     EXPECT_EQ(CountLogs(engine::LogType::Error, "[Particals/none]Can't find ParticleSystem Component"), 1);
 }
 
 TEST_F(Objects, DynamicSpritePathRules) {
-    failOnErrorLogs = false;  // the images themselves have no bytes
+    failOnErrorLogs = false; // the images themselves have no bytes
     ImageAsset("UI/atlas", "atlas");
     ImageAsset("UI/icons/star", "star");
     GameObject* go = GameObject::Create("Icon");
@@ -172,15 +168,14 @@ TEST_F(Objects, DynamicSpritePathRules) {
         EXPECT_EQ(image->dynamicAssetData()->name, "star");
         EXPECT_EQ(image->spriteName(), "star.png");
     }
-    GameUtil::changeDynamicSprite(go, "UI/icons", "none");  // missing: nothing changes
+    GameUtil::changeDynamicSprite(go, "UI/icons", "none"); // missing: nothing changes
     EXPECT_EQ(image->spriteName(), "star.png");
 }
 
 TEST_F(Objects, CreateNpcChoosesTemplateKindAndNameByTable) {
     failOnErrorLogs = false;
     for (const char* path : {"Prefab/npc/Atovra_b", "Prefab/npc/Adultpet", "Prefab/npc/AdultMernaid"})
-        Template(path, {{"name", std::filesystem::path(path).filename().string()},
-                        {"components", Json::array({{{"type", "Model"}}})}});
+        Template(path, {{"name", std::filesystem::path(path).filename().string()}, {"components", Json::array({{{"type", "Model"}}})}});
     GameObject* view = GameObject::Create("GameView");
     struct Case {
         std::string name;
@@ -200,8 +195,8 @@ TEST_F(Objects, CreateNpcChoosesTemplateKindAndNameByTable) {
         EXPECT_EQ(model->getModelName(), c.initName) << c.name;
         EXPECT_EQ(model->curState, c.kind) << c.name;
     }
-    EXPECT_EQ(GameUtil::CreateNpc("pet099"), nullptr);  // no pet row
-    EXPECT_EQ(GameUtil::CreateNpc("Atovra_z"), nullptr);  // no template
+    EXPECT_EQ(GameUtil::CreateNpc("pet099"), nullptr); // no pet row
+    EXPECT_EQ(GameUtil::CreateNpc("Atovra_z"), nullptr); // no template
     EXPECT_EQ(view->childCount(), 3u);
 
     // Placed like a scene model.

@@ -97,10 +97,12 @@ TEST_F(PointerWiring, ClicksSkipDragsDisabledListenersAndEachWiringCounts) {
     int clicks = 0;
     std::vector<std::string> chain;
     auto note = [&chain](const char* what) { return [&chain, what](GameObject*, PointerEventData*) { chain.push_back(what); }; };
-    GameUtil::AddClickEvent(button, [&clicks](GameObject* go, PointerEventData*) {
-        EXPECT_EQ(go->name(), "Button");
-        ++clicks;
-    }, false);
+    GameUtil::AddClickEvent(
+        button, [&clicks](GameObject* go, PointerEventData*) {
+            EXPECT_EQ(go->name(), "Button");
+            ++clicks;
+        },
+        false);
     GameUtil::AddTouchEvent(button, note("down"), note("begin"), {}, note("end"), note("up"));
     // Subscribed but disabled: nothing arrives until the listener is switched on.
     Tap();
@@ -143,7 +145,7 @@ TEST_F(PointerWiring, GetAddsOnceWithAnEmptySceneClick) {
     int runa = 0;
     listener->OnRunaClick.Add([&runa] { ++runa; });
     EXPECT_EQ(Listener::Get(button), listener);
-    EXPECT_EQ(listener->OnRunaClick.Count(), 1u);  // an existing listener keeps its scene click
+    EXPECT_EQ(listener->OnRunaClick.Count(), 1u); // an existing listener keeps its scene click
     Tap();
     EXPECT_EQ(runa, 1);
     EXPECT_EQ(Listener::Get(nullptr), nullptr);

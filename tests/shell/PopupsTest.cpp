@@ -81,16 +81,14 @@ protected:
         Template("Prefab/UI/NoNet", Window("NoNet", false, "NetworkTip"));
         Template("Prefab/UI/AdsNotReady", Window("AdsNotReady", false, "NetworkTip"));
         Json big = {{"name", "BigMoreGame"},
-                    {"children", Json::array({{{"name", "MoreGameBigButton"}},
-                                              {{"name", "en"}, {"children", Json::array({{{"name", "icon"}}})}},
-                                              {{"name", "zh"}, {"children", Json::array({{{"name", "icon"}}})}}})}};
+                    {"children", Json::array({{{"name", "MoreGameBigButton"}}, {{"name", "en"}, {"children", Json::array({{{"name", "icon"}}})}}, {{"name", "zh"}, {"children", Json::array({{{"name", "icon"}}})}}})}};
         Template("Prefab/DiyMoreGame",
                  {{"name", "DiyMoreGame"}, {"children", Json::array({big, {{"name", "SmallMoreGame"}}})}});
         popupUI = GameObject::Create("PopupUI");
         world = GameObject::Create("Room")->AddComponent<World>();
         PopupWindowBase::ResetForTests();
         GameUtil::qvPopupCount = 0;
-        failOnErrorLogs = false;  // the sound clips of a temporary folder are missing
+        failOnErrorLogs = false; // the sound clips of a temporary folder are missing
         Step();
     }
     void TearDown() override {
@@ -106,7 +104,7 @@ protected:
     }
     void Template(const std::string& relative, const Json& doc) {
         const auto at = resources.Path() /
-                        ResourcesManager::ResourcesPathOf(ResourcesManager::SUBGAME_RESOURCES_DIRECTORY + relative);
+            ResourcesManager::ResourcesPathOf(ResourcesManager::SUBGAME_RESOURCES_DIRECTORY + relative);
         ASSERT_TRUE(engine::Files::WriteText(at.string() + ".prefab", doc.dump()));
     }
     TestWindow* Open() {
@@ -154,7 +152,7 @@ TEST_F(Popups, WindowsStackFiftyApartAndTheNextOrderFollowsTheHighestOpen) {
 TEST_F(Popups, OnlyTheFrameScalesAndACloseTapHidesThenDestroys) {
     TestWindow* w = Open();
     GameObject* frame = w->gameObject()->GetChild(1);
-    EXPECT_EQ(w->transform()->localScale(), (Vector3{1, 1, 1}));  // the mask stands at full size at once
+    EXPECT_EQ(w->transform()->localScale(), (Vector3{1, 1, 1})); // the mask stands at full size at once
     EXPECT_EQ(frame->transform()->localScale(), (Vector3{0, 0, 0}));
     EXPECT_NE(w->mask(), nullptr);
     EXPECT_TRUE(world->popupActive);
@@ -175,13 +173,13 @@ TEST_F(Popups, OnlyTheFrameScalesAndACloseTapHidesThenDestroys) {
     close->OnPointerClick(nullptr);
     EXPECT_EQ(w->closes, 1);
     EXPECT_TRUE(RZSound2D::IsPlaySoundEffect("Common:close"));
-    EXPECT_FALSE(RZSound2D::IsPlaySoundEffect("Common:button"));  // not without playCloseBtnSound
+    EXPECT_FALSE(RZSound2D::IsPlaySoundEffect("Common:button")); // not without playCloseBtnSound
     EXPECT_FALSE(w->CloseButton->activeSelf());
     Advance(0.1);
     EXPECT_NEAR(frame->transform()->localScale().x, 1, 1e-4);
     Advance(0.25);
     EXPECT_EQ(w->state(), PopupWindowBase::WindowState::HideComplete);
-    EXPECT_TRUE(world->popupActive);  // still listed until the next frame
+    EXPECT_TRUE(world->popupActive); // still listed until the next frame
     Step(2);
     EXPECT_EQ(handle.Get(), nullptr);
     EXPECT_FALSE(world->popupActive);
@@ -241,12 +239,12 @@ TEST_F(Popups, CommonPanelsAndWindowsTogetherPauseTheRoom) {
     EXPECT_TRUE(world->popupActive);
     TestWindow* w = Open();
     GameUtil::OnQVPopupClose(false);
-    EXPECT_TRUE(world->popupActive);  // a framework window is still open
+    EXPECT_TRUE(world->popupActive); // a framework window is still open
     Advance(0.6);
     Close(w);
     EXPECT_FALSE(world->popupActive);
     GameUtil::OnQVPopupClose(false);
-    EXPECT_EQ(GameUtil::qvPopupCount, 0);  // never below 0
+    EXPECT_EQ(GameUtil::qvPopupCount, 0); // never below 0
     GameUtil::OnQVPopupOpen();
     GameUtil::OnQVPopupOpen();
     GameUtil::OnQVPopupClose(true);
@@ -256,7 +254,7 @@ TEST_F(Popups, CommonPanelsAndWindowsTogetherPauseTheRoom) {
 
 TEST_F(Popups, TheMoreGamesButtonIsMadeOnceShakenTrackedAndRemovedByAPopup) {
     GameUtil::showMiniGameMoreGame();
-    EXPECT_EQ(GameObject::Find("YQMoreGameBtn"), nullptr);  // off until cross-promotion has entries
+    EXPECT_EQ(GameObject::Find("YQMoreGameBtn"), nullptr); // off until cross-promotion has entries
     PromoteManager::Instance()->isMoreGameEnabled = true;
     engine::Device::SetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     BrindlecapHelper::ResetForTests();
@@ -302,7 +300,7 @@ TEST_F(Checks, ThrottlesStampsInsetsAndShuffles) {
     Advance(10.5 - start);
     EXPECT_FALSE(GameUtil::CanClick("k", 1));
     Advance(11.1 - engine::Time::realtimeSinceStartup());
-    EXPECT_TRUE(GameUtil::CanClick("k", 1));  // measured from the accepted tap at 10.0
+    EXPECT_TRUE(GameUtil::CanClick("k", 1)); // measured from the accepted tap at 10.0
 
     // Local seconds since a local 1970; a half second goes to the even neighbour.
     wallClock().SetLocalNow(engine::DateTime(engine::DateTime::kUnixEpochTicks + 86400LL * 10'000'000 + 5'000'000));

@@ -77,7 +77,7 @@ TEST(SaveKillTest, EveryKillLeavesTheLastCompletedSaveLoadable) {
         lastSeq = loaded;
         ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(200));
     }
-    EXPECT_GT(lastSeq, kills / 2);  // the children got on with saving between kills
+    EXPECT_GT(lastSeq, kills / 2); // the children got on with saving between kills
     EXPECT_EQ(errors, 0);
     engine::Log::RemoveListener(listener);
     SavedData::ResetForTests();

@@ -79,8 +79,8 @@ TEST_F(SavedDataTest, PaddingCountsUtf16UnitsAndStopsAtTheLimit) {
     };
     const Case cases[] = {
         {"ascii", std::string(60000, 'a'), true},
-        {"two-byte letters", std::string("\xC3\xA9") + std::string(30000, 'b'), true},  // é: 2 bytes, 1 unit
-        {"emoji", "\xF0\x9F\x98\x80" + std::string(30000, 'c'), true},                // 4 bytes, 2 units
+        {"two-byte letters", std::string("\xC3\xA9") + std::string(30000, 'b'), true}, // é: 2 bytes, 1 unit
+        {"emoji", "\xF0\x9F\x98\x80" + std::string(30000, 'c'), true}, // 4 bytes, 2 units
         {"at the limit", std::string(100000, 'd'), false},
     };
     for (const Case& c : cases) {
@@ -98,7 +98,7 @@ TEST_F(SavedDataTest, PaddingCountsUtf16UnitsAndStopsAtTheLimit) {
             EXPECT_EQ(text.find_first_not_of(' ', close + 2), std::string::npos);
             EXPECT_EQ(text.size() - close - 2, SavedData::kPaddedLength - SavedData::Utf16Length(text.substr(0, close + 1)) - 1);
         } else {
-            EXPECT_EQ(close, text.size() - 1);  // not even the line feed
+            EXPECT_EQ(close, text.size() - 1); // not even the line feed
         }
         EXPECT_TRUE(JsonCheck::Valid(text));
         EXPECT_EQ(FileValue(MainFile(), "big"), c.value);
@@ -192,7 +192,7 @@ TEST_F(SavedDataTest, ACorruptMainFileFallsBackToTheTemporaryThenTheBackup) {
     WritePairsFile(BackupFile(), R"({"k":"pet","v":"from-backup"})");
     Relaunch();
     EXPECT_EQ(SavedData::GetString("pet", "<absent>"), "from-backup");
-    EXPECT_EQ(SavedData::session_num(), 1);  // the backup held no session
+    EXPECT_EQ(SavedData::session_num(), 1); // the backup held no session
 
     // All three unreadable: an empty store, and the next save writes a sound file.
     ASSERT_TRUE(engine::Files::WriteText(MainFile(), "x"));
@@ -253,7 +253,7 @@ TEST_F(SavedDataTest, EveryFailedStepLeavesTheMainFileAsItWas) {
         EXPECT_EQ(Read(MainFile()), before);
         EXPECT_GE(CountLogs(engine::LogType::Error, "SavedData::"), 1);
         EXPECT_FALSE(SavedData::HasModifications());
-        EXPECT_EQ(SavedData::GetString("v", ""), std::to_string(round));  // memory keeps the new value
+        EXPECT_EQ(SavedData::GetString("v", ""), std::to_string(round)); // memory keeps the new value
     }
     // A later save that works carries everything.
     SavedData::Save();
@@ -283,7 +283,7 @@ TEST_F(SavedDataTest, ADriverSavesOnceASecondAfterTheFirstOfManyChanges) {
     bool wasModified = false;
     double firstChange = -1, savedAt = -1;
     for (int frame = 0; frame < 150; ++frame) {
-        if (frame < 30 && frame % 3 == 0) {  // ten changes within half a second
+        if (frame < 30 && frame % 3 == 0) { // ten changes within half a second
             if (firstChange < 0) firstChange = clock().NowMicros() / 1e6;
             SavedData::SetInt("count", frame);
         }
@@ -305,7 +305,7 @@ TEST_F(SavedDataTest, PauseAndFocusLossSaveOnlyWithChanges) {
     engine::Files::DeleteFile(BackupFile());
     engine().SendApplicationPause(true);
     engine().SendApplicationFocus(false);
-    EXPECT_FALSE(engine::Files::IsFile(BackupFile()));  // no save: a save would copy the main file there
+    EXPECT_FALSE(engine::Files::IsFile(BackupFile())); // no save: a save would copy the main file there
 
     SavedData::SetString("egg", "warm");
     engine().SendApplicationPause(true);

@@ -57,7 +57,7 @@ TEST_F(SceneDataTest, AScaleSavedInAPageIsGoneAfterASwitchAndBack) {
     DataManagerShortcuts::SaveCurrentLocalScale(pet);
     pet->transform()->SetLocalScale({3, 3, 1});
     DataManagerShortcuts::SaveCurrentLocalScale(pet);
-    EXPECT_EQ(DataManagerShortcuts::GetSavedLocalScale(pet).x, 3.0f);  // the second save holds
+    EXPECT_EQ(DataManagerShortcuts::GetSavedLocalScale(pet).x, 3.0f); // the second save holds
     DataManagerShortcuts::SaveUserData(pet, "mood", std::string("happy"));
     EXPECT_TRUE(DataManagerShortcuts::ContainsUserData(pet, "mood"));
     EXPECT_TRUE(Store().ContainsUserData(pet->HashCodeText() + "[SavedLocalScale]"));

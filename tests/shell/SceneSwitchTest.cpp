@@ -60,17 +60,17 @@ protected:
 
 TEST_F(SceneSwitch, OneSwitchAtATimeThroughTheOverlay) {
     LoadingScene::GotoScene("PageB");
-    LoadingScene::GotoScene("PageA");  // dropped: a switch is under way
+    LoadingScene::GotoScene("PageA"); // dropped: a switch is under way
     EXPECT_TRUE(LoadingScene::IsLoading);
     Step(2);
     GameObject* overlay = GameObject::Find("Loading");
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(GameObject::Find("content") != nullptr);
-    EXPECT_EQ(GameObject::Find("huaweiContent"), nullptr);  // another channel's variant stays hidden
+    EXPECT_EQ(GameObject::Find("huaweiContent"), nullptr); // another channel's variant stays hidden
     EXPECT_EQ(GameObject::Find("HealthNoticeHome"), nullptr);
     const int frames = RunSwitch();
     EXPECT_FALSE(LoadingScene::IsLoading);
-    EXPECT_GE(frames, 60);  // the one-second wait
+    EXPECT_GE(frames, 60); // the one-second wait
     EXPECT_EQ(built["PageB"], 1);
     EXPECT_EQ(built["PageA"], 0);
     EXPECT_EQ(Active(), "PageB");

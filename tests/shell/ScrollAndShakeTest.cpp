@@ -60,7 +60,7 @@ TEST_F(ScrollAndShake, MoveScrollWaitsThenMovesAndCallsBackAndANewMoveReplacesTh
     GameUtil::moveScroll(list, 0, 0.5f, 0.2f, [&done] { ++done; });
     Step();
     Advance(0.15);
-    EXPECT_NEAR(list->verticalNormalizedPosition(), start, 1e-4);  // still waiting
+    EXPECT_NEAR(list->verticalNormalizedPosition(), start, 1e-4); // still waiting
     Advance(0.6);
     EXPECT_NEAR(list->verticalNormalizedPosition(), 0, 1e-3);
     EXPECT_EQ(done, 1);
@@ -68,7 +68,7 @@ TEST_F(ScrollAndShake, MoveScrollWaitsThenMovesAndCallsBackAndANewMoveReplacesTh
     GameUtil::moveScroll(list, 1, 1, 0, [&done] { done += 10; });
     Step();
     Advance(0.3);
-    GameUtil::moveScroll(list, 0.5f, 0.2f, 0);  // kills the first: its callback never runs
+    GameUtil::moveScroll(list, 0.5f, 0.2f, 0); // kills the first: its callback never runs
     Advance(1.2);
     EXPECT_NEAR(list->verticalNormalizedPosition(), 0.5f, 1e-3);
     EXPECT_EQ(done, 1);
@@ -94,7 +94,7 @@ TEST_F(ScrollAndShake, OneItemSwaysAtATimeAndUnlockAllStopsIt) {
     RectTransform* still = moving == a ? b : a;
     EXPECT_GT(std::fabs(moving->localPosition().x), 0.0f);
     EXPECT_EQ(still->localPosition().x, 0.0f);
-    EXPECT_EQ(a->localPosition().y, 5);  // y and z kept
+    EXPECT_EQ(a->localPosition().y, 5); // y and z kept
 
     GameObject* room = GameObject::Create("Room");
     room->AddComponent<World>()->unlockAll = true;

@@ -69,7 +69,7 @@ TEST_F(ShellSceneTest, TheRoomPageSavesItsStateAndReportsItsEvents) {
     EXPECT_EQ(hearts, 3);
     EXPECT_EQ(GameDataManager::GetHeartNumber(), 9996);
     EXPECT_TRUE(GameDataManager::IsNewGame("p004_basketball"));
-    EXPECT_FALSE(SavedData::HasModifications());  // the autosave ran
+    EXPECT_FALSE(SavedData::HasModifications()); // the autosave ran
 
     // Quitting saves the store; the next launch finds the room's clock and counts a second session.
     SavedData::SetString("LastTime", "quit");

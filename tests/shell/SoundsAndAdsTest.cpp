@@ -94,7 +94,7 @@ TEST_F(SoundsTest, PositionalSourcesByIndex) {
     EXPECT_EQ(toy->GetComponents<AudioSource>()[0]->clip()->Name(), "splash");
     Step();
 
-    Common::StopSoundEffect3D(toy, 5);  // past the end: nothing
+    Common::StopSoundEffect3D(toy, 5); // past the end: nothing
     EXPECT_TRUE(Common::IsPlayingSoundEffect3D(toy, 0));
     EXPECT_FALSE(Common::IsPlayingSoundEffect3D(toy, 5));
     Common::StopSoundEffect3D(toy, -1);
@@ -117,7 +117,7 @@ TEST_F(SoundsTest, AFadeInStopsAFadeOutOfTheSameClip) {
     Step();
     Advance(0.5);
     EXPECT_NEAR(in->volume(), 0.4f, 0.03f);
-    EXPECT_FLOAT_EQ(out->volume(), heldAt);  // stopped where it was
+    EXPECT_FLOAT_EQ(out->volume(), heldAt); // stopped where it was
     Advance(0.6);
     EXPECT_NEAR(in->volume(), 0.8f, 1e-4);
 
@@ -172,7 +172,7 @@ TEST_F(AdsTest, ReadinessIsPolledEveryFrameUntilReadyThenAgainAfterAVideo) {
     Step();
     EXPECT_TRUE(Common::IsGetFreeRewardVideoReady());
     Step(5);
-    EXPECT_EQ(Asked(), 4);  // ready: no more questions
+    EXPECT_EQ(Asked(), 4); // ready: no more questions
     ZAZidadi::Instance().OnGetFreeRewardVideoStart.Raise("k", 1);
     EXPECT_FALSE(Common::IsGetFreeRewardVideoReady(false, "ignored"));
     Step();
@@ -191,7 +191,7 @@ TEST_F(AdsTest, EachBridgeEventIsTrackedOnceHoweverManyComponentsStart) {
     ZAZidadi& bridge = ZAZidadi::Instance();
     bridge.onAdsClick.Raise(3);
     EXPECT_EQ(Events("rewardedVideo"), 1);
-    bridge.onAdsClick.Raise(9);  // an unknown kind reports nothing
+    bridge.onAdsClick.Raise(9); // an unknown kind reports nothing
     EXPECT_EQ(Events("rewardedVideo"), 1);
     EXPECT_EQ(Events("banner"), 0);
 
@@ -212,7 +212,7 @@ TEST_F(AdsTest, EachBridgeEventIsTrackedOnceHoweverManyComponentsStart) {
 }
 
 TEST_F(AdsTest, HidingTheBannerHidesItsMaskAndTellsTheBridge) {
-    BannerUtil::HideBannarAd(true);  // no "GameUI": only the bridge hears of it
+    BannerUtil::HideBannarAd(true); // no "GameUI": only the bridge hears of it
     ASSERT_FALSE(host->Calls().empty());
     EXPECT_EQ(host->Calls().back().action, 13);
     GameObject* ui = GameObject::Create("GameUI");

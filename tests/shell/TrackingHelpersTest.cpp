@@ -19,7 +19,7 @@ protected:
         // Nothing listens at the default endpoint; the batch text is what these tests read.
         BrindlecapHelper::Init("http://127.0.0.1:9/", "app7", "0123456789abcdef");
         BQUtils::ClearAllRecordSelectedItemsKey();
-        failOnErrorLogs = false;  // the play-time settling logs its spans at error level
+        failOnErrorLogs = false; // the play-time settling logs its spans at error level
     }
     void TearDown() override {
         BQUtils::ClearAllRecordSelectedItemsKey();
@@ -72,8 +72,7 @@ TEST_F(TrackingHelpersTest, UsedItemsReportEveryListedKeyButZeroKeysAndEmptyTheL
 
 TEST_F(TrackingHelpersTest, LockKindsMapToTheirReportedUnlockTypes) {
     using U = BQUtils::UnlockItemType;
-    const std::pair<int, U> cases[] = {{0, U::free}, {1, U::getfree}, {2, U::iap}, {3, U::Heart}, {4, U::DailtBonus},
-                                       {5, U::firstbuyGift}, {6, U::newhandGift}, {7, U::zerogift}, {8, U::free}};
+    const std::pair<int, U> cases[] = {{0, U::free}, {1, U::getfree}, {2, U::iap}, {3, U::Heart}, {4, U::DailtBonus}, {5, U::firstbuyGift}, {6, U::newhandGift}, {7, U::zerogift}, {8, U::free}};
     for (auto [kind, type] : cases) EXPECT_EQ(BQUtils::UnlockTypeOf(kind), type) << kind;
 }
 

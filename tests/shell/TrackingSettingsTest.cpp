@@ -26,7 +26,7 @@ TEST_F(TrackingSettingsTest, EnvironmentOverFileOverLoopbackDefaults) {
     ASSERT_TRUE(engine::Files::WriteText(dir / "tracking_settings.json",
                                          R"({"url":"https://track.example/api","appId":"file-id","appKey":"file-key"})"));
     s = TrackingSettings::Load();
-    EXPECT_EQ(s.url, "https://track.example/api/");  // the paths are appended after a "/"
+    EXPECT_EQ(s.url, "https://track.example/api/"); // the paths are appended after a "/"
     EXPECT_EQ(s.appId, "file-id");
     EXPECT_EQ(s.appKey, "file-key");
 

@@ -94,12 +94,12 @@ TEST_F(TrackingTest, FirstLaunchReportsTheInstallOnceAndAnOldInstallOnceMore) {
     using JsonText::Quoted;
     const engine::Device::Graphics g = engine::Device::GraphicsInfo();
     const std::string props = R"("$props":{"$os":)" + Quoted(engine::Device::OperatingSystem()) + R"(,"$device_name":)" +
-                              Quoted(engine::Device::Name()) + R"(,"$device_model":)" + Quoted(engine::Device::Model()) +
-                              R"(,"$cpu_type":)" + Quoted(engine::Device::ProcessorType()) + R"(,"$memory":)" +
-                              std::to_string(engine::Device::SystemMemoryMB()) + R"(,"$gpu_name":"Null Device","$gpu_memory":0,)" +
-                              R"("$gpu_type":"OpenGLCore","$gpu_version":"OpenGL 3.3","$language":"english",)" +
-                              R"("$screen_width":)" + std::to_string(engine::Device::ScreenWidth()) + R"(,"$screen_height":)" +
-                              std::to_string(engine::Device::ScreenHeight()) + R"(},"level":1}]})";
+        Quoted(engine::Device::Name()) + R"(,"$device_model":)" + Quoted(engine::Device::Model()) +
+        R"(,"$cpu_type":)" + Quoted(engine::Device::ProcessorType()) + R"(,"$memory":)" +
+        std::to_string(engine::Device::SystemMemoryMB()) + R"(,"$gpu_name":"Null Device","$gpu_memory":0,)" +
+        R"("$gpu_type":"OpenGLCore","$gpu_version":"OpenGL 3.3","$language":"english",)" +
+        R"("$screen_width":)" + std::to_string(engine::Device::ScreenWidth()) + R"(,"$screen_height":)" +
+        std::to_string(engine::Device::ScreenHeight()) + R"(},"level":1}]})";
     EXPECT_NE(posts[0].body.find(props), std::string::npos) << posts[0].body;
     EXPECT_TRUE(shelltest::JsonCheck::Valid(posts[0].body)) << posts[0].body;
     auto gets = server().Requests("GET", "/installs.do/brindle/*");
@@ -223,7 +223,7 @@ TEST_F(TrackingTest, OfflineEventsAreQueuedSurviveARestartAndGoOutInOrderFiveAFr
     for (const auto& p : posts) first = std::min(first, p.frame);
     int inFirst = 0, inSecond = 0;
     for (const auto& p : posts) {
-        EXPECT_EQ(p.body.rfind(R"({"$uid":"dev-000123")", 0), 0u);  // a fresh envelope each
+        EXPECT_EQ(p.body.rfind(R"({"$uid":"dev-000123")", 0), 0u); // a fresh envelope each
         EXPECT_EQ(CountOf(p.body, "\"$action\""), 1);
         inFirst += p.frame == first;
         inSecond += p.frame == first + 1;
@@ -296,7 +296,7 @@ TEST_F(TrackingTest, SessionEdgesFireOnlyAtMidnight) {
     EXPECT_EQ(Posts().size(), 0u);
     client->TickAt(*engine::DateTime::FromParts(2024, 3, 1, 23, 59, 59));
     Step();
-    EXPECT_EQ(Posts().size(), 2u);  // background and $session
+    EXPECT_EQ(Posts().size(), 2u); // background and $session
     client->TickAt(*engine::DateTime::FromParts(2024, 3, 2, 0, 0, 0));
     Step();
     ASSERT_EQ(Posts().size(), 3u);
@@ -308,8 +308,7 @@ TEST_F(TrackingTest, SessionEdgesFireOnlyAtMidnight) {
 
 TEST(TextureFormatRunsTest, ConsecutiveNumbersFoldIntoHexRuns) {
     const std::pair<std::vector<int>, const char*> cases[] = {
-        {{1, 2, 3, 4, 7}, "1-4|7"}, {{7, 4, 3, 2, 1, 2}, "1-4|7"}, {{0, 1, 2, 3, 4}, "0-5"}, {{}, ""},
-        {{10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}, "A|C-12"}, {{255}, "FF"}};
+        {{1, 2, 3, 4, 7}, "1-4|7"}, {{7, 4, 3, 2, 1, 2}, "1-4|7"}, {{0, 1, 2, 3, 4}, "0-5"}, {{}, ""}, {{10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}, "A|C-12"}, {{255}, "FF"}};
     for (const auto& [formats, text] : cases) EXPECT_EQ(BrindlecapHelper::TextureFormatRuns(formats), text);
 }
 
@@ -331,8 +330,8 @@ TEST_F(TrackingTest, DeviceInfoSendsTheGraphicsFactsAndTextureFormatRunsAtOnce) 
     const std::string expected = "\"$action\":\"deviceinfo\"";
     EXPECT_NE(posts[0].body.find(expected), std::string::npos) << posts[0].body;
     const std::string params = "\"v1\":" + JsonText::Quoted(engine::Device::Model()) + ",\"v2\":" + JsonText::Quoted(engine::Device::OperatingSystem()) +
-                               ",\"v3\":\"" + std::to_string(engine::Device::SystemMemoryMB()) + "\",\"v4\":\"Mesa \\\"llvmpipe\\\"\",\"v5\":\"512\"" +
-                               ",\"v6\":\"OpenGLCore\",\"v7\":\"1-4|7\",\"v8\":" + JsonText::Quoted("8192|45|" + engine::Device::ProcessorType()) + ",\"level\":1}";
+        ",\"v3\":\"" + std::to_string(engine::Device::SystemMemoryMB()) + "\",\"v4\":\"Mesa \\\"llvmpipe\\\"\",\"v5\":\"512\"" +
+        ",\"v6\":\"OpenGLCore\",\"v7\":\"1-4|7\",\"v8\":" + JsonText::Quoted("8192|45|" + engine::Device::ProcessorType()) + ",\"level\":1}";
     EXPECT_NE(posts[0].body.find(params), std::string::npos) << posts[0].body;
     EXPECT_EQ(posts[0].body.find("$props"), std::string::npos);
 }

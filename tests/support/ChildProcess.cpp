@@ -8,7 +8,7 @@
 namespace testsupport {
 
 pid_t StartChild(const std::function<int()>& body) {
-    std::fflush(nullptr);  // buffered output would otherwise be written twice
+    std::fflush(nullptr); // buffered output would otherwise be written twice
     const pid_t pid = ::fork();
     if (pid == 0) ::_exit(body());
     return pid;

@@ -87,7 +87,7 @@ RecordingServer::RecordingServer() : m_server(std::make_unique<httplib::Server>(
             res.set_content_provider(body.size(), answer.contentType.c_str(),
                                      [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                          const std::size_t half = body.size() / 2;
-                                         if (offset >= half) return false;  // drops the connection
+                                         if (offset >= half) return false; // drops the connection
                                          sink.write(body.data() + offset, half - offset);
                                          return true;
                                      });

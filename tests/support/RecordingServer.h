@@ -27,16 +27,16 @@ namespace testsupport {
 
 struct ScriptedAnswer {
     enum class Kind {
-        Answer,   // status, body and content type as given
-        Stall,    // hold the request without answering until released, stopped or `stallSeconds` pass
-        Broken,   // declare the body's whole length, send half of it and drop the connection
-        Endless,  // headers at once, then body pieces forever (until the caller gives up or the stop)
+        Answer, // status, body and content type as given
+        Stall, // hold the request without answering until released, stopped or `stallSeconds` pass
+        Broken, // declare the body's whole length, send half of it and drop the connection
+        Endless, // headers at once, then body pieces forever (until the caller gives up or the stop)
     };
     Kind kind = Kind::Answer;
     int status = 200;
     std::string body;
     std::string contentType = "text/plain";
-    double stallSeconds = 0;  // real seconds for a stall; 0 holds until released or stopped
+    double stallSeconds = 0; // real seconds for a stall; 0 holds until released or stopped
 
     static ScriptedAnswer Status(int status, std::string body = {}) {
         ScriptedAnswer a;
@@ -65,13 +65,13 @@ struct ScriptedAnswer {
 
 struct RecordedRequest {
     std::string method;
-    std::string path;      // without the query, decoded as the server reads it
-    std::string rawQuery;  // the text after "?" exactly as sent (empty when none)
-    std::vector<std::pair<std::string, std::string>> query;  // decoded pairs
+    std::string path; // without the query, decoded as the server reads it
+    std::string rawQuery; // the text after "?" exactly as sent (empty when none)
+    std::vector<std::pair<std::string, std::string>> query; // decoded pairs
     engine::HttpHeaders headers;
     std::string body;
-    std::int64_t frame = 0;  // the last frame published before the request arrived
-    double time = 0;         // the headless clock at that frame, seconds
+    std::int64_t frame = 0; // the last frame published before the request arrived
+    double time = 0; // the headless clock at that frame, seconds
 
     // The first header of that name (any case); empty when absent.
     std::string Header(const std::string& name) const;

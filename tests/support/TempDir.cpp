@@ -13,7 +13,7 @@ TempDir::TempDir(const std::string& prefix) {
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
         auto name = prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                    std::to_string(rd() % 100000);
+            std::to_string(rd() % 100000);
         auto candidate = std::filesystem::temp_directory_path() / name;
         std::error_code ec;
         if (std::filesystem::create_directory(candidate, ec)) {

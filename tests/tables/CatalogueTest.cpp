@@ -37,39 +37,39 @@ struct CategoryCase {
     const char* zh;
     const char* iconPath;
     bool isAtlas;
-    int changedInB;    // rows of kind 1 in "english" that cost hearts in "b"
+    int changedInB; // rows of kind 1 in "english" that cost hearts in "b"
     int lowestPrice;
     int highestPrice;
 };
 
 const CategoryCase kCategories[] = {
-        {"watercolor", 1, 15, "水彩笔", "UI/Atlas/drawbrush", true, 5, 20, 60},
-        {"crayon", 16, 15, "蜡笔", "UI/Atlas/drawbrush", true, 4, 20, 60},
-        {"glitter", 31, 10, "闪粉笔", "UI/Atlas/drawbrush", true, 3, 20, 60},
-        {"color", 41, 10, "喷枪", "UI/Atlas/drawbrush", true, 3, 20, 40},
-        {"pantter", 51, 10, "花纹笔", "UI/Atlas/drawbrush", true, 3, 20, 100},
-        {"paint", 61, 15, "油漆桶", "UI/Atlas/drawbrush", true, 5, 20, 60},
-        {"meitu", 76, 21, "图案刷", "UI/Atlas/drawbrush", true, 6, 20, 120},
-        {"sparkly", 97, 15, "粒子笔刷", "UI/Atlas/drawbrush", true, 5, 20, 120},
-        {"bottoms", 112, 30, "下装", "UI/Atlas/p001_dressicon", true, 9, 20, 120},
-        {"cloth", 142, 31, "上衣", "UI/Atlas/p001_dressicon", true, 9, 30, 100},
-        {"dress", 173, 31, "连衣裙", "UI/Atlas/p001_dressicon", true, 8, 50, 120},
-        {"hat", 204, 21, "帽子", "UI/Atlas/p001_dressicon", true, 5, 30, 90},
-        {"neck", 225, 21, "项链", "UI/Atlas/p001_dressicon", true, 6, 20, 70},
-        {"shoes", 246, 25, "鞋子", "UI/Atlas/p001_dressicon", true, 8, 40, 90},
-        {"hair", 271, 44, "头发", "UI/Atlas/p001_dressicon", true, 13, 50, 120},
-        {"face", 315, 16, "脸", "UI/Atlas/p001_dressicon", true, 4, 50, 90},
-        {"pcloth", 331, 32, "宠物上衣", "UI/Atlas/p001_petdressicon", true, 9, 20, 80},
-        {"peyes", 363, 29, "宠物眼睛", "UI/Atlas/p001_petdressicon", true, 9, 40, 120},
-        {"phair", 392, 31, "宠物头发", "UI/Atlas/p001_petdressicon", true, 9, 40, 120},
-        {"phat", 423, 36, "宠物帽子", "UI/Atlas/p001_petdressicon", true, 12, 30, 70},
-        {"poutfit", 459, 33, "宠物服装", "UI/Atlas/p001_petdressicon", true, 10, 20, 90},
-        {"pshoes", 492, 27, "宠物鞋子", "UI/Atlas/p001_petdressicon", true, 9, 40, 90},
-        {"ptail", 519, 32, "宠物尾巴", "UI/Atlas/p001_petdressicon", true, 9, 40, 110},
-        {"part", 551, 18, "饰品", "UI/Atlas/p003_diyicon", true, 5, 20, 80},
-        {"deco", 569, 50, "小饰品", "UI/Atlas/p003_diyicon", true, 15, 20, 80},
-        {"linepic", 619, 10, "线稿", "UI/p005_draw/DownloadPic", false, 3, 50, 70},
-        {"hatDIY", 629, 9, "自制帽子", "UI/P003_diyhat", false, 0, 0, 0},
+    {"watercolor", 1, 15, "水彩笔", "UI/Atlas/drawbrush", true, 5, 20, 60},
+    {"crayon", 16, 15, "蜡笔", "UI/Atlas/drawbrush", true, 4, 20, 60},
+    {"glitter", 31, 10, "闪粉笔", "UI/Atlas/drawbrush", true, 3, 20, 60},
+    {"color", 41, 10, "喷枪", "UI/Atlas/drawbrush", true, 3, 20, 40},
+    {"pantter", 51, 10, "花纹笔", "UI/Atlas/drawbrush", true, 3, 20, 100},
+    {"paint", 61, 15, "油漆桶", "UI/Atlas/drawbrush", true, 5, 20, 60},
+    {"meitu", 76, 21, "图案刷", "UI/Atlas/drawbrush", true, 6, 20, 120},
+    {"sparkly", 97, 15, "粒子笔刷", "UI/Atlas/drawbrush", true, 5, 20, 120},
+    {"bottoms", 112, 30, "下装", "UI/Atlas/p001_dressicon", true, 9, 20, 120},
+    {"cloth", 142, 31, "上衣", "UI/Atlas/p001_dressicon", true, 9, 30, 100},
+    {"dress", 173, 31, "连衣裙", "UI/Atlas/p001_dressicon", true, 8, 50, 120},
+    {"hat", 204, 21, "帽子", "UI/Atlas/p001_dressicon", true, 5, 30, 90},
+    {"neck", 225, 21, "项链", "UI/Atlas/p001_dressicon", true, 6, 20, 70},
+    {"shoes", 246, 25, "鞋子", "UI/Atlas/p001_dressicon", true, 8, 40, 90},
+    {"hair", 271, 44, "头发", "UI/Atlas/p001_dressicon", true, 13, 50, 120},
+    {"face", 315, 16, "脸", "UI/Atlas/p001_dressicon", true, 4, 50, 90},
+    {"pcloth", 331, 32, "宠物上衣", "UI/Atlas/p001_petdressicon", true, 9, 20, 80},
+    {"peyes", 363, 29, "宠物眼睛", "UI/Atlas/p001_petdressicon", true, 9, 40, 120},
+    {"phair", 392, 31, "宠物头发", "UI/Atlas/p001_petdressicon", true, 9, 40, 120},
+    {"phat", 423, 36, "宠物帽子", "UI/Atlas/p001_petdressicon", true, 12, 30, 70},
+    {"poutfit", 459, 33, "宠物服装", "UI/Atlas/p001_petdressicon", true, 10, 20, 90},
+    {"pshoes", 492, 27, "宠物鞋子", "UI/Atlas/p001_petdressicon", true, 9, 40, 90},
+    {"ptail", 519, 32, "宠物尾巴", "UI/Atlas/p001_petdressicon", true, 9, 40, 110},
+    {"part", 551, 18, "饰品", "UI/Atlas/p003_diyicon", true, 5, 20, 80},
+    {"deco", 569, 50, "小饰品", "UI/Atlas/p003_diyicon", true, 15, 20, 80},
+    {"linepic", 619, 10, "线稿", "UI/p005_draw/DownloadPic", false, 3, 50, 70},
+    {"hatDIY", 629, 9, "自制帽子", "UI/P003_diyhat", false, 0, 0, 0},
 };
 
 TEST(ScrollItemsConfig, CategoriesInBuildOrderInBothGroups) {
@@ -114,7 +114,8 @@ TEST(ScrollItemsConfig, ValuesEveryRowShares) {
             }
             const bool hatPicture = prefix == "phat" && std::stoi(row.key.substr(5)) > 32;
             EXPECT_EQ(row.IsDiyIcon, hatPicture) << row.key;
-            const int effects = row.key == "meitu_3" ? 2 : (row.key == "meitu_7" || row.key == "shoes_18") ? 1 : 0;
+            const int effects = row.key == "meitu_3" ? 2 : (row.key == "meitu_7" || row.key == "shoes_18") ? 1
+                                                                                                           : 0;
             EXPECT_EQ(row.EffectCount, effects) << row.key;
         }
     }
@@ -167,8 +168,7 @@ TEST(ScrollItemsConfig, GroupBDiffersOnlyInLockKindAndValue) {
         }
     }
     EXPECT_EQ(changed, 186);
-    const std::map<int, int> expected = {{20, 14}, {30, 5},  {40, 18}, {50, 28},  {60, 25}, {70, 24},
-                                         {80, 29}, {90, 24}, {100, 7}, {110, 6}, {120, 9}};
+    const std::map<int, int> expected = {{20, 14}, {30, 5}, {40, 18}, {50, 28}, {60, 25}, {70, 24}, {80, 29}, {90, 24}, {100, 7}, {110, 6}, {120, 9}};
     EXPECT_EQ(histogram, expected);
 }
 
@@ -179,7 +179,7 @@ TEST(ScrollItemsConfig, ItemOrderRanksTheOpenDressRows) {
     for (const ScrollItemsConfig& row : Group("english")) {
         const std::string prefix = PrefixOf(row.key);
         const bool ranked = row.getType == 1 && row.key != "bottoms_23" &&
-                            (personCategories.count(prefix) != 0 || petCategories.count(prefix) != 0);
+            (personCategories.count(prefix) != 0 || petCategories.count(prefix) != 0);
         EXPECT_EQ(!row.itemOrder.empty(), ranked) << row.key;
         if (!ranked) continue;
         (personCategories.count(prefix) != 0 ? person : pet).insert(row.itemOrder);
@@ -208,11 +208,7 @@ TEST(ScrollItemsConfig, DressRowsEndInTheirArtNumber) {
         int lowest;
         int highest;
     };
-    const Case cases[] = {{"bottoms", 32, 61}, {"cloth", 1, 31}, {"dress", 62, 92}, {"hat", 1, 21},
-                          {"face", 1, 16},     {"neck", 1, 21},  {"shoes", 1, 25},  {"hair", 2, 45},
-                          {"pcloth", 1, 32},   {"peyes", 1, 29}, {"phair", 1, 31},  {"phat", 1, 36},
-                          {"poutfit", 1, 33},  {"pshoes", 1, 27}, {"ptail", 1, 32}, {"part", 1, 18},
-                          {"deco", 1, 50}};
+    const Case cases[] = {{"bottoms", 32, 61}, {"cloth", 1, 31}, {"dress", 62, 92}, {"hat", 1, 21}, {"face", 1, 16}, {"neck", 1, 21}, {"shoes", 1, 25}, {"hair", 2, 45}, {"pcloth", 1, 32}, {"peyes", 1, 29}, {"phair", 1, 31}, {"phat", 1, 36}, {"poutfit", 1, 33}, {"pshoes", 1, 27}, {"ptail", 1, 32}, {"part", 1, 18}, {"deco", 1, 50}};
     for (const Case& c : cases) {
         std::vector<int> arts;
         for (const ScrollItemsConfig* row : ScrollItemsConfig::Lis()) {
@@ -301,9 +297,9 @@ TEST(ScrollItemsConfig, SpotRows) {
 }
 
 TEST(ScrollItemsConfig, KeysAreComparedExactly) {
-    const char* missing[] = {"watercolor_0", "watercolor_16", "phat_37", "phat_0", "part_0",     "part_19",
-                             "deco_51",      "linepic_11",    "hatDIY_10", "Hat_1", "hair_012",  "hair:12",
-                             "eraser",       "magic",         "hat",      "",       "pcloth_33", "ptail_33"};
+    const char* missing[] = {"watercolor_0", "watercolor_16", "phat_37", "phat_0", "part_0", "part_19",
+                             "deco_51", "linepic_11", "hatDIY_10", "Hat_1", "hair_012", "hair:12",
+                             "eraser", "magic", "hat", "", "pcloth_33", "ptail_33"};
     for (const char* key : missing) {
         EXPECT_EQ(ScrollItemsConfig::Tem(key), nullptr) << key;
         EXPECT_EQ(Group("b").Find(key), nullptr) << key;

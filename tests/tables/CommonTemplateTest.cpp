@@ -34,9 +34,9 @@ std::vector<const CommonTemplate*> AllRows() {
 
 TEST(CommonTemplate, ChannelsInBuildOrder) {
     const std::vector<std::string> expected = {
-        "APP_STORE", "GOOGLE_PLAY", "AMAZON", "SAMSUNG", "HUAWEI", "TENCENT", "BAIDU",     "OPPO",
-        "VIVO",      "M4399",       "AUDIT",  "AIYOUXI", "YOUTOU", "XIAOMI",  "MIGU",      "YUNOS",
-        "M360",      "ALI",         "WANDOUJIA", "XYX233", "TOUTIAO", "HUAWEI_GAME", "TAPTAP"};
+        "APP_STORE", "GOOGLE_PLAY", "AMAZON", "SAMSUNG", "HUAWEI", "TENCENT", "BAIDU", "OPPO",
+        "VIVO", "M4399", "AUDIT", "AIYOUXI", "YOUTOU", "XIAOMI", "MIGU", "YUNOS",
+        "M360", "ALI", "WANDOUJIA", "XYX233", "TOUTIAO", "HUAWEI_GAME", "TAPTAP"};
     EXPECT_EQ(tabletest::KeysOf(CommonTemplate::Dic()), expected);
     EXPECT_EQ(tabletest::KeysOf(*CommonTemplate::msData().Find("chinese")), std::vector<std::string>{"APP_STORE"});
 }
@@ -84,7 +84,7 @@ TEST(CommonTemplate, SharedAndEmptyValues) {
 }
 
 TEST(CommonTemplate, StoreLinksAndIds) {
-    const std::set<std::string> suffixed = {"HUAWEI", "OPPO",    "VIVO",    "M4399",       "XIAOMI", "ALI",
+    const std::set<std::string> suffixed = {"HUAWEI", "OPPO", "VIVO", "M4399", "XIAOMI", "ALI",
                                             "WANDOUJIA", "XYX233", "TOUTIAO", "HUAWEI_GAME", "TAPTAP"};
     const std::string plainPackage = CommonTemplate::Tem("GOOGLE_PLAY")->PACKAGE_NAME;
     for (const CommonTemplate* row : AllRows()) {

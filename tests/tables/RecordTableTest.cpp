@@ -67,7 +67,9 @@ private:
     }
 };
 
-enum class Pet { Puppy };
+enum class Pet {
+    Puppy
+};
 [[maybe_unused]] std::string ToString(Pet) { return "Puppy"; }
 
 std::string TextOf(const SampleRow* row) { return row != nullptr ? row->text : "none"; }

@@ -11,9 +11,9 @@ namespace {
 
 TEST(ScrollCategoryConfig, RowsInBuildOrderWithSharedValues) {
     const std::vector<std::string> expected = {
-        "eraser", "magic", "watercolor", "crayon", "glitter", "color",  "pantter", "paint", "meitu", "sparkly",
-        "face",   "bottoms", "cloth",    "dress",  "hair",    "hat",    "neck",    "shoes", "pcloth", "peyes",
-        "phair",  "phat",  "poutfit",    "pshoes", "ptail",   "part",   "deco",    "hatDIY", "linepic"};
+        "eraser", "magic", "watercolor", "crayon", "glitter", "color", "pantter", "paint", "meitu", "sparkly",
+        "face", "bottoms", "cloth", "dress", "hair", "hat", "neck", "shoes", "pcloth", "peyes",
+        "phair", "phat", "poutfit", "pshoes", "ptail", "part", "deco", "hatDIY", "linepic"};
     std::vector<std::string> keys;
     for (const ScrollCategoryConfig* row : ScrollCategoryConfig::Lis()) {
         keys.push_back(row->key);

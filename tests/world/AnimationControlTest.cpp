@@ -20,16 +20,8 @@ struct Registered {
 
 // The adult pet's animations and tracks, in registration order.
 const std::vector<Registered> kAnimal = {
-    {"Chew", 1}, {"Eat", 2}, {"EatEnd", 2}, {"EatStart", 2}, {"EyesClose", 1}, {"FawnLeft", 0},
-    {"FawnRight", 0}, {"Happy", 1}, {"HeadShake", 0}, {"HeadShakeLeft", 0}, {"HeadShakeRight", 0},
-    {"Idle", 0}, {"IdleLeft", 0}, {"IdleRight", 0}, {"InLove", 1}, {"InTheAir", 0}, {"Lay", 0},
-    {"LookAround", 0}, {"Neutral", 1}, {"Nod", 0}, {"NodLeft", 0}, {"NodRight", 0}, {"Sad", 1},
-    {"Squat", 0}, {"Surprise", 1}, {"Talk", 1}, {"ToungeOut", 1}, {"Walk", 0}, {"WalkLeft", 0},
-    {"WalkRight", 0}, {"Wave", 0}, {"WaveLeft", 0}, {"WaveRight", 0}, {"GalopRun", 0}, {"RunRight", 0},
-    {"RunLeft", 0}, {"TongueEyes", 1}, {"PlayRight", 0}, {"PlayLeft", 0}};
-const std::vector<Registered> kTovra = {{"Click", 1}, {"Heart", 1}, {"Idle", 0}, {"InTheAir", 0},
-                                        {"Nod", 0}, {"Show001", 1}, {"Show002", 1}, {"Show003", 1},
-                                        {"Smile", 1}, {"Talk", 1}, {"Walk", 0}, {"Wave", 0}};
+    {"Chew", 1}, {"Eat", 2}, {"EatEnd", 2}, {"EatStart", 2}, {"EyesClose", 1}, {"FawnLeft", 0}, {"FawnRight", 0}, {"Happy", 1}, {"HeadShake", 0}, {"HeadShakeLeft", 0}, {"HeadShakeRight", 0}, {"Idle", 0}, {"IdleLeft", 0}, {"IdleRight", 0}, {"InLove", 1}, {"InTheAir", 0}, {"Lay", 0}, {"LookAround", 0}, {"Neutral", 1}, {"Nod", 0}, {"NodLeft", 0}, {"NodRight", 0}, {"Sad", 1}, {"Squat", 0}, {"Surprise", 1}, {"Talk", 1}, {"ToungeOut", 1}, {"Walk", 0}, {"WalkLeft", 0}, {"WalkRight", 0}, {"Wave", 0}, {"WaveLeft", 0}, {"WaveRight", 0}, {"GalopRun", 0}, {"RunRight", 0}, {"RunLeft", 0}, {"TongueEyes", 1}, {"PlayRight", 0}, {"PlayLeft", 0}};
+const std::vector<Registered> kTovra = {{"Click", 1}, {"Heart", 1}, {"Idle", 0}, {"InTheAir", 0}, {"Nod", 0}, {"Show001", 1}, {"Show002", 1}, {"Show003", 1}, {"Smile", 1}, {"Talk", 1}, {"Walk", 0}, {"Wave", 0}};
 
 std::shared_ptr<engine::SkeletonData> RigOf(const std::vector<Registered>& list, const std::string& name) {
     testrigs::RigSpec spec;
@@ -47,7 +39,6 @@ std::vector<std::string> Names(const std::vector<RigAni>& list) {
 
 class AnimationControlTest : public testsupport::GameFixture {
 protected:
-
     // A pet list on a rig holding "ani" + every name, with every reference set.
     AnimalAnimationsList* Pet() {
         auto* skeleton = testrigs::Spawn(RigOf(kAnimal, "Adultpet"), "pet");
@@ -208,9 +199,12 @@ TEST_F(AnimationControlTest, QueuedEntriesWithoutDelayCountFromTheEndOfThePrevio
     auto* pet = Pet();
     auto& c = *pet->actions;
     auto* state = pet->skeletonAnimation.Get()->state();
-    const struct { float delay; double before, after; } cases[] = {{0, 0.95, 1.05}, {-0.25f, 0.7, 0.8}, {0.5f, 0.45, 0.55}};
+    const struct {
+        float delay;
+        double before, after;
+    } cases[] = {{0, 0.95, 1.05}, {-0.25f, 0.7, 0.8}, {0.5f, 0.45, 0.55}};
     for (const auto& k : cases) {
-        c.PlayAni(pet->Squat, false);  // 1 s
+        c.PlayAni(pet->Squat, false); // 1 s
         c.AddToPlaySequence(pet->Lay, false, k.delay, 1);
         const double start = clock().NowMicros() / 1e6;
         while (clock().NowMicros() / 1e6 - start < k.before) Step();

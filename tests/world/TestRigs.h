@@ -52,8 +52,7 @@ inline std::shared_ptr<engine::SkeletonData> MakeRig(const RigSpec& spec) {
     for (std::size_t i = 0; i < spec.slots.size(); ++i) {
         const std::string& slot = spec.slots[i];
         d->slots.push_back(SlotData{.name = slot, .index = int(i), .bone = 1, .attachmentName = slot});
-        auto region = atlas->AddRegion(AtlasRegion{.name = slot, .page = page, .x = int(i % 25) * 20,
-                                                   .y = int(i / 25) * 20, .width = 20, .height = 20});
+        auto region = atlas->AddRegion(AtlasRegion{.name = slot, .page = page, .x = int(i % 25) * 20, .y = int(i / 25) * 20, .width = 20, .height = 20});
         def->SetAttachment(int(i), slot, Region(slot, region));
     }
     d->skins = {def};

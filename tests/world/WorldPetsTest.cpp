@@ -35,7 +35,10 @@ TEST_F(WorldPetsTest, APetWithoutARowIsNoNpcPetAndLogsOnce) {
 }
 
 TEST_F(WorldPetsTest, TypeNamesRoundTrip) {
-    const struct { std::string name; int value; } cases[] = {
+    const struct {
+        std::string name;
+        int value;
+    } cases[] = {
         {"pet001", 1}, {"pet021", 21}, {"pet022", 0}, {"pet000", 0}, {"pet01", 0}, {"Pet001", 0}, {"pet0a1", 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(int(AnimalTypeFromName(c.name)), c.value) << c.name;

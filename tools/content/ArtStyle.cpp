@@ -45,20 +45,16 @@ nlohmann::json Label(const std::string& text, float x, float y, float room, cons
     if (label.size() > fits) label = label.substr(label.size() - fits); // the end tells siblings apart
     const int scale = std::clamp(int(room / float(std::max<std::size_t>(1, label.size()) * advance)), 1, 3);
     const float luminance = 0.3f * under.r + 0.59f * under.g + 0.11f * under.b;
-    return {{"type", "text"}, {"text", label}, {"x", x}, {"y", y}, {"scale", scale},
-            {"color", luminance > 0.6f ? "#222222ff" : "#ffffffff"}};
+    return {{"type", "text"}, {"text", label}, {"x", x}, {"y", y}, {"scale", scale}, {"color", luminance > 0.6f ? "#222222ff" : "#ffffffff"}};
 }
 
 nlohmann::json Shape(std::uint32_t pick, float w, float h, const std::string& fill, const std::string& outline, float ow) {
     const float cx = w / 2, cy = h / 2, m = std::max(2.0f, std::min(w, h) * 0.06f);
     switch (pick) {
     case 0:
-        return nlohmann::json::array({{{"type", "ellipse"}, {"cx", cx}, {"cy", cy}, {"rx", w / 2 - m}, {"ry", h / 2 - m},
-                                       {"color", fill}, {"outline", outline}, {"outlineWidth", ow}}});
+        return nlohmann::json::array({{{"type", "ellipse"}, {"cx", cx}, {"cy", cy}, {"rx", w / 2 - m}, {"ry", h / 2 - m}, {"color", fill}, {"outline", outline}, {"outlineWidth", ow}}});
     case 1:
-        return nlohmann::json::array({{{"type", "rect"}, {"x", m}, {"y", m}, {"w", w - 2 * m}, {"h", h - 2 * m},
-                                       {"radius", std::min(w, h) * 0.2f}, {"color", fill}, {"outline", outline},
-                                       {"outlineWidth", ow}}});
+        return nlohmann::json::array({{{"type", "rect"}, {"x", m}, {"y", m}, {"w", w - 2 * m}, {"h", h - 2 * m}, {"radius", std::min(w, h) * 0.2f}, {"color", fill}, {"outline", outline}, {"outlineWidth", ow}}});
     case 2: // diamond: the outline as a larger pair of triangles under the fill
         return nlohmann::json::array(
             {{{"type", "triangle"}, {"points", {{cx, m}, {w - m, cy}, {m, cy}}}, {"color", outline}},
@@ -68,18 +64,14 @@ nlohmann::json Shape(std::uint32_t pick, float w, float h, const std::string& fi
     case 3:
         return nlohmann::json::array(
             {{{"type", "triangle"}, {"points", {{cx, m}, {w - m, h - m}, {m, h - m}}}, {"color", outline}},
-             {{"type", "triangle"}, {"points", {{cx, m + ow * 2.2f}, {w - m - ow * 1.8f, h - m - ow}, {m + ow * 1.8f, h - m - ow}}},
-              {"color", fill}}});
+             {{"type", "triangle"}, {"points", {{cx, m + ow * 2.2f}, {w - m - ow * 1.8f, h - m - ow}, {m + ow * 1.8f, h - m - ow}}}, {"color", fill}}});
     case 4:
-        return nlohmann::json::array({{{"type", "rect"}, {"x", m}, {"y", h * 0.22f}, {"w", w - 2 * m}, {"h", h * 0.56f},
-                                       {"radius", h * 0.28f}, {"color", fill}, {"outline", outline}, {"outlineWidth", ow}}});
+        return nlohmann::json::array({{{"type", "rect"}, {"x", m}, {"y", h * 0.22f}, {"w", w - 2 * m}, {"h", h * 0.56f}, {"radius", h * 0.28f}, {"color", fill}, {"outline", outline}, {"outlineWidth", ow}}});
     default: // drop: a circle with a point on top
         return nlohmann::json::array(
             {{{"type", "triangle"}, {"points", {{cx, m}, {cx + w * 0.3f, h * 0.55f}, {cx - w * 0.3f, h * 0.55f}}}, {"color", outline}},
-             {{"type", "circle"}, {"cx", cx}, {"cy", h * 0.62f}, {"r", std::min(w, h) * 0.34f}, {"color", fill},
-              {"outline", outline}, {"outlineWidth", ow}},
-             {{"type", "triangle"}, {"points", {{cx, m + ow * 2}, {cx + w * 0.26f, h * 0.58f}, {cx - w * 0.26f, h * 0.58f}}},
-              {"color", fill}}});
+             {{"type", "circle"}, {"cx", cx}, {"cy", h * 0.62f}, {"r", std::min(w, h) * 0.34f}, {"color", fill}, {"outline", outline}, {"outlineWidth", ow}},
+             {{"type", "triangle"}, {"points", {{cx, m + ow * 2}, {cx + w * 0.26f, h * 0.58f}, {cx - w * 0.26f, h * 0.58f}}}, {"color", fill}}});
     }
 }
 
@@ -88,8 +80,7 @@ nlohmann::json Garment(std::uint32_t pick, float w, float h, const std::string& 
         return nlohmann::json{{"type", "triangle"}, {"points", {{ax * w, ay * h}, {bx * w, by * h}, {qx * w, qy * h}}}, {"color", c}};
     };
     auto rect = [&](float x, float y, float rw, float rh, float r, const std::string& c) {
-        return nlohmann::json{{"type", "rect"}, {"x", x * w}, {"y", y * h}, {"w", rw * w}, {"h", rh * h},
-                              {"radius", r * std::min(w, h)}, {"color", c}, {"outline", outline}, {"outlineWidth", 2}};
+        return nlohmann::json{{"type", "rect"}, {"x", x * w}, {"y", y * h}, {"w", rw * w}, {"h", rh * h}, {"radius", r * std::min(w, h)}, {"color", c}, {"outline", outline}, {"outlineWidth", 2}};
     };
     switch (pick % 6) {
     case 0: // top with sleeves
@@ -105,9 +96,7 @@ nlohmann::json Garment(std::uint32_t pick, float w, float h, const std::string& 
     case 4: // scarf
         return nlohmann::json::array({rect(0.08f, 0.3f, 0.84f, 0.2f, 0.1f, fill), rect(0.55f, 0.4f, 0.18f, 0.5f, 0.06f, fill)});
     default: // band or bow
-        return nlohmann::json::array({tri(0.5f, 0.5f, 0.05f, 0.2f, 0.05f, 0.8f, fill), tri(0.5f, 0.5f, 0.95f, 0.2f, 0.95f, 0.8f, fill),
-                                      {{"type", "circle"}, {"cx", 0.5f * w}, {"cy", 0.5f * h}, {"r", 0.12f * std::min(w, h)},
-                                       {"color", outline}}});
+        return nlohmann::json::array({tri(0.5f, 0.5f, 0.05f, 0.2f, 0.05f, 0.8f, fill), tri(0.5f, 0.5f, 0.95f, 0.2f, 0.95f, 0.8f, fill), {{"type", "circle"}, {"cx", 0.5f * w}, {"cy", 0.5f * h}, {"r", 0.12f * std::min(w, h)}, {"color", outline}}});
     }
 }
 
@@ -153,21 +142,16 @@ nlohmann::json StyledPicture(const StyleSpec& spec) {
         shapes = Shape(HashPick(key + "#shape", 6), w, h, color, outline, ow);
     } else if (spec.style == "button") {
         const float border = float(ButtonBorder(spec.width, spec.height));
-        shapes.push_back({{"type", "rect"}, {"x", 0}, {"y", 0}, {"w", w}, {"h", h}, {"radius", border * 0.8f},
-                          {"color", color}, {"outline", outline}, {"outlineWidth", ow}});
-        shapes.push_back({{"type", "rect"}, {"x", border * 0.6f}, {"y", ow * 2}, {"w", w - border * 1.2f}, {"h", h * 0.18f},
-                          {"radius", h * 0.09f}, {"color", Tint(rgb, 0.45f) + "aa"}});
+        shapes.push_back({{"type", "rect"}, {"x", 0}, {"y", 0}, {"w", w}, {"h", h}, {"radius", border * 0.8f}, {"color", color}, {"outline", outline}, {"outlineWidth", ow}});
+        shapes.push_back({{"type", "rect"}, {"x", border * 0.6f}, {"y", ow * 2}, {"w", w - border * 1.2f}, {"h", h * 0.18f}, {"radius", h * 0.09f}, {"color", Tint(rgb, 0.45f) + "aa"}});
     } else if (spec.style == "tile") {
         background = color;
-        shapes.push_back({{"type", "rect"}, {"x", 0}, {"y", 0}, {"w", w}, {"h", h}, {"color", "#00000000"},
-                          {"outline", outline}, {"outlineWidth", ow * 1.5f}});
+        shapes.push_back({{"type", "rect"}, {"x", 0}, {"y", 0}, {"w", w}, {"h", h}, {"color", "#00000000"}, {"outline", outline}, {"outlineWidth", ow * 1.5f}});
         shapes.push_back({{"type", "rect"}, {"x", ow * 1.5f}, {"y", ow * 1.5f}, {"w", w - ow * 3}, {"h", h - ow * 3}, {"color", color}});
     } else if (spec.style == "swatch") {
         const float r = std::min(w, h) * 0.42f;
-        shapes.push_back({{"type", "circle"}, {"cx", w / 2}, {"cy", h / 2}, {"r", r}, {"color", color}, {"outline", outline},
-                          {"outlineWidth", ow}});
-        shapes.push_back({{"type", "circle"}, {"cx", w / 2 - r * 0.35f}, {"cy", h / 2 - r * 0.35f}, {"r", r * 0.22f},
-                          {"color", Tint(rgb, 0.7f)}});
+        shapes.push_back({{"type", "circle"}, {"cx", w / 2}, {"cy", h / 2}, {"r", r}, {"color", color}, {"outline", outline}, {"outlineWidth", ow}});
+        shapes.push_back({{"type", "circle"}, {"cx", w / 2 - r * 0.35f}, {"cy", h / 2 - r * 0.35f}, {"r", r * 0.22f}, {"color", Tint(rgb, 0.7f)}});
     } else {
         shapes = Garment(HashPick(key + "#shape", 6), w, h, color, outline);
     }
@@ -178,8 +162,7 @@ nlohmann::json StyledPicture(const StyleSpec& spec) {
         // Icons and garments carry the label on a dark band, so it reads on any shape.
         if (band) {
             const float bandH = std::min(h * 0.3f, 7.0f * float(shapes.back()["scale"].get<int>()) + 4.0f);
-            nlohmann::json bandShape = {{"type", "rect"}, {"x", w * 0.05f}, {"y", y - bandH / 2}, {"w", w * 0.9f},
-                                        {"h", bandH}, {"radius", bandH / 3}, {"color", Shade(rgb, 0.3f) + "d0"}};
+            nlohmann::json bandShape = {{"type", "rect"}, {"x", w * 0.05f}, {"y", y - bandH / 2}, {"w", w * 0.9f}, {"h", bandH}, {"radius", bandH / 3}, {"color", Shade(rgb, 0.3f) + "d0"}};
             shapes.insert(shapes.end() - 1, bandShape);
         }
     }

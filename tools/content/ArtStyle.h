@@ -19,8 +19,8 @@ struct StyleSpec {
     std::string style = "icon";
     int width = 64;
     int height = 64;
-    std::string color;    // "#rrggbb"; empty: from the shape key
-    std::string label;    // drawn in capitals; cut to what fits
+    std::string color; // "#rrggbb"; empty: from the shape key
+    std::string label; // drawn in capitals; cut to what fits
     std::string shapeKey; // picks the shape; empty: the label
 };
 

@@ -270,9 +270,11 @@ void ContentBuilder::CollectTree(const std::string& folder, std::vector<BuildJob
             job.make = [fileName, bytes, base, tableFolder, source, atlasPrefix]() {
                 try {
                     const GameTables t(tableFolder);
-                    return MakeFromSource(fileName, bytes, base, [&t](const std::string& table, const std::string& group) {
-                        return t.Rows(table, group);
-                    }, atlasPrefix);
+                    return MakeFromSource(
+                        fileName, bytes, base, [&t](const std::string& table, const std::string& group) {
+                            return t.Rows(table, group);
+                        },
+                        atlasPrefix);
                 } catch (const std::exception& e) {
                     throw std::runtime_error(source + ": " + e.what());
                 }
@@ -352,9 +354,11 @@ void ContentBuilder::CollectPackage(const fs::path& dir, std::vector<BuildJob>& 
                         nlohmann::json d = ParseJson(bytes, fileName);
                         Recolour(d, variant);
                         const GameTables t(tableFolder);
-                        return MakeFromSource(fileName, Bytes(d.dump()), path, [&t](const std::string& table, const std::string& group) {
-                            return t.Rows(table, group);
-                        }, "");
+                        return MakeFromSource(
+                            fileName, Bytes(d.dump()), path, [&t](const std::string& table, const std::string& group) {
+                                return t.Rows(table, group);
+                            },
+                            "");
                     }
                     if (!variant.is_null()) {
                         const std::string base = fileName.substr(0, fileName.find('.'));
@@ -363,9 +367,11 @@ void ContentBuilder::CollectPackage(const fs::path& dir, std::vector<BuildJob>& 
                     }
                     if (IsGenerated(fileName)) {
                         const GameTables t(tableFolder);
-                        auto made = MakeFromSource(fileName, bytes, path, [&t](const std::string& table, const std::string& group) {
-                            return t.Rows(table, group);
-                        }, "");
+                        auto made = MakeFromSource(
+                            fileName, bytes, path, [&t](const std::string& table, const std::string& group) {
+                                return t.Rows(table, group);
+                            },
+                            "");
                         // A picture or a sound is one file: the entry's path is its own.
                         if (EndsWith(fileName, kImageSuffix) || EndsWith(fileName, kSoundSuffix))
                             return std::vector<Produced>{{path, type.empty() ? TypeFromPath(Lower(path)) : type, std::move(made.front().bytes)}};

@@ -102,8 +102,8 @@ private:
     // A package as its package.json describes it; bundles that only rules fill are added on the way.
     struct PackageSpec {
         nlohmann::json spec;
-        std::vector<std::string> bundles;                  // in order
-        std::map<std::string, nlohmann::json> bundleInfo;  // name -> its package.json entry
+        std::vector<std::string> bundles; // in order
+        std::map<std::string, nlohmann::json> bundleInfo; // name -> its package.json entry
     };
     std::map<std::string, PackageSpec> m_packages;
 };

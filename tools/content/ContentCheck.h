@@ -66,9 +66,9 @@ private:
 
     std::filesystem::path m_content;
     std::filesystem::path m_tables;
-    std::set<std::string> m_resources;                  // files below resources/, generic paths
+    std::set<std::string> m_resources; // files below resources/, generic paths
     std::map<std::string, PackageAsset> m_packageAssets; // lower-case asset path -> where
-    std::map<std::string, std::string> m_bundleFiles;   // package + "/" + bundle -> file
+    std::map<std::string, std::string> m_bundleFiles; // package + "/" + bundle -> file
     mutable std::map<std::string, std::shared_ptr<engine::AssetBundle>> m_openBundles;
 };
 

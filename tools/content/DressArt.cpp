@@ -176,14 +176,12 @@ std::vector<BuildJob> DressArtJobs(const nlohmann::json& rule, const GameTables&
         BuildJob job;
         const std::string path = packageRoot + p.path;
         job.key = "rule " + name + ": " + path;
-        job.fingerprint = ContentHash().Add(stamp).Add(ruleText).Add(path).Add(std::to_string(p.width) + "x" + std::to_string(p.height))
-                              .Add(p.color).Add(p.label).Hex();
+        job.fingerprint = ContentHash().Add(stamp).Add(ruleText).Add(path).Add(std::to_string(p.width) + "x" + std::to_string(p.height)).Add(p.color).Add(p.label).Hex();
         job.to = to;
         job.make = [p, path]() {
             nlohmann::json d = {{"width", p.width}, {"height", p.height}, {"shapes", nlohmann::json::array()}};
             if (!p.color.empty()) {
-                d["shapes"].push_back({{"type", "rect"}, {"x", 1}, {"y", 1}, {"w", p.width - 2}, {"h", p.height - 2}, {"radius", 3},
-                                       {"color", p.color + "e0"}, {"outline", "#202020ff"}, {"outlineWidth", 1}});
+                d["shapes"].push_back({{"type", "rect"}, {"x", 1}, {"y", 1}, {"w", p.width - 2}, {"h", p.height - 2}, {"radius", 3}, {"color", p.color + "e0"}, {"outline", "#202020ff"}, {"outlineWidth", 1}});
                 if (!p.label.empty() && p.width >= 20 && p.height >= 10)
                     d["shapes"].push_back({{"type", "text"}, {"x", p.width / 2}, {"y", p.height / 2}, {"scale", 1}, {"text", p.label}, {"color", "#ffffffff"}});
             }

@@ -26,7 +26,7 @@ namespace content {
 // "cloth_<model>_" + B; the pet pupils "<category>/<slot>/cloth_<pet>_<slot>". Each picture has the
 // size of the slot's placeholder in its rig, untrimmed, as "<path>.png.asset" + "<path>.png.bytes".
 struct DressPicture {
-    std::string path;  // without ".png.asset"
+    std::string path; // without ".png.asset"
     int width = 0, height = 0;
     std::string color; // "" for the empty art (fully transparent)
     std::string label;

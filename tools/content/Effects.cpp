@@ -77,8 +77,7 @@ std::string Effect(const std::string& name, const std::string& body, const std::
                 const auto from = Color(arg(1)), to = Color(arg(3));
                 auto rgb = [](const nlohmann::json& c) { return nlohmann::json{{"r", c["r"]}, {"g", c["g"]}, {"b", c["b"]}}; };
                 ps["colorOverLifetime"] = {{"enabled", true},
-                                           {"color", {{"colorKeys", {{{"color", rgb(from)}, {"time", 0}}, {{"color", rgb(to)}, {"time", 1}}}},
-                                                      {"alphaKeys", {{{"alpha", from["a"]}, {"time", 0}}, {{"alpha", to["a"]}, {"time", 1}}}}}}};
+                                           {"color", {{"colorKeys", {{{"color", rgb(from)}, {"time", 0}}, {{"color", rgb(to)}, {"time", 1}}}}, {"alphaKeys", {{{"alpha", from["a"]}, {"time", 0}}, {{"alpha", to["a"]}, {"time", 1}}}}}}};
             }
         } else if (k == "shape") {
             static const char* kinds[] = {"none", "cone", "sphere", "circle", "box", "edge"};
@@ -100,8 +99,7 @@ std::string Effect(const std::string& name, const std::string& body, const std::
     ps["main"] = main;
     ps["emission"] = emission;
     nlohmann::ordered_json tmpl = {{"name", name},
-                                   {"components", {{{"type", "ParticleSystem"}, {"fields", ps}},
-                                                   {{"type", "ParticleSystemRenderer"}, {"fields", renderer}}}}};
+                                   {"components", {{{"type", "ParticleSystem"}, {"fields", ps}}, {{"type", "ParticleSystemRenderer"}, {"fields", renderer}}}}};
     return tmpl.dump(1);
 }
 

@@ -163,7 +163,9 @@ std::uint32_t ParseColor(const std::string& text) {
     std::uint32_t v = 0;
     for (size_t i = 1; i < text.size(); ++i) {
         char c = text[i];
-        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F'                                    ? c - 'A' + 10
+                                                                      : -1;
         if (d < 0) throw std::runtime_error("bad colour \"" + text + "\"");
         v = (v << 4) | std::uint32_t(d);
     }

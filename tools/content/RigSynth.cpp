@@ -169,8 +169,7 @@ private:
             spec.shapeKey = TextOr(st, "shapeKey", path);
             picture = StyledPicture(spec);
         } else {
-            picture = {{"width", width}, {"height", height}, {"background", "#00000000"},
-                       {"shapes", a.contains("shapes") ? a["shapes"] : m_empty}};
+            picture = {{"width", width}, {"height", height}, {"background", "#00000000"}, {"shapes", a.contains("shapes") ? a["shapes"] : m_empty}};
         }
         m_pictureIndex[path] = m_pictures.size();
         m_pictures.push_back({path, SynthesizeImage(picture)});
@@ -291,16 +290,14 @@ private:
         nlohmann::ordered_json pages = nlohmann::ordered_json::array();
         for (std::size_t i = 0; i < packed.pages.size(); ++i) {
             const std::string file = m_name + (i == 0 ? "" : "_" + std::to_string(i + 1)) + ".png";
-            pages.push_back({{"name", file}, {"width", packed.pages[i].width}, {"height", packed.pages[i].height},
-                             {"regions", nlohmann::ordered_json::array()}});
+            pages.push_back({{"name", file}, {"width", packed.pages[i].width}, {"height", packed.pages[i].height}, {"regions", nlohmann::ordered_json::array()}});
             auto png = EncodeImagePng(packed.pages[i]);
             if (png.empty()) throw std::runtime_error("PNG encoding failed");
             files.pages.emplace_back(file, std::move(png));
         }
         for (std::size_t i = 0; i < m_pictures.size(); ++i) {
             const auto& at = packed.placements[i];
-            nlohmann::ordered_json region = {{"name", m_pictures[i].path}, {"x", at.x}, {"y", at.y},
-                                             {"width", m_pictures[i].image.width}, {"height", m_pictures[i].image.height}};
+            nlohmann::ordered_json region = {{"name", m_pictures[i].path}, {"x", at.x}, {"y", at.y}, {"width", m_pictures[i].image.width}, {"height", m_pictures[i].image.height}};
             if (at.rotated) region["rotate"] = true;
             pages[at.page]["regions"].push_back(region);
         }

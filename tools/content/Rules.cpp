@@ -87,13 +87,11 @@ nlohmann::json ClipDescription(int slot, const std::string& clip, const std::str
         const float step = duration / 4;
         const int intervals[] = {0, 4, 7, 12};
         for (int i = 0; i < 4; ++i)
-            notes.push_back({{"wave", "triangle"}, {"freq", base * std::pow(2.0f, float(intervals[(i + slot) % 4]) / 12.0f)},
-                             {"start", step * float(i)}, {"length", step * 0.9f}, {"volume", 0.6}, {"release", 0.08}});
+            notes.push_back({{"wave", "triangle"}, {"freq", base * std::pow(2.0f, float(intervals[(i + slot) % 4]) / 12.0f)}, {"start", step * float(i)}, {"length", step * 0.9f}, {"volume", 0.6}, {"release", 0.08}});
     } else if (category == "VO") {
         duration = 0.5f + 0.06f * float(lengthStep);
         notes.push_back({{"wave", "saw"}, {"freq", base}, {"freqEnd", base * 1.3f}, {"length", duration * 0.45f}, {"volume", 0.5}});
-        notes.push_back({{"wave", "saw"}, {"freq", base * 1.2f}, {"freqEnd", base * 0.8f}, {"start", duration * 0.5f},
-                         {"length", duration * 0.45f}, {"volume", 0.5}});
+        notes.push_back({{"wave", "saw"}, {"freq", base * 1.2f}, {"freqEnd", base * 0.8f}, {"start", duration * 0.5f}, {"length", duration * 0.45f}, {"volume", 0.5}});
     } else {
         duration = 0.1f + 0.035f * float(lengthStep);
         notes.push_back({{"wave", wave}, {"freq", base}, {"freqEnd", base * (HashPick(clip + "#dir", 2) ? 1.5f : 0.66f)}, {"volume", 0.8}});

@@ -41,8 +41,7 @@ SpriteSource ReadSprite(const nlohmann::json& s) {
         spec.shapeKey = st.value("shapeKey", sprite.name);
         picture = StyledPicture(spec);
     } else {
-        picture = {{"width", width}, {"height", height}, {"background", s.value("background", "#00000000")},
-                   {"shapes", s.contains("shapes") ? s["shapes"] : nlohmann::json::array()}};
+        picture = {{"width", width}, {"height", height}, {"background", s.value("background", "#00000000")}, {"shapes", s.contains("shapes") ? s["shapes"] : nlohmann::json::array()}};
     }
     sprite.image = SynthesizeImage(picture);
     float pivot[2] = {0.5f, 0.5f};

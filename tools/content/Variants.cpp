@@ -62,7 +62,8 @@ void Recolour(nlohmann::json& doc, const nlohmann::json& spec) {
 }
 
 std::string MakeVariant(const std::string& templateJson, const nlohmann::json& spec, const std::string& sourceName) {
-    const std::string rule = spec.is_object() ? spec.value("rule", "") : spec.is_string() ? spec.get<std::string>() : "";
+    const std::string rule = spec.is_object() ? spec.value("rule", "") : spec.is_string() ? spec.get<std::string>()
+                                                                                          : "";
     if (rule != "portrait" && rule != "recolour") throw std::runtime_error("unknown variant rule \"" + rule + "\" (portrait, recolour)");
     auto doc = nlohmann::json::parse(templateJson, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) throw std::runtime_error("a variant's source is not a template object");

@@ -24,7 +24,8 @@ std::map<std::string, Animator::PropertySetter, std::less<>>& Properties() {
                 t[prefix + axes[axis]] = [get, set, axis](GameObject& go, float value) {
                     Transform* tr = go.transform();
                     Vector3 v = (tr->*get)();
-                    (axis == 0 ? v.x : axis == 1 ? v.y : v.z) = value;
+                    (axis == 0 ? v.x : axis == 1 ? v.y
+                                                 : v.z) = value;
                     (tr->*set)(v);
                 };
             }

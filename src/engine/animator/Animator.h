@@ -17,18 +17,23 @@ struct AnimatorState {
     std::string name;
     AnimatorClip clip;
     float speed = 1;
-    std::string next;  // entered when a clip that does not loop reaches its end ("" holds the last pose)
+    std::string next; // entered when a clip that does not loop reaches its end ("" holds the last pose)
     static const FieldTable& Fields();
 };
 
-enum class AnimatorConditionMode { Equals = 0, NotEqual = 1, Greater = 2, Less = 3 };
+enum class AnimatorConditionMode {
+    Equals = 0,
+    NotEqual = 1,
+    Greater = 2,
+    Less = 3
+};
 
 // Leaves `from` ("" = any other state) for `to` when the int parameter meets the condition and,
 // with hasExitTime, once the clip has played `exitTime` (normalised: 1 = its end).
 struct AnimatorTransition {
     std::string from;
     std::string to;
-    std::string parameter;  // "" = no condition
+    std::string parameter; // "" = no condition
     AnimatorConditionMode mode = AnimatorConditionMode::Equals;
     int threshold = 0;
     bool hasExitTime = false;
@@ -52,7 +57,7 @@ public:
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions;
-    std::string defaultState;  // entered when enabled with no state playing
+    std::string defaultState; // entered when enabled with no state playing
     float speed = 1;
 
     static const FieldTable& Fields();
@@ -94,11 +99,11 @@ private:
     bool FireEvents(const AnimatorClip& clip, double from, double to, bool includeFrom);
     bool CheckTransitions();
 
-    std::map<std::string, int, std::less<>> m_values;  // set values; the others read their defaults
+    std::map<std::string, int, std::less<>> m_values; // set values; the others read their defaults
     int m_current = -1;
     double m_time = 0;
-    bool m_fresh = false;       // the state was just entered: events at its very start still fire
-    std::uint64_t m_entered = 0;  // counts Enter/Stop so a pass notices a handler's change
+    bool m_fresh = false; // the state was just entered: events at its very start still fire
+    std::uint64_t m_entered = 0; // counts Enter/Stop so a pass notices a handler's change
 };
 
 } // namespace engine

@@ -24,8 +24,8 @@ struct AnimatorKey {
 struct AnimatorCurve {
     std::string path;
     std::string property;
-    std::vector<AnimatorKey> keys;  // by time; linear between keys, held before the first and after the last
-    bool stepped = false;           // hold each key's value until the next key
+    std::vector<AnimatorKey> keys; // by time; linear between keys, held before the first and after the last
+    bool stepped = false; // hold each key's value until the next key
     // Pure; no keys answer 0.
     float Evaluate(float time) const;
     static const FieldTable& Fields();
@@ -41,7 +41,7 @@ struct AnimatorEvent {
 
 struct AnimatorClip {
     std::string name;
-    float length = 1;  // seconds
+    float length = 1; // seconds
     bool loop = false;
     std::vector<AnimatorCurve> curves;
     std::vector<AnimatorEvent> events;

@@ -12,7 +12,7 @@
 namespace engine::lzma_alone {
 namespace {
 
-using ReadFn = std::function<std::size_t(std::uint8_t*, std::size_t)>;  // 0 at the end
+using ReadFn = std::function<std::size_t(std::uint8_t*, std::size_t)>; // 0 at the end
 using WriteFn = std::function<bool(const std::uint8_t*, std::size_t)>;
 
 struct Header {
@@ -43,7 +43,11 @@ std::optional<Header> ParseHeader(ByteView h) {
     const std::uint32_t d = out.dictSize;
     if (d != UINT32_MAX) {
         std::uint32_t v = d - 1;
-        v |= v >> 2; v |= v >> 3; v |= v >> 4; v |= v >> 8; v |= v >> 16;
+        v |= v >> 2;
+        v |= v >> 3;
+        v |= v >> 4;
+        v |= v >> 8;
+        v |= v >> 16;
         if (d == 0 || ++v != d) {
             return std::nullopt;
         }
@@ -121,7 +125,7 @@ bool EncodeStream(std::uint64_t length, const ReadFn& read, const WriteFn& write
     if (dictionarySize != 0) {
         options.dict_size = dictionarySize;
     }
-    options.ext_flags = 0;  // the length is in the header, so no end marker
+    options.ext_flags = 0; // the length is in the header, so no end marker
     SetExtSize(options, length);
     std::uint8_t header[kHeaderSize];
     header[0] = static_cast<std::uint8_t>((options.pb * 5 + options.lp) * 9 + options.lc);

@@ -11,8 +11,8 @@ namespace engine {
 
 struct ZipReader::Impl {
     zip_t* archive = nullptr;
-    std::string path;  // for log lines; "<memory>" for an archive in memory
-    Bytes memory;      // an archive opened from memory; libzip reads it in place
+    std::string path; // for log lines; "<memory>" for an archive in memory
+    Bytes memory; // an archive opened from memory; libzip reads it in place
     std::vector<ZipEntryInfo> entries;
 
     bool ListEntries();

@@ -14,11 +14,16 @@ namespace engine {
 
 // One entry as the archive's directory describes it.
 struct ZipEntryInfo {
-    enum class Kind { File, Directory, Symlink, Special };
+    enum class Kind {
+        File,
+        Directory,
+        Symlink,
+        Special
+    };
 
-    std::string name;  // as stored, "/" between folders
+    std::string name; // as stored, "/" between folders
     Kind kind = Kind::File;
-    std::uint64_t size = 0;            // uncompressed, as declared
+    std::uint64_t size = 0; // uncompressed, as declared
     std::uint64_t compressedSize = 0;
     std::uint32_t crc = 0;
     std::time_t modified = 0;

@@ -15,8 +15,8 @@ namespace {
 
 // One clip being read: the source's own clip or a one-shot.
 struct Voice {
-    AudioClipRef clip;          // one-shots only; the main voice reads the source's clip
-    double position = 0;        // in clip frames, fractional while resampling
+    AudioClipRef clip; // one-shots only; the main voice reads the source's clip
+    double position = 0; // in clip frames, fractional while resampling
     std::int64_t delayFrames = 0;
     float volumeScale = 1;
     bool active = false;
@@ -41,7 +41,7 @@ struct Source {
     float lowPassCutoff = LowPassFilter::kDefaultCutoff;
     float lowPassQ = LowPassFilter::kDefaultResonance;
     float gainL = 0, gainR = 0; // gains reached at the end of the last block
-    bool gainPrimed = false;    // false: the next block starts at its target instead of gliding
+    bool gainPrimed = false; // false: the next block starts at its target instead of gliding
 
     bool AnyVoiceActive() const {
         if (main.active) return true;
@@ -118,7 +118,7 @@ struct AudioMixer::State {
     SlotMap<AudioListenerTag, Listener> listeners;
     std::uint64_t nextEnableSerial = 1;
     float globalVolume = 1;
-    bool warnedNoListener = false;           // main thread side of the warn-once rule
+    bool warnedNoListener = false; // main thread side of the warn-once rule
     std::atomic<bool> heardWithoutListener{false}; // set while mixing, reported on the main thread
     std::vector<float> scratch = std::vector<float>(std::size_t(kBlockFrames) * kChannels);
 

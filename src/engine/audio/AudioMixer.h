@@ -19,7 +19,7 @@ using AudioListenerHandle = Handle<AudioListenerTag>;
 struct AudioSourceInfo {
     AudioSourceHandle handle;
     std::uint64_t owner = 0; // the tag given at creation (the owning object's id), 0 for none
-    std::string clipName;    // empty without a clip
+    std::string clipName; // empty without a clip
     bool hasClip = false;
     bool isPlaying = false;
     bool isPaused = false;
@@ -78,7 +78,7 @@ public:
     // without touching it. Stop and Pause act on one-shots too.
     void PlayOneShot(AudioSourceHandle source, AudioClipRef clip, float volumeScale = 1.0f);
     void Stop(AudioSourceHandle source);
-    void Pause(AudioSourceHandle source);   // keeps the position; nothing when nothing plays
+    void Pause(AudioSourceHandle source); // keeps the position; nothing when nothing plays
     void UnPause(AudioSourceHandle source); // continues where Pause left off
     // Playing or waiting to start (its own clip or a one-shot); false while paused and once the clip ended.
     bool IsPlaying(AudioSourceHandle source) const;

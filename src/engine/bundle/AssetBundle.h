@@ -48,7 +48,7 @@ public:
     static void SetUnloadHook(UnloadHook hook);
 
     const std::string& Name() const { return m_name; } // the file's name, or the id of a memory bundle
-    const std::string& Id() const { return m_id; }     // the registry key: canonical path or id
+    const std::string& Id() const { return m_id; } // the registry key: canonical path or id
     bool IsLoaded() const { return m_loaded; }
 
     std::vector<std::string> GetAllAssetNames() const;

@@ -64,9 +64,9 @@ private:
 // middle of a frame.
 class Clock {
 public:
-    static DateTime Now();     // local, kind Local
-    static DateTime UtcNow();  // kind Utc
-    static DateTime Today();   // local date at 00:00
+    static DateTime Now(); // local, kind Local
+    static DateTime UtcNow(); // kind Utc
+    static DateTime Today(); // local date at 00:00
     static UtcOffset Offset();
     static std::string StandardTimeZoneName();
     static double MonotonicSeconds();

@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::int64_t kDaysTo1970 = 719'162;  // 0001-01-01 .. 1970-01-01
+constexpr std::int64_t kDaysTo1970 = 719'162; // 0001-01-01 .. 1970-01-01
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -109,7 +109,7 @@ std::string_view Trim(std::string_view s) {
 // date without a time (midnight).
 std::optional<DateTime> ParseGeneral(std::string_view text, DateTimeKind kind) {
     text = Trim(text);
-    int ampm = 0;  // 1 = AM, 2 = PM
+    int ampm = 0; // 1 = AM, 2 = PM
     if (text.size() > 2) {
         auto tail = text.substr(text.size() - 2);
         if (EqualsNoCase(tail, "AM")) ampm = 1;
@@ -198,8 +198,8 @@ std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int ho
         return std::nullopt;
     const std::int64_t days = DaysFromCivil(year, month, day) + kDaysTo1970;
     const std::int64_t ticks = days * TimeSpan::kTicksPerDay + hour * TimeSpan::kTicksPerHour +
-                               minute * TimeSpan::kTicksPerMinute + second * TimeSpan::kTicksPerSecond +
-                               millisecond * TimeSpan::kTicksPerMillisecond;
+        minute * TimeSpan::kTicksPerMinute + second * TimeSpan::kTicksPerSecond +
+        millisecond * TimeSpan::kTicksPerMillisecond;
     return DateTime(ticks, kind);
 }
 
@@ -220,7 +220,7 @@ int DateTime::Hour() const { return int(m_ticks / TimeSpan::kTicksPerHour % 24);
 int DateTime::Minute() const { return int(m_ticks / TimeSpan::kTicksPerMinute % 60); }
 int DateTime::Second() const { return int(m_ticks / TimeSpan::kTicksPerSecond % 60); }
 int DateTime::Millisecond() const { return int(m_ticks / TimeSpan::kTicksPerMillisecond % 1000); }
-int DateTime::DayOfWeek() const { return int((m_ticks / TimeSpan::kTicksPerDay + 1) % 7); }  // 0001-01-01 was a Monday
+int DateTime::DayOfWeek() const { return int((m_ticks / TimeSpan::kTicksPerDay + 1) % 7); } // 0001-01-01 was a Monday
 int DateTime::DayOfYear() const {
     const std::int64_t days = m_ticks / TimeSpan::kTicksPerDay - kDaysTo1970;
     return int(days - DaysFromCivil(CivilFromDays(days).y, 1, 1)) + 1;
@@ -237,7 +237,7 @@ std::int64_t DateTime::UnixSecondsFloor() const {
 std::int64_t DateTime::UnixSecondsRounded() const {
     const std::int64_t t = m_ticks - kUnixEpochTicks;
     std::int64_t s = UnixSecondsFloor();
-    const std::int64_t rest = t - s * TimeSpan::kTicksPerSecond;  // 0 .. ticksPerSecond-1
+    const std::int64_t rest = t - s * TimeSpan::kTicksPerSecond; // 0 .. ticksPerSecond-1
     const std::int64_t half = TimeSpan::kTicksPerSecond / 2;
     if (rest > half || (rest == half && (s % 2 != 0))) ++s;
     return s;
@@ -285,7 +285,7 @@ std::optional<DateTime> DateTime::Parse(std::string_view text, DateFormat format
     switch (format) {
     case DateFormat::Compact:
         ok = r.Digits(4, 4, y) && r.Digits(2, 2, M) && r.Digits(2, 2, d) && r.Digits(2, 2, h) &&
-             r.Digits(2, 2, m) && r.Digits(2, 2, s);
+            r.Digits(2, 2, m) && r.Digits(2, 2, s);
         break;
     case DateFormat::CompactDate:
         ok = r.Digits(4, 4, y) && r.Digits(2, 2, M) && r.Digits(2, 2, d);
@@ -295,8 +295,8 @@ std::optional<DateTime> DateTime::Parse(std::string_view text, DateFormat format
         break;
     case DateFormat::DateTimeSeconds:
         ok = r.Digits(4, 4, y) && r.Literal("-") && r.Digits(2, 2, M) && r.Literal("-") && r.Digits(2, 2, d) &&
-             r.Literal(" ") && r.Digits(2, 2, h) && r.Literal(":") && r.Digits(2, 2, m) && r.Literal(":") &&
-             r.Digits(2, 2, s);
+            r.Literal(" ") && r.Digits(2, 2, h) && r.Literal(":") && r.Digits(2, 2, m) && r.Literal(":") &&
+            r.Digits(2, 2, s);
         break;
     case DateFormat::Date:
         ok = r.Digits(4, 4, y) && r.Literal("-") && r.Digits(2, 2, M) && r.Literal("-") && r.Digits(2, 2, d);
@@ -319,7 +319,7 @@ std::optional<DateTime> DateTime::Parse(std::string_view text, DateFormat format
             }
         }
         ok = ok && r.Literal(" ") && r.Digits(4, 4, y) && r.Literal(" ") && r.Digits(2, 2, h) && r.Literal(":") &&
-             r.Digits(2, 2, m) && r.Literal(":") && r.Digits(2, 2, s) && r.Literal(" GMT");
+            r.Digits(2, 2, m) && r.Literal(":") && r.Digits(2, 2, s) && r.Literal(" GMT");
         break;
     }
     case DateFormat::General:

@@ -37,17 +37,21 @@ struct TimeSpan {
     friend auto operator<=>(TimeSpan, TimeSpan) = default;
 };
 
-enum class DateTimeKind { Unspecified = 0, Utc = 1, Local = 2 };
+enum class DateTimeKind {
+    Unspecified = 0,
+    Utc = 1,
+    Local = 2
+};
 
 // The date-text forms the game writes and reads. All are invariant: no machine locale is consulted.
 enum class DateFormat {
-    Compact,          // "yyyyMMddHHmmss"   20240305091502
-    CompactDate,      // "yyyyMMdd"         20240305
-    UnpaddedDate,     // "{y}-{M}-{d}"      2024-3-5
-    DateTimeSeconds,  // "yyyy-MM-dd HH:mm:ss"
-    Date,             // "yyyy-MM-dd"
-    Rfc1123,          // "ddd, dd MMM yyyy HH:mm:ss GMT", meant for UTC values
-    General,          // the one general local date-time text: "MM/dd/yyyy HH:mm:ss"
+    Compact, // "yyyyMMddHHmmss"   20240305091502
+    CompactDate, // "yyyyMMdd"         20240305
+    UnpaddedDate, // "{y}-{M}-{d}"      2024-3-5
+    DateTimeSeconds, // "yyyy-MM-dd HH:mm:ss"
+    Date, // "yyyy-MM-dd"
+    Rfc1123, // "ddd, dd MMM yyyy HH:mm:ss GMT", meant for UTC values
+    General, // the one general local date-time text: "MM/dd/yyyy HH:mm:ss"
 };
 
 // A calendar date and time of day (proleptic Gregorian, years 1..9999) counted in 100 ns ticks since
@@ -55,8 +59,8 @@ enum class DateFormat {
 // kind never changes the arithmetic, only conversions through the Clock do.
 class DateTime {
 public:
-    static constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
-    static constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000;  // 1970-01-01 00:00
+    static constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999; // 9999-12-31 23:59:59.9999999
+    static constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000; // 1970-01-01 00:00
 
     DateTime() = default;
     // Ticks are clamped into the representable range.
@@ -81,8 +85,8 @@ public:
     int Minute() const;
     int Second() const;
     int Millisecond() const;
-    int DayOfWeek() const;  // 0 = Sunday
-    int DayOfYear() const;  // 1..366
+    int DayOfWeek() const; // 0 = Sunday
+    int DayOfYear() const; // 1..366
     // The same day at 00:00, same kind.
     DateTime Date() const;
     TimeSpan TimeOfDay() const { return {m_ticks % TimeSpan::kTicksPerDay}; }

@@ -9,7 +9,13 @@ namespace engine {
 
 // Numbering follows the engine the game was written against, so log-message listeners can
 // compare types the way the game's debug console does.
-enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+enum class LogType : int {
+    Error = 0,
+    Assert = 1,
+    Warning = 2,
+    Log = 3,
+    Exception = 4
+};
 
 const char* LogTypeName(LogType type);
 

@@ -56,7 +56,7 @@ std::optional<std::int64_t> ParseInt64(std::string_view text) {
     if (text.empty()) return std::nullopt;
     std::int64_t value = 0;
     const char* first = text.data();
-    if (*first == '+') ++first;  // from_chars does not take a plus sign
+    if (*first == '+') ++first; // from_chars does not take a plus sign
     auto res = std::from_chars(first, text.data() + text.size(), value);
     if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
     return value;

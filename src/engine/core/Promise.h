@@ -85,7 +85,11 @@ public:
     const Promise& Catch(ErrorHandler onRejected) const { return Then({}, std::move(onRejected)); }
 
 private:
-    enum class Status { Pending, Resolved, Rejected };
+    enum class Status {
+        Pending,
+        Resolved,
+        Rejected
+    };
     struct Continuation {
         ValueHandler onResolved;
         ErrorHandler onRejected;

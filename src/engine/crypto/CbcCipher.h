@@ -13,7 +13,10 @@ namespace engine {
 //   Aes:       key 16, 24 or 32 bytes (AES-128/192/256), IV 16 bytes.
 // A key or IV of another length, a cipher text whose length or padding is wrong: a log line and none.
 // Pure and thread-safe.
-enum class CbcCipherKind { TripleDes, Aes };
+enum class CbcCipherKind {
+    TripleDes,
+    Aes
+};
 
 std::optional<Bytes> CbcEncrypt(CbcCipherKind kind, ByteView plain, std::string_view key, std::string_view iv);
 std::optional<Bytes> CbcDecrypt(CbcCipherKind kind, ByteView cipher, std::string_view key, std::string_view iv);

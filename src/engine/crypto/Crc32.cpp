@@ -40,8 +40,7 @@ std::optional<std::uint32_t> Crc32OfFile(const std::filesystem::path& path) {
         in.read(buffer.data(), buffer.size());
         const std::streamsize got = in.gcount();
         if (got > 0) {
-            crc = Crc32Update(crc, {reinterpret_cast<const std::uint8_t*>(buffer.data()),
-                                    static_cast<std::size_t>(got)});
+            crc = Crc32Update(crc, {reinterpret_cast<const std::uint8_t*>(buffer.data()), static_cast<std::size_t>(got)});
         }
     }
     if (in.bad()) {

@@ -11,14 +11,24 @@ struct PlistEntry;
 
 // A property list as a plain tree, detached from the parser. Dictionaries keep the file's key order.
 struct PlistValue {
-    enum class Kind { None, Boolean, Integer, Real, String, Data, Date, Array, Dictionary };
+    enum class Kind {
+        None,
+        Boolean,
+        Integer,
+        Real,
+        String,
+        Data,
+        Date,
+        Array,
+        Dictionary
+    };
 
     Kind kind = Kind::None;
     bool boolean = false;
     std::int64_t integer = 0;
-    double real = 0.0;      // also a Date: seconds since 2001-01-01 00:00:00 UTC
-    std::string text;       // String, or the raw bytes of Data
-    std::vector<PlistValue> items;                             // Array
+    double real = 0.0; // also a Date: seconds since 2001-01-01 00:00:00 UTC
+    std::string text; // String, or the raw bytes of Data
+    std::vector<PlistValue> items; // Array
     // Dictionary. A vector may hold a type still being defined, a pair may not (newer compilers refuse it).
     std::vector<PlistEntry> entries;
 

@@ -191,9 +191,9 @@ void DebugGui::BeginArea(const Rect& rect, const DebugGuiStyle& style) {
     ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, rect.width), std::max(1.0f, rect.height)));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(float(style.padding.left), float(style.padding.top)));
     constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground |
-                                       ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing |
-                                       ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse;
+        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground |
+        ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing |
+        ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse;
     ImGui::Begin(name, nullptr, flags);
     ImGui::PopStyleVar();
     ImGuiWindow* window = ImGui::GetCurrentWindow();
@@ -277,7 +277,8 @@ bool DebugGui::Button(const std::string& text, const DebugGuiStyle& style, float
     if (!ImGui::ItemAdd(bb, id)) return false;
     bool hovered = false, held = false;
     const bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held);
-    debuggui::DrawBackground(bb, style, held ? debuggui::kHeldTint : hovered ? debuggui::kHoverTint : 1.0f);
+    debuggui::DrawBackground(bb, style, held ? debuggui::kHeldTint : hovered ? debuggui::kHoverTint
+                                                                             : 1.0f);
     debuggui::DrawText(bb, text, style);
     return pressed;
 }
@@ -306,7 +307,9 @@ int DebugGui::SelectionGrid(int selected, const std::vector<std::string>& labels
         if (!ImGui::ItemAdd(cell, id)) continue;
         bool hovered = false, held = false;
         if (ImGui::ButtonBehavior(cell, id, &hovered, &held)) chosen = int(i);
-        float tint = int(i) == selected ? debuggui::kSelectedTint : held ? debuggui::kHeldTint : hovered ? debuggui::kHoverTint : 1.0f;
+        float tint = int(i) == selected ? debuggui::kSelectedTint : held ? debuggui::kHeldTint
+            : hovered                                                    ? debuggui::kHoverTint
+                                                                         : 1.0f;
         debuggui::DrawBackground(cell, style, tint);
         debuggui::DrawText(cell, labels[i], style);
     }

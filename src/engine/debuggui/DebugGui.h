@@ -9,10 +9,15 @@ namespace engine {
 
 // The pointer as the current debug GUI pass sees it (GUI pixels: origin top-left, y down).
 struct DebugGuiEvent {
-    enum class Type { None, MouseDown, MouseDrag, MouseUp };
+    enum class Type {
+        None,
+        MouseDown,
+        MouseDrag,
+        MouseUp
+    };
     Type type = Type::None;
     Vector2 position;
-    Vector2 delta;  // movement since the last frame (drags)
+    Vector2 delta; // movement since the last frame (drags)
     bool used = false;
 };
 

@@ -14,11 +14,15 @@ namespace engine::debuggui {
 struct Pass {
     ImGuiContext* context = nullptr;
     float screenWidth = 0, screenHeight = 0;
-    int areaCount = 0;     // names areas by their order, so the same layout finds the same window
-    int controlCount = 0;  // the same for controls
-    enum class Open { Area, Horizontal, Scroll };
-    std::vector<Open> open;         // what Begin* opened and End* must close, innermost last
-    std::vector<int> rowItems;      // elements so far in each open horizontal row
+    int areaCount = 0; // names areas by their order, so the same layout finds the same window
+    int controlCount = 0; // the same for controls
+    enum class Open {
+        Area,
+        Horizontal,
+        Scroll
+    };
+    std::vector<Open> open; // what Begin* opened and End* must close, innermost last
+    std::vector<int> rowItems; // elements so far in each open horizontal row
     bool disabled = false;
     DebugGuiEvent event;
     Rect lastRect;

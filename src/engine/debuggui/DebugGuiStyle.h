@@ -17,7 +17,7 @@ struct DebugGuiPadding {
 // How a debug GUI element looks: a background texture stretched over it (the consoles use a 1 x 1
 // colour), padding, text alignment, word wrap, rich text and text colour. Plain value; copy freely.
 struct DebugGuiStyle {
-    std::shared_ptr<Texture2D> background;  // null: no background
+    std::shared_ptr<Texture2D> background; // null: no background
     DebugGuiPadding padding;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wordWrap = false;

@@ -18,7 +18,7 @@ class RenderTexture;
 // of Device's screen size. Main thread; every operation is safe inside updates and callbacks.
 class Camera : public Component {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     bool orthographic = true;
     float orthographicSize = 5.0f;
     float fieldOfView = 60.0f;
@@ -29,7 +29,7 @@ public:
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color backgroundColor{0.19215687f, 0.3019608f, 0.4745098f, 0.0f};
     Rect rect{0, 0, 1, 1};
-    std::shared_ptr<RenderTexture> targetTexture;  // null: the screen
+    std::shared_ptr<RenderTexture> targetTexture; // null: the screen
 
     // The first enabled camera on an active object tagged "MainCamera", or null. Not owned.
     static Camera* main();
@@ -45,8 +45,8 @@ public:
     Rect pixelRect() const;
 
     Vector3 WorldToScreenPoint(Vector3 world) const;
-    Vector3 ScreenToWorldPoint(Vector3 screen) const;   // z: distance from the camera along its forward
-    Vector3 WorldToViewportPoint(Vector3 world) const;  // z < 0: behind the camera
+    Vector3 ScreenToWorldPoint(Vector3 screen) const; // z: distance from the camera along its forward
+    Vector3 WorldToViewportPoint(Vector3 world) const; // z < 0: behind the camera
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
     Vector3 ScreenToViewportPoint(Vector3 screen) const;
     Vector3 ViewportToScreenPoint(Vector3 viewport) const;

@@ -71,8 +71,9 @@ const FieldTable& Camera::Fields() {
                                     .Add("nearClipPlane", &C::nearClipPlane)
                                     .Add("farClipPlane", &C::farClipPlane)
                                     .Add("depth", &C::depth)
-                                    .AddProperty("cullingMask", [](const C& c) { return LayerBits{c.cullingMask}; },
-                                                 [](C& c, LayerBits mask) { c.cullingMask = mask.bits; })
+                                    .AddProperty(
+                                        "cullingMask", [](const C& c) { return LayerBits{c.cullingMask}; },
+                                        [](C& c, LayerBits mask) { c.cullingMask = mask.bits; })
                                     .Add("clearFlags", &C::clearFlags)
                                     .Add("backgroundColor", &C::backgroundColor)
                                     .Add("rect", &C::rect);

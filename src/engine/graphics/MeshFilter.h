@@ -12,7 +12,7 @@ class Mesh;
 // Holds the mesh its object's MeshRenderer draws. Main thread.
 class MeshFilter : public Component {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     // Shared with the caller (and with other filters).
     std::shared_ptr<Mesh> sharedMesh;
     // This filter's own copy, made on first call from the shared mesh (an empty mesh when none).

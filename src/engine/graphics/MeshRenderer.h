@@ -9,7 +9,7 @@ class FieldTable;
 // mesh's vertex colours. Nothing is drawn without a filter or mesh. Main thread.
 class MeshRenderer : public RendererComponent {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     Bounds bounds() const override;
     void AddToDrawList(DrawList& list) const override;
 };

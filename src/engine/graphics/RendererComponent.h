@@ -18,7 +18,7 @@ class Material;
 // engine::Renderer to the draw-list renderer.) Main thread; safe inside updates and callbacks.
 class RendererComponent : public Component {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     // The sorting layer by name; an unknown name falls back to "Default" with a warning.
     const std::string& sortingLayerName() const;
     void SetSortingLayerName(const std::string& name);
@@ -63,7 +63,7 @@ private:
     int m_sortingLayer = 0;
     int m_sortingOrder = 0;
     std::vector<std::shared_ptr<Material>> m_materials;
-    std::vector<bool> m_owned;  // which materials are this renderer's own copies
+    std::vector<bool> m_owned; // which materials are this renderer's own copies
 };
 
 } // namespace engine

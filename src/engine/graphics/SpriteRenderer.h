@@ -13,7 +13,7 @@ class Sprite;
 // Shares the sprite. Main thread; safe inside updates and callbacks.
 class SpriteRenderer : public RendererComponent {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     std::shared_ptr<Sprite> sprite;
     Color color = Color::white();
     bool flipX = false;

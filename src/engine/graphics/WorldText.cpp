@@ -21,7 +21,7 @@ struct WorldText::Layout {
     bool built = false;
 
     TextMesh mesh;
-    Rect box;  // glyph pixels, around the origin by the anchor
+    Rect box; // glyph pixels, around the origin by the anchor
 };
 
 const FieldTable& WorldText::Fields() {
@@ -73,11 +73,12 @@ const WorldText::Layout& WorldText::Current() const {
     s.horizontalOverflow = HorizontalWrapMode::Overflow;
     s.verticalOverflow = VerticalWrapMode::Overflow;
     // Lines line up inside a box exactly as big as the text; the box hangs off the origin.
-    s.alignment = TextAnchor(alignCode);  // UpperLeft, UpperCenter, UpperRight
+    s.alignment = TextAnchor(alignCode); // UpperLeft, UpperCenter, UpperRight
     Vector2 extent = text.empty() ? Vector2{} : TextGenerator::Measure(text, s);
     int column = anchorCode % 3, row = anchorCode / 3;
     float x = -extent.x * 0.5f * float(column);
-    float y = row == 0 ? -extent.y : row == 1 ? -extent.y * 0.5f : 0.0f;
+    float y = row == 0 ? -extent.y : row == 1 ? -extent.y * 0.5f
+                                              : 0.0f;
     L.box = Rect(x, y, extent.x, extent.y);
     L.mesh = text.empty() ? TextMesh{} : TextGenerator::Generate(text, s, L.box);
 

@@ -11,7 +11,11 @@ namespace engine {
 class Font;
 
 // How the lines of a world text line up with each other.
-enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
+enum class TextAlignment {
+    Left = 0,
+    Center = 1,
+    Right = 2
+};
 
 // Text in the world (countdowns over objects, distance markers): a string laid out by the text
 // generator at its object's transform and sorted with sprites by its renderer's layer and order.
@@ -23,8 +27,8 @@ enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
 class WorldText : public RendererComponent {
 public:
     std::string text;
-    std::shared_ptr<Font> font;  // null: Font::Default()
-    int fontSize = 32;           // glyph pixels
+    std::shared_ptr<Font> font; // null: Font::Default()
+    int fontSize = 32; // glyph pixels
     float characterSize = 1.0f;
     float lineSpacing = 1.0f;
     Color color = Color::white();

@@ -51,7 +51,7 @@ bool IsPlainSegment(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (char c : name) {
         bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                  c == '-' || c == '.' || c == ' ';
+            c == '-' || c == '.' || c == ' ';
         if (!ok) return false;
     }
     return true;

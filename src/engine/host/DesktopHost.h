@@ -27,8 +27,8 @@ struct RewardVideoPlacement {
 // "appVersion", "praiseRewardParams"; "rewardVideoReady", "rewardVideoEarned" and
 // "rewardVideoSeconds" set the default as well.)
 struct DesktopHostSettings {
-    std::string channel = "GOOGLE_PLAY";  // answer to the channel-name question
-    std::string language = "english";     // the channel's language: "english" or "chinese"
+    std::string channel = "GOOGLE_PLAY"; // answer to the channel-name question
+    std::string language = "english"; // the channel's language: "english" or "chinese"
     std::string storeName = "GooglePlay";
     std::string bundleId = "com.example.pethouse";
     std::string deviceId = "desktop-0000";
@@ -40,7 +40,7 @@ struct DesktopHostSettings {
     int notchWidth = 0;
     // The default for every placement key.
     bool rewardVideoReady = true;
-    bool rewardVideoEarned = true;   // the viewer watches to the end
+    bool rewardVideoEarned = true; // the viewer watches to the end
     double rewardVideoSeconds = 1.0; // from start to close
     // Placement key -> its own behaviour over the default.
     std::map<std::string, RewardVideoPlacement> rewardVideos;
@@ -50,8 +50,7 @@ struct DesktopHostSettings {
     // permission).
     bool album = true;
     // Channel switches by question id ("Y", "N" or "O"); ids not listed answer "N".
-    std::map<int, std::string> switches = {{1101, "Y"}, {1102, "Y"}, {1103, "Y"}, {1104, "Y"}, {1106, "Y"},
-                                           {1108, "Y"}, {1301, "N"}, {1302, "Y"}, {1303, "N"}, {1501, "N"}};
+    std::map<int, std::string> switches = {{1101, "Y"}, {1102, "Y"}, {1103, "Y"}, {1104, "Y"}, {1106, "Y"}, {1108, "Y"}, {1301, "N"}, {1302, "Y"}, {1303, "N"}, {1501, "N"}};
 
     // Overlays the keys present in the file; false (and a log line) when it cannot be read.
     bool LoadFile(const std::filesystem::path& file);
@@ -66,7 +65,13 @@ struct DesktopHostSettings {
 
 // One request as the game made it, for tests of the packing of every operation.
 struct HostCall {
-    enum class Entry { Void, VoidCallback, RetString, ChannelRetString, AdVoid };
+    enum class Entry {
+        Void,
+        VoidCallback,
+        RetString,
+        ChannelRetString,
+        AdVoid
+    };
     Entry entry = Entry::Void;
     int action = 0;
     int callbackTag = 0;

@@ -10,7 +10,11 @@ namespace engine {
 // What the phone's application layer sends back to the game: a callback text for the object
 // "_QVLibraryRuna_" ("tag#$#value#$#action"), or a background / foreground notice.
 struct HostMessage {
-    enum class Kind { NativeCallback, DidEnterBackground, WillEnterForeground };
+    enum class Kind {
+        NativeCallback,
+        DidEnterBackground,
+        WillEnterForeground
+    };
     Kind kind = Kind::NativeCallback;
     std::string text; // NativeCallback only
 

@@ -42,8 +42,10 @@ std::optional<InputScript> InputScript::Parse(const std::string& text) {
         float x = 0, y = 0;
         using Kind = Line::Kind;
         const Kind app = verb == "focuslost" ? Kind::FocusLost : verb == "focusgained" ? Kind::FocusGained
-                       : verb == "pause"     ? Kind::Pause      : verb == "resume"      ? Kind::Resume
-                       : verb == "wait"      ? Kind::Wait       : Kind::Input;
+            : verb == "pause"                                                          ? Kind::Pause
+            : verb == "resume"                                                         ? Kind::Resume
+            : verb == "wait"                                                           ? Kind::Wait
+                                                                                       : Kind::Input;
         if (app == Kind::Wait) {
             double seconds = 0;
             if (!(line >> seconds) || !(seconds >= 0)) return bad("needs the seconds to wait (0 or more)");
@@ -59,7 +61,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text) {
         }
         if (verb == "down" || verb == "up" || verb == "move") {
             if (!(line >> x >> y)) return bad("needs x and y");
-            e.kind = verb == "down" ? InputEvent::Kind::MouseDown : verb == "up" ? InputEvent::Kind::MouseUp : InputEvent::Kind::MouseMove;
+            e.kind = verb == "down" ? InputEvent::Kind::MouseDown : verb == "up" ? InputEvent::Kind::MouseUp
+                                                                                 : InputEvent::Kind::MouseMove;
             e.position = {x, y};
             int button = 0;
             if (verb != "move" && (line >> button) && (button < 0 || button > 2)) return bad("button must be 0, 1 or 2");
@@ -68,9 +71,9 @@ std::optional<InputScript> InputScript::Parse(const std::string& text) {
             int finger;
             if (!(line >> finger >> x >> y)) return bad("needs finger, x and y");
             e.kind = verb == "touch" ? InputEvent::Kind::TouchDown
-                     : verb == "drag" ? InputEvent::Kind::TouchMove
-                     : verb == "lift" ? InputEvent::Kind::TouchUp
-                                      : InputEvent::Kind::TouchCancel;
+                : verb == "drag"     ? InputEvent::Kind::TouchMove
+                : verb == "lift"     ? InputEvent::Kind::TouchUp
+                                     : InputEvent::Kind::TouchCancel;
             e.fingerId = finger;
             e.position = {x, y};
         } else if (verb == "key" || verb == "keyup") {
@@ -127,16 +130,42 @@ std::string InputScript::Format(std::int64_t frame, const InputEvent& e) {
     out << frame << ' ';
     auto xy = [&] { out << e.position.x << ' ' << e.position.y; };
     switch (e.kind) {
-    case InputEvent::Kind::MouseDown: out << "down "; xy(); out << ' ' << e.button; break;
-    case InputEvent::Kind::MouseUp: out << "up "; xy(); out << ' ' << e.button; break;
-    case InputEvent::Kind::MouseMove: out << "move "; xy(); break;
-    case InputEvent::Kind::TouchDown: out << "touch " << e.fingerId << ' '; xy(); break;
-    case InputEvent::Kind::TouchMove: out << "drag " << e.fingerId << ' '; xy(); break;
-    case InputEvent::Kind::TouchUp: out << "lift " << e.fingerId << ' '; xy(); break;
-    case InputEvent::Kind::TouchCancel: out << "cancel " << e.fingerId << ' '; xy(); break;
+    case InputEvent::Kind::MouseDown:
+        out << "down ";
+        xy();
+        out << ' ' << e.button;
+        break;
+    case InputEvent::Kind::MouseUp:
+        out << "up ";
+        xy();
+        out << ' ' << e.button;
+        break;
+    case InputEvent::Kind::MouseMove:
+        out << "move ";
+        xy();
+        break;
+    case InputEvent::Kind::TouchDown:
+        out << "touch " << e.fingerId << ' ';
+        xy();
+        break;
+    case InputEvent::Kind::TouchMove:
+        out << "drag " << e.fingerId << ' ';
+        xy();
+        break;
+    case InputEvent::Kind::TouchUp:
+        out << "lift " << e.fingerId << ' ';
+        xy();
+        break;
+    case InputEvent::Kind::TouchCancel:
+        out << "cancel " << e.fingerId << ' ';
+        xy();
+        break;
     case InputEvent::Kind::KeyDown: out << "key " << KeyCodeName(e.key); break;
     case InputEvent::Kind::KeyUp: out << "keyup " << KeyCodeName(e.key); break;
-    case InputEvent::Kind::Scroll: out << "scroll "; xy(); break;
+    case InputEvent::Kind::Scroll:
+        out << "scroll ";
+        xy();
+        break;
     case InputEvent::Kind::Text: out << "text " << e.text; break;
     case InputEvent::Kind::MouseLeave: out << "leave"; break;
     }
@@ -204,10 +233,18 @@ void InputScript::Attach(InputSystem& input, ApplicationNotices notices) const {
             if (l.frame != frame) continue;
             switch (l.kind) {
             case Line::Kind::Input: system.Queue(l.event); break;
-            case Line::Kind::FocusLost: if (notices.focus) notices.focus(false); break;
-            case Line::Kind::FocusGained: if (notices.focus) notices.focus(true); break;
-            case Line::Kind::Pause: if (notices.pause) notices.pause(true); break;
-            case Line::Kind::Resume: if (notices.pause) notices.pause(false); break;
+            case Line::Kind::FocusLost:
+                if (notices.focus) notices.focus(false);
+                break;
+            case Line::Kind::FocusGained:
+                if (notices.focus) notices.focus(true);
+                break;
+            case Line::Kind::Pause:
+                if (notices.pause) notices.pause(true);
+                break;
+            case Line::Kind::Resume:
+                if (notices.pause) notices.pause(false);
+                break;
             case Line::Kind::Wait: break;
             }
         }

@@ -35,7 +35,14 @@ class InputSystem;
 class InputScript {
 public:
     struct Line {
-        enum class Kind { Input, FocusLost, FocusGained, Pause, Resume, Wait };
+        enum class Kind {
+            Input,
+            FocusLost,
+            FocusGained,
+            Pause,
+            Resume,
+            Wait
+        };
         std::int64_t frame = 0;
         InputEvent event;
         Kind kind = Kind::Input;

@@ -63,10 +63,10 @@ private:
     // A finger the frame tracks: ended fingers are kept one frame to report Ended.
     struct Finger {
         Touch touch;
-        long long source = 0;   // the platform's finger (or kMouseSource)
-        bool began = true;      // down this frame
-        bool moved = false;     // moved this frame
-        bool ending = false;    // reports Ended/Canceled this frame, gone the next
+        long long source = 0; // the platform's finger (or kMouseSource)
+        bool began = true; // down this frame
+        bool moved = false; // moved this frame
+        bool ending = false; // reports Ended/Canceled this frame, gone the next
         bool canceled = false;
         bool endNextFrame = false; // went up in the frame it came down: Began first, Ended next frame
         bool cancelNextFrame = false;

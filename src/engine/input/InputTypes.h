@@ -6,7 +6,13 @@
 
 namespace engine {
 
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+enum class TouchPhase {
+    Began,
+    Moved,
+    Stationary,
+    Ended,
+    Canceled
+};
 
 // One finger as a frame sees it. Positions are screen pixels with the origin at the bottom left.
 struct Touch {
@@ -21,22 +27,50 @@ struct Touch {
 
 // The keys the game reads (the phone's back key is Escape on the desktop).
 enum class KeyCode {
-    None, Escape, Menu, Space, Return, Backspace, Tab, F1, F2, F3, F12, Any,
+    None,
+    Escape,
+    Menu,
+    Space,
+    Return,
+    Backspace,
+    Tab,
+    F1,
+    F2,
+    F3,
+    F12,
+    Any,
     // Text editing in input fields.
-    Delete, LeftArrow, RightArrow, Home, End
+    Delete,
+    LeftArrow,
+    RightArrow,
+    Home,
+    End
 };
 const char* KeyCodeName(KeyCode key);
 KeyCode KeyCodeFromName(const std::string& name); // None for unknown names
 
 // Raw input as the platform (or a script) reports it, before the frame turns it into state.
 struct InputEvent {
-    enum class Kind { MouseDown, MouseUp, MouseMove, TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp, Scroll, Text, MouseLeave };
+    enum class Kind {
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        KeyDown,
+        KeyUp,
+        Scroll,
+        Text,
+        MouseLeave
+    };
     Kind kind = Kind::MouseMove;
-    int button = 0;     // mouse button (0 left, 1 right, 2 middle)
-    int fingerId = 0;   // touches
-    Vector2 position;   // bottom-left pixels; for Scroll the wheel delta
+    int button = 0; // mouse button (0 left, 1 right, 2 middle)
+    int fingerId = 0; // touches
+    Vector2 position; // bottom-left pixels; for Scroll the wheel delta
     KeyCode key = KeyCode::None;
-    std::string text = {};   // Text: typed characters, UTF-8 (the keyboard's or the IME's committed text)
+    std::string text = {}; // Text: typed characters, UTF-8 (the keyboard's or the IME's committed text)
 };
 
 } // namespace engine

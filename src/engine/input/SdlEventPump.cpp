@@ -95,7 +95,7 @@ void SdlEventPump::Poll(InputSystem& input, const Callbacks& cb) {
         case SDL_FINGERUP:
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break; // SDL's copy of the mouse
             ev.kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::TouchDown
-                      : e.type == SDL_FINGERUP ? InputEvent::Kind::TouchUp
+                : e.type == SDL_FINGERUP       ? InputEvent::Kind::TouchUp
                                                : InputEvent::Kind::TouchMove;
             // Finger ids are large numbers on some devices; keep them positive and apart from the mouse.
             ev.fingerId = int((e.tfinger.fingerId & 0x3fffffff) + 1);

@@ -62,7 +62,11 @@ struct FieldInfo {
 };
 
 // Which fields a pass touches: plain values, links to live objects and assets, or both.
-enum class FieldPass { Values, Links, All };
+enum class FieldPass {
+    Values,
+    Links,
+    All
+};
 
 class FieldTable {
 public:
@@ -102,8 +106,8 @@ class FieldTable::Builder {
 public:
     // A member of T or of one of its bases. Names must be unique in the table.
     template <class M, class B>
-        requires std::derived_from<T, B> && HasFieldCodec<M>
-    Builder& Add(std::string name, M B::*member) {
+    requires std::derived_from<T, B> && HasFieldCodec<M>
+        Builder& Add(std::string name, M B::*member) {
         FieldInfo info;
         info.name = std::move(name);
         info.isLink = kFieldIsLink<M>;
@@ -123,8 +127,8 @@ public:
     // so a record or vector given in part keeps its other members; the setter runs only when the
     // JSON fits.
     template <class G, class S>
-        requires std::invocable<const G&, const T&>
-    Builder& AddProperty(std::string name, G getter, S setter) {
+    requires std::invocable<const G&, const T&>
+        Builder& AddProperty(std::string name, G getter, S setter) {
         using V = std::remove_cvref_t<std::invoke_result_t<const G&, const T&>>;
         static_assert(HasFieldCodec<V>, "a property's value type needs a FieldCodec");
         static_assert(std::is_invocable_v<const S&, T&, V>, "the setter must take the getter's value");
@@ -147,8 +151,8 @@ public:
 
     // The fields of a reflected base, first, read through the base part of T.
     template <Reflected Base>
-        requires std::derived_from<T, Base>
-    Builder& Inherit() {
+    requires std::derived_from<T, Base>
+        Builder& Inherit() {
         for (const FieldInfo& f : Base::Fields().Fields()) {
             FieldInfo info;
             info.name = f.name;
@@ -183,8 +187,7 @@ struct FieldCodec<bool> {
 };
 
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct FieldCodec<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldCodec<T> {
     static void Write(T v, Json& out) {
         if constexpr (std::is_signed_v<T>) out = std::int64_t(v);
         else out = std::uint64_t(v);
@@ -207,10 +210,10 @@ struct FieldCodec<T> {
             v = T(s);
             return true;
         }
-        if (in.is_number_float()) {  // "3.0" is still a whole number
+        if (in.is_number_float()) { // "3.0" is still a whole number
             const double d = in.get<double>();
             if (std::trunc(d) != d) return false;
-            const auto whole = JsonInteger<T>(in);  // range-checked: 2^63 as a float does not fit an int64
+            const auto whole = JsonInteger<T>(in); // range-checked: 2^63 as a float does not fit an int64
             if (!whole) return false;
             v = *whole;
             return true;
@@ -263,7 +266,7 @@ struct FieldCodec<std::string> {
 
 // Enumerations travel as their numbers.
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> {
     using U = std::underlying_type_t<E>;
     static void Write(E v, Json& out) { FieldCodec<U>::Write(U(v), out); }
@@ -278,7 +281,7 @@ struct FieldCodec<E> {
 // Lists: every element must read, else the whole list is kept as it was. Record elements start from a
 // fresh record each.
 template <class V>
-    requires HasFieldCodec<V>
+requires HasFieldCodec<V>
 struct FieldCodec<std::vector<V>> {
     static constexpr bool kIsLink = kFieldIsLink<V>;
     static void Write(const std::vector<V>& list, Json& out) {
@@ -305,7 +308,7 @@ struct FieldCodec<std::vector<V>> {
 
 // String-keyed maps as JSON objects (replaced whole on read).
 template <class V>
-    requires HasFieldCodec<V>
+requires HasFieldCodec<V>
 struct FieldCodec<std::map<std::string, V>> {
     static constexpr bool kIsLink = kFieldIsLink<V>;
     static void Write(const std::map<std::string, V>& map, Json& out) {

@@ -47,7 +47,7 @@ std::optional<Int> JsonInteger(const J& v) {
     }
     if (v.is_number_float()) {
         const double d = std::trunc(v.template get<double>());
-        const double top = std::ldexp(1.0, L::digits);  // first value past the range, exact in a double
+        const double top = std::ldexp(1.0, L::digits); // first value past the range, exact in a double
         const double bottom = L::is_signed ? -top : 0.0;
         if (!(d >= bottom && d < top)) return std::nullopt;
         if constexpr (L::is_signed) return Int(std::int64_t(d));

@@ -54,7 +54,7 @@ HttpLimits g_limits;
 struct HttpTransfer {
     std::uint64_t id = 0;
     std::uint64_t epoch = 0; // the completion queue's epoch when it was sent
-    HttpOperationPtr op;  // none for a blocking request
+    HttpOperationPtr op; // none for a blocking request
     HttpRequest request;
     HttpClient::Completion onDone;
     CURL* easy = nullptr;
@@ -84,7 +84,7 @@ struct HttpTransfer {
 
     bool ResponseWaitExpired(Clock::time_point now) const {
         return request.responseTimeoutSeconds > 0 && !headersDone && !isFile &&
-               std::chrono::duration<double>(now - start).count() > request.responseTimeoutSeconds;
+            std::chrono::duration<double>(now - start).count() > request.responseTimeoutSeconds;
     }
 
     long Status() const {
@@ -148,7 +148,7 @@ struct HttpTransfer {
         const std::size_t length = size * count;
         t->headersDone = true;
         if (!t->DeliverHead()) {
-            return 0;  // curl stops the transfer
+            return 0; // curl stops the transfer
         }
         if (t->request.onBody) {
             std::string reason;
@@ -238,7 +238,7 @@ struct HttpTransfer {
             hasExpect = hasExpect || FindHeader({h}, "Expect");
         }
         if (!hasExpect) {
-            headerList = curl_slist_append(headerList, "Expect:");  // no 100-continue round trip
+            headerList = curl_slist_append(headerList, "Expect:"); // no 100-continue round trip
         }
         if (!request.keepAlive) {
             curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
@@ -258,7 +258,7 @@ struct HttpTransfer {
             response.url = effective;
         }
         if (code == CURLE_OK && !headDelivered) {
-            DeliverHead();  // an empty body still shows the receiver its head
+            DeliverHead(); // an empty body still shows the receiver its head
         }
         response.status = (isFile && code == CURLE_OK) ? 200 : Status();
         if (responseTimedOut || code == CURLE_OPERATION_TIMEDOUT) {
@@ -291,13 +291,13 @@ struct HttpClientWorker {
     std::atomic<std::size_t> inFlight{0};
     std::atomic<std::uint64_t> nextId{1};
 
-    std::mutex mutex;  // guards the four command fields
+    std::mutex mutex; // guards the four command fields
     std::vector<std::unique_ptr<HttpTransfer>> adds;
     std::vector<std::uint64_t> cancels;
     std::optional<long> hostLimit;
     bool stopping = false;
 
-    std::vector<std::unique_ptr<HttpTransfer>> active;  // worker thread only
+    std::vector<std::unique_ptr<HttpTransfer>> active; // worker thread only
 
     void Wake() { curl_multi_wakeup(multi); }
 
@@ -324,10 +324,10 @@ struct HttpClientWorker {
         HttpClient::Completion done = std::move(t->onDone);
         HttpResponse response = std::move(t->response);
         const std::uint64_t epoch = t->epoch;
-        t.reset();  // the request's receivers and the curl handle go on this thread
+        t.reset(); // the request's receivers and the curl handle go on this thread
         queue.PostFor(epoch, [alive = alive, op, done = std::move(done), response = std::move(response)]() mutable {
             if (op->m_done) {
-                return;  // cancelled meanwhile
+                return; // cancelled meanwhile
             }
             op->m_response = std::move(response);
             op->m_done = true;
@@ -594,7 +594,7 @@ struct DownloadSink {
                 total = rest < 0 ? -1 : static_cast<std::int64_t>(request.resumeFrom) + rest;
             }
         } else {
-            return true;  // 304, 416, errors: the body is not file data
+            return true; // 304, 416, errors: the body is not file data
         }
         if (!file) {
             reason = "cannot write " + path.string();

@@ -38,7 +38,7 @@ public:
         m_space.wait(lock, [&] { return m_stopping || m_jobs.size() < m_maxQueued; });
         if (m_stopping) {
             lock.unlock();
-            fn();  // the connection still has to be answered and closed
+            fn(); // the connection still has to be answered and closed
             return;
         }
         m_jobs.push_back(std::move(fn));
@@ -102,7 +102,7 @@ HttpServer::HttpServer() : m_impl(std::make_unique<Impl>()) {
     // before a byte of its body is read, and the connection closes so the rest is never parsed.
     server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         const bool body = req.has_header("Transfer-Encoding") ||
-                          (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0");
+            (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0");
         const bool method = req.method == "GET" || req.method == "HEAD";
         if (!body && method) return httplib::Server::HandlerResponse::Unhandled;
         res.status = body ? 413 : 405;

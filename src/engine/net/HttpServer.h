@@ -13,7 +13,7 @@ namespace engine {
 struct HttpServerRequest {
     std::string method;
     std::string path;
-    std::vector<std::pair<std::string, std::string>> query;  // decoded, in order
+    std::vector<std::pair<std::string, std::string>> query; // decoded, in order
     HttpHeaders headers;
     std::string body;
 
@@ -43,7 +43,7 @@ public:
     using Handler = std::function<HttpServerResponse(const HttpServerRequest&)>;
 
     HttpServer();
-    ~HttpServer();  // stops the server
+    ~HttpServer(); // stops the server
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 

@@ -10,7 +10,7 @@ const std::string* FindHeader(const HttpHeaders& headers, std::string_view name)
             bool same = true;
             for (std::size_t i = 0; i < name.size() && same; ++i) {
                 same = std::tolower(static_cast<unsigned char>(h.name[i])) ==
-                       std::tolower(static_cast<unsigned char>(name[i]));
+                    std::tolower(static_cast<unsigned char>(name[i]));
             }
             if (same) {
                 return &h.value;

@@ -52,7 +52,7 @@ std::string LogView::Text(std::uint64_t after) const {
     std::string out;
     for (const auto& line : Since(after)) {
         out += std::to_string(line.sequence) + " [" + LogTypeName(line.message.type) + "] " +
-               OneLine(StripColorTags(line.message.condition)) + "\n";
+            OneLine(StripColorTags(line.message.condition)) + "\n";
         // Stack lines are indented, never read as entries.
         std::string_view stack = line.message.stackTrace;
         while (!stack.empty()) {
@@ -72,8 +72,7 @@ void LogView::AddRoutes(HttpServer& server, const std::string& token) {
             return HttpServerResponse{403, "text/plain; charset=utf-8", "forbidden", {}};
         }
         const std::string after = request.Query("after");
-        return HttpServerResponse{200, "text/plain; charset=utf-8",
-                                  Text(after.empty() ? 0 : std::strtoull(after.c_str(), nullptr, 10)), {}};
+        return HttpServerResponse{200, "text/plain; charset=utf-8", Text(after.empty() ? 0 : std::strtoull(after.c_str(), nullptr, 10)), {}};
     });
     server.Get("/", [](const HttpServerRequest&) {
         // The page reads its token from its own address and polls the log with it.

@@ -17,12 +17,12 @@ class HttpServer;
 class LogView {
 public:
     explicit LogView(std::size_t maxLines = 1000);
-    ~LogView();  // stops listening
+    ~LogView(); // stops listening
     LogView(const LogView&) = delete;
     LogView& operator=(const LogView&) = delete;
 
     struct Line {
-        std::uint64_t sequence = 0;  // 1, 2, ... in arrival order, never reused
+        std::uint64_t sequence = 0; // 1, 2, ... in arrival order, never reused
         LogMessage message;
     };
 

@@ -4,12 +4,15 @@
 
 namespace engine {
 
-enum class AddressFamily { IPv4, IPv6 };
+enum class AddressFamily {
+    IPv4,
+    IPv6
+};
 
 struct InterfaceAddress {
     std::string interfaceName;
     AddressFamily family = AddressFamily::IPv4;
-    std::string text;  // "192.168.1.7", "fe80::1"
+    std::string text; // "192.168.1.7", "fe80::1"
 };
 
 // The unicast addresses of every network interface, in the system's order (interface by interface).

@@ -277,7 +277,7 @@ void ParticleSystem::BuildQuads(const Vector3& origin, std::vector<Vertex>& vert
                                                         : sheet.frameOverTime.Evaluate(t) * float(frames);
             int frame = int(std::floor(f + p.startFrame)) % frames;
             if (frame < 0) frame += frames;
-            const int col = frame % tilesX, row = frame / tilesX;  // row 0 is the top of the sheet
+            const int col = frame % tilesX, row = frame / tilesX; // row 0 is the top of the sheet
             u0 = float(col) / float(tilesX);
             u1 = float(col + 1) / float(tilesX);
             v1 = 1.0f - float(row) / float(tilesY);

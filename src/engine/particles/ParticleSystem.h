@@ -19,7 +19,7 @@ struct Particle {
     float age = 0;
     float lifetime = 1;
     float startSize = 1;
-    float rotation = 0;  // degrees
+    float rotation = 0; // degrees
     float startFrame = 0;
     Color startColor = Color::white();
 };
@@ -72,14 +72,18 @@ protected:
     void LateUpdate() override;
 
 private:
-    enum class State { Stopped, Playing, Paused };
+    enum class State {
+        Stopped,
+        Playing,
+        Paused
+    };
 
     void Restart();
     void Step(double dt);
     void EmitBursts(double from, double to);
     void Emit(int count);
-    Vector3 ScaleVector() const;   // scale applied to shape offsets and speeds
-    Vector3 SizeScale() const;     // scale applied to particle sizes
+    Vector3 ScaleVector() const; // scale applied to shape offsets and speeds
+    Vector3 SizeScale() const; // scale applied to particle sizes
     void Finish();
 
     State m_state = State::Stopped;
@@ -87,7 +91,7 @@ private:
     double m_delayLeft = 0;
     double m_cycleTime = 0;
     double m_rateCarry = 0;
-    bool m_finished = true;  // the stop action already ran for this play
+    bool m_finished = true; // the stop action already ran for this play
     Random m_random;
     std::vector<Particle> m_particles;
 };

@@ -12,7 +12,10 @@ namespace engine {
 
 class Texture2D;
 
-enum class ParticleBlend { AlphaBlended = 0, Additive = 1 };
+enum class ParticleBlend {
+    AlphaBlended = 0,
+    Additive = 1
+};
 
 // Draws the ParticleSystem on the same object: one camera-facing quad per particle, in one item
 // with this renderer's sorting layer and order. With no material set it draws `texture` through

@@ -21,7 +21,7 @@ struct PhysicsMaterial2D {
 // concave outline is cut into convex pieces); queries and messages always name the collider.
 class Collider2D : public Component {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     bool isTrigger() const { return m_isTrigger; }
     void SetIsTrigger(bool trigger);
     Vector2 offset() const { return m_offset; }
@@ -42,7 +42,9 @@ protected:
     void OnDisable() override;
     // The collider's shapes in its own units (before scale and offset); several for cut outlines.
     virtual std::vector<ColliderDef2D> MakeShapes() const = 0;
-    void ShapeChanged() { if (!m_shapes.empty() || isActiveAndEnabled()) Rebuild(); }
+    void ShapeChanged() {
+        if (!m_shapes.empty() || isActiveAndEnabled()) Rebuild();
+    }
 
 private:
     void Remove();
@@ -60,9 +62,12 @@ private:
 
 class BoxCollider2D : public Collider2D {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     Vector2 size() const { return m_size; }
-    void SetSize(Vector2 s) { m_size = s; ShapeChanged(); }
+    void SetSize(Vector2 s) {
+        m_size = s;
+        ShapeChanged();
+    }
 
 protected:
     std::vector<ColliderDef2D> MakeShapes() const override;
@@ -73,9 +78,12 @@ private:
 
 class CircleCollider2D : public Collider2D {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     float radius() const { return m_radius; }
-    void SetRadius(float r) { m_radius = r; ShapeChanged(); }
+    void SetRadius(float r) {
+        m_radius = r;
+        ShapeChanged();
+    }
 
 protected:
     std::vector<ColliderDef2D> MakeShapes() const override;
@@ -87,9 +95,12 @@ private:
 // Any simple outline; concave ones are cut into convex pieces of at most eight corners.
 class PolygonCollider2D : public Collider2D {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     const std::vector<Vector2>& points() const { return m_points; }
-    void SetPoints(std::vector<Vector2> points) { m_points = std::move(points); ShapeChanged(); }
+    void SetPoints(std::vector<Vector2> points) {
+        m_points = std::move(points);
+        ShapeChanged();
+    }
 
 protected:
     std::vector<ColliderDef2D> MakeShapes() const override;
@@ -100,9 +111,12 @@ private:
 
 class EdgeCollider2D : public Collider2D {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     const std::vector<Vector2>& points() const { return m_points; }
-    void SetPoints(std::vector<Vector2> points) { m_points = std::move(points); ShapeChanged(); }
+    void SetPoints(std::vector<Vector2> points) {
+        m_points = std::move(points);
+        ShapeChanged();
+    }
 
 protected:
     std::vector<ColliderDef2D> MakeShapes() const override;

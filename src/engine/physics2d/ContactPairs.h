@@ -11,7 +11,12 @@ namespace engine {
 // shape pair touches, leaves when its last one parts, and stays at most once per step.
 class ContactPairs {
 public:
-    enum class Change { None, Enter, Stay, Exit };
+    enum class Change {
+        None,
+        Enter,
+        Stay,
+        Exit
+    };
     using Key = std::pair<std::uint64_t, std::uint64_t>;
 
     static Key MakeKey(std::uint64_t a, std::uint64_t b) { return a < b ? Key{a, b} : Key{b, a}; }
@@ -32,7 +37,8 @@ public:
     void BeginStep() { m_stayedThisStep.clear(); }
     // A shape-level change by phase: 0 enter, 1 stay, 2 exit (the order of both worlds' contact kinds).
     Change Apply(int phase, std::uint64_t a, std::uint64_t b) {
-        return phase == 0 ? OnEnter(a, b) : phase == 1 ? OnStay(a, b) : OnExit(a, b);
+        return phase == 0 ? OnEnter(a, b) : phase == 1 ? OnStay(a, b)
+                                                       : OnExit(a, b);
     }
 
     // Decides who hears a pair's change. A side that never heard the enter (its partner died before

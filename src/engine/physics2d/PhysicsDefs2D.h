@@ -17,7 +17,11 @@ struct Collider2DTag;
 using Body2DHandle = Handle<Body2DTag>;
 using Collider2DHandle = Handle<Collider2DTag>;
 
-enum class BodyType2D { Static, Kinematic, Dynamic };
+enum class BodyType2D {
+    Static,
+    Kinematic,
+    Dynamic
+};
 
 struct BodyDef2D {
     BodyType2D type = BodyType2D::Dynamic;
@@ -32,25 +36,37 @@ struct BodyDef2D {
     std::uint64_t userKey = 0; // the owner's packed handle; handed back in events and queries
 };
 
-enum class ColliderShape2D { Box, Circle, Polygon, Edge };
+enum class ColliderShape2D {
+    Box,
+    Circle,
+    Polygon,
+    Edge
+};
 
 struct ColliderDef2D {
     ColliderShape2D shape = ColliderShape2D::Box;
-    Vector2 offset;            // in the body's frame
-    Vector2 size{1.0f, 1.0f};  // box
-    float angle = 0.0f;        // box rotation in the body's frame, degrees
-    float radius = 0.5f;       // circle
+    Vector2 offset; // in the body's frame
+    Vector2 size{1.0f, 1.0f}; // box
+    float angle = 0.0f; // box rotation in the body's frame, degrees
+    float radius = 0.5f; // circle
     std::vector<Vector2> points; // polygon (convex, up to 8; larger outlines are split by the caller) or edge chain
     bool isTrigger = false;
     float friction = 0.4f;
     float bounciness = 0.0f;
     float density = 1.0f;
-    int layer = 0;   // 0..31, matched against query masks and the layer collision matrix
-    float z = 0.0f;  // the owning object's depth: orders all-hit queries and the depth range
+    int layer = 0; // 0..31, matched against query masks and the layer collision matrix
+    float z = 0.0f; // the owning object's depth: orders all-hit queries and the depth range
     std::uint64_t userKey = 0;
 };
 
-enum class ContactKind2D { CollisionEnter, CollisionStay, CollisionExit, TriggerEnter, TriggerStay, TriggerExit };
+enum class ContactKind2D {
+    CollisionEnter,
+    CollisionStay,
+    CollisionExit,
+    TriggerEnter,
+    TriggerStay,
+    TriggerExit
+};
 
 // One contact change, handed out after the step. A side destroyed since the event was queued
 // reads as a stale handle (only exit events are still delivered then, to the surviving side).
@@ -58,7 +74,7 @@ struct ContactEvent2D {
     ContactKind2D kind = ContactKind2D::CollisionEnter;
     Collider2DHandle colliderA, colliderB;
     std::uint64_t userKeyA = 0, userKeyB = 0;
-    Vector2 point;  // first manifold point (world), collisions only
+    Vector2 point; // first manifold point (world), collisions only
     Vector2 normal; // from A to B, collisions only
 };
 

@@ -13,8 +13,10 @@ namespace {
 
 const char* EventName(bool trigger, ContactPairs::Change change) {
     using C = ContactPairs::Change;
-    if (trigger) return change == C::Enter ? "OnTriggerEnter2D" : change == C::Stay ? "OnTriggerStay2D" : "OnTriggerExit2D";
-    return change == C::Enter ? "OnCollisionEnter2D" : change == C::Stay ? "OnCollisionStay2D" : "OnCollisionExit2D";
+    if (trigger) return change == C::Enter ? "OnTriggerEnter2D" : change == C::Stay ? "OnTriggerStay2D"
+                                                                                    : "OnTriggerExit2D";
+    return change == C::Enter ? "OnCollisionEnter2D" : change == C::Stay ? "OnCollisionStay2D"
+                                                                         : "OnCollisionExit2D";
 }
 
 // Each receiver is a guarded call: it is not freed while it runs, and its exception stays its own.

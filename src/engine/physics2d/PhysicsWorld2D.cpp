@@ -54,7 +54,7 @@ struct BodyRecord2D {
 
 struct ColliderRecord2D {
     b2Fixture* fixture = nullptr; // null while disabled
-    Body2DHandle body;            // the carrier's handle for body-less colliders
+    Body2DHandle body; // the carrier's handle for body-less colliders
     bool bodyLess = false;
     ColliderDef2D def;
     bool enabled = true;
@@ -377,7 +377,8 @@ Body2DHandle PhysicsWorld2D::CreateBody(const BodyDef2D& def) {
     auto& im = *m_impl;
     if (!im.CanChange("CreateBody")) return {};
     b2BodyDef bd;
-    bd.type = def.type == BodyType2D::Static ? b2_staticBody : def.type == BodyType2D::Kinematic ? b2_kinematicBody : b2_dynamicBody;
+    bd.type = def.type == BodyType2D::Static ? b2_staticBody : def.type == BodyType2D::Kinematic ? b2_kinematicBody
+                                                                                                 : b2_dynamicBody;
     bd.position = ToB2(def.position);
     bd.angle = def.angle * Mathf::Deg2Rad;
     bd.gravityScale = def.gravityScale;
@@ -407,7 +408,8 @@ bool PhysicsWorld2D::IsValid(Body2DHandle h) const { return m_impl->bodies.Conta
 
 void PhysicsWorld2D::SetBodyType(Body2DHandle h, BodyType2D type) {
     if (auto* r = m_impl->Body(h); r && m_impl->CanChange("SetBodyType"))
-        r->body->SetType(type == BodyType2D::Static ? b2_staticBody : type == BodyType2D::Kinematic ? b2_kinematicBody : b2_dynamicBody);
+        r->body->SetType(type == BodyType2D::Static ? b2_staticBody : type == BodyType2D::Kinematic ? b2_kinematicBody
+                                                                                                    : b2_dynamicBody);
 }
 BodyType2D PhysicsWorld2D::GetBodyType(Body2DHandle h) const {
     auto* r = m_impl->Body(h);
@@ -670,7 +672,7 @@ std::vector<Collider2DHandle> PhysicsWorld2D::OverlapBoxAll(Vector2 c, Vector2 s
 }
 
 std::vector<ShapeRaycastHit2D> PhysicsWorld2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
-                                                     const QueryFilter2D& f) const {
+                                                          const QueryFilter2D& f) const {
     auto& im = *m_impl;
     std::vector<ShapeRaycastHit2D> hits;
     Vector2 dir = direction.Normalized();

@@ -94,7 +94,7 @@ public:
                                                 const QueryFilter2D& filter = {}) const;
     // A ray of length 0 answers as a point query.
     std::vector<ShapeRaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance,
-                                         const QueryFilter2D& filter = {}) const;
+                                              const QueryFilter2D& filter = {}) const;
     bool Raycast(Vector2 origin, Vector2 direction, float distance, ShapeRaycastHit2D& hit,
                  const QueryFilter2D& filter = {}) const;
 

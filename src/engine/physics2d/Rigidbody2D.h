@@ -8,9 +8,19 @@ namespace engine {
 
 class FieldTable;
 
-enum class RigidbodyType2D { Dynamic, Kinematic, Static };
-enum class ForceMode2D { Force, Impulse };
-enum class CollisionDetectionMode2D { Discrete, Continuous };
+enum class RigidbodyType2D {
+    Dynamic,
+    Kinematic,
+    Static
+};
+enum class ForceMode2D {
+    Force,
+    Impulse
+};
+enum class CollisionDetectionMode2D {
+    Discrete,
+    Continuous
+};
 
 // Bit flags as the engine the game was written against numbers them.
 namespace RigidbodyConstraints2D {
@@ -27,7 +37,7 @@ inline constexpr int FreezeAll = 7;
 // without a body of their own. Main thread only.
 class Rigidbody2D : public Component {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     RigidbodyType2D bodyType() const { return m_type; }
     void SetBodyType(RigidbodyType2D type);
     bool isKinematic() const { return m_type == RigidbodyType2D::Kinematic; }

@@ -21,7 +21,7 @@ struct PhysicMaterial {
 // otherwise it is static and follows its transform. Enabled and active: in the world; otherwise not.
 class Collider : public Component {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     bool isTrigger() const { return m_isTrigger; }
     void SetIsTrigger(bool trigger);
     PhysicMaterial material() const { return m_material; }
@@ -62,11 +62,17 @@ private:
 
 class SphereCollider : public Collider {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     Vector3 center() const { return m_center; }
-    void SetCenter(Vector3 c) { m_center = c; ShapeChanged(); }
+    void SetCenter(Vector3 c) {
+        m_center = c;
+        ShapeChanged();
+    }
     float radius() const { return m_radius; }
-    void SetRadius(float r) { m_radius = r; ShapeChanged(); }
+    void SetRadius(float r) {
+        m_radius = r;
+        ShapeChanged();
+    }
 
 protected:
     void FillShape(ColliderDef3D& def) const override;
@@ -78,11 +84,17 @@ private:
 
 class BoxCollider : public Collider {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     Vector3 center() const { return m_center; }
-    void SetCenter(Vector3 c) { m_center = c; ShapeChanged(); }
+    void SetCenter(Vector3 c) {
+        m_center = c;
+        ShapeChanged();
+    }
     Vector3 size() const { return m_size; }
-    void SetSize(Vector3 s) { m_size = s; ShapeChanged(); }
+    void SetSize(Vector3 s) {
+        m_size = s;
+        ShapeChanged();
+    }
 
 protected:
     void FillShape(ColliderDef3D& def) const override;
@@ -94,15 +106,27 @@ private:
 
 class CapsuleCollider : public Collider {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     Vector3 center() const { return m_center; }
-    void SetCenter(Vector3 c) { m_center = c; ShapeChanged(); }
+    void SetCenter(Vector3 c) {
+        m_center = c;
+        ShapeChanged();
+    }
     float radius() const { return m_radius; }
-    void SetRadius(float r) { m_radius = r; ShapeChanged(); }
+    void SetRadius(float r) {
+        m_radius = r;
+        ShapeChanged();
+    }
     float height() const { return m_height; }
-    void SetHeight(float h) { m_height = h; ShapeChanged(); }
+    void SetHeight(float h) {
+        m_height = h;
+        ShapeChanged();
+    }
     int direction() const { return m_direction; }
-    void SetDirection(int d) { m_direction = d; ShapeChanged(); }
+    void SetDirection(int d) {
+        m_direction = d;
+        ShapeChanged();
+    }
 
 protected:
     void FillShape(ColliderDef3D& def) const override;
@@ -116,7 +140,7 @@ private:
 // Triangles for ray hits with texture coordinates (the painting pages cast onto meshes).
 class MeshCollider : public Collider {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     void SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles, std::vector<Vector2> uvs = {});
     const std::vector<Vector3>& vertices() const { return m_vertices; }
     const std::vector<int>& triangles() const { return m_triangles; }

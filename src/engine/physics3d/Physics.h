@@ -10,7 +10,11 @@ class Collider;
 class Rigidbody;
 class Transform;
 
-enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
+enum class QueryTriggerInteraction {
+    UseGlobal,
+    Ignore,
+    Collide
+};
 
 struct RaycastHit {
     Collider* collider = nullptr; // good for the frame

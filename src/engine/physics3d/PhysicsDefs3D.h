@@ -18,7 +18,12 @@ using Body3DHandle = Handle<Body3DTag>;
 using Collider3DHandle = Handle<Collider3DTag>;
 using Joint3DHandle = Handle<Joint3DTag>;
 
-enum class ForceMode3D { Force, Acceleration, Impulse, VelocityChange };
+enum class ForceMode3D {
+    Force,
+    Acceleration,
+    Impulse,
+    VelocityChange
+};
 
 struct BodyDef3D {
     Vector3 position;
@@ -37,16 +42,23 @@ struct BodyDef3D {
 };
 
 // ConvexMesh: the hull of a mesh's vertices; its ray hits carry no triangle or texture coordinate.
-enum class ColliderShape3D { Sphere, Box, Capsule, Plane, Mesh, ConvexMesh };
+enum class ColliderShape3D {
+    Sphere,
+    Box,
+    Capsule,
+    Plane,
+    Mesh,
+    ConvexMesh
+};
 
 struct ColliderDef3D {
     ColliderShape3D shape = ColliderShape3D::Sphere;
-    Vector3 center;            // offset in the owner's frame, in world units (already scaled)
-    float radius = 0.5f;       // sphere, capsule
-    Vector3 size{1, 1, 1};     // box
-    float height = 2.0f;       // capsule, end to end
-    int direction = 1;         // capsule axis: 0 x, 1 y, 2 z
-    Vector3 scale{1, 1, 1};    // the owner's lossy scale, applied to the shape's size (not to center)
+    Vector3 center; // offset in the owner's frame, in world units (already scaled)
+    float radius = 0.5f; // sphere, capsule
+    Vector3 size{1, 1, 1}; // box
+    float height = 2.0f; // capsule, end to end
+    int direction = 1; // capsule axis: 0 x, 1 y, 2 z
+    Vector3 scale{1, 1, 1}; // the owner's lossy scale, applied to the shape's size (not to center)
     // Mesh: triangles over vertices, with optional per-vertex texture coordinates for ray hits.
     std::vector<Vector3> vertices;
     std::vector<int> triangles;
@@ -58,7 +70,14 @@ struct ColliderDef3D {
     std::uint64_t userKey = 0;
 };
 
-enum class ContactKind3D { CollisionEnter, CollisionStay, CollisionExit, TriggerEnter, TriggerStay, TriggerExit };
+enum class ContactKind3D {
+    CollisionEnter,
+    CollisionStay,
+    CollisionExit,
+    TriggerEnter,
+    TriggerStay,
+    TriggerExit
+};
 
 struct ContactEvent3D {
     ContactKind3D kind = ContactKind3D::CollisionEnter;

@@ -24,8 +24,10 @@ std::vector<ComponentHandle<Component>> ReceiversOn(GameObject* object) {
 
 const char* EventName(bool trigger, ContactPairs::Change change) {
     using C = ContactPairs::Change;
-    if (trigger) return change == C::Enter ? "OnTriggerEnter" : change == C::Stay ? "OnTriggerStay" : "OnTriggerExit";
-    return change == C::Enter ? "OnCollisionEnter" : change == C::Stay ? "OnCollisionStay" : "OnCollisionExit";
+    if (trigger) return change == C::Enter ? "OnTriggerEnter" : change == C::Stay ? "OnTriggerStay"
+                                                                                  : "OnTriggerExit";
+    return change == C::Enter ? "OnCollisionEnter" : change == C::Stay ? "OnCollisionStay"
+                                                                       : "OnCollisionExit";
 }
 
 // Each receiver is a guarded call: it is not freed while it runs, and its exception stays its own.

@@ -9,14 +9,10 @@ namespace engine {
 template <>
 struct FieldCodec<PhysicMaterial> {
     static void Write(const PhysicMaterial& v, Json& out) {
-        detail::WriteFloatMembers(out, {{"dynamicFriction", v.dynamicFriction},
-                                        {"staticFriction", v.staticFriction},
-                                        {"bounciness", v.bounciness}});
+        detail::WriteFloatMembers(out, {{"dynamicFriction", v.dynamicFriction}, {"staticFriction", v.staticFriction}, {"bounciness", v.bounciness}});
     }
     static bool Read(const Json& in, PhysicMaterial& v) {
-        return detail::ReadFloatMembers(in, {{"dynamicFriction", &v.dynamicFriction},
-                                             {"staticFriction", &v.staticFriction},
-                                             {"bounciness", &v.bounciness}});
+        return detail::ReadFloatMembers(in, {{"dynamicFriction", &v.dynamicFriction}, {"staticFriction", &v.staticFriction}, {"bounciness", &v.bounciness}});
     }
 };
 

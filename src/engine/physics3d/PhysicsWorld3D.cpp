@@ -43,7 +43,7 @@ PairKey MakePair(Collider3DHandle a, Collider3DHandle b) {
 struct BodyRecord3D {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rb;
-    std::vector<Collider3DHandle> children;  // compound children, in child-index order
+    std::vector<Collider3DHandle> children; // compound children, in child-index order
     std::vector<Collider3DHandle> followers; // triggers and meshes: objects of their own that ride along
     std::vector<Joint3DHandle> joints;
     std::vector<Collider3DHandle> owned; // every collider on it, in creation order
@@ -110,7 +110,7 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
     // The object a Bullet collision object stands for: a body (compound) or one collider.
     static std::uint64_t OwnerKey(const btCollisionObject* o) {
         return (std::uint64_t(o->getUserIndex()) << 62) ^ (std::uint64_t(std::uint32_t(o->getUserIndex3())) << 32) ^
-               std::uint32_t(o->getUserIndex2());
+            std::uint32_t(o->getUserIndex2());
     }
     Body3DHandle BodyOf(const btCollisionObject* o) const {
         if (o->getUserIndex() == kKindBody) return Body3DHandle{std::uint32_t(o->getUserIndex2()), std::uint32_t(o->getUserIndex3())};
@@ -128,7 +128,7 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
 
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         bool collides = (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
-                        (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+            (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
         if (!collides) return false;
         auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
         auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
@@ -158,8 +158,10 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
                                                           std::max(1e-4f, std::fabs(d.size.y) * s.y * 0.5f),
                                                           std::max(1e-4f, std::fabs(d.size.z) * s.z * 0.5f)));
         case ColliderShape3D::Capsule: {
-            float radial = d.direction == 0 ? std::max(s.y, s.z) : d.direction == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
-            float along = d.direction == 0 ? s.x : d.direction == 1 ? s.y : s.z;
+            float radial = d.direction == 0 ? std::max(s.y, s.z) : d.direction == 1 ? std::max(s.x, s.z)
+                                                                                    : std::max(s.x, s.y);
+            float along = d.direction == 0 ? s.x : d.direction == 1 ? s.y
+                                                                    : s.z;
             float r = std::max(1e-4f, d.radius * radial);
             float cyl = std::max(0.0f, d.height * along - 2.0f * r);
             if (d.direction == 0) return std::make_unique<btCapsuleShapeX>(r, cyl);
@@ -996,7 +998,10 @@ std::uint64_t PhysicsWorld3D::StateHash() const {
         const btTransform& t = b.rb->getWorldTransform();
         for (int i = 0; i < 3; ++i) mix(t.getOrigin()[i]);
         btQuaternion q = t.getRotation();
-        mix(q.x()); mix(q.y()); mix(q.z()); mix(q.w());
+        mix(q.x());
+        mix(q.y());
+        mix(q.z());
+        mix(q.w());
         for (int i = 0; i < 3; ++i) mix(b.rb->getLinearVelocity()[i]);
     });
     return hash;

@@ -22,8 +22,17 @@ inline constexpr int FreezeRotation = 112;
 inline constexpr int FreezeAll = 126;
 } // namespace RigidbodyConstraints
 
-enum class CollisionDetectionMode { Discrete, Continuous, ContinuousDynamic, ContinuousSpeculative };
-enum class RigidbodyInterpolation { None, Interpolate, Extrapolate };
+enum class CollisionDetectionMode {
+    Discrete,
+    Continuous,
+    ContinuousDynamic,
+    ContinuousSpeculative
+};
+enum class RigidbodyInterpolation {
+    None,
+    Interpolate,
+    Extrapolate
+};
 using ForceMode = ForceMode3D;
 
 // A body in the 3D world, moved by physics and written back to its transform after each fixed step.
@@ -31,7 +40,7 @@ using ForceMode = ForceMode3D;
 // Settings are kept on the component, so they may be set before the body exists. Main thread only.
 class Rigidbody : public Component {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     float mass() const { return m_def.mass; }
     void SetMass(float mass);
     float drag() const { return m_def.drag; }

@@ -70,7 +70,7 @@ bool Application::IsOpenableUrl(std::string_view url) {
     if (StartsWithNoCase(url, "https://")) rest = 8;
     else if (StartsWithNoCase(url, "http://")) rest = 7;
     else return false;
-    if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;  // no host
+    if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false; // no host
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7F) return false;
     return true;

@@ -7,8 +7,15 @@ namespace engine {
 
 // The subset of platform numbers the game tests for, with the engine's numbers.
 enum class RuntimePlatform : int {
-    OSXEditor = 0, OSXPlayer = 1, WindowsPlayer = 2, WindowsEditor = 7, IPhonePlayer = 8, Android = 11,
-    LinuxPlayer = 13, LinuxEditor = 16, WebGLPlayer = 17,
+    OSXEditor = 0,
+    OSXPlayer = 1,
+    WindowsPlayer = 2,
+    WindowsEditor = 7,
+    IPhonePlayer = 8,
+    Android = 11,
+    LinuxPlayer = 13,
+    LinuxEditor = 16,
+    WebGLPlayer = 17,
 };
 
 // Build and run facts of the application. Main thread, except that OpenURL and the flags may be read

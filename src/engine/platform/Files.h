@@ -17,7 +17,7 @@ namespace engine::Files {
 
 using Path = std::filesystem::path;
 
-bool Exists(const Path& path);  // a file or a folder
+bool Exists(const Path& path); // a file or a folder
 bool IsFile(const Path& path);
 bool IsDirectory(const Path& path);
 
@@ -73,7 +73,11 @@ std::optional<DateTime> LastWriteTimeUtc(const Path& path);
 // Between a read and a write, Seek or Flush first (the C stream rule).
 class Stream {
 public:
-    enum class Mode { Read, ReadWrite, Truncate };  // ReadWrite creates the file when missing
+    enum class Mode {
+        Read,
+        ReadWrite,
+        Truncate
+    }; // ReadWrite creates the file when missing
     Stream() = default;
     ~Stream();
     Stream(Stream&& other) noexcept;
@@ -86,7 +90,7 @@ public:
     bool IsOpen() const { return m_file != nullptr; }
     void Close();
 
-    bool Seek(std::int64_t offset);  // from the start
+    bool Seek(std::int64_t offset); // from the start
     bool SeekToEnd();
     std::int64_t Position() const;
     std::int64_t Length() const;

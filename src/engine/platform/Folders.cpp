@@ -23,7 +23,7 @@ constexpr const char* kGameFolder = "petgame";
 
 struct State {
     std::mutex mutex;
-    fs::path persistent, cache, data, streaming, resources;  // empty = default
+    fs::path persistent, cache, data, streaming, resources; // empty = default
     std::atomic<std::uint64_t> version{0};
 };
 

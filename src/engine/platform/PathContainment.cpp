@@ -7,7 +7,7 @@ namespace fs = std::filesystem;
 std::optional<fs::path> ContainedPath(const fs::path& root, std::string_view name) {
     if (name.empty() || name.front() == '/') return std::nullopt;
     if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos) return std::nullopt;
-    if (name.size() >= 2 && name[1] == ':') return std::nullopt;  // "C:..." from a Windows-made archive
+    if (name.size() >= 2 && name[1] == ':') return std::nullopt; // "C:..." from a Windows-made archive
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = name.find('/', start);
@@ -21,10 +21,10 @@ std::optional<fs::path> ContainedPath(const fs::path& root, std::string_view nam
     // Compare by components, so "/data/a" does not count as inside "/data/ab" or the reverse.
     auto b = base.begin(), f = full.begin();
     for (; b != base.end(); ++b, ++f) {
-        if (b->empty() && std::next(b) == base.end()) break;  // the trailing "" of "root/"
+        if (b->empty() && std::next(b) == base.end()) break; // the trailing "" of "root/"
         if (f == full.end() || *b != *f) return std::nullopt;
     }
-    if (f == full.end()) return std::nullopt;  // the root itself is not a name inside it
+    if (f == full.end()) return std::nullopt; // the root itself is not a name inside it
     return full;
 }
 

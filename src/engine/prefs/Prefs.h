@@ -12,7 +12,11 @@ namespace engine {
 
 // One stored value; a key holds exactly one kind at a time (the last Set decides).
 struct PrefValue {
-    enum class Kind { Int, Float, String };
+    enum class Kind {
+        Int,
+        Float,
+        String
+    };
     Kind kind = Kind::Int;
     std::int64_t i = 0;
     double f = 0;

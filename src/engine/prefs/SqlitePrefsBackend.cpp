@@ -88,7 +88,12 @@ std::string UriPath(const fs::path& file) {
 }
 
 // Why an open failed decides what happens to the file: only a damaged store is ever set aside.
-enum class OpenFailure { None, Damaged, Locked, Unwritable };
+enum class OpenFailure {
+    None,
+    Damaged,
+    Locked,
+    Unwritable
+};
 
 OpenFailure Classify(int rc) {
     switch (rc & 0xff) {
@@ -97,7 +102,7 @@ OpenFailure Classify(int rc) {
     case SQLITE_CORRUPT: return OpenFailure::Damaged;
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return OpenFailure::Locked;
-    default: return OpenFailure::Unwritable;  // full disk, read-only folder, I/O error, no permission
+    default: return OpenFailure::Unwritable; // full disk, read-only folder, I/O error, no permission
     }
 }
 
@@ -263,7 +268,7 @@ private:
         if (!verdict || std::string_view(verdict) != "ok") {
             error = verdict ? verdict : "integrity check failed";
             std::replace(error.begin(), error.end(), '\n', ' ');
-            if (error.size() > 200) error.resize(200);  // the first findings are enough for the log
+            if (error.size() > 200) error.resize(200); // the first findings are enough for the log
             return OpenFailure::Damaged;
         }
         if (!Prepare("SELECT value FROM prefs WHERE key = ?1", m_get, error) ||
@@ -335,7 +340,7 @@ private:
     std::chrono::milliseconds m_busyTimeout;
     sqlite3* m_db = nullptr;
     Statement m_get, m_set, m_delete;
-    std::unique_ptr<PrefsBackend> m_memory;  // set when the file cannot take changes this run
+    std::unique_ptr<PrefsBackend> m_memory; // set when the file cannot take changes this run
 };
 
 } // namespace

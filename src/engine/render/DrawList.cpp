@@ -45,8 +45,14 @@ void DrawList::AddSprite(const Sprite& sprite, const Matrix4x4& world, Color col
     float ppu = sprite.PixelsPerUnit();
     float x0 = -sprite.Pivot().x * r.width / ppu, x1 = x0 + r.width / ppu;
     float y0 = -sprite.Pivot().y * r.height / ppu, y1 = y0 + r.height / ppu;
-    if (flipX) { x0 = -x0; x1 = -x1; }
-    if (flipY) { y0 = -y0; y1 = -y1; }
+    if (flipX) {
+        x0 = -x0;
+        x1 = -x1;
+    }
+    if (flipY) {
+        y0 = -y0;
+        y1 = -y1;
+    }
     Rect uv = sprite.UvRect();
     PushQuad(item, world, x0, y0, x1, y1, uv.x, uv.y, uv.xMax(), uv.yMax(), Color32::From(color));
 }
@@ -56,7 +62,7 @@ void DrawList::AddSlicedSprite(const Sprite& sprite, const Matrix4x4& world, con
     DrawSettings s = settings;
     if (!s.texture) s.texture = sprite.GetTexture().get();
     Item& item = Begin(world, s);
-    Vector4 b = sprite.Border();  // left, bottom, right, top in pixels
+    Vector4 b = sprite.Border(); // left, bottom, right, top in pixels
     Rect uv = sprite.UvRect();
     const Rect& r = sprite.GetRect();
     // Positions of the four columns and rows, shrunk together when the borders overlap.

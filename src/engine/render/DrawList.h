@@ -15,26 +15,36 @@ class Texture;
 // Filled images: how the visible part grows with the amount. Origins: Horizontal 0 left, 1 right;
 // Vertical 0 bottom, 1 top; Radial90 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right;
 // Radial180 0 bottom, 1 left, 2 top, 3 right; Radial360 0 bottom, 1 right, 2 top, 3 left.
-enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
+enum class FillMethod {
+    Horizontal = 0,
+    Vertical = 1,
+    Radial90 = 2,
+    Radial180 = 3,
+    Radial360 = 4
+};
 
 // How one item sorts and draws. Pointers are not owned: what they point to must stay alive until
 // the list has been rendered (renderer components hold the shared pointers).
 struct DrawSettings {
-    std::uint32_t layer = 0;          // culling layer 0..31 (a camera's mask picks layers)
-    int sortingLayer = 0;             // SortingLayer::IndexOf
+    std::uint32_t layer = 0; // culling layer 0..31 (a camera's mask picks layers)
+    int sortingLayer = 0; // SortingLayer::IndexOf
     int sortingOrder = 0;
-    const Material* material = nullptr;  // null: "Sprites/Default"
-    const Texture* texture = nullptr;    // the main texture; null: the material's, else white
-    bool clip = false;                   // rectangular mask (UI viewports, rect masks)
-    Rect clipRect;                       // target pixels, origin bottom-left
+    const Material* material = nullptr; // null: "Sprites/Default"
+    const Texture* texture = nullptr; // the main texture; null: the material's, else white
+    bool clip = false; // rectangular mask (UI viewports, rect masks)
+    Rect clipRect; // target pixels, origin bottom-left
     // Shaped masks through the stencil (UI Mask): an item inside n masks draws only where the
     // stencil holds n (a material whose "_StencilComp" is 8, "always", draws everywhere); a mask's
     // own shape is drawn once with Push (raising n - 1 to n where it covers) and, after everything
     // inside it, once more with Pop (lowering it back), both at the mask's own n.
-    enum class Stencil : std::uint8_t { Test = 0, Push = 1, Pop = 2 };
+    enum class Stencil : std::uint8_t {
+        Test = 0,
+        Push = 1,
+        Pop = 2
+    };
     Stencil stencil = Stencil::Test;
     std::uint8_t stencilRef = 0;
-    bool colorWrite = true;              // false: the item changes only the stencil
+    bool colorWrite = true; // false: the item changes only the stencil
 };
 
 // One frame's draw items: sprites, sliced sprites, quads, meshes and text runs in world space, each
@@ -44,10 +54,10 @@ class DrawList {
 public:
     struct Item {
         DrawSettings settings;
-        Vector3 sortPoint;          // world position the camera distance is measured at
+        Vector3 sortPoint; // world position the camera distance is measured at
         std::uint32_t firstVertex = 0, vertexCount = 0;
         std::uint32_t firstIndex = 0, indexCount = 0;
-        std::uint32_t sequence = 0;  // submission order, the last tie-breaker
+        std::uint32_t sequence = 0; // submission order, the last tie-breaker
     };
 
     void Clear();

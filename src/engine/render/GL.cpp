@@ -105,7 +105,10 @@ void GL::End() {
     switch (s.mode) {
     case TRIANGLES: count -= count % 3; break;
     case TRIANGLE_STRIP: prim = detail::Primitive::TriangleStrip; break;
-    case LINES: prim = detail::Primitive::Lines; count -= count % 2; break;
+    case LINES:
+        prim = detail::Primitive::Lines;
+        count -= count % 2;
+        break;
     case QUADS:
         count -= count % 4;
         for (std::uint32_t q = 0; q + 3 < count; q += 4)

@@ -9,9 +9,14 @@ class Material;
 // Each End draws at once with the material of the last SetPass. Main thread only.
 class GL {
 public:
-    enum Mode { TRIANGLES, TRIANGLE_STRIP, QUADS, LINES };
+    enum Mode {
+        TRIANGLES,
+        TRIANGLE_STRIP,
+        QUADS,
+        LINES
+    };
 
-    static void PushMatrix();   // saves projection and model-view
+    static void PushMatrix(); // saves projection and model-view
     static void PopMatrix();
     static void LoadIdentity(); // model-view only
     static void MultMatrix(const Matrix4x4& m);

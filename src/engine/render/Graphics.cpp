@@ -88,10 +88,14 @@ void Graphics::Blit(const Texture& source, const std::shared_ptr<RenderTexture>&
     const Material* m = material ? material : CopyMaterial().get();
     if (m) {
         Vertex v[4];
-        v[0].position = {0, 0, 0}; v[0].uv = {0, 0};
-        v[1].position = {1, 0, 0}; v[1].uv = {1, 0};
-        v[2].position = {0, 1, 0}; v[2].uv = {0, 1};
-        v[3].position = {1, 1, 0}; v[3].uv = {1, 1};
+        v[0].position = {0, 0, 0};
+        v[0].uv = {0, 0};
+        v[1].position = {1, 0, 0};
+        v[1].uv = {1, 0};
+        v[2].position = {0, 1, 0};
+        v[2].uv = {0, 1};
+        v[3].position = {1, 1, 0};
+        v[3].uv = {1, 1};
         detail::SetScissor(false);
         detail::DrawGeometry(v, 4, nullptr, 0, detail::Primitive::TriangleStrip, *m, &source,
                              Matrix4x4::Ortho(0, 1, 0, 1, -1, 1));
@@ -102,10 +106,26 @@ void Graphics::Blit(const Texture& source, const std::shared_ptr<RenderTexture>&
 void Graphics::CopyTexture(const Texture& source, int srcX, int srcY, int width, int height, const Texture& dest,
                            int dstX, int dstY) {
     if (!detail::Device()) return;
-    if (srcX < 0) { width += srcX; dstX -= srcX; srcX = 0; }
-    if (srcY < 0) { height += srcY; dstY -= srcY; srcY = 0; }
-    if (dstX < 0) { width += dstX; srcX -= dstX; dstX = 0; }
-    if (dstY < 0) { height += dstY; srcY -= dstY; dstY = 0; }
+    if (srcX < 0) {
+        width += srcX;
+        dstX -= srcX;
+        srcX = 0;
+    }
+    if (srcY < 0) {
+        height += srcY;
+        dstY -= srcY;
+        srcY = 0;
+    }
+    if (dstX < 0) {
+        width += dstX;
+        srcX -= dstX;
+        dstX = 0;
+    }
+    if (dstY < 0) {
+        height += dstY;
+        srcY -= dstY;
+        dstY = 0;
+    }
     width = std::min({width, source.Width() - srcX, dest.Width() - dstX});
     height = std::min({height, source.Height() - srcY, dest.Height() - dstY});
     if (width <= 0 || height <= 0) return;

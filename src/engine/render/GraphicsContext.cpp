@@ -87,7 +87,7 @@ struct GraphicsContext::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext glContext = nullptr;
     bool keepLastFrame = false;
-    std::vector<std::uint8_t> lastFrame;  // RGBA rows bottom-up
+    std::vector<std::uint8_t> lastFrame; // RGBA rows bottom-up
     int lastWidth = 0, lastHeight = 0;
     detail::RenderDevice device;
 
@@ -293,14 +293,20 @@ GraphicsContext::~GraphicsContext() {
     glDeleteVertexArrays(1, &m->device.vao);
     s_device = nullptr;
     m->Teardown();
-    ++s_generation;  // every GL name of this context is now stale
+    ++s_generation; // every GL name of this context is now stale
     if (s_current == this) s_current = nullptr;
 }
 
 GraphicsContext* GraphicsContext::Current() { return s_current; }
 bool GraphicsContext::IsHeadless() const { return m->headless; }
-int GraphicsContext::Width() const { m->UpdateSize(); return m->width; }
-int GraphicsContext::Height() const { m->UpdateSize(); return m->height; }
+int GraphicsContext::Width() const {
+    m->UpdateSize();
+    return m->width;
+}
+int GraphicsContext::Height() const {
+    m->UpdateSize();
+    return m->height;
+}
 
 void GraphicsContext::SetHeadlessSize(int width, int height) {
     if (!m->headless || (width == m->width && height == m->height)) return;
@@ -333,7 +339,7 @@ bool GraphicsContext::WriteLastFramePng(const std::filesystem::path& path) {
         w = m->lastWidth;
         h = m->lastHeight;
     }
-    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the screen has no transparency
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255; // the screen has no transparency
     return image::WritePngFile(path, rgba.data(), w, h, 4);
 }
 

@@ -7,9 +7,9 @@
 namespace engine {
 
 enum class GraphicsBackend {
-    Auto,     // a window when a display exists, else headless
-    Window,   // an SDL2 window; fails when there is no display
-    Headless  // EGL surfaceless (Mesa's software rasteriser); the screen is an offscreen buffer
+    Auto, // a window when a display exists, else headless
+    Window, // an SDL2 window; fails when there is no display
+    Headless // EGL surfaceless (Mesa's software rasteriser); the screen is an offscreen buffer
 };
 
 struct GraphicsContextOptions {

@@ -52,7 +52,7 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedImage& out, s
     }
     int w = 0, h = 0, subsamp = 0, colorspace = 0;
     bool ok = tjDecompressHeader3(tj, data, static_cast<unsigned long>(size), &w, &h, &subsamp, &colorspace) == 0 &&
-              w > 0 && h > 0 && w <= 16384 && h <= 16384;
+        w > 0 && h > 0 && w <= 16384 && h <= 16384;
     std::vector<std::uint8_t> pixels;
     if (ok) {
         pixels.resize(std::size_t(w) * h * 3);
@@ -94,7 +94,7 @@ std::vector<std::uint8_t> EncodePng(const std::uint8_t* pixels, int width, int h
     img.width = png_uint_32(width);
     img.height = png_uint_32(height);
     img.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    png_int_32 stride = -png_int_32(width * channels);  // memory bottom-up, file top-down
+    png_int_32 stride = -png_int_32(width * channels); // memory bottom-up, file top-down
     png_alloc_size_t size = 0;
     if (!png_image_write_get_memory_size(img, size, 0, pixels, stride, nullptr)) {
         LogError(std::string("image: PNG encoding failed: ") + img.message);

@@ -12,9 +12,9 @@ namespace engine::image {
 struct DecodedImage {
     int width = 0;
     int height = 0;
-    int channels = 0;                   // 3 (RGB) or 4 (RGBA)
+    int channels = 0; // 3 (RGB) or 4 (RGBA)
     bool fromJpeg = false;
-    std::vector<std::uint8_t> pixels;   // rows bottom-up, tightly packed
+    std::vector<std::uint8_t> pixels; // rows bottom-up, tightly packed
 };
 
 // Sniffs PNG or JPEG. False with a reason in `error` for anything else or a broken file. PNG gives

@@ -42,7 +42,10 @@ const Texture* ResolveTexture(const std::string& name, const Material& material,
 
 void ActiveTargetSize(int& width, int& height) {
     RenderDevice* d = Device();
-    if (!d) { width = height = 0; return; }
+    if (!d) {
+        width = height = 0;
+        return;
+    }
     if (d->activeTarget) {
         width = d->activeTarget->Width();
         height = d->activeTarget->Height();
@@ -81,7 +84,10 @@ void DrawGeometry(const Vertex* vertices, std::size_t vertexCount, const std::ui
     if (!prog) return;
 
     // Resolve (and upload) every texture first: uploads bind unit 0 themselves.
-    struct Bound { int location; unsigned id; };
+    struct Bound {
+        int location;
+        unsigned id;
+    };
     Bound bound[16];
     int units = 0;
     for (const auto& u : prog->uniforms) {
@@ -135,8 +141,14 @@ void DrawGeometry(const Vertex* vertices, std::size_t vertexCount, const std::ui
     }
     switch (material.EffectiveCull()) {
     case CullMode::Off: glDisable(GL_CULL_FACE); break;
-    case CullMode::Front: glEnable(GL_CULL_FACE); glCullFace(GL_FRONT); break;
-    case CullMode::Back: glEnable(GL_CULL_FACE); glCullFace(GL_BACK); break;
+    case CullMode::Front:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        break;
+    case CullMode::Back:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        break;
     }
     glDisable(GL_DEPTH_TEST);
 
@@ -144,7 +156,8 @@ void DrawGeometry(const Vertex* vertices, std::size_t vertexCount, const std::ui
     glBindBuffer(GL_ARRAY_BUFFER, d->vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
     GLenum mode = primitive == Primitive::Triangles ? GL_TRIANGLES
-                  : primitive == Primitive::TriangleStrip ? GL_TRIANGLE_STRIP : GL_LINES;
+        : primitive == Primitive::TriangleStrip     ? GL_TRIANGLE_STRIP
+                                                    : GL_LINES;
     if (indices && indexCount) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * sizeof(std::uint32_t)), indices, GL_STREAM_DRAW);
         glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_INT, nullptr);

@@ -16,14 +16,18 @@ class Texture;
 
 namespace engine::detail {
 
-enum class Primitive { Triangles, TriangleStrip, Lines };
+enum class Primitive {
+    Triangles,
+    TriangleStrip,
+    Lines
+};
 
 struct RenderDevice {
     std::uint32_t generation = 0;
     unsigned screenFbo = 0;
     int screenWidth = 0;
     int screenHeight = 0;
-    std::shared_ptr<RenderTexture> activeTarget;  // null: the screen
+    std::shared_ptr<RenderTexture> activeTarget; // null: the screen
     unsigned vao = 0, vbo = 0, ibo = 0;
     std::size_t vboCapacity = 0, iboCapacity = 0;
 };

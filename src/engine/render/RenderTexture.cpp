@@ -51,8 +51,14 @@ bool RenderTexture::Create() {
     glGenTextures(1, &m_gl);
     BindForSetup();
     GLenum internal = GL_RGBA8, type = GL_UNSIGNED_BYTE, fmt = GL_RGBA;
-    if (m_format == RenderTextureFormat::ARGBHalf) { internal = GL_RGBA16F; type = GL_HALF_FLOAT; }
-    if (m_format == RenderTextureFormat::R8) { internal = GL_R8; fmt = GL_RED; }
+    if (m_format == RenderTextureFormat::ARGBHalf) {
+        internal = GL_RGBA16F;
+        type = GL_HALF_FLOAT;
+    }
+    if (m_format == RenderTextureFormat::R8) {
+        internal = GL_R8;
+        fmt = GL_RED;
+    }
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), m_width, m_height, 0, fmt, type, nullptr);
     ApplySamplerState();
     glGenFramebuffers(1, &m_fbo);

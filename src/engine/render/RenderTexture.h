@@ -6,9 +6,18 @@
 namespace engine {
 
 // ARGB32 and Default are RGBA8 (the labels differ only by name); ARGBHalf is 16-bit float; R8 one channel.
-enum class RenderTextureFormat { ARGB32, Default, ARGBHalf, R8 };
+enum class RenderTextureFormat {
+    ARGB32,
+    Default,
+    ARGBHalf,
+    R8
+};
 // Stored as RGBA8 either way: the renderer does no gamma conversion, so sRGB is a label.
-enum class RenderTextureReadWrite { Default, Linear, sRGB };
+enum class RenderTextureReadWrite {
+    Default,
+    Linear,
+    sRGB
+};
 
 // A texture the GPU draws into: colour plus an optional depth buffer (0, 16, 24 or 32 bits; 24 and 32
 // carry stencil). Created on the device by Create() or at first use. No mipmaps, clamped, bilinear.

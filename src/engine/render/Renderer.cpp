@@ -21,7 +21,7 @@ const Material& DefaultMaterial() {
 
 bool SameClip(const DrawSettings& a, const DrawSettings& b) {
     return a.clip == b.clip && (!a.clip || a.clipRect == b.clipRect) && a.stencil == b.stencil &&
-           a.stencilRef == b.stencilRef && a.colorWrite == b.colorWrite;
+        a.stencilRef == b.stencilRef && a.colorWrite == b.colorWrite;
 }
 
 // Skeleton materials pass the stencil "always" (8), so skeletons inside a mask draw unclipped.

@@ -10,11 +10,24 @@ namespace engine {
 
 // Blend factor codes as materials store them in "_BlendSrc"/"_BlendDst" and "_SrcBlend"/"_DstBlend".
 enum class BlendFactor {
-    Zero = 0, One = 1, DstColor = 2, SrcColor = 3, OneMinusDstColor = 4, SrcAlpha = 5,
-    OneMinusSrcColor = 6, DstAlpha = 7, OneMinusDstAlpha = 8, SrcAlphaSaturate = 9, OneMinusSrcAlpha = 10
+    Zero = 0,
+    One = 1,
+    DstColor = 2,
+    SrcColor = 3,
+    OneMinusDstColor = 4,
+    SrcAlpha = 5,
+    OneMinusSrcColor = 6,
+    DstAlpha = 7,
+    OneMinusDstAlpha = 8,
+    SrcAlphaSaturate = 9,
+    OneMinusSrcAlpha = 10
 };
 // Cull codes as "_CullMode" stores them.
-enum class CullMode { Off = 0, Front = 1, Back = 2 };
+enum class CullMode {
+    Off = 0,
+    Front = 1,
+    Back = 2
+};
 
 struct BlendState {
     bool enabled = true;
@@ -24,13 +37,18 @@ struct BlendState {
     static BlendState Opaque() { return {false, BlendFactor::One, BlendFactor::Zero, BlendFactor::One, BlendFactor::Zero}; }
 };
 
-enum class ShaderPropertyType { Float, Color, Vector, Texture };
+enum class ShaderPropertyType {
+    Float,
+    Color,
+    Vector,
+    Texture
+};
 
 struct ShaderProperty {
     std::string name;
     ShaderPropertyType type = ShaderPropertyType::Float;
-    Vector4 value{0, 0, 0, 0};       // Float: x; Color: r, g, b, a
-    std::string defaultTexture = "white";  // "white" or "black"
+    Vector4 value{0, 0, 0, 0}; // Float: x; Color: r, g, b, a
+    std::string defaultTexture = "white"; // "white" or "black"
 };
 
 // What one shader is: GLSL 330 stages and the properties materials set. The vertex stage gets
@@ -40,12 +58,12 @@ struct ShaderProperty {
 // Keywords listed here become "#define KEYWORD" lines when a material turns them on.
 struct ShaderDesc {
     std::string name;
-    std::vector<std::string> aliases;  // other names Find answers to (such as a relative asset path)
-    std::string vertexSource;          // body after "#version 330 core"; empty: the common stage
-    std::string fragmentSource;        // body after "#version 330 core" and the keyword defines
+    std::vector<std::string> aliases; // other names Find answers to (such as a relative asset path)
+    std::string vertexSource; // body after "#version 330 core"; empty: the common stage
+    std::string fragmentSource; // body after "#version 330 core" and the keyword defines
     std::vector<ShaderProperty> properties;
     std::vector<std::string> keywords;
-    BlendState blend;                  // unless the material's blend floats say otherwise
+    BlendState blend; // unless the material's blend floats say otherwise
     // For pens that paint into render textures: when the blend floats ask for SrcAlpha on colour,
     // alpha takes One instead, so a soft stamp over an opaque picture leaves it opaque (the
     // target's alpha composes the way its colour does).

@@ -9,7 +9,10 @@ namespace engine {
 
 class Texture;
 
-enum class SpriteMeshType { FullRect = 0, Tight = 1 };
+enum class SpriteMeshType {
+    FullRect = 0,
+    Tight = 1
+};
 
 // A rectangle of a texture with a pivot, a size in world units (pixels / pixelsPerUnit) and a
 // 9-slice border. Shares its texture; shared itself with std::shared_ptr. Main thread.

@@ -26,7 +26,8 @@ void Texture::ApplySamplerState() const {
     GLint mag = m_filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     GLint min = mag;
     if (m_mipmaps) min = m_filter == FilterMode::Point ? GL_NEAREST_MIPMAP_NEAREST
-                       : m_filter == FilterMode::Bilinear ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+        : m_filter == FilterMode::Bilinear             ? GL_LINEAR_MIPMAP_NEAREST
+                                                       : GL_LINEAR_MIPMAP_LINEAR;
     GLint wrap = m_wrap == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);

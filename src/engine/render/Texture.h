@@ -4,8 +4,15 @@
 
 namespace engine {
 
-enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
-enum class TextureWrapMode { Repeat = 0, Clamp = 1 };
+enum class FilterMode {
+    Point = 0,
+    Bilinear = 1,
+    Trilinear = 2
+};
+enum class TextureWrapMode {
+    Repeat = 0,
+    Clamp = 1
+};
 
 // What every texture shares: a size, sampling state, a name, and a GL texture made on demand in the
 // live context. Shared textures are held by std::shared_ptr (the reference count is the asset's).
@@ -18,9 +25,15 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     FilterMode GetFilterMode() const { return m_filter; }
-    void SetFilterMode(FilterMode mode) { m_filter = mode; m_samplerDirty = true; }
+    void SetFilterMode(FilterMode mode) {
+        m_filter = mode;
+        m_samplerDirty = true;
+    }
     TextureWrapMode GetWrapMode() const { return m_wrap; }
-    void SetWrapMode(TextureWrapMode mode) { m_wrap = mode; m_samplerDirty = true; }
+    void SetWrapMode(TextureWrapMode mode) {
+        m_wrap = mode;
+        m_samplerDirty = true;
+    }
     const std::string& Name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
     bool HasMipmaps() const { return m_mipmaps; }

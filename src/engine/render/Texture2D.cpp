@@ -23,8 +23,14 @@ namespace detail {
 void GlFormatOf(TextureFormat format, unsigned& internalFormat, unsigned& pixelFormat) {
     internalFormat = GL_RGBA8;
     pixelFormat = GL_RGBA;
-    if (format == TextureFormat::RGB24) { internalFormat = GL_RGB8; pixelFormat = GL_RGB; }
-    if (format == TextureFormat::Alpha8) { internalFormat = GL_R8; pixelFormat = GL_RED; }
+    if (format == TextureFormat::RGB24) {
+        internalFormat = GL_RGB8;
+        pixelFormat = GL_RGB;
+    }
+    if (format == TextureFormat::Alpha8) {
+        internalFormat = GL_R8;
+        pixelFormat = GL_RED;
+    }
 }
 } // namespace detail
 
@@ -72,9 +78,18 @@ Color32 Texture2D::Read(std::size_t o) const {
 void Texture2D::Write(std::size_t o, Color32 c) {
     std::uint8_t* p = m_pixels.data() + o;
     switch (m_format) {
-    case TextureFormat::RGB24: p[0] = c.r; p[1] = c.g; p[2] = c.b; break;
+    case TextureFormat::RGB24:
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        break;
     case TextureFormat::Alpha8: p[0] = c.a; break;
-    default: p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a; break;
+    default:
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        p[3] = c.a;
+        break;
     }
 }
 
@@ -221,7 +236,7 @@ bool Texture2D::LoadImage(const std::uint8_t* data, std::size_t size, bool markN
         return false;
     }
     TextureFormat format = img.fromJpeg ? TextureFormat::RGB24
-                           : (BytesPerPixel(m_format) == 4 ? m_format : TextureFormat::RGBA32);
+                                        : (BytesPerPixel(m_format) == 4 ? m_format : TextureFormat::RGBA32);
     m_width = img.width;
     m_height = img.height;
     m_format = format;
@@ -256,10 +271,26 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool recalc
     detail::BindActiveTarget(&tw, &th);
     // Clamp the copy on every side: to the target, then to this texture.
     int sx = int(source.x), sy = int(source.y), w = int(source.width), h = int(source.height);
-    if (sx < 0) { w += sx; destX -= sx; sx = 0; }
-    if (sy < 0) { h += sy; destY -= sy; sy = 0; }
-    if (destX < 0) { w += destX; sx -= destX; destX = 0; }
-    if (destY < 0) { h += destY; sy -= destY; destY = 0; }
+    if (sx < 0) {
+        w += sx;
+        destX -= sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        h += sy;
+        destY -= sy;
+        sy = 0;
+    }
+    if (destX < 0) {
+        w += destX;
+        sx -= destX;
+        destX = 0;
+    }
+    if (destY < 0) {
+        h += destY;
+        sy -= destY;
+        destY = 0;
+    }
     w = std::min({w, tw - sx, m_width - destX});
     h = std::min({h, th - sy, m_height - destY});
     if (w <= 0 || h <= 0) return;
@@ -286,7 +317,7 @@ void Texture2D::Upload() const {
         m_glGeneration = detail::CurrentGeneration();
     }
     BindForSetup();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // rows are tightly packed (RGB24 and Alpha8 rows are not 4-aligned)
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1); // rows are tightly packed (RGB24 and Alpha8 rows are not 4-aligned)
     if ((m_readable && m_uploadPending) || fresh) {
         unsigned internal = 0, format = 0;
         detail::GlFormatOf(m_format, internal, format);

@@ -10,7 +10,13 @@ namespace engine {
 
 // Every 32-bit label is stored as RGBA8 (red in the first byte, alpha in the fourth): the labels
 // differ only in name. RGB24 keeps three bytes a pixel; Alpha8 one.
-enum class TextureFormat { RGBA32, ARGB32, BGRA32, RGB24, Alpha8 };
+enum class TextureFormat {
+    RGBA32,
+    ARGB32,
+    BGRA32,
+    RGB24,
+    Alpha8
+};
 
 int BytesPerPixel(TextureFormat format);
 

@@ -54,7 +54,8 @@ public:
     std::int32_t GetInstanceID() const { return m_instanceId; }
     std::string HashCodeText() const { return std::to_string(m_instanceId); }
 
-    template <class T> T* GetComponent() const;
+    template <class T>
+    T* GetComponent() const;
 
     // Tasks. The first step runs inside the call; the task belongs to this component and ends
     // when it is destroyed or its object deactivated. On an inactive object nothing starts: a log
@@ -126,14 +127,14 @@ namespace detail {
 // hold components that do something there. A friend of Component, so it may name the protected
 // hooks; a hook it cannot name is private or protected in T itself, hence overridden.
 struct HookDetector {
-#define PETGAME_DETECT_HOOK(Hook)                                                                      \
-    template <class T>                                                                                 \
-    static constexpr bool Hook() {                                                                     \
-        if constexpr (requires { &T::Hook; }) {                                                        \
-            return !std::is_same_v<decltype(&T::Hook), void (Component::*)()>;                         \
-        } else {                                                                                       \
-            return true;                                                                               \
-        }                                                                                              \
+#define PETGAME_DETECT_HOOK(Hook) \
+    template <class T> \
+    static constexpr bool Hook() { \
+        if constexpr (requires { &T::Hook; }) { \
+            return !std::is_same_v<decltype(&T::Hook), void (Component::*)()>; \
+        } else { \
+            return true; \
+        } \
     }
     PETGAME_DETECT_HOOK(Start)
     PETGAME_DETECT_HOOK(Update)

@@ -954,7 +954,7 @@ void Engine::ApplySceneRequests() {
             r.operation->SetProgress(0.9f);
             // Held back; it and everything after it wait, in order, ahead of newer requests.
             std::vector<Books::SceneRequest> rest(std::make_move_iterator(requests.begin() + std::ptrdiff_t(i)),
-                                           std::make_move_iterator(requests.end()));
+                                                  std::make_move_iterator(requests.end()));
             for (auto& later : m_books->sceneRequests) rest.push_back(std::move(later));
             m_books->sceneRequests = std::move(rest);
             return;

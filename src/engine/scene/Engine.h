@@ -30,25 +30,28 @@ class Transform;
 // registered for it, in registration order. Fixed steps (physics step, contacts, fixed update)
 // repeat 0..n times a frame.
 enum class FrameStage : int {
-    HostMessages,    // worker results (MainThreadQueue::Main() is drained first), then host/OS message hooks
-    Input,           // input and pointer dispatch
-    Start,           // Start of components that have not started yet
-    PhysicsStep,     // each fixed step: the physics worlds advance
+    HostMessages, // worker results (MainThreadQueue::Main() is drained first), then host/OS message hooks
+    Input, // input and pointer dispatch
+    Start, // Start of components that have not started yet
+    PhysicsStep, // each fixed step: the physics worlds advance
     PhysicsContacts, // each fixed step: contacts queued during the step are handed out
-    FixedUpdate,     // each fixed step: FixedUpdate, then tasks waiting for the fixed update
-    Update,          // Update
-    Tasks,           // tasks whose wait is over
-    Tweens,          // tweens, then timers: Invoke, InvokeRepeating, delayed destroys
-    LateUpdate,      // LateUpdate
-    EndOfFrame,      // tasks waiting for the end of the frame
-    DestroyFlush,    // objects destroyed this frame go (hooks children first)
-    SceneChange,     // scene loads and unloads asked for this frame
-    Render,          // drawing
+    FixedUpdate, // each fixed step: FixedUpdate, then tasks waiting for the fixed update
+    Update, // Update
+    Tasks, // tasks whose wait is over
+    Tweens, // tweens, then timers: Invoke, InvokeRepeating, delayed destroys
+    LateUpdate, // LateUpdate
+    EndOfFrame, // tasks waiting for the end of the frame
+    DestroyFlush, // objects destroyed this frame go (hooks children first)
+    SceneChange, // scene loads and unloads asked for this frame
+    Render, // drawing
     Count
 };
 const char* FrameStageName(FrameStage stage);
 
-enum class LoadSceneMode { Single, Additive };
+enum class LoadSceneMode {
+    Single,
+    Additive
+};
 
 // Builds a scene's objects in code (or from a data document, through a resolver).
 using SceneBuilder = std::function<void(Scene&)>;
@@ -186,7 +189,12 @@ public:
     GameObject* ResolveObject(ObjectId id) const;
     Component* ResolveComponent(ComponentId id) const;
     Scene* ResolveScene(SceneId id) const;
-    enum : std::uint8_t { kHookStart = 1, kHookUpdate = 2, kHookLateUpdate = 4, kHookFixedUpdate = 8 };
+    enum : std::uint8_t {
+        kHookStart = 1,
+        kHookUpdate = 2,
+        kHookLateUpdate = 4,
+        kHookFixedUpdate = 8
+    };
 
 private:
     // The scene objects and their components are the engine's own; the few operations they start

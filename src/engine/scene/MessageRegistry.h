@@ -14,7 +14,10 @@ namespace engine {
 class Component;
 
 // Whether a message nobody handles is an error worth a log line.
-enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
+enum class SendMessageOptions {
+    RequireReceiver,
+    DontRequireReceiver
+};
 
 // The optional argument of a message or a task started by name: empty, or any copyable value
 // (an object handle, a string, a list). Handlers that take a typed argument get a log line and no
@@ -57,8 +60,7 @@ public:
                                     [method](Component& c, const MessageArg& a) { (static_cast<T&>(c).*method)(a); });
     }
     template <class A>
-        requires(!std::is_same_v<std::decay_t<A>, MessageArg>)
-    void On(std::string name, void (T::*method)(A)) {
+    requires(!std::is_same_v<std::decay_t<A>, MessageArg>) void On(std::string name, void (T::*method)(A)) {
         std::string copy = name;
         MessageRegistry::AddHandler(std::move(name), typeid(T), &Is, [method, copy](Component& c, const MessageArg& a) {
             using V = std::decay_t<A>;

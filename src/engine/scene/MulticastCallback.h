@@ -35,10 +35,13 @@ public:
     Id Add(T* component, void (T::*method)(Args...)) {
         ComponentId owner;
         if constexpr (std::is_base_of_v<Component, T>) owner = component->Id();
-        return Push(MakeKey(component, method), [component, method](Args... a) { (component->*method)(a...); }, owner);
+        return Push(
+            MakeKey(component, method), [component, method](Args... a) { (component->*method)(a...); }, owner);
     }
 
-    bool Remove(Id id) { return m_list.RemoveLastIf([id](const Entry& e) { return e.id == id; }); }
+    bool Remove(Id id) {
+        return m_list.RemoveLastIf([id](const Entry& e) { return e.id == id; });
+    }
     // Removes the most recently added listener with this key or this component method.
     bool Remove(const void* key) {
         Key k{key, {}};
@@ -71,7 +74,7 @@ public:
             snapshot.emplace_back(e.fn, e.owner);
         });
         if (dead) m_list.RemoveIf([](const Entry& e) { return !e.owner.IsNone() && !ResolveComponent(e.owner); });
-        for (auto& entry : snapshot) {  // not a structured binding: the call below captures it (Clang 14)
+        for (auto& entry : snapshot) { // not a structured binding: the call below captures it (Clang 14)
             const std::shared_ptr<Fn>& fn = entry.first;
             const ComponentId& owner = entry.second;
             Component* receiver = owner.IsNone() ? nullptr : ResolveComponent(owner);

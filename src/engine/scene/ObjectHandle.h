@@ -50,8 +50,8 @@ public:
     ComponentHandle() = default;
     ComponentHandle(const T* component);
     template <class U>
-        requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-    ComponentHandle(const ComponentHandle<U>& other) : m_id(other.Id()) {}
+    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
+        ComponentHandle(const ComponentHandle<U>& other) : m_id(other.Id()) {}
 
     // The component, or nullptr when it is gone. The pointer is good until the next destroy flush.
     T* Get() const;

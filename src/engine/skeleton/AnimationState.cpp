@@ -14,10 +14,10 @@ struct TrackEntryData {
     std::shared_ptr<const Animation> animation;
     int trackIndex = 0;
     bool loop = false;
-    bool started = false;  // became current and its wait is over
+    bool started = false; // became current and its wait is over
     float delay = 0;
     float trackTime = 0;
-    float eventLast = -1;  // track time up to which events were queued; -1: none yet
+    float eventLast = -1; // track time up to which events were queued; -1: none yet
     float timeScale = 1;
     float mixDuration = 0;
     float mixTime = 0;

@@ -15,18 +15,18 @@ namespace engine {
 class Skeleton;
 
 enum class AnimationEventType {
-    Start,    // an entry became the current one of its track
-    End,      // an entry was dropped (replaced, cleared or faded out); its handle is stale by now
+    Start, // an entry became the current one of its track
+    End, // an entry was dropped (replaced, cleared or faded out); its handle is stale by now
     Complete, // an entry reached the end of its animation: once per loop for looping entries
-    Event,    // a custom event keyed in the animation
+    Event, // a custom event keyed in the animation
 };
 
 struct AnimationEvent {
     AnimationEventType type = AnimationEventType::Start;
     int trackIndex = -1;
-    TrackEntry entry;          // may already be stale when handed out (see End)
+    TrackEntry entry; // may already be stale when handed out (see End)
     std::string animationName; // kept so stale entries still say what they played
-    EventKey event;            // Event only: name, time and values
+    EventKey event; // Event only: name, time and values
 };
 
 // Plays animations on numbered tracks and poses skeletons with them. Higher tracks play over lower

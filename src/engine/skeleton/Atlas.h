@@ -22,8 +22,14 @@
 // - Trim offsets count from the bottom-left corner of the untrimmed picture.
 namespace engine {
 
-enum class AtlasFilter { Nearest, Linear };
-enum class AtlasWrap { Clamp, Repeat };
+enum class AtlasFilter {
+    Nearest,
+    Linear
+};
+enum class AtlasWrap {
+    Clamp,
+    Repeat
+};
 
 // One texture of an atlas. The renderer hangs its material (or texture) on `rendererObject`; the
 // runtime only carries it, so a page can be made from any material the renderer owns.

@@ -8,7 +8,11 @@ namespace engine {
 class Skeleton;
 class Slot;
 
-enum class AttachmentType { Region, Mesh, BoundingBox };
+enum class AttachmentType {
+    Region,
+    Mesh,
+    BoundingBox
+};
 
 // What a slot shows: a picture, a textured mesh or a bounding polygon. Attachments live in skins and
 // are shared by every skeleton whose skin holds them, so editing one shows on all of them; copy first

@@ -15,7 +15,7 @@ class FieldTable;
 // placement). Main thread.
 class BoneFollower : public Component {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     ComponentHandle<SkeletonAnimation> skeletonAnimation;
     std::string boneName;
     bool followBoneRotation = true;

@@ -28,7 +28,7 @@ inline int Int(const Json& o, const char* key, int fallback) {
     if (it == o.end() || it->is_null()) return fallback;
     // A number past int's range (a width of 5e55) is a bad document, not an undefined cast.
     if (auto value = JsonInteger<int>(*it)) return *value;
-    if (!it->is_number()) return it->get<int>();  // the type error the readers report
+    if (!it->is_number()) return it->get<int>(); // the type error the readers report
     throw std::runtime_error(std::string("\"") + key + "\" is out of range");
 }
 inline bool Bool(const Json& o, const char* key, bool fallback) {
@@ -59,8 +59,9 @@ inline Color ParseColor(const std::string& text, Color fallback) {
         for (int k = 0; k < 2; ++k) {
             char ch = text[i * 2 + k];
             int d = (ch >= '0' && ch <= '9') ? ch - '0'
-                  : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
-                  : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10 : -1;
+                : (ch >= 'a' && ch <= 'f')   ? ch - 'a' + 10
+                : (ch >= 'A' && ch <= 'F')   ? ch - 'A' + 10
+                                             : -1;
             if (d < 0) return fallback;
             value = value * 16 + unsigned(d);
         }

@@ -77,7 +77,7 @@ public:
     Rect GetBounds() const;
 
     Color color = Color::white();
-    float x = 0, y = 0;           // root position
+    float x = 0, y = 0; // root position
     float scaleX = 1, scaleY = 1; // negative flips
 
 private:

@@ -22,12 +22,12 @@ class FieldTable;
 // animation callbacks.
 class SkeletonAnimation : public Component {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     std::shared_ptr<SkeletonDataAsset> skeletonDataAsset;
     std::string initialSkinName; // empty or "default": only the default skin
-    bool loop = false;           // for animations started through SetAnimationName
+    bool loop = false; // for animations started through SetAnimationName
     float timeScale = 1;
-    float zSpacing = 0;          // depth step between drawn slots
+    float zSpacing = 0; // depth step between drawn slots
     bool premultipliedAlpha = true;
     // The mesh renderer's switch and sort keys, read by whoever draws the mesh.
     bool meshVisible = true;

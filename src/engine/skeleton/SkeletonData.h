@@ -47,11 +47,11 @@ public:
     float scale = 1; // world units per authored pixel (0.01: 100 pixels per unit)
     std::vector<BoneData> bones;
     std::vector<SlotData> slots;
-    std::vector<std::shared_ptr<Skin>> skins;      // the default skin is among them
-    std::shared_ptr<Skin> defaultSkin;             // may be none
+    std::vector<std::shared_ptr<Skin>> skins; // the default skin is among them
+    std::shared_ptr<Skin> defaultSkin; // may be none
     std::vector<EventData> events;
     std::vector<std::shared_ptr<const Animation>> animations;
-    std::vector<std::shared_ptr<Atlas>> atlases;   // the atlases the attachments draw from, in order
+    std::vector<std::shared_ptr<Atlas>> atlases; // the atlases the attachments draw from, in order
 
     // Lookups by name; none / -1 when absent. Safe anywhere.
     const BoneData* FindBone(std::string_view boneName) const;

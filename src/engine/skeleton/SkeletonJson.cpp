@@ -279,7 +279,10 @@ private:
                     Warn("animation " + name + " keys an unknown bone; skipped");
                     continue;
                 }
-                struct Kind { const char* key; TimelineKind kind; };
+                struct Kind {
+                    const char* key;
+                    TimelineKind kind;
+                };
                 for (Kind kind : {Kind{"rotate", TimelineKind::Rotate}, Kind{"translate", TimelineKind::Translate},
                                   Kind{"scale", TimelineKind::Scale}, Kind{"shear", TimelineKind::Shear}}) {
                     const Json& keys = Array(b, kind.key);

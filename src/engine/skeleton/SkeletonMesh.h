@@ -31,7 +31,7 @@ struct SkeletonMesh {
 };
 
 struct SkeletonMeshOptions {
-    float zSpacing = 0;              // z of the n-th drawn slot is n x zSpacing
+    float zSpacing = 0; // z of the n-th drawn slot is n x zSpacing
     bool premultipliedAlpha = false; // multiply colours by their alpha (for PMA page materials)
 };
 

@@ -62,7 +62,8 @@ SkeletonUtility::BoundingBoxObject SkeletonUtility::AddBoundingBoxObject(std::st
     if (!slot) return result;
     // The worn skin when it carries that name (it may be this character's private copy).
     std::shared_ptr<Skin> skin = skeleton.GetSkin() && skeleton.GetSkin()->Name() == skinName
-                                     ? skeleton.GetSkin() : skeleton.Data().FindSkin(skinName);
+        ? skeleton.GetSkin()
+        : skeleton.Data().FindSkin(skinName);
     auto attachment = skin ? skin->GetAttachment(slot->Index(), attachmentName) : nullptr;
     if (!attachment || attachment->Type() != AttachmentType::BoundingBox) return result;
     result.object = GameObject::Create(std::string(attachmentName), parent);

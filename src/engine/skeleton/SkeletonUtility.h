@@ -15,7 +15,7 @@ class SkeletonUtility;
 // The scene object that mirrors one bone (see SkeletonUtility).
 class SkeletonUtilityBone : public Component {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     std::string boneName;
     int boneIndex = -1;
     ComponentHandle<SkeletonUtility> hierarchy;
@@ -28,7 +28,7 @@ public:
 // space. Main thread.
 class SkeletonUtility : public Component {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     // The skeleton to mirror; unset means the one on this object.
     ComponentHandle<SkeletonAnimation> skeletonAnimation;
 

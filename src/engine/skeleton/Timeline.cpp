@@ -68,9 +68,18 @@ void BoneTimeline::SetToSetup(Skeleton& skeleton) const {
     const BoneData& setup = bone.Data();
     switch (m_kind) {
     case TimelineKind::Rotate: bone.rotation = setup.rotation; break;
-    case TimelineKind::Translate: bone.x = setup.x; bone.y = setup.y; break;
-    case TimelineKind::Scale: bone.scaleX = setup.scaleX; bone.scaleY = setup.scaleY; break;
-    case TimelineKind::Shear: bone.shearX = setup.shearX; bone.shearY = setup.shearY; break;
+    case TimelineKind::Translate:
+        bone.x = setup.x;
+        bone.y = setup.y;
+        break;
+    case TimelineKind::Scale:
+        bone.scaleX = setup.scaleX;
+        bone.scaleY = setup.scaleY;
+        break;
+    case TimelineKind::Shear:
+        bone.shearX = setup.shearX;
+        bone.shearY = setup.shearY;
+        break;
     default: break;
     }
 }

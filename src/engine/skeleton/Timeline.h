@@ -9,9 +9,20 @@ namespace engine {
 
 class Skeleton;
 
-enum class CurveType : std::uint8_t { Linear, Stepped };
+enum class CurveType : std::uint8_t {
+    Linear,
+    Stepped
+};
 
-enum class TimelineKind : std::uint8_t { Rotate, Translate, Scale, Shear, Attachment, Color, DrawOrder };
+enum class TimelineKind : std::uint8_t {
+    Rotate,
+    Translate,
+    Scale,
+    Shear,
+    Attachment,
+    Color,
+    DrawOrder
+};
 
 // Keyed values of one property over an animation's time. Values are relative to the setup pose where
 // that makes sense: rotate and shear add degrees, translate adds world units, scale multiplies.

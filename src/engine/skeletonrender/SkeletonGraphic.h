@@ -26,13 +26,13 @@ class Texture;
 // operation is safe inside hooks and animation callbacks.
 class SkeletonGraphic : public Graphic {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     std::shared_ptr<SkeletonDataAsset> skeletonDataAsset;
-    std::string initialSkinName;     // empty or "default": only the default skin
-    std::string startingAnimation;   // started on track 0 at initialisation
+    std::string initialSkinName; // empty or "default": only the default skin
+    std::string startingAnimation; // started on track 0 at initialisation
     bool startingLoop = false;
     float timeScale = 1;
-    bool freeze = false;             // no advancing: the pose stays as it is
+    bool freeze = false; // no advancing: the pose stays as it is
     bool unscaledTime = false;
     bool premultipliedAlpha = true;
     float meshScale = 100;

@@ -26,7 +26,7 @@ std::shared_ptr<Material> MakeSkeletonPageMaterial(std::shared_ptr<Texture> text
 // renderer's; the animation's `meshVisible` switches drawing. Main thread; safe inside updates.
 class SkeletonRenderer : public RendererComponent {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     Bounds bounds() const override;
     void AddToDrawList(DrawList& list) const override;
 

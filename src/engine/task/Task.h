@@ -18,7 +18,10 @@ using TaskId = Handle<TaskTag>;
 
 // What `co_await` on another task answers: it ran to its end, or it was stopped (by StopCoroutine,
 // its owner's death or deactivation, or an exception).
-enum class TaskResult { Completed, Cancelled };
+enum class TaskResult {
+    Completed,
+    Cancelled
+};
 
 // A running task as its starter sees it. Never owns the task; an empty handle means "not started".
 class TaskHandle {
@@ -82,7 +85,17 @@ struct WaitForEndOfFrame {};
 
 namespace detail {
 struct WaitSpec {
-    enum class Kind { Frame, GameTime, RealTime, Until, While, Operation, OtherTask, FixedStep, EndOfFrame };
+    enum class Kind {
+        Frame,
+        GameTime,
+        RealTime,
+        Until,
+        While,
+        Operation,
+        OtherTask,
+        FixedStep,
+        EndOfFrame
+    };
     Kind kind = Kind::Frame;
     std::int64_t seconds_us = 0; // duration for the timed waits; the scheduler turns it into a deadline
     std::function<bool()> predicate;
@@ -138,8 +151,8 @@ public:
         Awaiter await_transform(WaitForEndOfFrame) { return Make(detail::WaitSpec::Kind::EndOfFrame); }
         // An operation already done continues at once.
         template <class Op>
-            requires std::is_base_of_v<AsyncOperation, Op>
-        Awaiter await_transform(const std::shared_ptr<Op>& op) {
+        requires std::is_base_of_v<AsyncOperation, Op>
+            Awaiter await_transform(const std::shared_ptr<Op>& op) {
             Awaiter a = Make(detail::WaitSpec::Kind::Operation);
             a.spec.operation = op;
             if (!op || op->isDone()) a.ready = true;

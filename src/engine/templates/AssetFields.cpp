@@ -61,7 +61,7 @@ bool FieldCodec<std::shared_ptr<Sprite>>::Read(const Json& in, std::shared_ptr<S
     auto texture = Resources::LoadLink<Texture>(textureIt->get<std::string>());
     if (!texture) {
         v.reset();
-        return true;  // the resources said why
+        return true; // the resources said why
     }
     Rect rect{0, 0, float(texture->Width()), float(texture->Height())};
     Vector2 pivot{0.5f, 0.5f};
@@ -133,7 +133,7 @@ bool FieldCodec<std::shared_ptr<Material>>::Read(const Json& in, std::shared_ptr
     if (in.is_string()) {
         const std::string name = in.get<std::string>();
         // A shader by name makes a fresh material; any other text is a material asset's path.
-        if (Shader::Exists(name) || !Resources::LinkExists<Material>(name)) v = Material::Create(name);  // null (logged) for an unknown shader
+        if (Shader::Exists(name) || !Resources::LinkExists<Material>(name)) v = Material::Create(name); // null (logged) for an unknown shader
         else v = Resources::LoadLink<Material>(name);
         return true;
     }
@@ -166,9 +166,9 @@ bool FieldCodec<std::shared_ptr<Material>>::Read(const Json& in, std::shared_ptr
             bool fits = true;
             // Undeclared names still reach the material as plain numbers or colours.
             const ShaderPropertyType type = p ? p->type
-                                              : value.is_number() ? ShaderPropertyType::Float
-                                              : value.is_object() ? ShaderPropertyType::Color
-                                                                  : ShaderPropertyType::Texture;
+                : value.is_number()           ? ShaderPropertyType::Float
+                : value.is_object()           ? ShaderPropertyType::Color
+                                              : ShaderPropertyType::Texture;
             switch (type) {
             case ShaderPropertyType::Float: {
                 float f = 0;

@@ -14,7 +14,7 @@ struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
     std::function<Component*(GameObject&)> add;
-    const FieldTable* fields = nullptr;  // none for types without declared fields
+    const FieldTable* fields = nullptr; // none for types without declared fields
     // The component as the record its field table was built for: its own type's address, which is
     // not the Component part's when another base comes first.
     void* (*record)(Component&) = nullptr;
@@ -43,7 +43,7 @@ public:
     static const ComponentType* Find(std::string_view name);
     // The entry for the component's exact type, or none.
     static const ComponentType* Of(const Component& component);
-    static void Clear();  // tests
+    static void Clear(); // tests
 
 private:
     static void Add(ComponentType entry);

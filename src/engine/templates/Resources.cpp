@@ -81,7 +81,7 @@ std::optional<fs::path> Locate(const LoaderEntry& loader, const std::string& pat
     const fs::path root = Folders::Resources();
     for (const auto& ext : loader.extensions) {
         auto file = ContainedPath(root, path + ext);
-        if (!file) return std::nullopt;  // an outside name: no extension makes it safe
+        if (!file) return std::nullopt; // an outside name: no extension makes it safe
         if (Files::IsFile(*file)) return file;
     }
     return std::nullopt;

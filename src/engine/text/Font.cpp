@@ -19,7 +19,10 @@ const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 const char* kCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-struct FontFile { std::string path; int face = 0; };
+struct FontFile {
+    std::string path;
+    int face = 0;
+};
 
 // Where the game's font names live on this system. The two CJK names share one CJK font.
 std::map<std::string, FontFile>& Names() {
@@ -56,7 +59,7 @@ struct GlyphKey {
 struct GlyphKeyHash {
     std::size_t operator()(const GlyphKey& k) const {
         return std::hash<const void*>()(k.face) ^ (std::size_t(k.code) * 2654435761u) ^ (std::size_t(k.size) << 20) ^
-               (k.bold ? 0x9e3779b9u : 0u);
+            (k.bold ? 0x9e3779b9u : 0u);
     }
 };
 
@@ -99,7 +102,7 @@ struct Atlas {
     }
 };
 Atlas& TheAtlas() {
-    static Atlas* atlas = new Atlas();  // outlives every static text object
+    static Atlas* atlas = new Atlas(); // outlives every static text object
     return *atlas;
 }
 } // namespace
@@ -195,7 +198,10 @@ const Font::Glyph& Font::GetGlyph(char32_t code, int pixelSize, bool bold) const
             }
         }
         for (const auto& f : m->fallbacks)
-            if (f->HasGlyph(code)) { owner = f.get(); break; }
+            if (f->HasGlyph(code)) {
+                owner = f.get();
+                break;
+            }
     }
     Atlas& atlas = TheAtlas();
     GlyphKey key{owner, code, pixelSize, bold};

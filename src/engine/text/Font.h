@@ -30,7 +30,7 @@ public:
     // Metrics at a pixel size, in pixels.
     struct LineMetrics {
         float ascender = 0;
-        float descender = 0;   // negative below the baseline
+        float descender = 0; // negative below the baseline
         float lineHeight = 0;
     };
     LineMetrics Metrics(int pixelSize) const;
@@ -38,9 +38,9 @@ public:
     // One rasterised glyph in the shared atlas.
     struct Glyph {
         float advance = 0;
-        int left = 0, top = 0;         // bitmap offset from the pen, y up from the baseline
+        int left = 0, top = 0; // bitmap offset from the pen, y up from the baseline
         int width = 0, height = 0;
-        Rect uv;                       // in the atlas texture
+        Rect uv; // in the atlas texture
     };
     // The glyph for a character at a size (from a fallback when this face lacks it). The reference
     // stays valid until the atlas is rebuilt (GlyphAtlasVersion changes).

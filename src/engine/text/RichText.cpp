@@ -8,15 +8,34 @@
 namespace engine::text {
 
 namespace {
-struct NamedColor { const char* name; std::uint32_t rgba; };
+struct NamedColor {
+    const char* name;
+    std::uint32_t rgba;
+};
 // The colour names rich text accepts.
 const NamedColor kNamed[] = {
-    {"aqua", 0x00ffffff}, {"black", 0x000000ff}, {"blue", 0x0000ffff}, {"brown", 0xa52a2aff},
-    {"cyan", 0x00ffffff}, {"darkblue", 0x0000a0ff}, {"fuchsia", 0xff00ffff}, {"green", 0x008000ff},
-    {"grey", 0x808080ff}, {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff}, {"magenta", 0xff00ffff},
-    {"maroon", 0x800000ff}, {"navy", 0x000080ff}, {"olive", 0x808000ff}, {"orange", 0xffa500ff},
-    {"purple", 0x800080ff}, {"red", 0xff0000ff}, {"silver", 0xc0c0c0ff}, {"teal", 0x008080ff},
-    {"white", 0xffffffff}, {"yellow", 0xffff00ff},
+    {"aqua", 0x00ffffff},
+    {"black", 0x000000ff},
+    {"blue", 0x0000ffff},
+    {"brown", 0xa52a2aff},
+    {"cyan", 0x00ffffff},
+    {"darkblue", 0x0000a0ff},
+    {"fuchsia", 0xff00ffff},
+    {"green", 0x008000ff},
+    {"grey", 0x808080ff},
+    {"lightblue", 0xadd8e6ff},
+    {"lime", 0x00ff00ff},
+    {"magenta", 0xff00ffff},
+    {"maroon", 0x800000ff},
+    {"navy", 0x000080ff},
+    {"olive", 0x808000ff},
+    {"orange", 0xffa500ff},
+    {"purple", 0x800080ff},
+    {"red", 0xff0000ff},
+    {"silver", 0xc0c0c0ff},
+    {"teal", 0x008080ff},
+    {"white", 0xffffffff},
+    {"yellow", 0xffff00ff},
 };
 
 Color FromRgba(std::uint32_t v) {

@@ -12,7 +12,7 @@ namespace engine::text {
 struct StyledChar {
     char32_t code = 0;
     bool bold = false;
-    int size = 0;      // pixels
+    int size = 0; // pixels
     Color color;
 };
 

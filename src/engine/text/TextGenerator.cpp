@@ -13,7 +13,7 @@ namespace {
 
 bool BreaksAnywhere(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+        (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
 struct Line {
@@ -86,7 +86,11 @@ Layout Build(const std::string& str, const TextSettings& s, const Font& font, in
         bool any = false;
         for (std::size_t k = a; k < b; ++k) {
             Font::LineMetrics m = font.Metrics(L.chars[k].size);
-            if (!any) { line.ascent = m.ascender; line.height = m.lineHeight; any = true; }
+            if (!any) {
+                line.ascent = m.ascender;
+                line.height = m.lineHeight;
+                any = true;
+            }
             line.ascent = std::max(line.ascent, m.ascender);
             line.height = std::max(line.height, m.lineHeight);
         }
@@ -128,8 +132,10 @@ TextMesh TextGenerator::Generate(const std::string& text, const TextSettings& se
             size = lo;
             while (lo <= hi) {
                 int mid = (lo + hi) / 2;
-                if (Fits(Build(text, settings, *font, mid, maxWidth), rect, wrap)) { size = mid; lo = mid + 1; }
-                else hi = mid - 1;
+                if (Fits(Build(text, settings, *font, mid, maxWidth), rect, wrap)) {
+                    size = mid;
+                    lo = mid + 1;
+                } else hi = mid - 1;
             }
         }
         L = Build(text, settings, *font, size, maxWidth);
@@ -149,7 +155,8 @@ TextMesh TextGenerator::Generate(const std::string& text, const TextSettings& se
         }
         int anchor = int(settings.alignment);
         int column = anchor % 3, row = anchor / 3;
-        float top = row == 0 ? rect.yMax() : row == 1 ? rect.center().y + shownHeight * 0.5f : rect.y + shownHeight;
+        float top = row == 0 ? rect.yMax() : row == 1 ? rect.center().y + shownHeight * 0.5f
+                                                      : rect.y + shownHeight;
         float y = top;
         mesh = TextMesh{};
         mesh.fontSize = size;
@@ -157,7 +164,8 @@ TextMesh TextGenerator::Generate(const std::string& text, const TextSettings& se
         for (std::size_t li = 0; li < shown; ++li) {
             const Line& line = L.lines[li];
             float baseline = std::round(y - line.ascent);
-            float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - line.width) * 0.5f : rect.xMax() - line.width;
+            float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - line.width) * 0.5f
+                                                         : rect.xMax() - line.width;
             x = std::round(x);
             for (std::size_t k = line.begin; k < line.end; ++k) {
                 const Font::Glyph& g = L.glyphs[k];
@@ -181,7 +189,7 @@ TextMesh TextGenerator::Generate(const std::string& text, const TextSettings& se
         mesh.atlasVersion = Font::GlyphAtlasVersion();
         break;
     }
-    Font::AtlasTexture();  // uploads the glyphs this layout added
+    Font::AtlasTexture(); // uploads the glyphs this layout added
     return mesh;
 }
 

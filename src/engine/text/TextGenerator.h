@@ -12,13 +12,29 @@ namespace engine {
 
 class Font;
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-enum class HorizontalWrapMode { Wrap, Overflow };
-enum class VerticalWrapMode { Truncate, Overflow };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+enum class HorizontalWrapMode {
+    Wrap,
+    Overflow
+};
+enum class VerticalWrapMode {
+    Truncate,
+    Overflow
+};
 
 struct TextSettings {
-    std::shared_ptr<Font> font;  // null: Font::Default()
-    int fontSize = 14;           // pixels
+    std::shared_ptr<Font> font; // null: Font::Default()
+    int fontSize = 14; // pixels
     bool bold = false;
     Color color = Color::white();
     TextAnchor alignment = TextAnchor::UpperLeft;
@@ -36,10 +52,10 @@ struct TextSettings {
 struct TextMesh {
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
-    unsigned atlasVersion = 0;   // build again when Font::GlyphAtlasVersion() differs
-    int fontSize = 0;            // the size used (best fit may lower it)
+    unsigned atlasVersion = 0; // build again when Font::GlyphAtlasVersion() differs
+    int fontSize = 0; // the size used (best fit may lower it)
     int lineCount = 0;
-    Vector2 extent;              // width of the widest line, height of the lines shown
+    Vector2 extent; // width of the widest line, height of the lines shown
 };
 
 // Text layout: size, colour, alignment, word wrap (at spaces, and between CJK characters), "\n",

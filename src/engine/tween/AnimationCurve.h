@@ -13,7 +13,11 @@ struct Keyframe {
 };
 
 // How a curve answers outside its first and last key.
-enum class WrapMode { Clamp, Loop, PingPong };
+enum class WrapMode {
+    Clamp,
+    Loop,
+    PingPong
+};
 
 // A curve of cubic Hermite segments between keys, as object templates store them (hover heights,
 // scale pulses). A value type; evaluation is pure.

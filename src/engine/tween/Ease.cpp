@@ -11,8 +11,14 @@ constexpr float kHalfPi = kPi * 0.5f;
 float OutBounce(float t) {
     constexpr float n = 7.5625f, d = 2.75f;
     if (t < 1.0f / d) return n * t * t;
-    if (t < 2.0f / d) { t -= 1.5f / d; return n * t * t + 0.75f; }
-    if (t < 2.5f / d) { t -= 2.25f / d; return n * t * t + 0.9375f; }
+    if (t < 2.0f / d) {
+        t -= 1.5f / d;
+        return n * t * t + 0.75f;
+    }
+    if (t < 2.5f / d) {
+        t -= 2.25f / d;
+        return n * t * t + 0.9375f;
+    }
     t -= 2.625f / d;
     return n * t * t + 0.984375f;
 }
@@ -45,21 +51,30 @@ float EvaluateEase(Ease ease, float t, float k, float period) {
     case Ease::OutQuad: return -t * (t - 2.0f);
     case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : -1.0f + (4.0f - 2.0f * t) * t;
     case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: { float u = t - 1.0f; return u * u * u + 1.0f; }
+    case Ease::OutCubic: {
+        float u = t - 1.0f;
+        return u * u * u + 1.0f;
+    }
     case Ease::InOutCubic: {
         if (t < 0.5f) return 4.0f * t * t * t;
         float u = 2.0f * t - 2.0f;
         return 0.5f * u * u * u + 1.0f;
     }
     case Ease::InQuart: return t * t * t * t;
-    case Ease::OutQuart: { float u = t - 1.0f; return 1.0f - u * u * u * u; }
+    case Ease::OutQuart: {
+        float u = t - 1.0f;
+        return 1.0f - u * u * u * u;
+    }
     case Ease::InOutQuart: {
         if (t < 0.5f) return 8.0f * t * t * t * t;
         float u = t - 1.0f;
         return 1.0f - 8.0f * u * u * u * u;
     }
     case Ease::InQuint: return t * t * t * t * t;
-    case Ease::OutQuint: { float u = t - 1.0f; return u * u * u * u * u + 1.0f; }
+    case Ease::OutQuint: {
+        float u = t - 1.0f;
+        return u * u * u * u * u + 1.0f;
+    }
     case Ease::InOutQuint: {
         if (t < 0.5f) return 16.0f * t * t * t * t * t;
         float u = 2.0f * t - 2.0f;
@@ -70,7 +85,10 @@ float EvaluateEase(Ease ease, float t, float k, float period) {
     case Ease::InOutExpo:
         return t < 0.5f ? 0.5f * std::pow(2.0f, 20.0f * t - 10.0f) : 1.0f - 0.5f * std::pow(2.0f, -20.0f * t + 10.0f);
     case Ease::InCirc: return 1.0f - std::sqrt(1.0f - t * t);
-    case Ease::OutCirc: { float u = t - 1.0f; return std::sqrt(1.0f - u * u); }
+    case Ease::OutCirc: {
+        float u = t - 1.0f;
+        return std::sqrt(1.0f - u * u);
+    }
     case Ease::InOutCirc: {
         if (t < 0.5f) return 0.5f * (1.0f - std::sqrt(1.0f - 4.0f * t * t));
         float u = 2.0f * t - 2.0f;
@@ -85,10 +103,16 @@ float EvaluateEase(Ease ease, float t, float k, float period) {
         return t < 0.5f ? 0.5f * InElastic(2.0f * t, a, p) : 0.5f * OutElastic(2.0f * t - 1.0f, a, p) + 0.5f;
     }
     case Ease::InBack: return t * t * ((k + 1.0f) * t - k);
-    case Ease::OutBack: { float u = t - 1.0f; return u * u * ((k + 1.0f) * u + k) + 1.0f; }
+    case Ease::OutBack: {
+        float u = t - 1.0f;
+        return u * u * ((k + 1.0f) * u + k) + 1.0f;
+    }
     case Ease::InOutBack: {
         float s = k * 1.525f;
-        if (t < 0.5f) { float u = 2.0f * t; return 0.5f * (u * u * ((s + 1.0f) * u - s)); }
+        if (t < 0.5f) {
+            float u = 2.0f * t;
+            return 0.5f * (u * u * ((s + 1.0f) * u - s));
+        }
         float u = 2.0f * t - 2.0f;
         return 0.5f * (u * u * ((s + 1.0f) * u + s) + 2.0f);
     }

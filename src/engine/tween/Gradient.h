@@ -15,7 +15,10 @@ struct GradientAlphaKey {
     float time = 0.0f;
 };
 
-enum class GradientMode { Blend, Fixed };
+enum class GradientMode {
+    Blend,
+    Fixed
+};
 
 // A colour gradient over [0, 1] as object templates store it: colour keys and alpha keys blended
 // separately. A value type; evaluation is pure.

@@ -19,8 +19,8 @@ public:
 
     std::vector<Item> items;
     double lastAppendStart = 0.0; // where Join places the next tween
-    double timeline = 0.0;        // the playhead inside one pass, after the sequence ease
-    bool fresh = true;            // the next forward sweep also raises callbacks exactly at its start
+    double timeline = 0.0; // the playhead inside one pass, after the sequence ease
+    bool fresh = true; // the next forward sweep also raises callbacks exactly at its start
 
     SequenceCore() { ease = Ease::Linear; }
     bool IsSequence() const override { return true; }

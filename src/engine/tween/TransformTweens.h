@@ -21,7 +21,10 @@ TweenTarget TweenTargetOf(const Component& component);
 
 // How a rotation tween travels: the shortest way to the end rotation, or through the Euler angles
 // as given, so 720° turns twice (and, relative, adds to the current angles).
-enum class RotateMode { Fast, FastBeyond360 };
+enum class RotateMode {
+    Fast,
+    FastBeyond360
+};
 
 // Transform properties as tweens. Each tween's target is the transform (kill with
 // KillTarget(TweenKeyOf(transform))); once the object is destroyed the tween ends silently.

@@ -198,10 +198,22 @@ void Sequence::Add(Place place, double atTime, const TweenRef& tween) {
     }
 }
 
-Sequence& Sequence::Append(const TweenRef& tween) { Add(Place::Append, 0.0, tween); return *this; }
-Sequence& Sequence::Join(const TweenRef& tween) { Add(Place::Join, 0.0, tween); return *this; }
-Sequence& Sequence::Insert(double atTime, const TweenRef& tween) { Add(Place::Insert, atTime, tween); return *this; }
-Sequence& Sequence::Prepend(const TweenRef& tween) { Add(Place::Prepend, 0.0, tween); return *this; }
+Sequence& Sequence::Append(const TweenRef& tween) {
+    Add(Place::Append, 0.0, tween);
+    return *this;
+}
+Sequence& Sequence::Join(const TweenRef& tween) {
+    Add(Place::Join, 0.0, tween);
+    return *this;
+}
+Sequence& Sequence::Insert(double atTime, const TweenRef& tween) {
+    Add(Place::Insert, atTime, tween);
+    return *this;
+}
+Sequence& Sequence::Prepend(const TweenRef& tween) {
+    Add(Place::Prepend, 0.0, tween);
+    return *this;
+}
 
 Sequence& Sequence::AppendInterval(double seconds) {
     if (TweenCore* c = Settable(); c && !c->parent && c->IsSequence()) c->duration += std::max(0.0, seconds);

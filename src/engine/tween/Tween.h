@@ -81,35 +81,77 @@ class TweenChain : public TweenRef {
 public:
     TweenChain() = default;
     // Several tweens may share one id; kill them all by it.
-    Self& SetId(std::string id) { DoSetId(std::move(id)); return self(); }
-    Self& SetTarget(TweenTarget target) { DoSetTarget(std::move(target)); return self(); }
-    Self& SetDelay(double seconds) { DoSetDelay(seconds); return self(); }
-    Self& SetEase(Ease ease) { DoSetEase(ease, kDefaultOvershoot, 0.0f); return self(); }
+    Self& SetId(std::string id) {
+        DoSetId(std::move(id));
+        return self();
+    }
+    Self& SetTarget(TweenTarget target) {
+        DoSetTarget(std::move(target));
+        return self();
+    }
+    Self& SetDelay(double seconds) {
+        DoSetDelay(seconds);
+        return self();
+    }
+    Self& SetEase(Ease ease) {
+        DoSetEase(ease, kDefaultOvershoot, 0.0f);
+        return self();
+    }
     Self& SetEase(Ease ease, float overshootOrAmplitude, float period = 0.0f) {
         DoSetEase(ease, overshootOrAmplitude, period);
         return self();
     }
-    Self& SetEase(EaseFunction ease) { DoSetEase(std::move(ease)); return self(); }
+    Self& SetEase(EaseFunction ease) {
+        DoSetEase(std::move(ease));
+        return self();
+    }
     // The curve is copied; it is read over [0, 1].
     Self& SetEase(const AnimationCurve& curve) {
         DoSetEase([curve](float t) { return curve.Evaluate(t); });
         return self();
     }
     // loops -1: endless. Inside a sequence an endless tween plays once.
-    Self& SetLoops(int loops, LoopType type = LoopType::Restart) { DoSetLoops(loops, type); return self(); }
+    Self& SetLoops(int loops, LoopType type = LoopType::Restart) {
+        DoSetLoops(loops, type);
+        return self();
+    }
     // Off: the tween stays in the manager when it completes (it can be played again or backwards).
-    Self& SetAutoKill(bool autoKill) { DoSetAutoKill(autoKill); return self(); }
+    Self& SetAutoKill(bool autoKill) {
+        DoSetAutoKill(autoKill);
+        return self();
+    }
     // On: steps by the unscaled frame time.
-    Self& SetUpdate(bool unscaledTime) { DoSetUpdate(unscaledTime); return self(); }
-    Self& OnStart(TweenCallback cb) { DoSetCallback(&detail::TweenCore::onStart, std::move(cb)); return self(); }
-    Self& OnUpdate(TweenCallback cb) { DoSetCallback(&detail::TweenCore::onUpdate, std::move(cb)); return self(); }
-    Self& OnStepComplete(TweenCallback cb) { DoSetCallback(&detail::TweenCore::onStepComplete, std::move(cb)); return self(); }
+    Self& SetUpdate(bool unscaledTime) {
+        DoSetUpdate(unscaledTime);
+        return self();
+    }
+    Self& OnStart(TweenCallback cb) {
+        DoSetCallback(&detail::TweenCore::onStart, std::move(cb));
+        return self();
+    }
+    Self& OnUpdate(TweenCallback cb) {
+        DoSetCallback(&detail::TweenCore::onUpdate, std::move(cb));
+        return self();
+    }
+    Self& OnStepComplete(TweenCallback cb) {
+        DoSetCallback(&detail::TweenCore::onStepComplete, std::move(cb));
+        return self();
+    }
     // Raised when the end is reached (playing, Complete, or a kill that completes), before on-kill.
-    Self& OnComplete(TweenCallback cb) { DoSetCallback(&detail::TweenCore::onComplete, std::move(cb)); return self(); }
+    Self& OnComplete(TweenCallback cb) {
+        DoSetCallback(&detail::TweenCore::onComplete, std::move(cb));
+        return self();
+    }
     // Raised exactly once when the tween leaves the manager, for whatever reason.
-    Self& OnKill(TweenCallback cb) { DoSetCallback(&detail::TweenCore::onKill, std::move(cb)); return self(); }
+    Self& OnKill(TweenCallback cb) {
+        DoSetCallback(&detail::TweenCore::onKill, std::move(cb));
+        return self();
+    }
     // Raised by Rewind and when playing backwards reaches the start.
-    Self& OnRewind(TweenCallback cb) { DoSetCallback(&detail::TweenCore::onRewind, std::move(cb)); return self(); }
+    Self& OnRewind(TweenCallback cb) {
+        DoSetCallback(&detail::TweenCore::onRewind, std::move(cb));
+        return self();
+    }
 
 protected:
     TweenChain(TweenManager* manager, TweenHandle handle) : TweenRef(manager, handle) {}
@@ -155,7 +197,12 @@ public:
 
 private:
     Sequence(TweenManager* manager, TweenHandle handle) : TweenChain(manager, handle) {}
-    enum class Place { Append, Join, Insert, Prepend };
+    enum class Place {
+        Append,
+        Join,
+        Insert,
+        Prepend
+    };
     void Add(Place place, double atTime, const TweenRef& tween);
     friend class TweenManager;
 };

@@ -17,7 +17,11 @@ using TweenCallback = std::function<void()>;
 
 // How a tween repeats: from the start again, back and forth, or (value tweens) each pass continuing
 // from where the last ended. Sequences treat Incremental as Restart.
-enum class LoopType { Restart, Yoyo, Incremental };
+enum class LoopType {
+    Restart,
+    Yoyo,
+    Incremental
+};
 
 class TweenManager;
 
@@ -45,7 +49,7 @@ public:
     TweenTarget target;
     double delay = 0.0;
     double duration = 0.0; // one pass
-    int loops = 1;         // -1: endless
+    int loops = 1; // -1: endless
     LoopType loopType = LoopType::Restart;
     Ease ease = kDefaultEase;
     float overshoot = kDefaultOvershoot;
@@ -60,20 +64,20 @@ public:
     TweenHandle handle;
     std::uint64_t listId = 0;
     TweenCore* parent = nullptr; // the sequence holding this one
-    double position = 0.0;       // time into the loops, delay excluded
+    double position = 0.0; // time into the loops, delay excluded
     double delayElapsed = 0.0;
     std::uint64_t resumeFrame = 0; // the tween stage that counts no time for it (creation or resume)
-    bool valuesCaptured = false;   // start values read
+    bool valuesCaptured = false; // start values read
     bool startFired = false;
-    bool stepped = false;          // seen by a tween stage: settings are fixed from now on
-    bool primed = false;           // a value was written at creation (zero length, or a from tween)
+    bool stepped = false; // seen by a tween stage: settings are fixed from now on
+    bool primed = false; // a value was written at creation (zero length, or a from tween)
     bool playing = true;
     bool backwards = false;
     bool complete = false;
     bool killed = false;
-    bool targetLost = false;       // a tween inside found its target gone: the whole tween ends silently
-    bool failed = false;           // a getter or setter threw: the whole tween ends (on-kill only)
-    int busy = 0;                  // inside its own step: position jumps asked by callbacks wait
+    bool targetLost = false; // a tween inside found its target gone: the whole tween ends silently
+    bool failed = false; // a getter or setter threw: the whole tween ends (on-kill only)
+    int busy = 0; // inside its own step: position jumps asked by callbacks wait
     // A position jump asked for while busy, done once the step returns (see TweenManager).
     int pendingOp = 0;
     double pendingPosition = 0.0;

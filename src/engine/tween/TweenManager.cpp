@@ -15,7 +15,13 @@ using detail::TweenCore;
 using detail::ValueTweener;
 
 namespace {
-enum PendingOp { kNoOp = 0, kCompleteOp, kGotoOp, kRestartOp, kRewindOp };
+enum PendingOp {
+    kNoOp = 0,
+    kCompleteOp,
+    kGotoOp,
+    kRestartOp,
+    kRewindOp
+};
 
 // Lengths below the time tolerance (or not numbers, from bad data) are zero: an endless tween of a
 // microsecond would otherwise cross a million passes a frame.

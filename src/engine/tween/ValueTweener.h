@@ -35,7 +35,7 @@ public:
 
     std::function<T()> getter;
     std::function<void(T)> setter;
-    T endValue{};          // as given: the end, the change when relative, the start for from tweens
+    T endValue{}; // as given: the end, the change when relative, the start for from tweens
     bool relative = false;
     bool from = false;
     bool blendable = false; // writes only its change, so several such tweens add up

@@ -10,7 +10,7 @@ class FieldTable;
 // no listeners still takes the click, so nothing above it sees it. Main thread.
 class Button : public Selectable, public IPointerClickHandler {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     UIEvent<> onClick;
 
     void OnPointerClick(PointerEventData* eventData) override;

@@ -14,7 +14,11 @@ class FieldTable;
 class Camera;
 class RectTransform;
 
-enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+enum class RenderMode {
+    ScreenSpaceOverlay = 0,
+    ScreenSpaceCamera = 1,
+    WorldSpace = 2
+};
 
 // The root of a UI hierarchy: it sizes and places its RectTransform to the screen (overlay: in
 // screen pixels; camera: on a plane in front of its render camera, so one canvas unit is one
@@ -23,7 +27,7 @@ enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpac
 // parent's sorting unless overrideSorting is set. Main thread; safe inside hooks.
 class Canvas : public Component {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     // Where a camera-space canvas gets its camera from (the scene's camera component, a fixed
     // value in tests). Answers none while that camera is gone: the canvas falls back to overlay.
     using CameraSource = std::function<std::optional<RenderCamera>()>;

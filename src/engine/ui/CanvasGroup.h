@@ -10,7 +10,7 @@ class FieldTable;
 // ignoreParentGroups stops the walk. Main thread.
 class CanvasGroup : public Component {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -13,9 +13,16 @@ class Canvas;
 // matchWidthOrHeight (0 width, 1 height). Main thread.
 class CanvasScaler : public Component {
 public:
-    static const FieldTable& Fields();  // what templates name
-    enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
-    enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
+    static const FieldTable& Fields(); // what templates name
+    enum class ScaleMode {
+        ConstantPixelSize = 0,
+        ScaleWithScreenSize = 1
+    };
+    enum class ScreenMatchMode {
+        MatchWidthOrHeight = 0,
+        Expand = 1,
+        Shrink = 2
+    };
 
     ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
     float scaleFactor = 1.0f;

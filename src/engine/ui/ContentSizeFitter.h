@@ -15,8 +15,12 @@ class RectTransform;
 // SetLayout. Main thread.
 class ContentSizeFitter : public Component, public ILayoutSelfController {
 public:
-    static const FieldTable& Fields();  // what templates name
-    enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
+    static const FieldTable& Fields(); // what templates name
+    enum class FitMode {
+        Unconstrained = 0,
+        MinSize = 1,
+        PreferredSize = 2
+    };
 
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;

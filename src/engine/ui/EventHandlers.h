@@ -64,10 +64,7 @@ public:
 };
 
 // Every pointer event in one base, for components that want them all (the game's listeners).
-class EventTrigger : public IPointerEnterHandler, public IPointerExitHandler, public IPointerDownHandler,
-                     public IPointerUpHandler, public IPointerClickHandler, public IInitializePotentialDragHandler,
-                     public IBeginDragHandler, public IDragHandler, public IEndDragHandler, public IScrollHandler,
-                     public ISelectHandler {
+class EventTrigger : public IPointerEnterHandler, public IPointerExitHandler, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler, public IInitializePotentialDragHandler, public IBeginDragHandler, public IDragHandler, public IEndDragHandler, public IScrollHandler, public ISelectHandler {
 public:
     void OnPointerEnter(PointerEventData*) override {}
     void OnPointerExit(PointerEventData*) override {}

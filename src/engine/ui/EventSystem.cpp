@@ -90,7 +90,7 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* go, BaseEventData* eventData) {
-    if (m_selecting) return;   // a select handler selecting again would loop
+    if (m_selecting) return; // a select handler selecting again would loop
     if (ObjectHandle(go) == m_selected) return;
     m_selecting = true;
     BaseEventData local;
@@ -147,7 +147,7 @@ void EventSystem::ExitAndEnter(PointerEventData& d, GameObject* newEnter) {
     for (GameObject* t = newEnter; t && t != common; t = t->parent()) {
         d.hovered.emplace_back(t);
         ExecuteEvents::Execute<IPointerEnterHandler>(t, [&](IPointerEnterHandler& h) { h.OnPointerEnter(&d); });
-        if (!enterHandle.Get()) break;   // an enter handler destroyed the target
+        if (!enterHandle.Get()) break; // an enter handler destroyed the target
     }
 }
 
@@ -242,7 +242,7 @@ void EventSystem::Process() {
     CallBatch batch;
     ComponentHandle<EventSystem> self(this);
     ProcessHover(!Input::touches().empty() || !m_pointers.empty());
-    if (!self.Get() || !isActiveAndEnabled()) return;   // an enter or exit handler turned UI input off
+    if (!self.Get() || !isActiveAndEnabled()) return; // an enter or exit handler turned UI input off
     std::set<int> seen;
     for (const Touch& t : Input::touches()) {
         bool pressed = t.phase == TouchPhase::Began;
@@ -256,7 +256,7 @@ void EventSystem::Process() {
             d->position = t.position;
             it = m_pointers.insert_or_assign(t.fingerId, d).first;
         } else if (it == m_pointers.end()) {
-            continue;   // went down while UI input was off: not ours
+            continue; // went down while UI input was off: not ours
         }
         DataPtr d = it->second;
         d->Reset();
@@ -272,7 +272,7 @@ void EventSystem::Process() {
             ExitAndEnter(*d, d->pointerCurrentRaycast.gameObject());
             Drag(*d);
         }
-        if (!self.Get() || !isActiveAndEnabled()) return;   // a handler turned UI input off
+        if (!self.Get() || !isActiveAndEnabled()) return; // a handler turned UI input off
         if (released) {
             m_pointers.erase(t.fingerId);
             m_lastHit.erase(t.fingerId);

@@ -30,7 +30,7 @@ class FieldTable;
 // nothing more. Main thread.
 class EventSystem : public Component {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     // The most recently enabled event system on an active object; null when UI input is off. Not owned.
     static EventSystem* current();
 

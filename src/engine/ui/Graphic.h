@@ -19,10 +19,10 @@ class RectTransform;
 // raycaster hits the topmost one with raycastTarget under the pointer. Main thread.
 class Graphic : public Component {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     Color color = Color::white();
     bool raycastTarget = true;
-    std::shared_ptr<Material> material;   // null: the default UI material
+    std::shared_ptr<Material> material; // null: the default UI material
 
     // Its object's RectTransform (added when the graphic is); the nearest enabled canvas above it.
     RectTransform* rectTransform() const;

@@ -13,7 +13,7 @@ class Canvas;
 // Add it next to a Canvas, also at run time. Main thread.
 class GraphicRaycaster : public BaseRaycaster {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     // Graphics facing away from the camera are skipped.
     bool ignoreReversedGraphics = true;
 

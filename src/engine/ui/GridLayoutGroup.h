@@ -11,10 +11,22 @@ class FieldTable;
 // column), inside its padding. Runs in every layout pass and on SetLayout. Main thread.
 class GridLayoutGroup : public Component, public ILayoutController, public ILayoutElement {
 public:
-    static const FieldTable& Fields();  // what templates name
-    enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
-    enum class Axis { Horizontal = 0, Vertical = 1 };
-    enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
+    static const FieldTable& Fields(); // what templates name
+    enum class Corner {
+        UpperLeft = 0,
+        UpperRight = 1,
+        LowerLeft = 2,
+        LowerRight = 3
+    };
+    enum class Axis {
+        Horizontal = 0,
+        Vertical = 1
+    };
+    enum class Constraint {
+        Flexible = 0,
+        FixedColumnCount = 1,
+        FixedRowCount = 2
+    };
     struct Padding {
         int left = 0, right = 0, top = 0, bottom = 0;
     };

@@ -15,8 +15,13 @@ class Sprite;
 // to fillAmount. Without a sprite it is a plain colour block. Main thread.
 class Image : public Graphic, public ILayoutElement {
 public:
-    static const FieldTable& Fields();  // what templates name
-    enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
+    static const FieldTable& Fields(); // what templates name
+    enum class Type {
+        Simple = 0,
+        Sliced = 1,
+        Tiled = 2,
+        Filled = 3
+    };
 
     std::shared_ptr<Sprite> sprite;
     Type type = Type::Simple;

@@ -58,7 +58,7 @@ void InputField::SetCaretPosition(int characters) {
 
 bool InputField::Accepts(char32_t c) const {
     if (c == U'\n') return lineType == LineType::MultiLineNewline;
-    if (c < 0x20 || c == 0x7f) return false;   // control characters never go into the text
+    if (c < 0x20 || c == 0x7f) return false; // control characters never go into the text
     switch (contentType) {
     case ContentType::IntegerNumber: return IsDigit(c) || c == U'-';
     case ContentType::Alphanumeric: return IsDigit(c) || IsLatinLetter(c);
@@ -109,7 +109,7 @@ void InputField::Update() {
     if (!readOnly) {
         const std::string& typed = Input::inputString();
         if (!typed.empty()) Insert(typed);
-        if (!self.Get() || !m_focused) return;   // a listener ended the edit or destroyed the field
+        if (!self.Get() || !m_focused) return; // a listener ended the edit or destroyed the field
         std::u32string chars = text::DecodeUtf8(m_text);
         int caret = std::clamp(m_caret, 0, int(chars.size()));
         if (KeyPressed(KeyCode::Backspace) && caret > 0) {
@@ -244,7 +244,8 @@ int InputField::CaretIndexAt(Vector2 p) const {
     float bestLine = 0, bestX = 0;
     for (int i = 0; i <= count; ++i) {
         Rect r = CaretRectAt(i);
-        float line = p.y < r.yMin() ? r.yMin() - p.y : p.y > r.yMax() ? p.y - r.yMax() : 0.0f;
+        float line = p.y < r.yMin() ? r.yMin() - p.y : p.y > r.yMax() ? p.y - r.yMax()
+                                                                      : 0.0f;
         float x = std::fabs(p.x - r.x);
         if (i == 0 || line < bestLine - 0.5f || (std::fabs(line - bestLine) <= 0.5f && x < bestX)) {
             best = i;
@@ -280,7 +281,8 @@ Rect InputField::CaretRectAt(int caretIndex) const {
 
     Rect r = rt->rect();
     int column = int(s.alignment) % 3, row = int(s.alignment) / 3;
-    float x = column == 0 ? r.xMin() : column == 1 ? r.center().x - lineWidth * 0.5f : r.xMax() - lineWidth;
+    float x = column == 0 ? r.xMin() : column == 1 ? r.center().x - lineWidth * 0.5f
+                                                   : r.xMax() - lineWidth;
     x += prefix;
     float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + float(lines) * lineHeight * 0.5f
                                                : r.yMin() + float(lines) * lineHeight;

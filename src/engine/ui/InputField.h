@@ -25,17 +25,25 @@ class Text;
 // is a blinking bar drawn over the text while focused. Main thread; safe inside handlers.
 class InputField : public Selectable, public IPointerClickHandler, public IDeselectHandler {
 public:
-    static const FieldTable& Fields();  // what templates name
-    enum class ContentType { Standard = 0, IntegerNumber = 1, Alphanumeric = 2, Password = 3 };
-    enum class LineType { SingleLine = 0, MultiLineNewline = 1 };
+    static const FieldTable& Fields(); // what templates name
+    enum class ContentType {
+        Standard = 0,
+        IntegerNumber = 1,
+        Alphanumeric = 2,
+        Password = 3
+    };
+    enum class LineType {
+        SingleLine = 0,
+        MultiLineNewline = 1
+    };
 
     ComponentHandle<Text> textComponent;
     ComponentHandle<Graphic> placeholder;
     ContentType contentType = ContentType::Standard;
     LineType lineType = LineType::SingleLine;
-    int characterLimit = 0;            // characters (not bytes); 0: no limit
+    int characterLimit = 0; // characters (not bytes); 0: no limit
     bool readOnly = false;
-    float caretBlinkRate = 0.85f;      // blinks per second; 0 keeps it lit
+    float caretBlinkRate = 0.85f; // blinks per second; 0 keeps it lit
     int caretWidth = 1;
     Color caretColor{50.0f / 255, 50.0f / 255, 50.0f / 255, 1};
 

@@ -22,7 +22,7 @@ public:
 
 class Mask : public RectMask2D {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     bool showMaskGraphic = true;
 };
 

@@ -31,7 +31,7 @@ void Physics2DRaycaster::Raycast(const PointerEventData& eventData, std::vector<
         point = {w.x, w.y};
     } else {
         Ray ray = cam->ScreenPointToRay({p.x, p.y, 0});
-        if (std::fabs(ray.direction.z) < 1e-6f) return;   // looking along the plane: it is never met
+        if (std::fabs(ray.direction.z) < 1e-6f) return; // looking along the plane: it is never met
         float t = -ray.origin.z / ray.direction.z;
         if (t < 0) return;
         Vector3 w = ray.origin + ray.direction * t;

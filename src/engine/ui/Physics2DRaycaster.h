@@ -18,7 +18,7 @@ class Camera;
 // Main thread.
 class Physics2DRaycaster : public BaseRaycaster {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     std::uint32_t eventMask = 0xFFFFFFFFu;
 
     void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) override;

@@ -30,15 +30,19 @@ private:
 // for handlers that act on it later. Main thread.
 class PointerEventData : public BaseEventData {
 public:
-    enum class InputButton { Left = 0, Right = 1, Middle = 2 };
+    enum class InputButton {
+        Left = 0,
+        Right = 1,
+        Middle = 2
+    };
 
-    int pointerId = 0;            // the finger id (finger 0 is also the mouse)
-    Vector2 position;             // screen pixels, origin bottom-left
-    Vector2 delta;                // since the previous frame
+    int pointerId = 0; // the finger id (finger 0 is also the mouse)
+    Vector2 position; // screen pixels, origin bottom-left
+    Vector2 delta; // since the previous frame
     Vector2 pressPosition;
     Vector2 scrollDelta;
     InputButton button = InputButton::Left;
-    bool dragging = false;        // stays true through the up and click that end a drag
+    bool dragging = false; // stays true through the up and click that end a drag
     bool eligibleForClick = false;
     bool useDragThreshold = true; // an initialize-potential-drag handler may clear it
     int clickCount = 0;

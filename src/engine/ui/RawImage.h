@@ -14,7 +14,7 @@ class Texture;
 // given by uvRect. Without a texture it is a plain colour block. Main thread.
 class RawImage : public Graphic, public ILayoutElement {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     std::shared_ptr<Texture> texture;
     Rect uvRect{0, 0, 1, 1};
 

@@ -11,11 +11,11 @@ class BaseRaycaster;
 struct RaycastResult {
     ObjectHandle object;
     ComponentHandle<BaseRaycaster> module;
-    float distance = 0;      // along the camera's view; 0 for overlay canvases
+    float distance = 0; // along the camera's view; 0 for overlay canvases
     int sortingLayer = 0;
     int sortingOrder = 0;
-    int depth = 0;           // draw position inside its canvas: larger is in front
-    int index = 0;           // position in the raycaster's own list
+    int depth = 0; // draw position inside its canvas: larger is in front
+    int index = 0; // position in the raycaster's own list
     Vector2 screenPosition;
     Vector3 worldPosition;
 

@@ -106,7 +106,7 @@ void RectTransform::SetPivot(Vector2 v) {
 void RectTransform::SetSizeDelta(Vector2 v) {
     Vector2 a = anchoredPosition();
     m_sizeDelta = v;
-    Apply(a);   // a span of anchors moves the reference point with the pivot
+    Apply(a); // a span of anchors moves the reference point with the pivot
     ApplyChildren();
 }
 

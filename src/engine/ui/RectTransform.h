@@ -14,8 +14,11 @@ class FieldTable;
 // moves the anchored position with it. Main thread; every operation is safe inside hooks.
 class RectTransform : public Transform {
 public:
-    static const FieldTable& Fields();  // what templates name
-    enum class Axis { Horizontal = 0, Vertical = 1 };
+    static const FieldTable& Fields(); // what templates name
+    enum class Axis {
+        Horizontal = 0,
+        Vertical = 1
+    };
 
     Vector2 anchorMin() const { return m_anchorMin; }
     void SetAnchorMin(Vector2 v);
@@ -54,9 +57,9 @@ protected:
     void Awake() override;
 
 private:
-    Vector2 AnchorReference() const;   // the parent-space point the anchored position is measured from
-    void Adopt() const;                // take over a direct SetLocalPosition or a new parent
-    void Apply(Vector2 anchored);      // local position from an anchored position
+    Vector2 AnchorReference() const; // the parent-space point the anchored position is measured from
+    void Adopt() const; // take over a direct SetLocalPosition or a new parent
+    void Apply(Vector2 anchored); // local position from an anchored position
     void ApplyChildren();
 
     Vector2 m_anchorMin{0.5f, 0.5f};

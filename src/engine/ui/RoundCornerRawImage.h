@@ -17,11 +17,17 @@ class FieldTable;
 // position inside the rect and uvRect. Main thread.
 class RoundCornerRawImage : public RawImage {
 public:
-    static const FieldTable& Fields();  // what templates name
-    enum Corner : std::uint8_t { BottomLeft = 1, TopLeft = 2, TopRight = 4, BottomRight = 8, AllCorners = 15 };
+    static const FieldTable& Fields(); // what templates name
+    enum Corner : std::uint8_t {
+        BottomLeft = 1,
+        TopLeft = 2,
+        TopRight = 4,
+        BottomRight = 8,
+        AllCorners = 15
+    };
 
-    float Radius = 10;       // canvas units
-    int TriangleNum = 10;    // per rounded corner; used limited to 1..20
+    float Radius = 10; // canvas units
+    int TriangleNum = 10; // per rounded corner; used limited to 1..20
     std::uint8_t roundedCorners = AllCorners;
     // Shrinks the picture around the pivot by this many units in width and height (an inset frame);
     // ignored on an axis where it exceeds the rect.

@@ -130,7 +130,7 @@ void ScrollRect::OnScroll(PointerEventData* eventData) {
     RectTransform* c = content.Get();
     if (!eventData || !c || !isActiveAndEnabled()) return;
     Vector2 delta = eventData->scrollDelta;
-    delta.y *= -1;   // wheel up moves the content down into view
+    delta.y *= -1; // wheel up moves the content down into view
     if (vertical && !horizontal) {
         if (std::fabs(delta.x) > std::fabs(delta.y)) delta.y = delta.x;
         delta.x = 0;

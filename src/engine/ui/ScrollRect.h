@@ -16,11 +16,14 @@ class RectTransform;
 // at its edges. Time comes from the frame's unscaled delta, so fixed steps give exact runs. The drag
 // and scroll handlers and LateUpdate are virtual for game scroll views that forward or override
 // them. Disabling it stops following the finger at once. Main thread.
-class ScrollRect : public Component, public IInitializePotentialDragHandler, public IBeginDragHandler,
-                   public IDragHandler, public IEndDragHandler, public IScrollHandler {
+class ScrollRect : public Component, public IInitializePotentialDragHandler, public IBeginDragHandler, public IDragHandler, public IEndDragHandler, public IScrollHandler {
 public:
-    static const FieldTable& Fields();  // what templates name
-    enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
+    static const FieldTable& Fields(); // what templates name
+    enum class MovementType {
+        Unrestricted = 0,
+        Elastic = 1,
+        Clamped = 2
+    };
 
     ComponentHandle<RectTransform> content;
     ComponentHandle<RectTransform> viewport;

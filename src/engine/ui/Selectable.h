@@ -11,10 +11,9 @@ class RectTransform;
 // The base of interactive widgets: they react only while interactable, enabled, on an active
 // object and not inside a non-interactable canvas group. Tracks press and hover for subclasses.
 // Main thread.
-class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler,
-                   public IPointerEnterHandler, public IPointerExitHandler, public ISelectHandler {
+class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerEnterHandler, public IPointerExitHandler, public ISelectHandler {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     bool interactable = true;
 
     bool IsInteractable() const;

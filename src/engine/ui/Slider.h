@@ -14,8 +14,13 @@ class RectTransform;
 // slider can react to them. Main thread.
 class Slider : public Selectable, public IInitializePotentialDragHandler, public IDragHandler {
 public:
-    static const FieldTable& Fields();  // what templates name
-    enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
+    static const FieldTable& Fields(); // what templates name
+    enum class Direction {
+        LeftToRight = 0,
+        RightToLeft = 1,
+        BottomToTop = 2,
+        TopToBottom = 3
+    };
 
     UIEvent<float> onValueChanged;
     Direction direction = Direction::LeftToRight;

@@ -7,7 +7,7 @@ namespace engine {
 
 struct Text::Layout {
     std::string text;
-    TextSettings settings;  // the font as resolved (never null)
+    TextSettings settings; // the font as resolved (never null)
     Rect rect;
     unsigned atlasVersion = 0;
     bool built = false;
@@ -16,11 +16,11 @@ struct Text::Layout {
     bool Matches(const std::string& t, const TextSettings& s, const Rect& r) const {
         const TextSettings& o = settings;
         return built && atlasVersion == Font::GlyphAtlasVersion() && rect == r && o.font == s.font &&
-               o.fontSize == s.fontSize && o.bold == s.bold && o.color == s.color && o.alignment == s.alignment &&
-               o.richText == s.richText && o.horizontalOverflow == s.horizontalOverflow &&
-               o.verticalOverflow == s.verticalOverflow && o.lineSpacing == s.lineSpacing &&
-               o.resizeTextForBestFit == s.resizeTextForBestFit && o.resizeTextMinSize == s.resizeTextMinSize &&
-               o.resizeTextMaxSize == s.resizeTextMaxSize && text == t;
+            o.fontSize == s.fontSize && o.bold == s.bold && o.color == s.color && o.alignment == s.alignment &&
+            o.richText == s.richText && o.horizontalOverflow == s.horizontalOverflow &&
+            o.verticalOverflow == s.verticalOverflow && o.lineSpacing == s.lineSpacing &&
+            o.resizeTextForBestFit == s.resizeTextForBestFit && o.resizeTextMinSize == s.resizeTextMinSize &&
+            o.resizeTextMaxSize == s.resizeTextMaxSize && text == t;
     }
 };
 

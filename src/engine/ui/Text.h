@@ -17,9 +17,9 @@ class Font;
 // kept until the text, a setting, the colour, the rect or the glyph atlas changes. Main thread.
 class Text : public Graphic, public ILayoutElement {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     std::string text;
-    std::shared_ptr<Font> font;    // null: the default UI font
+    std::shared_ptr<Font> font; // null: the default UI font
     int fontSize = 14;
     bool bold = false;
     TextAnchor alignment = TextAnchor::UpperLeft;
@@ -48,7 +48,7 @@ private:
     struct Layout;
     TextSettings Settings(Color tint) const;
 
-    mutable std::shared_ptr<Layout> m_layout;  // the last layout and what it was made from
+    mutable std::shared_ptr<Layout> m_layout; // the last layout and what it was made from
 };
 
 } // namespace engine

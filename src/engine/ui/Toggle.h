@@ -12,7 +12,7 @@ class Graphic;
 // An on/off switch: a click flips it; the check mark graphic (if any) shows while on. Main thread.
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
-    static const FieldTable& Fields();  // what templates name
+    static const FieldTable& Fields(); // what templates name
     UIEvent<bool> onValueChanged;
     ComponentHandle<Graphic> graphic;
 

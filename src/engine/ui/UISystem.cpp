@@ -106,7 +106,7 @@ void UISystem::AddOverlayCanvases(DrawList& list) const {
         if (!c->isRootCanvas()) continue;
         // A camera canvas whose camera is gone falls back to the screen.
         bool overlay = c->renderMode == RenderMode::ScreenSpaceOverlay ||
-                       (c->renderMode == RenderMode::ScreenSpaceCamera && !c->worldCamera());
+            (c->renderMode == RenderMode::ScreenSpaceCamera && !c->worldCamera());
         if (overlay) AddCanvasToDrawList(*c, list, nullptr);
     }
 }

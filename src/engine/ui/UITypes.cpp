@@ -37,8 +37,7 @@ struct FieldCodec<GridLayoutGroup::Padding> {
     static bool Read(const Json& in, P& v) {
         if (!in.is_object()) return false;
         P next = v;
-        for (auto [name, target] : {std::pair{"left", &next.left}, {"right", &next.right}, {"top", &next.top},
-                                    {"bottom", &next.bottom}}) {
+        for (auto [name, target] : {std::pair{"left", &next.left}, {"right", &next.right}, {"top", &next.top}, {"bottom", &next.bottom}}) {
             auto it = in.find(name);
             if (it != in.end() && !FieldCodec<int>::Read(*it, *target)) return false;
         }

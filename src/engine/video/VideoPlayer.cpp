@@ -18,7 +18,9 @@ bool ParseColor(const std::string& text, Color& out) {
     unsigned v = 0;
     for (size_t i = 1; i < text.size(); ++i) {
         char c = text[i];
-        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F'                                    ? c - 'A' + 10
+                                                                      : -1;
         if (d < 0) return false;
         v = (v << 4) | unsigned(d);
     }

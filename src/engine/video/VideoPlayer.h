@@ -16,7 +16,13 @@ namespace engine {
 // raises the events a real player would and shows a flat placeholder picture. Main thread only.
 class VideoPlayer {
 public:
-    enum class Event { Prepared, Started, LoopPointReached, Finished, ErrorReceived };
+    enum class Event {
+        Prepared,
+        Started,
+        LoopPointReached,
+        Finished,
+        ErrorReceived
+    };
     using Listener = std::function<void(Event, int errorCode)>;
 
     // Where relative sources are looked up (the persistent folder on a device).

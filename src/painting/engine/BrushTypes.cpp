@@ -140,7 +140,7 @@ engine::Vector4 ScribbleSourceSize(engine::Vector2 canvas, const engine::Texture
     return {std::min(canvas.x / float(std::max(1, source.Width())), 1.0f),
             std::min(canvas.y / float(std::max(1, source.Height())), 1.0f), 0, 0};
 }
-}  // namespace
+} // namespace
 
 void ScribblePainter::SetCurType() {
     SetShader(P005Draw::staticScribbleShader);
@@ -208,7 +208,7 @@ void SequenceImagePainter::LerpDraw(const TextureRef& penTex, Vector3 current, V
     const float d = std::sqrt(dx * dx + dy * dy);
     if (d < 0.001f) return;
     const float step = std::min(m_brushScale * float(penTex->Width()), m_brushScale * float(penTex->Height())) *
-                       m_drawLerpDamp;
+        m_drawLerpDamp;
     if (!(step > 0)) return;
     dragLength += d;
     for (int i = 0;; ++i) {

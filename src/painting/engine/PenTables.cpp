@@ -40,8 +40,8 @@ constexpr PenTypeRow kPenTypes[] = {
 // its lock class come with the pen.
 struct PenGroup {
     const char* type;
-    const char* colors;  // shared colour, or null when every pen has its own
-    const char* imageName;  // "" for the picture pens, whose images follow from the key
+    const char* colors; // shared colour, or null when every pen has its own
+    const char* imageName; // "" for the picture pens, whose images follow from the key
     const char* sourceKind; // "", "self", or the source path before the key's number
     bool particles;
     float scale, minScale, maxScale, damp, rate;
@@ -50,9 +50,9 @@ struct PenGroup {
 struct Pen {
     const char* key;
     const char* colors; // own colours, or the picture pens' image count as text
-    char lock;          // A 0,0; B 2,0; C 1,40; D 1,30; E 1,20
-    float damp = 0;     // 0: the group's
-    float rate = 0;     // 0: the group's
+    char lock; // A 0,0; B 2,0; C 1,40; D 1,30; E 1,20
+    float damp = 0; // 0: the group's
+    float rate = 0; // 0: the group's
 };
 
 struct Lock {
@@ -69,13 +69,20 @@ Lock LockOf(char c) {
 }
 
 constexpr Pen kWatercolour[] = {
-    {"colorIcon02", "255,253,185,180", 'A'}, {"colorIcon09", "229,0,31,180", 'B'},
-    {"colorIcon13", "252,238,225,180", 'A'}, {"colorIcon15", "253,188,186,180", 'C'},
-    {"colorIcon19", "241,126,167,180", 'B'}, {"colorIcon23", "165,46,140,180", 'B'},
-    {"colorIcon26", "186,159,202,180", 'A'}, {"colorIcon27", "255,144,183,180", 'B'},
-    {"colorIcon30", "88,188,238,180", 'C'},  {"colorIcon31", "191,189,192,180", 'B'},
-    {"colorIcon34", "212,197,140,180", 'A'}, {"colorIcon37", "249,159,255,180", 'C'},
-    {"colorIcon45", "255,102,214,180", 'A'}, {"colorIcon50", "181,122,56,180", 'D'},
+    {"colorIcon02", "255,253,185,180", 'A'},
+    {"colorIcon09", "229,0,31,180", 'B'},
+    {"colorIcon13", "252,238,225,180", 'A'},
+    {"colorIcon15", "253,188,186,180", 'C'},
+    {"colorIcon19", "241,126,167,180", 'B'},
+    {"colorIcon23", "165,46,140,180", 'B'},
+    {"colorIcon26", "186,159,202,180", 'A'},
+    {"colorIcon27", "255,144,183,180", 'B'},
+    {"colorIcon30", "88,188,238,180", 'C'},
+    {"colorIcon31", "191,189,192,180", 'B'},
+    {"colorIcon34", "212,197,140,180", 'A'},
+    {"colorIcon37", "249,159,255,180", 'C'},
+    {"colorIcon45", "255,102,214,180", 'A'},
+    {"colorIcon50", "181,122,56,180", 'D'},
     {"colorIcon54", "0,0,0,180", 'B'},
 };
 constexpr Pen kCrayon[] = {
@@ -97,10 +104,21 @@ constexpr Pen kCrayon[] = {
     {"crayonIcon54", "68,0,98,255|0,0,0,255", 'A'},
 };
 constexpr Pen kSparkly[] = {
-    {"sparklyIcon02", "", 'A'}, {"sparklyIcon04", "", 'C'}, {"sparklyIcon08", "", 'A'}, {"sparklyIcon15", "", 'D'},
-    {"sparklyIcon20", "", 'B'}, {"sparklyIcon22", "", 'B'}, {"sparklyIcon24", "", 'A'}, {"sparklyIcon25", "", 'B'},
-    {"sparklyIcon31", "", 'C'}, {"sparklyIcon33", "", 'B'}, {"sparklyIcon35", "", 'A'}, {"sparklyIcon37", "", 'C'},
-    {"sparklyIcon38", "", 'A'}, {"sparklyIcon44", "", 'B'}, {"sparklyIcon45", "", 'B'},
+    {"sparklyIcon02", "", 'A'},
+    {"sparklyIcon04", "", 'C'},
+    {"sparklyIcon08", "", 'A'},
+    {"sparklyIcon15", "", 'D'},
+    {"sparklyIcon20", "", 'B'},
+    {"sparklyIcon22", "", 'B'},
+    {"sparklyIcon24", "", 'A'},
+    {"sparklyIcon25", "", 'B'},
+    {"sparklyIcon31", "", 'C'},
+    {"sparklyIcon33", "", 'B'},
+    {"sparklyIcon35", "", 'A'},
+    {"sparklyIcon37", "", 'C'},
+    {"sparklyIcon38", "", 'A'},
+    {"sparklyIcon44", "", 'B'},
+    {"sparklyIcon45", "", 'B'},
 };
 constexpr Pen kSpray[] = {
     {"colorIcon03", "255,233,0,20", 'A'},
@@ -115,29 +133,68 @@ constexpr Pen kSpray[] = {
     {"colorIcon46", "98,75,57,20", 'B'},
 };
 constexpr Pen kMeitu[] = {
-    {"meituIcon01", "5", 'A', 2}, {"meituIcon02", "4", 'B'}, {"meituIcon05", "5", 'A'}, {"meituIcon06", "4", 'C'},
-    {"meituIcon07", "4", 'B'},    {"meituIcon09", "4", 'D'}, {"meituIcon10", "5", 'A'}, {"meituIcon13", "6", 'B'},
-    {"meituIcon17", "7", 'C'},    {"meituIcon18", "5", 'B'}, {"meituIcon20", "4", 'A'}, {"meituIcon24", "4", 'D'},
-    {"meituIcon29", "4", 'B', 2}, {"meituIcon39", "4", 'C'}, {"meituIcon41", "2", 'A'}, {"meituIcon46", "6", 'B'},
-    {"meituIcon50", "7", 'D'},    {"meituIcon51", "9", 'B', 0, 81.5f}, {"meituIcon54", "4", 'C'},
-    {"meituIcon56", "4", 'A'},    {"meituIcon59", "4", 'B'},
+    {"meituIcon01", "5", 'A', 2},
+    {"meituIcon02", "4", 'B'},
+    {"meituIcon05", "5", 'A'},
+    {"meituIcon06", "4", 'C'},
+    {"meituIcon07", "4", 'B'},
+    {"meituIcon09", "4", 'D'},
+    {"meituIcon10", "5", 'A'},
+    {"meituIcon13", "6", 'B'},
+    {"meituIcon17", "7", 'C'},
+    {"meituIcon18", "5", 'B'},
+    {"meituIcon20", "4", 'A'},
+    {"meituIcon24", "4", 'D'},
+    {"meituIcon29", "4", 'B', 2},
+    {"meituIcon39", "4", 'C'},
+    {"meituIcon41", "2", 'A'},
+    {"meituIcon46", "6", 'B'},
+    {"meituIcon50", "7", 'D'},
+    {"meituIcon51", "9", 'B', 0, 81.5f},
+    {"meituIcon54", "4", 'C'},
+    {"meituIcon56", "4", 'A'},
+    {"meituIcon59", "4", 'B'},
 };
 constexpr Pen kPaint[] = {
-    {"paint09", "229,0,31,255", 'A'},    {"paint13", "252,238,225,255", 'B'}, {"paint15", "253,188,186,255", 'A'},
-    {"paint19", "241,126,167,255", 'C'}, {"paint23", "165,46,140,255", 'B'},  {"paint26", "186,159,202,255", 'A'},
-    {"paint27", "255,144,183,255", 'B'}, {"paint30", "88,188,238,255", 'C'},  {"paint31", "191,189,192,255", 'B'},
-    {"paint34", "212,197,140,255", 'A'}, {"paint37", "249,159,255,255", 'D'}, {"paint45", "255,102,214,255", 'B'},
-    {"paint46", "98,75,57,255", 'C'},    {"paint50", "181,122,56,255", 'A'},  {"paint54", "0,0,0,255", 'B'},
+    {"paint09", "229,0,31,255", 'A'},
+    {"paint13", "252,238,225,255", 'B'},
+    {"paint15", "253,188,186,255", 'A'},
+    {"paint19", "241,126,167,255", 'C'},
+    {"paint23", "165,46,140,255", 'B'},
+    {"paint26", "186,159,202,255", 'A'},
+    {"paint27", "255,144,183,255", 'B'},
+    {"paint30", "88,188,238,255", 'C'},
+    {"paint31", "191,189,192,255", 'B'},
+    {"paint34", "212,197,140,255", 'A'},
+    {"paint37", "249,159,255,255", 'D'},
+    {"paint45", "255,102,214,255", 'B'},
+    {"paint46", "98,75,57,255", 'C'},
+    {"paint50", "181,122,56,255", 'A'},
+    {"paint54", "0,0,0,255", 'B'},
 };
 constexpr Pen kPantter[] = {
-    {"pantterIcon01", "", 'A'}, {"pantterIcon03", "", 'B'}, {"pantterIcon05", "", 'C'}, {"pantterIcon07", "", 'B'},
-    {"pantterIcon08", "", 'A'}, {"pantterIcon12", "", 'B'}, {"pantterIcon14", "", 'D'}, {"pantterIcon17", "", 'C'},
-    {"pantterIcon18", "", 'B'}, {"pantterIcon26", "", 'B'},
+    {"pantterIcon01", "", 'A'},
+    {"pantterIcon03", "", 'B'},
+    {"pantterIcon05", "", 'C'},
+    {"pantterIcon07", "", 'B'},
+    {"pantterIcon08", "", 'A'},
+    {"pantterIcon12", "", 'B'},
+    {"pantterIcon14", "", 'D'},
+    {"pantterIcon17", "", 'C'},
+    {"pantterIcon18", "", 'B'},
+    {"pantterIcon26", "", 'B'},
 };
 constexpr Pen kGlitter[] = {
-    {"glitterIcon01", "", 'A'}, {"glitterIcon02", "", 'B'}, {"glitterIcon03", "", 'A'}, {"glitterIcon04", "", 'C'},
-    {"glitterIcon05", "", 'B'}, {"glitterIcon09", "", 'D'}, {"glitterIcon10", "", 'A'}, {"glitterIcon13", "", 'E'},
-    {"glitterIcon16", "", 'C'}, {"glitterIcon18", "", 'B'},
+    {"glitterIcon01", "", 'A'},
+    {"glitterIcon02", "", 'B'},
+    {"glitterIcon03", "", 'A'},
+    {"glitterIcon04", "", 'C'},
+    {"glitterIcon05", "", 'B'},
+    {"glitterIcon09", "", 'D'},
+    {"glitterIcon10", "", 'A'},
+    {"glitterIcon13", "", 'E'},
+    {"glitterIcon16", "", 'C'},
+    {"glitterIcon18", "", 'B'},
 };
 constexpr Pen kEraser[] = {{"eraser", "", 'A'}};
 constexpr Pen kMagic[] = {{"pen_00", "", 'A'}};

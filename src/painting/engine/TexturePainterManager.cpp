@@ -21,9 +21,9 @@ TexturePainter* TexturePainterManager::Brush() const { return _iPainter.Get(); }
 
 ITexturePainter* TexturePainterManager::Painter() const { return Brush(); }
 
-#define FORWARD_SETTING(Setter, field, Type)              \
-    void TexturePainterManager::Setter(Type v) {          \
-        field = v;                                        \
+#define FORWARD_SETTING(Setter, field, Type) \
+    void TexturePainterManager::Setter(Type v) { \
+        field = v; \
         if (TexturePainter* brush = Brush()) brush->Setter(field); \
     }
 FORWARD_SETTING(SetSortingLayerName, sortingLayerName, const std::string&)

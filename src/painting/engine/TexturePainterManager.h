@@ -16,7 +16,15 @@ class Texture2D;
 
 namespace SkeletonPainter {
 
-enum class PaintTypes { None = 0, Line = 1, GlitterLine = 2, Scribble = 3, SequenceImage = 4, Bucket = 5, Spray = 6 };
+enum class PaintTypes {
+    None = 0,
+    Line = 1,
+    GlitterLine = 2,
+    Scribble = 3,
+    SequenceImage = 4,
+    Bucket = 5,
+    Spray = 6
+};
 
 // One undo snapshot: the paint texture and the particle mask, RGB24 (a restored snapshot is opaque).
 struct CacheNode {

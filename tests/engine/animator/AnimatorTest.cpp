@@ -58,12 +58,10 @@ protected:
 
         AnimatorState idle{"idle", Clip("skate_idle", 1, true, {{1, "IdleCycleCompleted", 0}}), 1, ""};
         AnimatorCurve lift{"Board", "localPosition.y", {{0, 0}, {0.5f, 2}}, false};
-        AnimatorState trick1{"trick1", Clip("skate_trick1", 0.5f, false, {{0.25f, "ChangeWheelDirection", -1},
-                                                                         {0.5f, "ResetTrickNumber", 0}}),
+        AnimatorState trick1{"trick1", Clip("skate_trick1", 0.5f, false, {{0.25f, "ChangeWheelDirection", -1}, {0.5f, "ResetTrickNumber", 0}}),
                              1, "idle"};
         trick1.clip.curves = {lift};
-        AnimatorState trick2{"trick2", Clip("skate_trick2", 1, false, {{0, "ChangeWheelDirection", 1},
-                                                                      {1, "ResetTrickNumber", 0}}),
+        AnimatorState trick2{"trick2", Clip("skate_trick2", 1, false, {{0, "ChangeWheelDirection", 1}, {1, "ResetTrickNumber", 0}}),
                              1, "idle"};
         AnimatorState end{"skate_end", Clip("skate_end", 0.5f, false, {{0.5f, "EndAnimationCompleted", 0}}), 1, ""};
         animator->states = {idle, trick1, trick2, end};
@@ -80,10 +78,10 @@ TEST_F(AnimatorTest, PlaysStatesByNameOnTheFrameClock) {
     EXPECT_EQ(animator->currentClipName(), "skate_idle");
     Step(30);
     EXPECT_NEAR(animator->stateTime(), 0.5f, 1e-4);
-    Step(31);  // a loop ends: its event once
+    Step(31); // a loop ends: its event once
     EXPECT_EQ(relay->calls, std::vector<std::string>{"idle"});
 
-    animator->speed = 2;  // a trick clip keys the board's height
+    animator->speed = 2; // a trick clip keys the board's height
     animator->Play("trick1");
     Step(6);
     EXPECT_NEAR(animator->stateTime(), 0.2f, 1e-4);
@@ -100,12 +98,12 @@ TEST_F(AnimatorTest, PlaysStatesByNameOnTheFrameClock) {
     EXPECT_FALSE(sprite->enabled());
     EXPECT_NEAR(animator->stateTime(), 0.3333f, 1e-3);
 
-    animator->SetEnabled(false);  // holds the pose
+    animator->SetEnabled(false); // holds the pose
     Step(10);
     EXPECT_NEAR(animator->stateTime(), 0.3333f, 1e-3);
     animator->SetEnabled(true);
 
-    animator->Play("missing");  // logged, nothing changes
+    animator->Play("missing"); // logged, nothing changes
     EXPECT_EQ(animator->currentStateName(), "trick1");
     EXPECT_EQ(CountLogs(LogType::Warning, "no state named missing"), 1);
     animator->Stop();
@@ -119,9 +117,9 @@ TEST_F(AnimatorTest, TrickNumberPicksTheTrickClipAndEventsCallRelayMethods) {
     animator->SetInteger("trickNum", 2);
     Step(1);
     EXPECT_EQ(animator->currentClipName(), "skate_trick2");
-    Step(1);  // the event at the very start fires with its argument
+    Step(1); // the event at the very start fires with its argument
     EXPECT_EQ(relay->calls, std::vector<std::string>{"wheel 1"});
-    Step(60);  // the clip's last event resets the number; the clip ends and idle follows
+    Step(60); // the clip's last event resets the number; the clip ends and idle follows
     EXPECT_EQ(relay->calls, (std::vector<std::string>{"wheel 1", "reset"}));
     EXPECT_EQ(animator->GetInteger("trickNum"), 0);
     EXPECT_EQ(animator->currentStateName(), "idle");
@@ -140,7 +138,7 @@ TEST_F(AnimatorTest, TrickNumberPicksTheTrickClipAndEventsCallRelayMethods) {
 
 TEST_F(AnimatorTest, AHandlerMayStopTheAnimatorItIsCalledFrom) {
     relay->stopOnEnd = true;
-    animator->states[3].next = "idle";  // would follow, but the handler stops first
+    animator->states[3].next = "idle"; // would follow, but the handler stops first
     animator->Play("skate_end");
     Step(40);
     EXPECT_EQ(relay->calls, std::vector<std::string>{"end"});
@@ -162,7 +160,7 @@ TEST_F(AnimatorTest, TemplatesWriteStatesAndTransitions) {
     ASSERT_NE(a, nullptr);
     ASSERT_EQ(a->transitions.size(), 1u);
     EXPECT_EQ(a->transitions[0].mode, AnimatorConditionMode::Greater);
-    EXPECT_EQ(a->currentClipName(), "trampoline");  // the default state plays on enable
+    EXPECT_EQ(a->currentClipName(), "trampoline"); // the default state plays on enable
     Step(30);
     EXPECT_NEAR(go->transform()->Find("Bed")->localScale().y, 2.0f, 1e-3);
 }

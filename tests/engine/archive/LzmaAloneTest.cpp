@@ -29,8 +29,7 @@ engine::Bytes ReadAll(const fs::path& p) {
 }
 
 void WriteAll(const fs::path& p, const engine::Bytes& data) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                             static_cast<std::streamsize>(data.size()));
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
 bool HaveXz() { return std::system("xz --version > /dev/null 2>&1") == 0; }
@@ -47,7 +46,7 @@ TEST_F(LzmaFixture, RoundTripsWithTheLengthInTheHeader) {
         auto coded = la::Encode(data);
         ASSERT_TRUE(coded) << n;
         ASSERT_GE(coded->size(), la::kHeaderSize);
-        EXPECT_EQ((*coded)[0], 0x5D);  // lc 3, lp 0, pb 2
+        EXPECT_EQ((*coded)[0], 0x5D); // lc 3, lp 0, pb 2
         std::uint64_t length = 0;
         for (int i = 7; i >= 0; --i) {
             length = (length << 8) | (*coded)[5 + i];
@@ -79,7 +78,7 @@ TEST_F(LzmaFixture, CorruptTruncatedAndForeignInputIsRefused) {
         return h;
     };
     EXPECT_TRUE(la::LooksLikeHeader(header(0x5D, 1u << 16)));
-    EXPECT_TRUE(la::LooksLikeHeader(header(0x5D, 3u << 20)));  // 2^n + 2^(n-1)
+    EXPECT_TRUE(la::LooksLikeHeader(header(0x5D, 3u << 20))); // 2^n + 2^(n-1)
     EXPECT_FALSE(la::LooksLikeHeader(header(225, 1u << 16)));
     EXPECT_FALSE(la::LooksLikeHeader(header(0x5D, 1000)));
     EXPECT_FALSE(la::LooksLikeHeader(engine::AsBytes("PK\x03\x04zipzipzipzip")));

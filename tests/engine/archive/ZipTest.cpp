@@ -73,7 +73,7 @@ TEST_F(ZipFixture, FolderRoundTripKeepsNamesOrderCrcAndDataReadInSmallChunks) {
     }
     WriteAll(src / "a" / "b.txt", "hello pet");
     WriteAll(src / "z.bin", big);
-    fs::create_directories(src / "c");  // empty folder: no entry
+    fs::create_directories(src / "c"); // empty folder: no entry
     const std::time_t when = 1700000000;
     ASSERT_TRUE(engine::ZipFolder(src, dir / "out.zip", when));
 
@@ -84,9 +84,9 @@ TEST_F(ZipFixture, FolderRoundTripKeepsNamesOrderCrcAndDataReadInSmallChunks) {
     EXPECT_EQ(entries[0].name, "a/b.txt");
     EXPECT_EQ(entries[1].name, "z.bin");
     EXPECT_EQ(entries[1].size, big.size());
-    EXPECT_LT(entries[1].compressedSize, big.size() / 10);  // deflated
+    EXPECT_LT(entries[1].compressedSize, big.size() / 10); // deflated
     EXPECT_EQ(entries[1].crc, engine::Crc32(engine::AsBytes(big)));
-    EXPECT_LE(std::llabs(static_cast<long long>(entries[1].modified - when)), 2 * 86400);  // DOS dates are local
+    EXPECT_LE(std::llabs(static_cast<long long>(entries[1].modified - when)), 2 * 86400); // DOS dates are local
 
     std::string joined;
     std::size_t pieces = 0;
@@ -157,16 +157,25 @@ TEST_F(ZipFixture, HostileArchivesWriteNothingAnywhere) {
         EXPECT_FALSE(engine::UnpackZip(root / "h.zip", root / "dest" / "inner", c.cap)) << c.label;
         EXPECT_FALSE(fs::exists(root / "dest")) << c.label;
         EXPECT_FALSE(fs::exists(root / "x.txt")) << c.label;
-        EXPECT_EQ(CountFiles(root.Path()), 1u) << c.label;  // only the archive
+        EXPECT_EQ(CountFiles(root.Path()), 1u) << c.label; // only the archive
     }
     EXPECT_FALSE(fs::exists("/tmp/petgame-zip-abs.txt"));
 }
 
 TEST(ZipSafeEntryPath, ComponentRules) {
     const std::pair<const char*, const char*> cases[] = {
-        {"a/b.txt", "a/b.txt"}, {"./a/./b", "a/b"}, {"a//b", "a/b"}, {"a\\b", "a/b"}, {"..a/b..", "..a/b.."},
-        {"", nullptr}, {"..", nullptr}, {"a/..", nullptr}, {"/a", nullptr}, {"\\a", nullptr},
-        {"C:a", nullptr}, {"./", nullptr},
+        {"a/b.txt", "a/b.txt"},
+        {"./a/./b", "a/b"},
+        {"a//b", "a/b"},
+        {"a\\b", "a/b"},
+        {"..a/b..", "..a/b.."},
+        {"", nullptr},
+        {"..", nullptr},
+        {"a/..", nullptr},
+        {"/a", nullptr},
+        {"\\a", nullptr},
+        {"C:a", nullptr},
+        {"./", nullptr},
     };
     for (const auto& [name, expected] : cases) {
         const auto got = engine::SafeEntryPath(name);
@@ -211,7 +220,7 @@ TEST_F(ZipFixture, EntriesThatProduceMoreThanTheyDeclareStopAndTheUnpackIsUndone
 
     EXPECT_FALSE(engine::UnpackZip(zip, dir / "dest", 1 << 30));
     EXPECT_EQ(ReadAll(dir / "dest" / "keep.txt"), "was here before");
-    EXPECT_EQ(CountFiles(dir / "dest"), 1u);  // a.txt, the folders and the partial big.bin went again
+    EXPECT_EQ(CountFiles(dir / "dest"), 1u); // a.txt, the folders and the partial big.bin went again
 
     // An honest archive over the cap is undone the same way.
     MakeRawZip(zip, {{"a.txt", "fine"}, {"b.bin", std::string(5000, 'x')}, {"c.bin", std::string(5000, 'y')}});

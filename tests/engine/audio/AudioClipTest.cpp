@@ -40,8 +40,10 @@ struct WavCase {
 
 TEST(AudioClipTest, DecodesWavSampleFormats) {
     const WavCase cases[] = {
-        {"8-bit mono", 1, 8, 1, 1.0f / 250},   {"16-bit stereo", 1, 16, 2, 1.0f / 65000},
-        {"24-bit mono", 1, 24, 1, 1.0f / 16e6f}, {"float stereo", 3, 32, 2, 0.0f},
+        {"8-bit mono", 1, 8, 1, 1.0f / 250},
+        {"16-bit stereo", 1, 16, 2, 1.0f / 65000},
+        {"24-bit mono", 1, 24, 1, 1.0f / 16e6f},
+        {"float stereo", 3, 32, 2, 0.0f},
     };
     for (const WavCase& c : cases) {
         SCOPED_TRACE(c.what);

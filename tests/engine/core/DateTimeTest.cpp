@@ -37,7 +37,7 @@ TEST(DateTime, TicksAndCalendarParts) {
     EXPECT_EQ(t.Minute(), 15);
     EXPECT_EQ(t.Second(), 2);
     EXPECT_EQ(t.Millisecond(), 250);
-    EXPECT_EQ(t.DayOfWeek(), 2);  // a Tuesday
+    EXPECT_EQ(t.DayOfWeek(), 2); // a Tuesday
     EXPECT_EQ(t.DayOfYear(), 65);
     EXPECT_EQ(t.Date(), At(2024, 3, 5));
 }
@@ -58,9 +58,9 @@ TEST(DateTime, SpansDaysAndUnixSeconds) {
     EXPECT_EQ(WholeDaysBetween(At(2024, 1, 2, 0, 1), At(2024, 1, 1, 23, 59)), -1);
     EXPECT_EQ(WholeDaysBetween(At(2023, 12, 31), At(2024, 12, 31)), 366);
 
-    const DateTime base = At(2001, 9, 9, 1, 46, 40);  // 1,000,000,000 s
+    const DateTime base = At(2001, 9, 9, 1, 46, 40); // 1,000,000,000 s
     EXPECT_EQ(base.UnixSecondsFloor(), 1'000'000'000);
-    EXPECT_EQ(base.AddMilliseconds(500).UnixSecondsRounded(), 1'000'000'000);  // half to even
+    EXPECT_EQ(base.AddMilliseconds(500).UnixSecondsRounded(), 1'000'000'000); // half to even
     EXPECT_EQ(base.AddMilliseconds(1500).UnixSecondsRounded(), 1'000'000'002);
     EXPECT_EQ(base.AddMilliseconds(1499).UnixSecondsRounded(), 1'000'000'001);
     EXPECT_EQ(base.AddMilliseconds(1999).UnixSecondsFloor(), 1'000'000'001);
@@ -100,11 +100,11 @@ TEST(DateTime, StrictReadersRejectNearMisses) {
         DateFormat format;
         const char* text;
     } cases[] = {
-        {DateFormat::Compact, "2024030509070"},      // one digit short
-        {DateFormat::Compact, "202403050907021"},    // one too many
-        {DateFormat::Compact, "20241305090702"},     // month 13
-        {DateFormat::CompactDate, "20240230"},       // 30 February
-        {DateFormat::Date, "2024-3-5"},              // unpadded is its own form
+        {DateFormat::Compact, "2024030509070"}, // one digit short
+        {DateFormat::Compact, "202403050907021"}, // one too many
+        {DateFormat::Compact, "20241305090702"}, // month 13
+        {DateFormat::CompactDate, "20240230"}, // 30 February
+        {DateFormat::Date, "2024-3-5"}, // unpadded is its own form
         {DateFormat::Date, " 2024-03-05"},
         {DateFormat::DateTimeSeconds, "2024-03-05T09:07:02"},
         {DateFormat::DateTimeSeconds, "2024-03-05 25:07:02"},
@@ -176,8 +176,12 @@ TEST_F(ClockFixture, OffsetSignBelongsToTheWholeOffset) {
         int hours, mins;
         const char* text;
     } cases[] = {
-        {480, false, 8, 0, "+08:00"},  {-210, true, 3, 30, "-03:30"}, {345, false, 5, 45, "+05:45"},
-        {0, false, 0, 0, "+00:00"},    {-30, true, 0, 30, "-00:30"},  {-720, true, 12, 0, "-12:00"},
+        {480, false, 8, 0, "+08:00"},
+        {-210, true, 3, 30, "-03:30"},
+        {345, false, 5, 45, "+05:45"},
+        {0, false, 0, 0, "+00:00"},
+        {-30, true, 0, 30, "-00:30"},
+        {-720, true, 12, 0, "-12:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.minutes);

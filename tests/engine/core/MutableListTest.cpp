@@ -72,7 +72,7 @@ TEST_F(Walk, NestedWalksSeeRemovalsOfEachOther) {
     int depth = 0;
     Push("a", [&] {
         if (depth++ == 0) {
-            Run();          // nested raise: a (guarded), b, c
+            Run(); // nested raise: a (guarded), b, c
             list.Remove(b); // already visited inside; outer walk must not visit it again either
         }
     });

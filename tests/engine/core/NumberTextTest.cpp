@@ -35,8 +35,7 @@ TEST(NumberText, InvariantFormsIgnoreTheMachineLocale) {
 }
 
 TEST(NumberText, RoundHalfEvenAndParses) {
-    const std::map<double, double> rounding = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {2.4999, 2},
-                                               {2.5001, 3}, {0.5, 0}, {1.5, 2}, {-0.5, -0.0}, {7, 7}};
+    const std::map<double, double> rounding = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {2.4999, 2}, {2.5001, 3}, {0.5, 0}, {1.5, 2}, {-0.5, -0.0}, {7, 7}};
     for (auto [in, out] : rounding) EXPECT_EQ(NumberText::RoundHalfEven(in), out) << in;
     EXPECT_EQ(NumberText::RoundHalfEvenToInt64(1e30), INT64_MAX);
 
@@ -77,7 +76,7 @@ TEST(Random, SeededSequencesAndRanges) {
     for (int i = 0; i < 2000; ++i) {
         int v = r.Range(-3, 3);
         ASSERT_GE(v, -3);
-        ASSERT_LT(v, 3);  // max exclusive
+        ASSERT_LT(v, 3); // max exclusive
         seen.insert(v);
         float f = r.Range(2.0f, 4.0f);
         ASSERT_GE(f, 2.0f);

@@ -159,8 +159,8 @@ TEST_F(DebugGuiTest, AUsedDragIsNotSeenAgainAndMisuseIsLoggedNotFatal) {
     gui->AddDrawer([&] {
         if (DebugGui::CurrentEvent().type == DebugGuiEvent::Type::MouseDrag)
             laterSawUsed.push_back(DebugGui::CurrentEvent().used);
-        DebugGui::BeginArea(Rect(120, 0, 50, 50));  // left open on purpose
-        DebugGui::EndScrollView();                   // nothing of the kind is open
+        DebugGui::BeginArea(Rect(120, 0, 50, 50)); // left open on purpose
+        DebugGui::EndScrollView(); // nothing of the kind is open
     });
     Pointer(InputEvent::Kind::MouseDown, {50, 50});
     Step();
@@ -168,7 +168,7 @@ TEST_F(DebugGuiTest, AUsedDragIsNotSeenAgainAndMisuseIsLoggedNotFatal) {
     Step();
     ASSERT_EQ(drags.size(), 1u);
     EXPECT_FLOAT_EQ(drags[0].x, 0);
-    EXPECT_FLOAT_EQ(drags[0].y, -20);  // up the screen is negative in GUI pixels
+    EXPECT_FLOAT_EQ(drags[0].y, -20); // up the screen is negative in GUI pixels
     EXPECT_EQ(laterSawUsed, std::vector<bool>{true});
     EXPECT_GE(CountLogs(LogType::Error, "left 1 element(s) open"), 1);
     EXPECT_GE(CountLogs(LogType::Error, "EndScrollView does not match"), 1);

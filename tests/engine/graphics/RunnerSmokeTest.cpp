@@ -21,14 +21,14 @@ namespace {
 
 struct PetgameRun {
     int exitCode = -1;
-    std::string output;  // standard output and standard error
+    std::string output; // standard output and standard error
 };
 
 // Runs petgame with `args` on the data folder `data`.
 PetgameRun RunPetgame(const testsupport::TempDir& dir, const std::string& args, const std::string& data = "data") {
     const auto out = dir / "output.txt";
     const std::string command = std::string(PETGAME_EXE) + " --data " + (dir / data).string() + " " + args + " >" +
-                                out.string() + " 2>&1";
+        out.string() + " 2>&1";
     PetgameRun run;
     const int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -86,7 +86,7 @@ TEST(RunnerSmokeTest, BadOptionsFailAtOnceWithExitTwoAndAReason) {
     struct Case {
         std::string args;
         std::string reason;
-        bool oneLine;  // the reason alone, without the usage text
+        bool oneLine; // the reason alone, without the usage text
     };
     const Case cases[] = {
         {"--frames -3", "--frames wants a whole number of frames from 0 to 10000000, not '-3'", true},
@@ -107,11 +107,15 @@ TEST(RunnerSmokeTest, BadOptionsFailAtOnceWithExitTwoAndAReason) {
     for (const Case& c : cases) {
         // The --data the helper passes comes first, so a --data in the case is the one that counts.
         const PetgameRun run = RunPetgame(dir, "--headless " + c.args);
-        EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
-        EXPECT_EQ(run.output.rfind("petgame: ", 0), 0u) << c.args << "\n" << run.output;
-        EXPECT_NE(run.output.find(c.reason), std::string::npos) << c.args << "\n" << run.output;
+        EXPECT_EQ(run.exitCode, 2) << c.args << "\n"
+                                   << run.output;
+        EXPECT_EQ(run.output.rfind("petgame: ", 0), 0u) << c.args << "\n"
+                                                        << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << c.args << "\n"
+                                                                << run.output;
         if (c.oneLine) {
-            EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << c.args << "\n" << run.output;
+            EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << c.args << "\n"
+                                                                                 << run.output;
         }
     }
     EXPECT_FALSE(std::filesystem::exists(folder + "/shot.png"));
@@ -125,7 +129,7 @@ TEST(RunnerSmokeTest, AStartThatFailsEndsWithExitThreeAndOneLineNamingTheDataFol
     const PetgameRun run = RunPetgame(dir, "--headless --log-level none");
     EXPECT_EQ(run.exitCode, 3) << run.output;
     EXPECT_EQ(run.output, "petgame: start-up failed: the main package failed to load (LoadMainManifestFailed); "
-                          "data folder: " + (dir / "data").string() +
-                          " (to reset it, delete that folder: the next start installs the shipped packages again; "
-                          "or start with --data DIR)\n");
+                          "data folder: " +
+                  (dir / "data").string() + " (to reset it, delete that folder: the next start installs the shipped packages again; "
+                                            "or start with --data DIR)\n");
 }

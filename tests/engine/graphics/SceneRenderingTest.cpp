@@ -87,8 +87,7 @@ TEST_F(SceneRenderingTest, SpritesSortByLayerThenOrderThenDistance) {
     Place("commonui", "commonui", 0);
     Place("popHigh", "pop", 3);
     RenderCamera cam;
-    EXPECT_EQ(Drawn(cam), (std::vector<std::string>{"defaultLowFar", "defaultLowNear", "defaultHigh", "commonui",
-                                                    "popLow", "popHigh", "loading"}));
+    EXPECT_EQ(Drawn(cam), (std::vector<std::string>{"defaultLowFar", "defaultLowNear", "defaultHigh", "commonui", "popLow", "popHigh", "loading"}));
 }
 
 TEST_F(SceneRenderingTest, OnlyEnabledRenderersOnActiveObjectsWithASpriteOrMeshAreCollected) {

@@ -62,7 +62,7 @@ TEST_F(WorldTextTest, AnchorPlacesTheBlockAndCharacterSizeScalesIt) {
 
     struct Case {
         TextAnchor anchor;
-        float minX, maxX, minY, maxY;  // in block sizes from the origin
+        float minX, maxX, minY, maxY; // in block sizes from the origin
     };
     for (const Case& c : {Case{TextAnchor::UpperLeft, 0, 1, -1, 0}, Case{TextAnchor::LowerRight, -1, 0, 0, 1},
                           Case{TextAnchor::MiddleLeft, 0, 1, -0.5f, 0.5f}, Case{TextAnchor::UpperCenter, -0.5f, 0.5f, -1, 0}}) {

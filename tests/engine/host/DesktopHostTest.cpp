@@ -73,7 +73,7 @@ TEST(DesktopHost, LinksOpenInTheBrowserOnlyOverHttpAndHttps) {
     });
     DesktopHost host;
     host.android_callaction_void(1, "https://example.com/rate?id=3");
-    host.android_callaction_void(1, "http://example.com/page|||1");  // in-app view asked: the browser serves
+    host.android_callaction_void(1, "http://example.com/page|||1"); // in-app view asked: the browser serves
     for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/x", "market://details?id=x",
                             "https://", "https://exa mple.com"})
         host.android_callaction_void(1, std::string(bad));

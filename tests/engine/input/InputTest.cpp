@@ -133,7 +133,7 @@ TEST_F(InputFrames, TypedTextLastsOneFrameAndRoundTripsThroughScripts) {
     Step();
     EXPECT_EQ(Input::inputString(), "");
     Step();
-    EXPECT_EQ(Input::inputString(), "h\xc3\xa9 llo!");   // a frame's pieces in order, spaces kept
+    EXPECT_EQ(Input::inputString(), "h\xc3\xa9 llo!"); // a frame's pieces in order, spaces kept
     Step();
     EXPECT_EQ(Input::inputString(), "");
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::LeftArrow));
@@ -220,11 +220,9 @@ TEST_F(InputFrames, ApplicationLinesReachTheEnginesNoticesAndWaitsHoldTheScriptF
     EXPECT_EQ(InputScript::Parse(script->ToText())->ToText(), script->ToText());
     auto* watcher = GameObject::Create("watcher")->AddComponent<Lifecycle>();
     std::vector<bool> background;
-    script->Attach(input(), {[this](bool focused) { engine().SendApplicationFocus(focused); },
-                             [this, &background](bool paused) {
+    script->Attach(input(), {[this](bool focused) { engine().SendApplicationFocus(focused); }, [this, &background](bool paused) {
                                  engine().SendApplicationPause(paused);
-                                 background.push_back(paused);
-                             }});
+                                 background.push_back(paused); }});
     std::vector<std::int64_t> downAt, upAt;
     for (int i = 0; i < 40; ++i) {
         Step();

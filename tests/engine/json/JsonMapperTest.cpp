@@ -9,7 +9,11 @@ using namespace engine;
 
 namespace {
 
-enum class LoadFrom { LocalStreamingAssets = 0, LocalServer = 1, CDNServer = 2 };
+enum class LoadFrom {
+    LocalStreamingAssets = 0,
+    LocalServer = 1,
+    CDNServer = 2
+};
 
 struct keyValuePair {
     std::string key;
@@ -164,7 +168,7 @@ TEST(JsonMapper, TypedReadKeepsDefaultsAndIgnoresUnknownMembers) {
     ASSERT_TRUE(s);
     EXPECT_FALSE(s->IsNeedHotFix);
     EXPECT_EQ(s->Language, 10);
-    EXPECT_EQ(s->GameName, "");  // null text reads as ""
+    EXPECT_EQ(s->GameName, ""); // null text reads as ""
     EXPECT_EQ(s->ResLoadFrom, LoadFrom::LocalServer);
 
     // A record whose members are all missing is the fresh record.
@@ -173,7 +177,7 @@ TEST(JsonMapper, TypedReadKeepsDefaultsAndIgnoresUnknownMembers) {
     EXPECT_EQ(JsonMapper::ToText(*empty), JsonMapper::ToText(Settings{}));
 
     LogCapture log;
-    EXPECT_FALSE(JsonMapper::FromText<Settings>(""));  // empty: none, silently
+    EXPECT_FALSE(JsonMapper::FromText<Settings>("")); // empty: none, silently
     EXPECT_TRUE(log.lines.empty());
     EXPECT_FALSE(JsonMapper::FromText<Settings>("{\"Language\":"));
     EXPECT_FALSE(JsonMapper::FromText<Settings>("[1,2]"));
@@ -216,7 +220,7 @@ TEST(JsonMapper, OverlayWithMistypedMembersSkipsOnlyThem) {
     EXPECT_EQ(s.Offset, Vector3());
     ASSERT_EQ(s.PromoteGames.size(), 2u);
     EXPECT_EQ(s.PromoteGames[0].key, "n");
-    EXPECT_EQ(s.PromoteGames[1].value, "");  // a fresh element per entry
+    EXPECT_EQ(s.PromoteGames[1].value, ""); // a fresh element per entry
     EXPECT_EQ(log.lines.size(), 9u);
     for (const auto& line : log.lines) EXPECT_EQ(line.type, LogType::Warning);
 
@@ -299,7 +303,7 @@ TEST(Json, NothingAfterTheValueAndNestingIsBounded) {
         EXPECT_TRUE(ParsePlainJson(bad).is_discarded());
     }
     EXPECT_TRUE(ParseJson(Nested(kMaxJsonDepth)));
-    EXPECT_TRUE(ParseJson("[\"[[[[[[\", \"\\\"[[[\"]"));  // brackets inside strings are text
+    EXPECT_TRUE(ParseJson("[\"[[[[[[\", \"\\\"[[[\"]")); // brackets inside strings are text
 }
 
 TEST(Json, FloatsBecomeIntegersOnlyInRange) {

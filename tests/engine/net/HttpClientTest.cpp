@@ -69,7 +69,7 @@ TEST_F(HttpClientFixture, ErrorStatusesArriveAsResponsesWithTheirBodies) {
         EXPECT_EQ(r.errorText.rfind("HTTP/1.1 " + std::to_string(status), 0), 0u) << r.errorText;
     }
     HttpRequest refused;
-    refused.url = "http://127.0.0.1:1/";  // nothing listens there
+    refused.url = "http://127.0.0.1:1/"; // nothing listens there
     const auto r = Run(refused);
     EXPECT_EQ(r.error, HttpErrorKind::Network);
     EXPECT_EQ(r.status, 0);
@@ -85,7 +85,8 @@ TEST_F(HttpClientFixture, PostSendsHeadersAndBodyExactly) {
     const auto out = Run(r);
     ASSERT_TRUE(out.Succeeded()) << out.errorText;
     EXPECT_EQ(out.body, "POST\nContent-Type=application/json;charset=utf-8\nsign=0123abcd\nConnection=close\n"
-                        "X-Extra=\n" + r.body);
+                        "X-Extra=\n" +
+                  r.body);
     EXPECT_EQ(*out.Header("X-Echo-Length"), std::to_string(r.body.size()));
 
     // A body larger than curl's 100-continue threshold still goes in one round trip.
@@ -106,8 +107,8 @@ TEST_F(HttpClientFixture, TimeoutsForTheWholeRequestAndForTheResponseWaitAlone) 
     } cases[] = {
         {"/slow", 0.3, 0, true},
         {"/slow", 0, 0.3, true},
-        {"/drip", 0.3, 0, true},   // the body takes longer than the whole limit
-        {"/drip", 0, 0.3, false},  // headers came at once: the response wait is over
+        {"/drip", 0.3, 0, true}, // the body takes longer than the whole limit
+        {"/drip", 0, 0.3, false}, // headers came at once: the response wait is over
     };
     for (const auto& c : cases) {
         HttpRequest r = Get(c.path);
@@ -158,7 +159,7 @@ TEST_F(HttpClientFixture, FileAddressesReadLocalFiles) {
     testsupport::TempDir dir;
     std::ofstream(dir / "x.bin", std::ios::binary) << std::string("a\0b", 3);
     HttpRequest r;
-    r.url = engine::WithFileUrlPrefix((dir / "x.bin").string());  // "file:////tmp/..."
+    r.url = engine::WithFileUrlPrefix((dir / "x.bin").string()); // "file:////tmp/..."
     ASSERT_EQ(r.url.rfind("file:////", 0), 0u);
     const auto out = Run(r);
     EXPECT_TRUE(out.Succeeded()) << out.errorText;
@@ -268,7 +269,7 @@ TEST_F(HttpClientFixture, StalledAndEndlessPeersEndWithAReportedFailure) {
 
     engine::HttpLimits limits = defaults;
     limits.lowSpeedSeconds = 1;
-    limits.lowSpeedBytesPerSecond = 100;  // the first 5 bytes do not make the stall look fast
+    limits.lowSpeedBytesPerSecond = 100; // the first 5 bytes do not make the stall look fast
     limits.maxBodyBytes = 1 << 20;
     engine::HttpClient::SetLimits(limits);
     const auto started = std::chrono::steady_clock::now();

@@ -183,7 +183,7 @@ TEST_F(ServerFixture, NoLoggedTextCanForgeALogEntry) {
         const auto end = text.find('\n', at);
         const std::string line = text.substr(at, end - at);
         at = end + 1;
-        if (line.rfind("    ", 0) == 0) continue;  // a stack line
+        if (line.rfind("    ", 0) == 0) continue; // a stack line
         entries.push_back(line);
     }
     ASSERT_EQ(entries.size(), 4u) << text;

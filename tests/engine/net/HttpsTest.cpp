@@ -16,7 +16,7 @@ TEST(Https, ASelfSignedServerIsRefused) {
     const std::string key = (dir / "key.pem").string();
     const std::string cert = (dir / "cert.pem").string();
     const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" +
-                             key + "' -out '" + cert + "' > /dev/null 2>&1";
+        key + "' -out '" + cert + "' > /dev/null 2>&1";
     if (std::system(make.c_str()) != 0) {
         GTEST_SKIP() << "openssl cannot make a test certificate";
     }

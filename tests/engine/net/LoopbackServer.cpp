@@ -78,8 +78,7 @@ LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>())
             }
             const unsigned long long shown = req.has_param("badrange") ? from + 1 : from;
             res.status = 206;
-            res.set_header("Content-Range", "bytes " + std::to_string(shown) + "-" + std::to_string(data.size() - 1) +
-                                                "/" + std::to_string(data.size()));
+            res.set_header("Content-Range", "bytes " + std::to_string(shown) + "-" + std::to_string(data.size() - 1) + "/" + std::to_string(data.size()));
             res.set_content(data.substr(from), "application/octet-stream");
             return;
         }
@@ -89,7 +88,7 @@ LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>())
         res.set_content_provider(1000, "application/octet-stream",
                                  [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                      if (offset >= 500) {
-                                         return false;  // drop the connection mid-body
+                                         return false; // drop the connection mid-body
                                      }
                                      const std::string half(500, 'T');
                                      sink.write(half.data(), half.size());
@@ -108,14 +107,14 @@ LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>())
     s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider("text/plain", [this](std::size_t offset, httplib::DataSink& sink) {
             if (offset == 0) return sink.write("first", 5);
-            SleepUnlessStopping(200);  // then nothing more, for as long as the client waits
+            SleepUnlessStopping(200); // then nothing more, for as long as the client waits
             return !m_stopping.load();
         });
     });
     s.Get("/endless", [](const httplib::Request& req, httplib::Response& res) {
         const std::string piece(64 * 1024, 'e');
         auto provider = [piece](std::size_t, httplib::DataSink& sink) { return sink.write(piece.data(), piece.size()); };
-        if (req.has_param("length")) {  // announces a huge body, then streams it
+        if (req.has_param("length")) { // announces a huge body, then streams it
             res.set_content_provider(std::stoull(req.get_param_value("length")), "application/octet-stream",
                                      [provider](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                          return provider(offset, sink);

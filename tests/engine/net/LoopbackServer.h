@@ -15,7 +15,7 @@ namespace nettest {
 
 // The remote file the download tests fetch, and its fixed modification date.
 std::string RemoteFile();
-constexpr std::int64_t kRemoteModified = 1700000000;  // 2023-11-14 22:13:20 GMT
+constexpr std::int64_t kRemoteModified = 1700000000; // 2023-11-14 22:13:20 GMT
 
 // A cpp-httplib server on 127.0.0.1 and an ephemeral port, with the routes the tests use:
 //   /hello, /echo (any method: echoes method, headers and body), /status/<n>, /slow (answers after

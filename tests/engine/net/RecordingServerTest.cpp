@@ -19,7 +19,9 @@ protected:
         r.timeoutSeconds = timeout;
         return engine::HttpClient::Shared().Send(std::move(r));
     }
-    void Finish(const engine::HttpOperationPtr& op) { ASSERT_TRUE(StepUntil([&] { return op->IsDone(); })); }
+    void Finish(const engine::HttpOperationPtr& op) {
+        ASSERT_TRUE(StepUntil([&] { return op->IsDone(); }));
+    }
 };
 
 TEST_F(RecordingServerTest, RecordsEveryPartOfARequestWithTheFrameThatSentIt) {

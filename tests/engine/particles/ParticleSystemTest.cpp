@@ -77,7 +77,7 @@ TEST_F(ParticleSystemTest, BurstAppearsInTheFramePlayIsCalledAndMaxParticlesCaps
     ps->Play();
     Step(1);
     EXPECT_EQ(ps->particleCount(), 20u);
-    ps->Play();  // a second call starts a new cycle: the burst fires again (capped)
+    ps->Play(); // a second call starts a new cycle: the burst fires again (capped)
     Step(1);
     EXPECT_EQ(ps->particleCount(), 20u);
     ps->main.maxParticles = 100;
@@ -98,8 +98,8 @@ TEST_F(ParticleSystemTest, ParticlesExpireAndASingleCycleEndsStopped) {
     EXPECT_EQ(ps->particleCount(), 5u);
     Step(58);
     EXPECT_EQ(ps->particleCount(), 5u);
-    EXPECT_FALSE(ps->isEmitting());  // the cycle is over
-    EXPECT_TRUE(ps->isPlaying());    // but its particles are still alive
+    EXPECT_FALSE(ps->isEmitting()); // the cycle is over
+    EXPECT_TRUE(ps->isPlaying()); // but its particles are still alive
     EXPECT_FALSE(AllParticlesStopped(*ps->gameObject()));
     Step(2);
     EXPECT_EQ(ps->particleCount(), 0u);
@@ -118,17 +118,17 @@ TEST_F(ParticleSystemTest, StopLetsParticlesLiveClearRemovesThem) {
 
     ps->Stop();
     EXPECT_FALSE(ps->isPlaying());
-    EXPECT_FALSE(ps->isStopped());  // particles are still out
+    EXPECT_FALSE(ps->isStopped()); // particles are still out
     Step(10);
-    EXPECT_EQ(ps->particleCount(), 30u);  // no new ones, none old enough to go
+    EXPECT_EQ(ps->particleCount(), 30u); // no new ones, none old enough to go
     Step(49);
-    EXPECT_FALSE(ps->isStopped());  // the last one was born in the frame Stop came
+    EXPECT_FALSE(ps->isStopped()); // the last one was born in the frame Stop came
     Step(2);
     EXPECT_TRUE(ps->isStopped());
 
     ps->Play();
     Step(10);
-    ps->Clear();  // playing goes on
+    ps->Clear(); // playing goes on
     EXPECT_EQ(ps->particleCount(), 0u);
     EXPECT_TRUE(ps->isPlaying());
     Step(10);
@@ -145,7 +145,7 @@ TEST_F(ParticleSystemTest, StopLetsParticlesLiveClearRemovesThem) {
     Step(20);
     EXPECT_EQ(ps->particleCount(), 5u);
     EXPECT_FLOAT_EQ(ps->particles().front().age, age);
-    ps->Play();  // resumes, does not restart
+    ps->Play(); // resumes, does not restart
     Step(1);
     EXPECT_EQ(ps->particleCount(), 6u);
 }
@@ -165,7 +165,7 @@ TEST_F(ParticleSystemTest, DestroyStopActionRemovesTheEffectWhenFinished) {
     EXPECT_TRUE(fx);
     Step(15);
     EXPECT_FALSE(fx);
-    EXPECT_TRUE(handle);  // only the object carrying the system goes
+    EXPECT_TRUE(handle); // only the object carrying the system goes
 
     // Deactivating hides an effect without running the stop action; showing it plays again.
     ParticleSystem* again = Make(root);
@@ -192,10 +192,10 @@ TEST_F(ParticleSystemTest, AllStoppedCoversActiveDescendantsAndPlayReachesChildr
 
     parent->Play();
     EXPECT_TRUE(child->isPlaying());
-    EXPECT_FALSE(hidden->isPlaying());  // inactive: not reached
+    EXPECT_FALSE(hidden->isPlaying()); // inactive: not reached
     EXPECT_FALSE(AllParticlesStopped(*parent->gameObject()));
     parent->Stop(false);
-    EXPECT_FALSE(AllParticlesStopped(*parent->gameObject()));  // the child still plays
+    EXPECT_FALSE(AllParticlesStopped(*parent->gameObject())); // the child still plays
     child->Stop(false);
     EXPECT_TRUE(AllParticlesStopped(*parent->gameObject()));
     EXPECT_TRUE(AllParticlesStopped(*child->gameObject()));
@@ -229,12 +229,12 @@ TEST_F(ParticleSystemTest, SizeAndPlacementFollowTheTransformScale) {
     EXPECT_NEAR(c.x, 12, 1e-4);
     EXPECT_NEAR(w, 2, 1e-4);
 
-    holder->transform()->SetLocalScale({5, 5, 5});  // live particles follow in local space
+    holder->transform()->SetLocalScale({5, 5, 5}); // live particles follow in local space
     quad(c, w);
     EXPECT_NEAR(c.x, 15, 1e-4);
     EXPECT_NEAR(w, 5, 1e-4);
 
-    ps->main.scalingMode = ParticleScalingMode::Shape;  // size no longer scaled
+    ps->main.scalingMode = ParticleScalingMode::Shape; // size no longer scaled
     quad(c, w);
     EXPECT_NEAR(w, 1, 1e-4);
 
@@ -280,7 +280,7 @@ TEST_F(ParticleSystemTest, SeededRunsRepeatAndColourAndSheetFollowAge) {
     ps->textureSheetAnimation.numTilesY = 2;
     Activate(ps);
     Step(1);
-    Step(30);  // half way through its life: third frame (bottom-left tile), half blended
+    Step(30); // half way through its life: third frame (bottom-left tile), half blended
     std::vector<Vertex> v;
     std::vector<std::uint32_t> i;
     ps->BuildQuads({}, v, i);
@@ -301,9 +301,9 @@ TEST_F(ParticleSystemTest, ShapesAimTheirParticlesAndGravityPullsDown) {
     };
     const Case cases[] = {
         {ParticleShapeType::Cone, [](const Particle& p) {
-             const Vector3 d = p.velocity.Normalized();  // within 25 degrees of +Z, from the base disc
+             const Vector3 d = p.velocity.Normalized(); // within 25 degrees of +Z, from the base disc
              return d.z >= std::cos(25 * Mathf::Deg2Rad) - 1e-4f && std::fabs(p.position.z) < 1e-5f &&
-                    Vector2{p.position.x, p.position.y}.Magnitude() <= 1 + 1e-4f;
+                 Vector2{p.position.x, p.position.y}.Magnitude() <= 1 + 1e-4f;
          }},
         {ParticleShapeType::Circle, [](const Particle& p) {
              return std::fabs(p.velocity.z) < 1e-5f && Vector3::Dot(p.velocity, p.position) >= 0;
@@ -365,10 +365,10 @@ TEST_F(ParticleSystemTest, TemplatesWriteEveryModule) {
     EXPECT_EQ(ps->emission.bursts[0].count, 12);
     EXPECT_EQ(ps->sizeOverLifetime.size.Keys().size(), 2u);
     EXPECT_EQ(ps->textureSheetAnimation.numTilesX, 4);
-    EXPECT_TRUE(ps->isPlaying());  // plays on awake
+    EXPECT_TRUE(ps->isPlaying()); // plays on awake
     ObjectHandle h = go;
     Step(100);
-    EXPECT_FALSE(h);  // finished and destroyed itself
+    EXPECT_FALSE(h); // finished and destroyed itself
 }
 
 TEST_F(ParticleSystemTest, RendererAddsOneItemOfQuadsWithItsSorting) {
@@ -394,7 +394,7 @@ TEST_F(ParticleSystemTest, RendererAddsOneItemOfQuadsWithItsSorting) {
     EXPECT_EQ(item.settings.sortingOrder, 3);
     ASSERT_NE(item.settings.material, nullptr);
     EXPECT_EQ(item.settings.material->GetShader()->Name(), "Particles/Additive");
-    EXPECT_EQ(item.sortPoint, (Vector3{1, 2, 3}));  // sorts at the effect's own place
+    EXPECT_EQ(item.sortPoint, (Vector3{1, 2, 3})); // sorts at the effect's own place
 
     go->GetComponent<ParticleSystem>()->Clear();
     rendering.Collect();

@@ -52,7 +52,7 @@ struct Piles {
     void Step(bool keepAwake) {
         if (keepAwake) {
             for (Body3DHandle b : bodies3) world3.WakeUp(b);
-            for (Body2DHandle b : bodies2) world2.AddForce(b, {0, 0});  // a force wakes the body
+            for (Body2DHandle b : bodies2) world2.AddForce(b, {0, 0}); // a force wakes the body
         }
         world3.Step(0.02f);
         world2.Step(0.02f);

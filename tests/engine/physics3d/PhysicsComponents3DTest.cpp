@@ -168,8 +168,7 @@ TEST_F(Physics3DComponents, AReceiverDestroyingTheOtherSideAtOnceLeavesTheBatchR
     ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
     Advance(2.0);
     // Both receivers heard the enter, so both hear the exit of the side that is gone.
-    EXPECT_EQ(log, (std::vector<std::string>{"floor:enter:ball", "floor:enter:ball", "read:ball:ball", "floor:exit:gone",
-                                             "floor:exit:gone"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"floor:enter:ball", "floor:enter:ball", "read:ball:ball", "floor:exit:gone", "floor:exit:gone"}));
     EXPECT_FALSE(ball);
 }
 

@@ -44,13 +44,20 @@ TEST(SystemLanguage, NumbersNamesAndLocales) {
         const char* locale;
         SystemLanguage language;
     } cases[] = {
-        {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified}, {"zh_SG", SystemLanguage::ChineseSimplified},
-        {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional}, {"zh_HK", SystemLanguage::ChineseTraditional},
-        {"zh-Hant", SystemLanguage::ChineseTraditional},     {"zh", SystemLanguage::Chinese},
-        {"en_US.UTF-8", SystemLanguage::English},            {"C", SystemLanguage::English},
-        {"POSIX", SystemLanguage::English},                  {"", SystemLanguage::English},
-        {"pt_BR", SystemLanguage::Portuguese},               {"nb_NO.UTF-8", SystemLanguage::Norwegian},
-        {"sr_RS@latin", SystemLanguage::SerboCroatian},      {"hu_HU", SystemLanguage::Hungarian},
+        {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified},
+        {"zh_SG", SystemLanguage::ChineseSimplified},
+        {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional},
+        {"zh_HK", SystemLanguage::ChineseTraditional},
+        {"zh-Hant", SystemLanguage::ChineseTraditional},
+        {"zh", SystemLanguage::Chinese},
+        {"en_US.UTF-8", SystemLanguage::English},
+        {"C", SystemLanguage::English},
+        {"POSIX", SystemLanguage::English},
+        {"", SystemLanguage::English},
+        {"pt_BR", SystemLanguage::Portuguese},
+        {"nb_NO.UTF-8", SystemLanguage::Norwegian},
+        {"sr_RS@latin", SystemLanguage::SerboCroatian},
+        {"hu_HU", SystemLanguage::Hungarian},
         {"tlh", SystemLanguage::Unknown},
     };
     for (const auto& c : cases) EXPECT_EQ(LanguageFromLocale(c.locale), c.language) << c.locale;
@@ -69,7 +76,7 @@ TEST_F(DeviceFixture, DeviceIdIsStablePerInstall) {
     const std::string id = Device::UniqueIdentifier();
     EXPECT_EQ(id.size(), 32u);
     EXPECT_EQ(Device::UniqueIdentifier(), id);
-    Device::ResetForTests();  // a new run
+    Device::ResetForTests(); // a new run
     EXPECT_EQ(Device::UniqueIdentifier(), id);
 
     // A damaged file gives a new id, stored for the next run.
@@ -97,7 +104,7 @@ TEST_F(DeviceFixture, ScreenSafeAreaAndReachability) {
     EXPECT_EQ(Device::SafeArea().width, 2340);
     Device::SetSafeArea(Rect(80, 0, 2260, 1080));
     EXPECT_EQ(Device::SafeArea().x, 80);
-    Device::SetScreen(1080, 2340, 420);  // rotated: the simulated notch goes with the old size
+    Device::SetScreen(1080, 2340, 420); // rotated: the simulated notch goes with the old size
     EXPECT_FALSE(Device::IsLandscape());
     EXPECT_EQ(Device::SafeArea().x, 0);
     EXPECT_EQ(Device::SafeArea().height, 2340);

@@ -40,9 +40,9 @@ struct FileSizeLimit {
 TEST(Files, TextBytesAndFolders) {
     testsupport::TempDir dir;
     const auto file = dir / "a/b/c.txt";
-    ASSERT_TRUE(Files::WriteText(file, "宠物\n"));  // parents created
+    ASSERT_TRUE(Files::WriteText(file, "宠物\n")); // parents created
     EXPECT_EQ(Read(file), "宠物\n");
-    EXPECT_EQ(Files::FileLength(file), 7u);  // UTF-8, no byte-order mark written
+    EXPECT_EQ(Files::FileLength(file), 7u); // UTF-8, no byte-order mark written
 
     ASSERT_TRUE(Files::WriteBytes(dir / "bom.txt", AsBytes("\xEF\xBB\xBFhi")));
     EXPECT_EQ(Read(dir / "bom.txt"), "hi");
@@ -64,7 +64,7 @@ TEST(Files, TextBytesAndFolders) {
     EXPECT_LT(std::abs((Clock::UtcNow() - *written).TotalSeconds()), 120.0);
 
     EXPECT_TRUE(Files::CreateDirectories(dir / "x/y/z"));
-    EXPECT_FALSE(Files::CreateDirectories(file / "sub"));  // a file is in the way
+    EXPECT_FALSE(Files::CreateDirectories(file / "sub")); // a file is in the way
     EXPECT_TRUE(Files::DeleteTree(dir / "a"));
     EXPECT_FALSE(Files::Exists(file));
     EXPECT_TRUE(Files::DeleteFile(dir / "never-there"));
@@ -190,7 +190,7 @@ TEST(Folders, DefaultsAndOverrides) {
     Folders::SetTemporaryCache(dir / "cache");
     Folders::SetData(dir / "data");
     EXPECT_EQ(Folders::Persistent(), dir / "persist");
-    EXPECT_TRUE(Files::IsDirectory(dir / "persist"));  // made on first use
+    EXPECT_TRUE(Files::IsDirectory(dir / "persist")); // made on first use
     EXPECT_EQ(Folders::TemporaryCache(), dir / "cache");
     EXPECT_EQ(Folders::StreamingAssets(), dir / "data/streaming");
     Folders::SetStreamingAssets(dir / "sa");

@@ -137,8 +137,8 @@ TEST(SqlitePrefs, CorruptOrEmptyStoreIsSetAsideAndReplaced) {
     }
     const auto aside = SetAside(dir.Path());
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(Files::ReadText(dir / aside[0]).value_or("").substr(0, 11), "this is not");  // kept for a look
-    EXPECT_EQ(Prefs::OpenFile(file)->GetInt("after"), 5);  // the replacement is a working store
+    EXPECT_EQ(Files::ReadText(dir / aside[0]).value_or("").substr(0, 11), "this is not"); // kept for a look
+    EXPECT_EQ(Prefs::OpenFile(file)->GetInt("after"), 5); // the replacement is a working store
 
     // A store whose first page is intact but whose pages after it are garbage.
     {
@@ -172,7 +172,7 @@ TEST(SqlitePrefs, CorruptOrEmptyStoreIsSetAsideAndReplaced) {
 
 TEST(SqlitePrefs, UnopenableStoreFallsBackToMemory) {
     testsupport::TempDir dir;
-    Files::CreateDirectories(dir / "blocked" / Prefs::kFileName / "child");  // a folder where the file goes
+    Files::CreateDirectories(dir / "blocked" / Prefs::kFileName / "child"); // a folder where the file goes
     LogCapture log;
     auto prefs = Prefs::OpenFile(dir / "blocked" / Prefs::kFileName);
     prefs->SetInt("a", 1);
@@ -212,10 +212,10 @@ TEST_F(PrefsSavingTest, SavedWhenPausedAndAtQuit) {
     int saves = 0;
     Prefs::SetShared(std::make_unique<Prefs>(std::make_unique<CountingBackend>(saves)));
     SavePrefsOnPauseAndQuit(engine());
-    SavePrefsOnPauseAndQuit(engine());  // wired once only
+    SavePrefsOnPauseAndQuit(engine()); // wired once only
     engine().SendApplicationPause(true);
     EXPECT_EQ(saves, 1);
-    engine().SendApplicationPause(false);  // coming back needs no save
+    engine().SendApplicationPause(false); // coming back needs no save
     EXPECT_EQ(saves, 1);
     engine().SendApplicationQuit();
     EXPECT_EQ(saves, 2);
@@ -264,7 +264,7 @@ TEST(SqlitePrefs, ALockHeldByAnotherProgramIsWaitedForAndNeverLosesTheStore) {
     const auto file = dir / Prefs::kFileName;
     FillStore(file);
 
-    {  // released while the store waits: opens normally
+    { // released while the store waits: opens normally
         ForeignLock lock(file);
         std::thread release([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -275,7 +275,7 @@ TEST(SqlitePrefs, ALockHeldByAnotherProgramIsWaitedForAndNeverLosesTheStore) {
         EXPECT_EQ(CountValues(prefs), kStoreSize);
         prefs.SetInt("written", 1);
     }
-    {  // held for good: the values are out of reach, but the file is kept and the run goes on in memory
+    { // held for good: the values are out of reach, but the file is kept and the run goes on in memory
         ForeignLock lock(file);
         LogCapture log;
         Prefs prefs(MakeSqlitePrefsBackend(file, std::chrono::milliseconds(50)));
@@ -293,7 +293,7 @@ TEST(SqlitePrefs, ALockHeldByAnotherProgramIsWaitedForAndNeverLosesTheStore) {
 TEST(SqlitePrefs, FullDiskOrReadOnlyFolderReadsTheStoreAndKeepsChangesInMemory) {
     struct Case {
         const char* name;
-        bool fillDuringRun;  // the disk fills after the store opened
+        bool fillDuringRun; // the disk fills after the store opened
         bool readOnlyFolder;
     };
     for (const Case& c : {Case{"full at start", false, false}, Case{"fills during the run", true, false},
@@ -331,7 +331,7 @@ TEST(SqlitePrefs, FullDiskOrReadOnlyFolderReadsTheStoreAndKeepsChangesInMemory) 
         fs::permissions(dir.Path(), fs::perms(0755));
         EXPECT_EQ(result, 0);
         EXPECT_TRUE(SetAside(dir.Path()).empty());
-        EXPECT_EQ(Files::ReadBytes(file), before);  // never replaced
+        EXPECT_EQ(Files::ReadBytes(file), before); // never replaced
         auto restarted = Prefs::OpenFile(file);
         EXPECT_EQ(CountValues(*restarted), kStoreSize);
         EXPECT_FALSE(restarted->HasKey("changed"));
@@ -342,7 +342,7 @@ TEST(SqlitePrefs, SetAsideCopiesNeverCollideAndTakeTheirLogFiles) {
     testsupport::TempDir dir;
     const auto file = dir / Prefs::kFileName;
     std::set<std::string> wals;
-    for (int i = 0; i < 3; ++i) {  // three in well under a second
+    for (int i = 0; i < 3; ++i) { // three in well under a second
         Files::WriteText(file, "damaged store " + std::to_string(i));
         Files::WriteText(file.string() + "-wal", "newest commits " + std::to_string(i));
         Files::WriteText(file.string() + "-shm", "index");

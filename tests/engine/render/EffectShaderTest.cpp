@@ -41,12 +41,12 @@ Tex Painted(const std::function<Color(int, int)>& paint, int size = kSize) {
 
 bool Near(Color32 a, Color32 b, int tol) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
-           std::abs(a.a - b.a) <= tol;
+        std::abs(a.a - b.a) <= tol;
 }
 
 std::string Str(Color32 c) {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
-           std::to_string(c.a) + ")";
+        std::to_string(c.a) + ")";
 }
 
 class EffectShaderTest : public ::testing::Test {
@@ -77,7 +77,8 @@ protected:
         return Render([&] {
             GL::LoadOrtho();
             Graphics::DrawTexture(Rect(0, 0, 1, 1), *picture, &m);
-        }, clear);
+        },
+                      clear);
     }
     static std::shared_ptr<Material> Make(const char* shader) {
         auto m = Material::Create(shader);
@@ -110,116 +111,115 @@ TEST_F(EffectShaderTest, MainPropertiesDoWhatTheySay) {
         std::vector<Probe> probes;
     };
     const Case cases[] = {
-        {"fill a quarter cuts at x 8", "QVShader/FillAmount", [](Material& m) { m.SetFloat("_FillAmount", 0.25f); },
-         nullptr, none, {{2, 16, white}, {7, 16, white}, {9, 16, clear}, {30, 16, clear}}},
-        {"fill over one shows everything", "QVShader/FillAmount",
-         [](Material& m) { m.SetFloat("_FillAmount", 1.7f); }, nullptr, none, {{31, 0, white}}},
-        {"fill of an atlas rect runs over the rect", "QVShader/FillAmount",
-         [](Material& m) {
+        {"fill a quarter cuts at x 8", "QVShader/FillAmount", [](Material& m) { m.SetFloat("_FillAmount", 0.25f); }, nullptr, none, {{2, 16, white}, {7, 16, white}, {9, 16, clear}, {30, 16, clear}}},
+        {"fill over one shows everything", "QVShader/FillAmount", [](Material& m) { m.SetFloat("_FillAmount", 1.7f); }, nullptr, none, {{31, 0, white}}},
+        {"fill of an atlas rect runs over the rect", "QVShader/FillAmount", [](Material& m) {
              m.SetFloat("_FillAmount", 0.5f);
              m.SetVector("_UVRect", {0.5f, 0, 0.5f, 1});
          },
-         nullptr, none, {{20, 16, white}, {26, 16, clear}}},
-        {"rim at power 0 is the plain picture", "QVShader/RimFade",
-         [](Material& m) { m.SetColor("_RimColor", Color::red()); }, band, none, {{8, 16, white}, {16, 16, white}, {2, 16, clear}}},
-        {"rim at power 1 glows on the outline only", "QVShader/RimFade",
-         [](Material& m) {
+         nullptr,
+         none,
+         {{20, 16, white}, {26, 16, clear}}},
+        {"rim at power 0 is the plain picture", "QVShader/RimFade", [](Material& m) { m.SetColor("_RimColor", Color::red()); }, band, none, {{8, 16, white}, {16, 16, white}, {2, 16, clear}}},
+        {"rim at power 1 glows on the outline only", "QVShader/RimFade", [](Material& m) {
              m.SetColor("_RimColor", Color::red());
              m.SetFloat("_AllPower", 1);
          },
-         band, none, {{8, 16, red}, {23, 16, red}, {16, 16, white}, {2, 16, clear}}},
-        {"rim below zero is off", "QVShader/RimFade",
-         [](Material& m) {
+         band,
+         none,
+         {{8, 16, red}, {23, 16, red}, {16, 16, white}, {2, 16, clear}}},
+        {"rim below zero is off", "QVShader/RimFade", [](Material& m) {
              m.SetColor("_RimColor", Color::red());
              m.SetFloat("_AllPower", -1);
          },
-         band, none, {{8, 16, white}}},
-        {"dissolve at its top shows all", "QVShader/Dissolve", [](Material& m) { m.SetFloat("_DissolvePower", 0.65f); },
-         nullptr, none, {{0, 0, white}, {16, 16, white}, {31, 31, white}}},
-        {"dissolve at its end threshold shows nothing", "QVShader/Dissolve",
-         [](Material& m) { m.SetFloat("_DissolvePower", 0.2f); }, nullptr, none, {{0, 0, clear}, {16, 16, clear}, {31, 31, clear}}},
-        {"dissolve tint mixes by its alpha", "QVShader/Dissolve",
-         [](Material& m) { m.SetColor("_TintColor", Color(1, 0, 0, 0.5f)); }, nullptr, none, {{16, 16, {255, 128, 128, 255}}}},
-        {"gradient tint of transparent black changes nothing", "QVShader/GradientTint",
-         [](Material& m) { m.SetColor("_TintColor", Color(0, 0, 0, 0)); }, greyTex, none, {{16, 16, {128, 128, 128, 255}}}},
-        {"gradient tint replaces by its alpha", "QVShader/GradientTint",
-         [](Material& m) { m.SetColor("_TintColor", Color(0, 0, 1, 1)); }, greyTex, none, {{16, 16, blue}}},
-        {"cross-fade at 0 s is the old picture", "QVShader/CrossFade",
-         [&](Material& m) { m.SetTexture("_ToTex", blueTex); }, redTex, none, {{16, 16, red}}},
-        {"cross-fade half way mixes", "QVShader/CrossFade",
-         [&](Material& m) {
+         band,
+         none,
+         {{8, 16, white}}},
+        {"dissolve at its top shows all", "QVShader/Dissolve", [](Material& m) { m.SetFloat("_DissolvePower", 0.65f); }, nullptr, none, {{0, 0, white}, {16, 16, white}, {31, 31, white}}},
+        {"dissolve at its end threshold shows nothing", "QVShader/Dissolve", [](Material& m) { m.SetFloat("_DissolvePower", 0.2f); }, nullptr, none, {{0, 0, clear}, {16, 16, clear}, {31, 31, clear}}},
+        {"dissolve tint mixes by its alpha", "QVShader/Dissolve", [](Material& m) { m.SetColor("_TintColor", Color(1, 0, 0, 0.5f)); }, nullptr, none, {{16, 16, {255, 128, 128, 255}}}},
+        {"gradient tint of transparent black changes nothing", "QVShader/GradientTint", [](Material& m) { m.SetColor("_TintColor", Color(0, 0, 0, 0)); }, greyTex, none, {{16, 16, {128, 128, 128, 255}}}},
+        {"gradient tint replaces by its alpha", "QVShader/GradientTint", [](Material& m) { m.SetColor("_TintColor", Color(0, 0, 1, 1)); }, greyTex, none, {{16, 16, blue}}},
+        {"cross-fade at 0 s is the old picture", "QVShader/CrossFade", [&](Material& m) { m.SetTexture("_ToTex", blueTex); }, redTex, none, {{16, 16, red}}},
+        {"cross-fade half way mixes", "QVShader/CrossFade", [&](Material& m) {
              m.SetTexture("_ToTex", blueTex);
              m.SetFloat("_Progress", 0.5f);
          },
-         redTex, none, {{16, 16, {128, 0, 128, 255}}}},
-        {"cross-fade after its duration is the new picture", "QVShader/CrossFade",
-         [&](Material& m) {
+         redTex,
+         none,
+         {{16, 16, {128, 0, 128, 255}}}},
+        {"cross-fade after its duration is the new picture", "QVShader/CrossFade", [&](Material& m) {
              m.SetTexture("_ToTex", blueTex);
              m.SetFloat("_Progress", 2.5f);
              m.SetFloat("_Duration", 2);
          },
-         redTex, none, {{16, 16, blue}}},
-        {"sky runs from bottom to top colour", "QVShader/SkyGradient",
-         [](Material& m) {
+         redTex,
+         none,
+         {{16, 16, blue}}},
+        {"sky runs from bottom to top colour", "QVShader/SkyGradient", [](Material& m) {
              m.SetColor("_TopColor", Color::blue());
              m.SetColor("_BottomColor", Color::red());
          },
-         nullptr, none, {{16, 0, {251, 0, 4, 255}}, {16, 31, {4, 0, 251, 255}}}},
-        {"pen paints its colour", "QVShader/DrawLine", [](Material& m) { m.SetColor("_Color", Color::red()); }, nullptr, none,
-         {{16, 16, red}}},
-        {"a soft stamp over an opaque canvas leaves it opaque", "QVShader/DrawLine",
-         [](Material& m) { m.SetColor("_Color", Color(1, 0, 0, 0.5f)); }, nullptr, Color::white(),
-         {{16, 16, {255, 128, 128, 255}}}},
-        {"a reveal pen adds its coverage", "QVShader/Painter Pen",
-         [](Material& m) {
+         nullptr,
+         none,
+         {{16, 0, {251, 0, 4, 255}}, {16, 31, {4, 0, 251, 255}}}},
+        {"pen paints its colour", "QVShader/DrawLine", [](Material& m) { m.SetColor("_Color", Color::red()); }, nullptr, none, {{16, 16, red}}},
+        {"a soft stamp over an opaque canvas leaves it opaque", "QVShader/DrawLine", [](Material& m) { m.SetColor("_Color", Color(1, 0, 0, 0.5f)); }, nullptr, Color::white(), {{16, 16, {255, 128, 128, 255}}}},
+        {"a reveal pen adds its coverage", "QVShader/Painter Pen", [](Material& m) {
              m.SetColor("_Color", Color(1, 1, 1, 0.5f));
              m.SetFloat("_BlendDst", 1);
          },
-         nullptr, Color(1, 1, 1, 0.25f), {{16, 16, {255, 255, 255, 191}}}},
-        {"an image pen keeps the picture's colours", "QVShader/DrawImageLine", [](Material&) {}, redTex, none,
-         {{16, 16, red}}},
-        {"erasing pen takes the paint away", "QVShader/DrawLine",
-         [](Material& m) {
+         nullptr,
+         Color(1, 1, 1, 0.25f),
+         {{16, 16, {255, 255, 255, 191}}}},
+        {"an image pen keeps the picture's colours", "QVShader/DrawImageLine", [](Material&) {}, redTex, none, {{16, 16, red}}},
+        {"erasing pen takes the paint away", "QVShader/DrawLine", [](Material& m) {
              m.SetFloat("_BlendSrc", 0);
              m.SetFloat("_BlendDst", 10);
              m.SetFloat("_FactorA", 0);
          },
-         nullptr, Color::white(), {{16, 16, clear}}},
-        {"pen drops stamps under its cutoff", "QVShader/DrawLine",
-         [](Material& m) {
+         nullptr,
+         Color::white(),
+         {{16, 16, clear}}},
+        {"pen drops stamps under its cutoff", "QVShader/DrawLine", [](Material& m) {
              m.SetColor("_Color", Color(1, 0, 0, 0.2f));
              m.SetFloat("_Cutoff", 0.5f);
          },
-         nullptr, Color::white(), {{16, 16, white}}},
-        {"canvas shows paint inside the region, particles where the mask is red", "QVShader/CanvasParticle",
-         [&](Material& m) {
+         nullptr,
+         Color::white(),
+         {{16, 16, white}}},
+        {"canvas shows paint inside the region, particles where the mask is red", "QVShader/CanvasParticle", [&](Material& m) {
              m.SetTexture("_MaskTex", leftHalf);
              m.SetTexture("_ParticleMaskTex", bottomRed);
              m.SetFloat("_ParticlePhase", 1.5707963f);
              m.SetFloat("_ParticleLight", 0.25f);
          },
-         greyTex, none, {{4, 24, {128, 128, 128, 255}}, {4, 4, {192, 192, 192, 255}}, {24, 24, clear}, {24, 4, clear}}},
-        {"canvas without a region mask shows everywhere", "QVShader/CanvasParticle", [](Material&) {}, greyTex, none,
-         {{28, 28, {128, 128, 128, 255}}}},
-        {"painted atlas adds particles where its mask is red", "QVShader/PaintedAtlas",
-         [&](Material& m) {
+         greyTex,
+         none,
+         {{4, 24, {128, 128, 128, 255}}, {4, 4, {192, 192, 192, 255}}, {24, 24, clear}, {24, 4, clear}}},
+        {"canvas without a region mask shows everywhere", "QVShader/CanvasParticle", [](Material&) {}, greyTex, none, {{28, 28, {128, 128, 128, 255}}}},
+        {"painted atlas adds particles where its mask is red", "QVShader/PaintedAtlas", [&](Material& m) {
              m.SetTexture("_ParticleMaskTex", bottomRed);
              m.SetFloat("_ParticlePhase", 1.5707963f);
              m.SetFloat("_ParticleLight", 0.25f);
          },
-         greyTex, none, {{4, 24, {128, 128, 128, 255}}, {4, 4, {192, 192, 192, 255}}}},
-        {"painter canvas reveals the source where painted", "QVShader/Painter Canvas",
-         [&](Material& m) {
+         greyTex,
+         none,
+         {{4, 24, {128, 128, 128, 255}}, {4, 4, {192, 192, 192, 255}}}},
+        {"painter canvas reveals the source where painted", "QVShader/Painter Canvas", [&](Material& m) {
              m.SetTexture("_SourceTex", redTex);
              m.SetTexture("_RenderTex", leftHalf);
          },
-         nullptr, none, {{4, 16, red}, {24, 16, clear}}},
-        {"painter canvas2 writes the reveal over the target", "QVShader/Painter Canvas2",
-         [&](Material& m) {
+         nullptr,
+         none,
+         {{4, 16, red}, {24, 16, clear}}},
+        {"painter canvas2 writes the reveal over the target", "QVShader/Painter Canvas2", [&](Material& m) {
              m.SetTexture("_SourceTex", redTex);
              m.SetTexture("_RenderTex", leftHalf);
          },
-         nullptr, Color::blue(), {{4, 16, red}, {24, 16, {255, 0, 0, 0}}}},
+         nullptr,
+         Color::blue(),
+         {{4, 16, red}, {24, 16, {255, 0, 0, 0}}}},
     };
     for (const auto& c : cases) {
         auto m = Make(c.shader);
@@ -313,7 +313,7 @@ TEST_F(EffectShaderTest, WindSwaysTheTopAndKeepsTheFoot) {
             if (t->GetPixel32(x, y).a > 128) return x;
         return -1;
     };
-    Tex calm = bar();  // time 0, no bends: sin 0
+    Tex calm = bar(); // time 0, no bends: sin 0
     EXPECT_EQ(firstLit(calm, 31), firstLit(calm, 0));
     Shader::SetGlobalVector("_Time", {0, 1.5707963f, 0, 0});
     Tex gust = bar();

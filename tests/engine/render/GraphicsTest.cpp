@@ -26,17 +26,21 @@ protected:
     static void Quad(float x0, float y0, float x1, float y1, Color c) {
         GL::Begin(GL::QUADS);
         GL::Color(c);
-        GL::TexCoord2(0, 0); GL::Vertex3(x0, y0, 0);
-        GL::TexCoord2(1, 0); GL::Vertex3(x1, y0, 0);
-        GL::TexCoord2(1, 1); GL::Vertex3(x1, y1, 0);
-        GL::TexCoord2(0, 1); GL::Vertex3(x0, y1, 0);
+        GL::TexCoord2(0, 0);
+        GL::Vertex3(x0, y0, 0);
+        GL::TexCoord2(1, 0);
+        GL::Vertex3(x1, y0, 0);
+        GL::TexCoord2(1, 1);
+        GL::Vertex3(x1, y1, 0);
+        GL::TexCoord2(0, 1);
+        GL::Vertex3(x0, y1, 0);
         GL::End();
     }
 };
 
 bool Near(Color32 a, Color32 b, int tol = 2) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
-           std::abs(a.a - b.a) <= tol;
+        std::abs(a.a - b.a) <= tol;
 }
 
 } // namespace
@@ -72,7 +76,12 @@ TEST_F(GraphicsTest, TemporaryTargetsComeBackFromThePool) {
 TEST_F(GraphicsTest, PixelMatricesPutTheOriginWhereTheySay) {
     auto rt = RenderTexture::Make(16, 16);
     auto mat = Material::Create("Sprites/Default");
-    struct Case { const char* name; void (*load)(); float x0, y0, x1, y1; int probeX, probeY; };
+    struct Case {
+        const char* name;
+        void (*load)();
+        float x0, y0, x1, y1;
+        int probeX, probeY;
+    };
     Case cases[] = {
         {"y-up pixels", [] { GL::LoadPixelMatrix(); }, 0, 0, 4, 4, 1, 1},
         {"y-down pixels", [] { GL::LoadPixelMatrixYDown(); }, 0, 0, 4, 4, 1, 14},
@@ -116,11 +125,14 @@ TEST_F(GraphicsTest, BlendCodesDriveTheStampBlend) {
     auto rt = RenderTexture::Make(4, 4);
     auto stamp = Material::Create("QVShader/Draw Texture");
     stamp->SetColor(Color(1, 0, 0, 0.5f));
-    struct Case { float src, dst; Color32 expect; };
+    struct Case {
+        float src, dst;
+        Color32 expect;
+    };
     Case cases[] = {
-        {5, 10, {128, 0, 128, 191}},  // SrcAlpha, OneMinusSrcAlpha over opaque blue
-        {1, 0, {255, 0, 0, 128}},     // One, Zero: replaces
-        {1, 1, {255, 0, 255, 255}},   // additive
+        {5, 10, {128, 0, 128, 191}}, // SrcAlpha, OneMinusSrcAlpha over opaque blue
+        {1, 0, {255, 0, 0, 128}}, // One, Zero: replaces
+        {1, 1, {255, 0, 255, 255}}, // additive
     };
     for (const auto& c : cases) {
         Graphics::SetRenderTarget(rt);
@@ -142,7 +154,7 @@ TEST_F(GraphicsTest, RegionCopyAndClampedReadback) {
     Graphics::Clear(false, true, Color::green());
     Graphics::SetRenderTarget(b);
     Graphics::Clear(false, true, Color::clear());
-    Graphics::CopyTexture(*a, 0, 0, 3, 2, *b, 6, 7);  // runs off the right and top edges
+    Graphics::CopyTexture(*a, 0, 0, 3, 2, *b, 6, 7); // runs off the right and top edges
     auto px = rendertest::ReadBack(b);
     EXPECT_EQ(px->GetPixel32(7, 7), Color32(0, 255, 0, 255));
     EXPECT_EQ(px->GetPixel32(5, 7), Color32(0, 0, 0, 0));
@@ -252,10 +264,14 @@ TEST_F(GraphicsTest, SkeletonShaderBlendsPremultiplied) {
     auto straight = Texture2D::Create(4, 4);
     straight->Fill(Color(1, 0, 0, 0.5f));
     straight->Apply();
-    struct Case { bool straightPage; Color vertex; Color32 expect; };
+    struct Case {
+        bool straightPage;
+        Color vertex;
+        Color32 expect;
+    };
     Case cases[] = {
-        {false, Color(0.5f, 0, 0, 0.5f), {128, 0, 128, 255}},  // white page, premultiplied half red
-        {true, Color(1, 1, 1, 1), {128, 0, 128, 255}},         // straight half red page
+        {false, Color(0.5f, 0, 0, 0.5f), {128, 0, 128, 255}}, // white page, premultiplied half red
+        {true, Color(1, 1, 1, 1), {128, 0, 128, 255}}, // straight half red page
     };
     for (const auto& c : cases) {
         auto m = Material::Create("Rig/Skeleton");
@@ -293,7 +309,7 @@ TEST(GraphicsContextTest, AutoFallsBackToHeadlessWithoutADisplay) {
             o.height = 30;
             auto ctx = GraphicsContext::Create(o);
             bool ok = windowFailed && ctx && ctx->IsHeadless() && ctx->Width() == 40 && ctx->Height() == 30 &&
-                      GraphicsContext::Create(o) == nullptr;  // only one at a time
+                GraphicsContext::Create(o) == nullptr; // only one at a time
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -321,7 +337,6 @@ TEST_F(GraphicsTest, MipmapsAverageWhenDrawnSmall) {
 TEST_F(GraphicsTest, TheContextTellsTheDeviceFactsWhichTextureFormatsItHolds) {
     // OpenGL 3.3 core must hold every format the engine uploads; a probe that went wrong would drop some.
     const Device::Graphics g = Device::GraphicsInfo();
-    EXPECT_EQ(g.textureFormats, (std::vector<int>{int(TextureFormat::RGBA32), int(TextureFormat::ARGB32), int(TextureFormat::BGRA32),
-                                                  int(TextureFormat::RGB24), int(TextureFormat::Alpha8)}));
+    EXPECT_EQ(g.textureFormats, (std::vector<int>{int(TextureFormat::RGBA32), int(TextureFormat::ARGB32), int(TextureFormat::BGRA32), int(TextureFormat::RGB24), int(TextureFormat::Alpha8)}));
     EXPECT_GE(g.maxTextureSize, 1024);
 }

@@ -120,7 +120,7 @@ struct Room {
         for (int w = 0; w < 80; ++w) {
             DrawSettings us;
             us.layer = 5;
-            us.sortingLayer = w < 40 ? 1 : 2;  // "commonui" and "pop": two canvases
+            us.sortingLayer = w < 40 ? 1 : 2; // "commonui" and "pop": two canvases
             Matrix4x4 at = Matrix4x4::Translate({80.0f + (w % 10) * 125.0f, 40.0f + (w / 10) * 85.0f, 0});
             list.AddSlicedSprite(*panel, at, Rect(-60, -30, 120, 60), 1.0f, Color::white(), us);
             us.sortingOrder = 1;
@@ -210,7 +210,8 @@ void BM_RoomFrameSdlSoftware(benchmark::State& state) {
                         const Vertex& v = list.Vertices()[it.firstVertex + k];
                         Vector3 ndc = vp.MultiplyPoint(v.position);
                         verts.push_back({{(ndc.x + 1) * 0.5f * kWidth, (1 - ndc.y) * 0.5f * kHeight},
-                                         {v.color.r, v.color.g, v.color.b, v.color.a}, {v.uv.x, v.uv.y}});
+                                         {v.color.r, v.color.g, v.color.b, v.color.a},
+                                         {v.uv.x, v.uv.y}});
                     }
                     for (std::uint32_t k = 0; k < it.indexCount; ++k) idx.push_back(base + int(list.Indices()[it.firstIndex + k]));
                 }

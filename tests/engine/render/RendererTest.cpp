@@ -89,7 +89,7 @@ TEST_F(RendererTest, SlicedImageGolden) {
     tex->Apply();
     auto sprite = Sprite::Create(tex, Rect(0, 0, 12, 12), {0.5f, 0.5f}, 100, 0, SpriteMeshType::FullRect, {4, 4, 4, 4});
     DrawSettings s;
-    float u = 0.01f;  // one pixel in world units
+    float u = 0.01f; // one pixel in world units
     list.AddSlicedSprite(*sprite, At(0, 0), Rect(-30 * u, 4 * u, 60 * u, 24 * u), u, Color::white(), s);
     list.AddSlicedSprite(*sprite, At(0, 0), Rect(-30 * u, -28 * u, 6 * u, 28 * u), u, Color::white(), s);
     auto img = Render();
@@ -259,8 +259,8 @@ TEST_F(RendererTest, CamerasByDepthWithCullingMasksAndBatches) {
     uiCam.cullingMask = 1u << 5;
     uiCam.depth = 1;
     uiCam.clearFlags = CameraClearFlags::Depth;
-    uiCam.rect = Rect(0.5f, 0, 0.5f, 1);  // right half only
-    std::vector<RenderCamera> cams = {uiCam, worldCam};  // out of order on purpose
+    uiCam.rect = Rect(0.5f, 0, 0.5f, 1); // right half only
+    std::vector<RenderCamera> cams = {uiCam, worldCam}; // out of order on purpose
     RenderStats st = Renderer::Render(cams, list);
     EXPECT_EQ(st.cameras, 2);
     auto img = rendertest::ReadBack(target);
@@ -279,9 +279,12 @@ TEST_F(RendererTest, CamerasByDepthWithCullingMasksAndBatches) {
 TEST(SortingLayerTest, NamesResolveExactThenCaseInsensitiveThenDefault) {
     std::vector<std::string> warnings;
     auto id = Log::AddListener([&](const LogMessage& m) { if (m.type == LogType::Warning) warnings.push_back(m.condition); });
-    struct Case { const char* name; int index; bool warns; };
-    Case cases[] = {{"Default", 0, false}, {"commonui", 1, false}, {"pop", 2, false}, {"pop02", 3, false},
-                    {"loading", 4, false}, {"default", 0, true},   {"CommonUI", 1, true}, {"nosuch", 0, true}};
+    struct Case {
+        const char* name;
+        int index;
+        bool warns;
+    };
+    Case cases[] = {{"Default", 0, false}, {"commonui", 1, false}, {"pop", 2, false}, {"pop02", 3, false}, {"loading", 4, false}, {"default", 0, true}, {"CommonUI", 1, true}, {"nosuch", 0, true}};
     for (const auto& c : cases) {
         warnings.clear();
         EXPECT_EQ(SortingLayer::IndexOf(c.name), c.index) << c.name;

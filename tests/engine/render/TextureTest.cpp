@@ -32,7 +32,7 @@ std::vector<std::uint8_t> RedOverBlueJpeg(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             std::uint8_t* p = &rgb[(std::size_t(y) * w + x) * 3];
-            bool top = y < h / 2;  // top-down buffer
+            bool top = y < h / 2; // top-down buffer
             p[0] = top ? 255 : 0;
             p[1] = 0;
             p[2] = top ? 0 : 255;
@@ -52,8 +52,8 @@ std::vector<std::uint8_t> RedOverBlueJpeg(int w, int h) {
 TEST(Texture2DTest, EveryThirtyTwoBitLabelStoresRgbaRowsBottomUp) {
     for (TextureFormat f : {TextureFormat::RGBA32, TextureFormat::ARGB32, TextureFormat::BGRA32, TextureFormat::RGB24}) {
         Texture2D t(3, 2, f);
-        t.SetPixel(0, 0, Color(1, 0, 0, 0.5f));   // bottom-left
-        t.SetPixel(2, 1, Color(0, 0, 1, 1));      // top-right
+        t.SetPixel(0, 0, Color(1, 0, 0, 0.5f)); // bottom-left
+        t.SetPixel(2, 1, Color(0, 0, 1, 1)); // top-right
         auto raw = t.GetRawTextureData();
         int bpp = BytesPerPixel(f);
         ASSERT_EQ(raw.size(), std::size_t(3 * 2 * bpp));
@@ -70,8 +70,8 @@ TEST(Texture2DTest, EveryThirtyTwoBitLabelStoresRgbaRowsBottomUp) {
 TEST(Texture2DTest, PngFileRowsRunTopDownAndRoundTrip) {
     Texture2D t(4, 3);
     t.Fill(Color::clear());
-    t.SetPixel(0, 0, Color::red());     // bottom row in memory
-    t.SetPixel(3, 2, Color::green());   // top row in memory
+    t.SetPixel(0, 0, Color::red()); // bottom row in memory
+    t.SetPixel(3, 2, Color::green()); // top row in memory
     auto png = t.EncodeToPNG();
     int w = 0, h = 0;
     auto rows = PngRowsTopDown(png, w, h);
@@ -117,7 +117,10 @@ TEST(Texture2DTest, FailedDecodeLeavesTheTextureUnchanged) {
     good.Fill(Color::green());
     auto png = good.EncodeToPNG();
     auto jpeg = RedOverBlueJpeg(8, 8);
-    struct Case { const char* what; std::vector<std::uint8_t> bytes; };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
     std::vector<Case> cases = {
         {"empty", {}},
         {"text", {'h', 'e', 'l', 'l', 'o'}},

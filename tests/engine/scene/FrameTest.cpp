@@ -24,16 +24,11 @@ TEST_F(Frame, StagesRunInTheDocumentedOrderAndHooksAttachToThem) {
         engine().AddStageHook(stage, [&seen, stage] { seen.push_back(engine::FrameStageName(stage)); });
     }
     Step(); // frame 1: no fixed step
-    EXPECT_EQ(seen, (std::vector<std::string>{"HostMessages", "Input", "Start", "Update", "Tasks", "Tweens", "LateUpdate",
-                                              "EndOfFrame", "DestroyFlush", "SceneChange", "Render"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"HostMessages", "Input", "Start", "Update", "Tasks", "Tweens", "LateUpdate", "EndOfFrame", "DestroyFlush", "SceneChange", "Render"}));
     seen.clear();
     SetFrameRate(20); // 16.7 ms carried + a 50 ms frame: three fixed steps
     Step();
-    EXPECT_EQ(seen, (std::vector<std::string>{"HostMessages", "Input", "Start", "PhysicsStep", "PhysicsContacts",
-                                              "FixedUpdate", "PhysicsStep", "PhysicsContacts", "FixedUpdate",
-                                              "PhysicsStep", "PhysicsContacts", "FixedUpdate", "Update",
-                                              "Tasks", "Tweens", "LateUpdate", "EndOfFrame", "DestroyFlush",
-                                              "SceneChange", "Render"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"HostMessages", "Input", "Start", "PhysicsStep", "PhysicsContacts", "FixedUpdate", "PhysicsStep", "PhysicsContacts", "FixedUpdate", "PhysicsStep", "PhysicsContacts", "FixedUpdate", "Update", "Tasks", "Tweens", "LateUpdate", "EndOfFrame", "DestroyFlush", "SceneChange", "Render"}));
 }
 
 TEST_F(Frame, WorkerResultsReachTheMainThreadAtTheStartOfTheFrame) {

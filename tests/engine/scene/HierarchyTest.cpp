@@ -134,7 +134,7 @@ TEST_F(Hierarchy, ComponentSearchesHonourActivityAndDerivedTypes) {
     EXPECT_EQ(GameObject::FindObjectOfType<Cat>(), cat);
     EXPECT_EQ(room->GetComponentInChildren<Pet>(), dog); // self first
     EXPECT_EQ(room->GetComponentsInChildren<Pet>(true), (std::vector<Pet*>{dog, hiddenCat, cat}));
-    EXPECT_EQ(awake->GetComponentInParent<Pet>(), cat);  // nearest first
+    EXPECT_EQ(awake->GetComponentInParent<Pet>(), cat); // nearest first
     EXPECT_EQ(sleepingCat->GetComponentInParent<Pet>(), dog); // inactive levels are skipped
     EXPECT_EQ(sleepingCat->GetComponentInParent<Pet>(true), hiddenCat);
     EXPECT_EQ(GameObject::FindObjectsOfType<Pet>().size(), 2u);

@@ -88,11 +88,11 @@ TEST_F(AnimationStateTest, QueuedEntryStartsByDelayRule) {
         float expectedStart;
     };
     const Case cases[] = {
-        {"jump", false, 0.0f, 0.0f, 0.5f},  // 0: at the end of the previous entry
+        {"jump", false, 0.0f, 0.0f, 0.5f}, // 0: at the end of the previous entry
         {"jump", false, 0.0f, -0.2f, 0.3f}, // negative: that much before the end
-        {"jump", false, 0.0f, 0.2f, 0.2f},  // positive: after the previous start
+        {"jump", false, 0.0f, 0.2f, 0.2f}, // positive: after the previous start
         {"jump", false, 0.0f, -1.0f, 0.0f}, // never before the previous start
-        {"walk", true, 1.3f, 0.0f, 2.0f},   // looping: the end of the loop it is in
+        {"walk", true, 1.3f, 0.0f, 2.0f}, // looping: the end of the loop it is in
         {"walk", true, 0.0f, 0.0f, 1.0f},
     };
     for (const Case& c : cases) {

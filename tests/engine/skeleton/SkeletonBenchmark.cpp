@@ -33,11 +33,9 @@ std::shared_ptr<SkeletonData> MakeRig() {
     auto skin = std::make_shared<Skin>("default");
     for (int i = 0; i < kBones; ++i) {
         // A bushy tree: each bone hangs off one of the few before it.
-        data->bones.push_back(BoneData{.name = Named("b", i), .index = i, .parent = i == 0 ? -1 : (i - 1) / 3,
-                                       .length = 0.3f, .x = 0.2f, .y = 0.1f, .rotation = float(i * 9)});
+        data->bones.push_back(BoneData{.name = Named("b", i), .index = i, .parent = i == 0 ? -1 : (i - 1) / 3, .length = 0.3f, .x = 0.2f, .y = 0.1f, .rotation = float(i * 9)});
         data->slots.push_back(SlotData{.name = Named("s", i), .index = i, .bone = i, .attachmentName = "p"});
-        auto region = atlas->AddRegion(AtlasRegion{.name = Named("r", i), .page = page, .x = (i % 8) * 64,
-                                                   .y = (i / 8) * 64, .width = 60, .height = 60});
+        auto region = atlas->AddRegion(AtlasRegion{.name = Named("r", i), .page = page, .x = (i % 8) * 64, .y = (i / 8) * 64, .width = 60, .height = 60});
         auto a = std::make_shared<RegionAttachment>("p");
         a->width = a->height = 0.6f;
         a->SetRegion(region);

@@ -136,7 +136,7 @@ TEST_F(SkeletonGraphicTest, SortsWithItsCanvasTintsAndPassesShapedMasks) {
     ASSERT_TRUE(graphic->valid());
     DrawList list = Overlay();
     auto items = CharacterItems(list);
-    ASSERT_EQ(items.size(), 2u);  // one run per page
+    ASSERT_EQ(items.size(), 2u); // one run per page
     EXPECT_EQ(items[0]->settings.material, character.red.get());
     EXPECT_EQ(items[1]->settings.material, character.blue.get());
     for (const auto* item : items) {
@@ -180,7 +180,7 @@ TEST_F(SkeletonGraphicTest, SortsWithItsCanvasTintsAndPassesShapedMasks) {
     EXPECT_EQ(items[1]->settings.material, character.blue.get());
 
     graphic->SetNativeSize();
-    EXPECT_NEAR(graphic->rectTransform()->sizeDelta().x, 20, 1e-3);  // -10 .. +10 pixels
+    EXPECT_NEAR(graphic->rectTransform()->sizeDelta().x, 20, 1e-3); // -10 .. +10 pixels
     EXPECT_NEAR(graphic->rectTransform()->sizeDelta().y, 8, 1e-3);
 }
 

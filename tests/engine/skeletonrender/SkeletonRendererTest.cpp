@@ -167,7 +167,7 @@ TEST_F(SkeletonRendererTest, DrawsEachPageGolden) {
     auto* camObject = GameObject::Create("Main Camera");
     camObject->transform()->SetPosition({0, 0, -10});
     auto* cam = camObject->AddComponent<Camera>();
-    cam->orthographicSize = 0.16f;  // 32 pixels see 0.32 units: 100 pixels a unit
+    cam->orthographicSize = 0.16f; // 32 pixels see 0.32 units: 100 pixels a unit
     cam->backgroundColor = Color(0, 0, 0, 1);
     Place("pet");
     Step(2);

@@ -18,7 +18,11 @@ using namespace engine;
 
 namespace {
 
-enum class Mood { Calm = 0, Happy = 1, Sleepy = 2 };
+enum class Mood {
+    Calm = 0,
+    Happy = 1,
+    Sleepy = 2
+};
 
 class Spinner : public Component {
 public:
@@ -57,7 +61,7 @@ protected:
     }
 };
 
-class Marker : public Component {};  // registered, no declared fields
+class Marker : public Component {}; // registered, no declared fields
 class Unregistered : public Component {};
 
 class TemplateTest : public testsupport::EngineFixture {
@@ -122,11 +126,11 @@ TEST_F(TemplateTest, InstantiateSetsFieldsAndLinksBeforeCreationHooks) {
 
     auto* spinner = pet->GetComponent<Spinner>();
     ASSERT_NE(spinner, nullptr);
-    EXPECT_EQ(spinner->awakeCount, 1);  // ran inside Instantiate
+    EXPECT_EQ(spinner->awakeCount, 1); // ran inside Instantiate
     EXPECT_FLOAT_EQ(spinner->speedAtAwake, 3.0f);
     EXPECT_TRUE(spinner->linksSetAtAwake);
     EXPECT_EQ(spinner->mood, Mood::Sleepy);
-    EXPECT_EQ(spinner->label, "");  // mistyped: skipped alone
+    EXPECT_EQ(spinner->label, ""); // mistyped: skipped alone
 
     GameObject* body = pet->transform()->Find("Body")->gameObject();
     GameObject* head = pet->transform()->Find("Body/Head")->gameObject();
@@ -155,14 +159,14 @@ TEST_F(TemplateTest, InstantiateSetsFieldsAndLinksBeforeCreationHooks) {
     GameObject* second = tmpl->Instantiate(Vector3(5, 5, 0), Quaternion::identity(), parent->transform());
     EXPECT_EQ(second->transform()->position(), Vector3(5, 5, 0));
     EXPECT_EQ(second->transform()->localPosition(), Vector3(-5, 5, 0));
-    EXPECT_NE(second->GetComponent<Spinner>()->target.Get(), head);  // each copy links to its own parts
+    EXPECT_NE(second->GetComponent<Spinner>()->target.Get(), head); // each copy links to its own parts
 }
 
 TEST_F(TemplateTest, CloneOfALiveObjectRemapsInsideLinksAndKeepsOutsideOnes) {
     GameObject* outside = GameObject::Create("Outside");
     GameObject* original = GameObject::Create("Toy");
     GameObject::Create("Wheel", original);
-    GameObject* wheel2 = GameObject::Create("Wheel", original);  // same name: links still find the right one
+    GameObject* wheel2 = GameObject::Create("Wheel", original); // same name: links still find the right one
     wheel2->transform()->SetLocalPosition({0, 4, 0});
     original->transform()->SetPosition({3, 0, 0});
     original->AddComponent<Unregistered>();
@@ -189,9 +193,9 @@ TEST_F(TemplateTest, CloneOfALiveObjectRemapsInsideLinksAndKeepsOutsideOnes) {
     EXPECT_EQ(cs->label, "toy");
     EXPECT_EQ(cs->target.Get(), copy->GetChild(1));
     EXPECT_EQ(cs->buddy.Get(), copy->GetChild(1)->GetComponent<Spinner>());
-    EXPECT_EQ(cs->points[0].Get(), outside);  // outside the copied tree: the same object
+    EXPECT_EQ(cs->points[0].Get(), outside); // outside the copied tree: the same object
     EXPECT_EQ(cs->points[1].Get(), copy);
-    EXPECT_EQ(cs->words, s->words);  // assets are shared, not copied
+    EXPECT_EQ(cs->words, s->words); // assets are shared, not copied
     EXPECT_EQ(copy->GetComponent<Unregistered>(), nullptr);
     EXPECT_EQ(CountLogs(LogType::Warning, "not registered"), 1);
 
@@ -214,7 +218,7 @@ TEST_F(TemplateTest, BuiltInResourcesByPathAndType) {
 
     auto tmpl = Resources::Load<ObjectTemplate>("Prefabs/_QVLibraryRuna_");
     ASSERT_TRUE(tmpl);
-    EXPECT_EQ(Resources::Load<ObjectTemplate>("Prefabs/_QVLibraryRuna_.prefab"), tmpl);  // cached, suffix dropped
+    EXPECT_EQ(Resources::Load<ObjectTemplate>("Prefabs/_QVLibraryRuna_.prefab"), tmpl); // cached, suffix dropped
     EXPECT_EQ(Resources::PathOf(tmpl.get()), "Prefabs/_QVLibraryRuna_");
     EXPECT_TRUE(Resources::Exists<ObjectTemplate>("Prefabs/_QVLibraryRuna_"));
     EXPECT_FALSE(Resources::Exists<ObjectTemplate>("Prefabs/none"));
@@ -226,25 +230,25 @@ TEST_F(TemplateTest, BuiltInResourcesByPathAndType) {
     EXPECT_EQ(bytes->data, "\x89PNG");
     EXPECT_EQ(bytes->name, "pic.png");
 
-    failOnErrorLogs = false;  // the broken template logs an error on purpose
+    failOnErrorLogs = false; // the broken template logs an error on purpose
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(Resources::Load<ObjectTemplate>("Prefabs/missing"));
         EXPECT_FALSE(Resources::Load<ObjectTemplate>("Prefabs/broken"));
         EXPECT_FALSE(Resources::Load<TextAsset>("../outside"));
         EXPECT_FALSE(Resources::Load<TextAsset>("/etc/passwd"));
     }
-    EXPECT_EQ(CountLogs(LogType::Warning, "Prefabs/missing"), 1);  // said once
+    EXPECT_EQ(CountLogs(LogType::Warning, "Prefabs/missing"), 1); // said once
     EXPECT_EQ(CountLogs(LogType::Error, "Prefabs/broken"), 1);
 
     // Unused assets go; held ones stay until their holders let go.
-    EXPECT_EQ(Resources::CachedCount(), 2u);  // the template and the bytes
+    EXPECT_EQ(Resources::CachedCount(), 2u); // the template and the bytes
     bytes.reset();
     EXPECT_EQ(Resources::UnloadUnusedAssets(), 1u);
     EXPECT_EQ(Resources::CachedCount(), 1u);
     Resources::Unload("Prefabs/_QVLibraryRuna_");
     EXPECT_EQ(Resources::CachedCount(), 0u);
-    EXPECT_TRUE(tmpl);  // the holder keeps its copy
-    EXPECT_NE(Resources::Load<ObjectTemplate>("Prefabs/_QVLibraryRuna_"), tmpl);  // reloaded fresh
+    EXPECT_TRUE(tmpl); // the holder keeps its copy
+    EXPECT_NE(Resources::Load<ObjectTemplate>("Prefabs/_QVLibraryRuna_"), tmpl); // reloaded fresh
 }
 
 namespace {
@@ -304,11 +308,11 @@ TEST_F(TemplateTest, CurvesGradientsAndDataScenes) {
     ASSERT_NE(GameObject::Find("GameView/Room"), nullptr);
     auto* spinner = GameObject::Find("GameView/Room")->GetComponent<Spinner>();
     EXPECT_EQ(spinner->awakeCount, 1);
-    EXPECT_EQ(spinner->target.Get(), GameObject::Find("GameView"));  // "" is the root of its tree
+    EXPECT_EQ(spinner->target.Get(), GameObject::Find("GameView")); // "" is the root of its tree
     EXPECT_EQ(GameObject::Find("Canvas")->layer(), 5);
     EXPECT_EQ(GameObject::Find("Canvas")->scene()->name(), "Main");
 
-    failOnErrorLogs = false;  // an unknown scene name logs an error by design
+    failOnErrorLogs = false; // an unknown scene name logs an error by design
     auto missing = engine().LoadScene("Nowhere", LoadSceneMode::Single);
     Step();
     EXPECT_TRUE(missing->isDone());

@@ -42,8 +42,7 @@ TEST_F(ProjectLayersTest, TheShippedFileNamesTheGamesLayersInTheirOrder) {
     // The file the content build ships among the built-in resources.
     Folders::SetResources(testsupport::SourcePath("assets/resources"));
     ASSERT_TRUE(ProjectLayers::LoadFromResources());
-    const std::pair<const char*, int> layers[] = {{"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4},
-                                                  {"UI", 5},      {"Ground", 8},       {"Drawing", 9},        {"Background", 10}};
+    const std::pair<const char*, int> layers[] = {{"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}, {"Ground", 8}, {"Drawing", 9}, {"Background", 10}};
     for (const auto& [name, index] : layers) EXPECT_EQ(LayerMask::NameToLayer(name), index) << name;
     EXPECT_EQ(SortingLayer::Names(), (std::vector<std::string>{"Default", "commonui", "pop", "pop02", "loading"}));
     EXPECT_LT(SortingLayer::IndexOf("pop"), SortingLayer::IndexOf("pop02"));

@@ -54,12 +54,16 @@ TEST(RichTextTest, TagsStyleTheTextAndBrokenTagsStayLiteral) {
     EXPECT_EQ(cs[3].size, 14);
     EXPECT_EQ(cs[3].color, Color::red());
     EXPECT_NEAR(cs[4].color.a, 128 / 255.0f, 1e-6f);
-    struct Case { const char* in; const char* out; };
-    Case literal[] = {{"<size=x>a", "<size=x>a"}, {"<color=nope>a", "<color=nope>a"}, {"a</b>", "a</b>"},
-                      {"1 < 2", "1 < 2"}, {"<q>", "<q>"}, {"<i>a</i>", "a"}};
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    Case literal[] = {{"<size=x>a", "<size=x>a"}, {"<color=nope>a", "<color=nope>a"}, {"a</b>", "a</b>"}, {"1 < 2", "1 < 2"}, {"<q>", "<q>"}, {"<i>a</i>", "a"}};
     for (const auto& c : literal) EXPECT_EQ(plain(text::ParseRichText(c.in, true, 14, base, false)), c.out) << c.in;
     EXPECT_EQ(plain(text::ParseRichText("<b>x</b>", false, 14, base, false)), "<b>x</b>") << "rich text off";
-    EXPECT_EQ(text::DecodeUtf8("a\xff" "b"), std::u32string(U"a\uFFFDb"));
+    EXPECT_EQ(text::DecodeUtf8("a\xff"
+                               "b"),
+              std::u32string(U"a\uFFFDb"));
 }
 
 TEST(TextLayoutTest, WrapBreaksAndAlignment) {

@@ -45,14 +45,14 @@ TEST_F(Sequences, BounceLastsItsDurationAtEveryTimeScale) {
 
 TEST_F(Sequences, AppendJoinInsertPrependAndCallbacksKeepTheirTimes) {
     Sequence seq = tweens.NewSequence();
-    seq.Append(FloatTo(1.0f, 0.5).SetEase(Ease::Linear))            // 0.25 .. 0.75 after the prepend
-        .Join(ScaleTo({4, 4, 1}, 0.25).SetEase(Ease::Linear))       // 0.25 .. 0.5
-        .AppendCallback(LogAt("afterFirst"))                        // 0.75
+    seq.Append(FloatTo(1.0f, 0.5).SetEase(Ease::Linear)) // 0.25 .. 0.75 after the prepend
+        .Join(ScaleTo({4, 4, 1}, 0.25).SetEase(Ease::Linear)) // 0.25 .. 0.5
+        .AppendCallback(LogAt("afterFirst")) // 0.75
         .AppendInterval(0.25)
-        .AppendCallback(LogAt("end"))                               // 1.0
-        .InsertCallback(0.5, LogAt("inserted"))                     // 0.75 after the prepend
+        .AppendCallback(LogAt("end")) // 1.0
+        .InsertCallback(0.5, LogAt("inserted")) // 0.75 after the prepend
         .PrependInterval(0.25)
-        .PrependCallback(LogAt("first"))                            // 0
+        .PrependCallback(LogAt("first")) // 0
         .Insert(0.0, VecTo({1, 0, 0}, 0.25).SetEase(Ease::Linear)); // 0 .. 0.25
     EXPECT_NEAR(seq.Duration(), 1.0, 1e-9);
     Steps(16); // 0.25 s
@@ -69,7 +69,8 @@ TEST_F(Sequences, AppendJoinInsertPrependAndCallbacksKeepTheirTimes) {
 TEST_F(Sequences, DelayedCallRunsOnceOrNotAtAllWhenKilled) {
     int runs = 0;
     tweens.DelayedCall(0.5, [&] { ++runs; });
-    tweens.DelayedCall(0.5, [&] { runs += 100; }, "later");
+    tweens.DelayedCall(
+        0.5, [&] { runs += 100; }, "later");
     Sequence held = tweens.DelayedCall(0.5, [&] { runs += 1000; });
     Steps(10);
     EXPECT_EQ(tweens.Kill("later"), 1);
@@ -160,8 +161,7 @@ TEST_F(Sequences, RestartLoopsNestedSequencesAndAWholeSequenceEase) {
     const int base = frame;
     Steps(1 + 45);
     const auto at = [&](const char* n, int f) { return std::string(n) + "@" + std::to_string(base + f); };
-    EXPECT_EQ(events, (std::vector<std::string>{at("begin", 0), at("end", 15), at("begin", 15), at("end", 30),
-                                                at("begin", 30), at("end", 45)}));
+    EXPECT_EQ(events, (std::vector<std::string>{at("begin", 0), at("end", 15), at("begin", 15), at("end", 30), at("begin", 30), at("end", 45)}));
 
     // A sequence ease bends the timeline of its tweens.
     value = 0.0f;

@@ -69,8 +69,10 @@ TEST_F(Control, KillInsideItsOwnCallbacks) {
     int updates = 0, kills = 0, completes = 0;
     engine::Tween self;
     self = FloatTo(1.0f, 1.0).OnUpdate([&] {
-        if (++updates == 5) self.Kill();
-    }).OnKill([&] { ++kills; }).OnComplete([&] { ++completes; });
+                                 if (++updates == 5) self.Kill();
+                             })
+               .OnKill([&] { ++kills; })
+               .OnComplete([&] { ++completes; });
     Steps(80);
     EXPECT_EQ(updates, 5);
     EXPECT_EQ(kills, 1);
@@ -83,9 +85,11 @@ TEST_F(Control, KillInsideItsOwnCallbacks) {
     updates = kills = completes = 0;
     engine::Tween jumper;
     jumper = FloatTo(3.0f, 1.0).OnUpdate([&] {
-        ++updates;
-        jumper.Complete();
-    }).OnKill([&] { ++kills; }).OnComplete([&] { ++completes; });
+                                   ++updates;
+                                   jumper.Complete();
+                               })
+                 .OnKill([&] { ++kills; })
+                 .OnComplete([&] { ++completes; });
     Steps(3);
     EXPECT_EQ(value, 3.0f);
     EXPECT_EQ(updates, 1);
@@ -238,8 +242,10 @@ TEST_F(Control, AThrowingCallbackIsLoggedAndTheTweenCarriesOn) {
     });
     int updates = 0;
     FloatTo(1.0f, 0.1).OnUpdate([&] {
-        if (++updates == 2) throw std::runtime_error("bad update");
-    }).OnComplete(Log("complete")).OnKill(Log("kill"));
+                          if (++updates == 2) throw std::runtime_error("bad update");
+                      })
+        .OnComplete(Log("complete"))
+        .OnKill(Log("kill"));
     Steps(8);
     engine::Log::RemoveListener(listener);
     ASSERT_EQ(logged.size(), 1u);

@@ -47,7 +47,7 @@ TEST_F(CanvasDrawingTest, HierarchyOrderSortingMasksAndGroups) {
 
     DrawList list;
     UISystem::Current()->AddOverlayCanvases(list);
-    ASSERT_EQ(list.Items().size(), 3u);   // the disabled graphic stays out
+    ASSERT_EQ(list.Items().size(), 3u); // the disabled graphic stays out
     const auto& inside = list.Items()[1];
     EXPECT_TRUE(inside.settings.clip);
     EXPECT_EQ(inside.settings.clipRect, Rect(200, 150, 400, 300));
@@ -76,15 +76,14 @@ TEST_F(CanvasDrawingTest, ShapedMasksRaiseTheStencilAroundWhatTheyHoldAndNest) {
         int ref;
         bool color;
     };
-    const Expect expected[] = {{S::Push, 1, false}, {S::Push, 2, true}, {S::Test, 2, true},
-                               {S::Pop, 2, false},  {S::Pop, 1, false}, {S::Test, 0, true}};
+    const Expect expected[] = {{S::Push, 1, false}, {S::Push, 2, true}, {S::Test, 2, true}, {S::Pop, 2, false}, {S::Pop, 1, false}, {S::Test, 0, true}};
     ASSERT_EQ(list.Items().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         const DrawSettings& s = list.Items()[i].settings;
         EXPECT_EQ(s.stencil, expected[i].stencil) << i;
         EXPECT_EQ(s.stencilRef, expected[i].ref) << i;
         EXPECT_EQ(s.colorWrite, expected[i].color) << i;
-        EXPECT_FALSE(s.clip) << i;   // the shape alone clips: nothing is cut to the rectangles
+        EXPECT_FALSE(s.clip) << i; // the shape alone clips: nothing is cut to the rectangles
     }
 }
 

@@ -103,7 +103,7 @@ TEST_F(CanvasGoldenTest, TextSlicedAndFilledImagesAndAShapedMask) {
 
     DrawList list;
     UISystem::Current()->AddOverlayCanvases(list);
-    auto target = RenderTexture::Make(kW, kH, 24);   // with a stencil
+    auto target = RenderTexture::Make(kW, kH, 24); // with a stencil
     RenderCamera cam = OverlayCamera(kW, kH);
     cam.clearFlags = CameraClearFlags::SolidColor;
     cam.backgroundColor = Color(0, 0, 0, 1);

@@ -60,11 +60,11 @@ TEST_F(FitterAndMeshTest, FittersTakeTheContentsSizeAlongTheirAnchors) {
     Step();
     // Three columns fit in 350; seven cells make three rows: 10 + 3 * 50 + 2 * 10 + 10.
     EXPECT_FLOAT_EQ(list->rect().height, 190);
-    EXPECT_FLOAT_EQ(list->rect().width, 350);            // unconstrained: the anchors' span
-    Vector3 viewCorners[4], listCorners[4];   // bottom-left, top-left, top-right, bottom-right
+    EXPECT_FLOAT_EQ(list->rect().width, 350); // unconstrained: the anchors' span
+    Vector3 viewCorners[4], listCorners[4]; // bottom-left, top-left, top-right, bottom-right
     view->GetWorldCorners(viewCorners);
     list->GetWorldCorners(listCorners);
-    EXPECT_NEAR(listCorners[1].y, viewCorners[1].y, 1e-3f);  // the top stays at the viewport's top
+    EXPECT_NEAR(listCorners[1].y, viewCorners[1].y, 1e-3f); // the top stays at the viewport's top
     // The last cell sits on the third row in the grid's fitted size the same pass.
     Vector3 last[4];
     cells.back()->GetWorldCorners(last);
@@ -72,7 +72,7 @@ TEST_F(FitterAndMeshTest, FittersTakeTheContentsSizeAlongTheirAnchors) {
 
     for (int i = 0; i < 3; ++i) cells[i]->gameObject()->SetActive(false);
     Step();
-    EXPECT_FLOAT_EQ(list->rect().height, 130);           // four cells: two rows
+    EXPECT_FLOAT_EQ(list->rect().height, 130); // four cells: two rows
 
     // A label fitted both ways measures its text; a wrapped one keeps its width and grows in height.
     RectTransform* label = Rect("Label", {10, 10});

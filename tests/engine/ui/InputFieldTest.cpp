@@ -106,7 +106,7 @@ using Events = std::vector<std::string>;
 const Vector2 kCentre{400, 300};
 
 TEST_F(InputFieldTest, TapFocusesTypingEditsAtTheCaretAndReturnEndsTheEdit) {
-    Type("lost");   // typed before any field edits: nobody takes it
+    Type("lost"); // typed before any field edits: nobody takes it
     EXPECT_EQ(field->text(), "");
     EXPECT_TRUE(PlaceholderShown());
     EXPECT_FALSE(InputSystem::Current()->TextInputWanted());
@@ -115,22 +115,21 @@ TEST_F(InputFieldTest, TapFocusesTypingEditsAtTheCaretAndReturnEndsTheEdit) {
     EXPECT_TRUE(field->isFocused());
     EXPECT_TRUE(InputSystem::Current()->TextInputWanted());
     EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(), field->gameObject());
-    Type("Mia\xe5\xb0\x8f");   // CJK counts as one character
+    Type("Mia\xe5\xb0\x8f"); // CJK counts as one character
     EXPECT_EQ(field->caretPosition(), 4);
     Key(KeyCode::LeftArrow);
-    Key(KeyCode::Backspace);   // removes the 'a' before the caret
+    Key(KeyCode::Backspace); // removes the 'a' before the caret
     Type("x");
     Key(KeyCode::End);
     Key(KeyCode::Home);
-    Key(KeyCode::Delete);      // removes the 'M' after the caret
+    Key(KeyCode::Delete); // removes the 'M' after the caret
     EXPECT_EQ(field->text(), "ix\xe5\xb0\x8f");
     EXPECT_EQ(text->text, field->text());
     EXPECT_FALSE(PlaceholderShown());
     Key(KeyCode::Return);
     EXPECT_FALSE(field->isFocused());
     EXPECT_FALSE(InputSystem::Current()->TextInputWanted());
-    EXPECT_EQ(Take(), (Events{"select:", "changed:Mia\xe5\xb0\x8f", "changed:Mi\xe5\xb0\x8f", "changed:Mix\xe5\xb0\x8f",
-                              "changed:ix\xe5\xb0\x8f", "end:ix\xe5\xb0\x8f"}));
+    EXPECT_EQ(Take(), (Events{"select:", "changed:Mia\xe5\xb0\x8f", "changed:Mi\xe5\xb0\x8f", "changed:Mix\xe5\xb0\x8f", "changed:ix\xe5\xb0\x8f", "end:ix\xe5\xb0\x8f"}));
     Type("more");
     EXPECT_EQ(field->text(), "ix\xe5\xb0\x8f");
 
@@ -146,14 +145,14 @@ TEST_F(InputFieldTest, LimitsFiltersAndTheWaysAnEditEnds) {
     field->characterLimit = 4;
     field->contentType = InputField::ContentType::IntegerNumber;
     Tap(kCentre);
-    Type("1a-2\n");          // letters and a late minus are refused; a newline ends a one-line edit
+    Type("1a-2\n"); // letters and a late minus are refused; a newline ends a one-line edit
     EXPECT_EQ(field->text(), "12");
     EXPECT_FALSE(field->isFocused());
     Tap(kCentre);
-    Type("-34567");          // a minus only leads; the limit holds for typing and for code
+    Type("-34567"); // a minus only leads; the limit holds for typing and for code
     EXPECT_EQ(field->text(), "1234");
     Take();
-    field->SetText("9x8-7654");   // code is held to the same rules as typing
+    field->SetText("9x8-7654"); // code is held to the same rules as typing
     EXPECT_EQ(field->text(), "9876");
     EXPECT_EQ(field->caretPosition(), 4);
 
@@ -185,7 +184,7 @@ TEST_F(InputFieldTest, LimitsFiltersAndTheWaysAnEditEnds) {
     EXPECT_TRUE(field->isFocused());
     EXPECT_EQ(field->text(), "120a\nb");
     Rect second = field->CaretRect();
-    Key(KeyCode::Home);   // the start of the text, on the first line
+    Key(KeyCode::Home); // the start of the text, on the first line
     EXPECT_GT(field->CaretRect().y, second.y + 5);
     field->DeactivateInputField();
     Take();
@@ -204,7 +203,7 @@ TEST_F(InputFieldTest, CaretFollowsTheTextAndBlinksOnTheFixedClock) {
     text->alignment = TextAnchor::MiddleLeft;
     Tap(kCentre);
     Rect empty = field->CaretRect();
-    EXPECT_NEAR(empty.x, -150, 0.5f);   // the text rect's left edge, around the centre
+    EXPECT_NEAR(empty.x, -150, 0.5f); // the text rect's left edge, around the centre
     EXPECT_GT(empty.height, 10);
     EXPECT_NEAR(empty.center().y, 0, 2);
     Type("WWW");
@@ -226,7 +225,7 @@ TEST_F(InputFieldTest, CaretFollowsTheTextAndBlinksOnTheFixedClock) {
 
     // Lit for the first half of each period from the last caret move, dark for the second.
     field->caretBlinkRate = 1.0f;
-    Key(KeyCode::RightArrow);   // restarts the blink; two frames have run since
+    Key(KeyCode::RightArrow); // restarts the blink; two frames have run since
     EXPECT_TRUE(field->caretVisible());
     Advance(0.5);
     EXPECT_FALSE(field->caretVisible());

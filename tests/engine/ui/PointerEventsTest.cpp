@@ -124,10 +124,10 @@ using Log = std::vector<std::string>;
 TEST_F(PointerEventsTest, TopmostHandlerUpTheChainGetsTheEvents) {
     GameObject* back = Box("Back", canvas->gameObject(), {400, 300}, {800, 600});
     back->AddComponent<Clicker>();
-    Box("Front", back, {400, 300}, {200, 200});         // no handler: bubbles to Back
+    Box("Front", back, {400, 300}, {200, 200}); // no handler: bubbles to Back
     GameObject* top = Box("Top", canvas->gameObject(), {100, 100}, {100, 100});
     top->AddComponent<Clicker>();
-    top->AddComponent<Clicker>()->SetEnabled(false);    // disabled handlers are skipped
+    top->AddComponent<Clicker>()->SetEnabled(false); // disabled handlers are skipped
     top->AddComponent<Clicker>();
 
     Tap({400, 300});
@@ -150,7 +150,7 @@ TEST_F(PointerEventsTest, TopmostHandlerUpTheChainGetsTheEvents) {
     EXPECT_EQ(hits[1].gameObject()->name(), "Front");
     popup->transform()->SetLocalScale({0, 0, 0});
     EXPECT_EQ(eventSystem->RaycastAll(Vector2(400, 300)).size(), 2u);
-    popup->SetSortingOrder(-1);   // reapplied by layout; covered again below the first canvas
+    popup->SetSortingOrder(-1); // reapplied by layout; covered again below the first canvas
     Step();
     hits = eventSystem->RaycastAll(Vector2(400, 300));
     ASSERT_EQ(hits.size(), 3u);
@@ -163,14 +163,13 @@ TEST_F(PointerEventsTest, GestureOrderAndDragThreshold) {
     GameObject* item = Box("Item", canvas->gameObject(), {400, 300}, {300, 300});
     item->AddComponent<Recorder>();
     Down({400, 300});
-    Move({405, 300});                 // under the threshold: no drag yet
+    Move({405, 300}); // under the threshold: no drag yet
     EXPECT_EQ(Take(), (Log{"Item:enter", "Item:down", "Item:init"}));
     EXPECT_TRUE(eventSystem->IsPointerOverGameObject(0));
     Move({420, 300});
     Move({440, 310});
     Up({440, 310});
-    EXPECT_EQ(Take(), (Log{"Item:begin", "Item:drag+", "Item:drag+", "Item:end+", "Item:up+", "Item:click+",
-                           "Item:exit"}));
+    EXPECT_EQ(Take(), (Log{"Item:begin", "Item:drag+", "Item:drag+", "Item:end+", "Item:up+", "Item:click+", "Item:exit"}));
     EXPECT_FALSE(eventSystem->IsPointerOverGameObject(0));
 
     // Released off the pressed object: up but no click.
@@ -187,8 +186,7 @@ TEST_F(PointerEventsTest, ADragTakenOverByAParentEndsThePress) {
     Down({400, 300});
     Move({400, 360});
     Up({400, 360});
-    EXPECT_EQ(Take(), (Log{"List:enter", "Cell:down", "List:init", "List:begin", "Cell:up", "List:drag+",
-                           "List:end+", "List:exit"}));
+    EXPECT_EQ(Take(), (Log{"List:enter", "Cell:down", "List:init", "List:begin", "Cell:up", "List:drag+", "List:end+", "List:exit"}));
 }
 
 TEST_F(PointerEventsTest, PopupOpenedOnDownAndDestroyInsideHandlers) {
@@ -242,8 +240,7 @@ TEST_F(PointerEventsTest, HandlersDestroyingThemselvesAtOnceOrThrowingLeaveTheGe
     Down({400, 300});
     Move({500, 300});
     Up({500, 300});
-    EXPECT_EQ(Take(), (Log{"Panel:enter", "Panel:down", "Panel:init", "Inner:exit", "Panel:begin", "Panel:drag+",
-                           "Panel:end+", "Panel:up+", "Panel:click+", "Panel:exit"}));
+    EXPECT_EQ(Take(), (Log{"Panel:enter", "Panel:down", "Panel:init", "Inner:exit", "Panel:begin", "Panel:drag+", "Panel:end+", "Panel:up+", "Panel:click+", "Panel:exit"}));
     EXPECT_EQ(panel->childCount(), 0u);
 
     // A throwing handler is logged with its component, object and event; its neighbour still runs.

@@ -128,13 +128,13 @@ TEST_F(RectLayoutTest, ScalerAndStartSeeTheResolvedLayout) {
     r->SetAnchorMin({0, 0});
     r->SetAnchorMax({1, 0});
     auto* reader = r->gameObject()->AddComponent<WidthReader>();
-    Device::SetScreen(1200, 600, 160);   // height ratio 2: the canvas is 600 x 300 units
+    Device::SetScreen(1200, 600, 160); // height ratio 2: the canvas is 600 x 300 units
     Step();
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2);
     EXPECT_FLOAT_EQ(reader->width, 600 + 100);
     EXPECT_FLOAT_EQ(canvas->transform()->localScale().x, 2);
 
-    scaler->matchWidthOrHeight = 0.5f;   // width ratio 3, height 2: geometric blend
+    scaler->matchWidthOrHeight = 0.5f; // width ratio 3, height 2: geometric blend
     Step();
     EXPECT_NEAR(canvas->scaleFactor(), std::sqrt(6.0f), 1e-4f);
 }

@@ -128,7 +128,7 @@ TEST_F(WidgetsTest, ScrollViewEdgesElasticAndClamped) {
     ScrollRect* clamped = MakeList(ScrollRect::MovementType::Clamped);
     clamped->inertia = false;
     Step();
-    Swipe({400, 200}, {400, 450}, 5, false);   // 240 past the threshold: 400 is the end
+    Swipe({400, 200}, {400, 450}, 5, false); // 240 past the threshold: 400 is the end
     for (int i = 0; i < 5; ++i) Finger(InputEvent::Kind::TouchMove, {400, 500.0f + 50 * i});
     EXPECT_NEAR(ContentY(clamped), 400, 1e-3f);
     Finger(InputEvent::Kind::TouchUp, {400, 700});
@@ -203,7 +203,7 @@ TEST_F(WidgetsTest, ButtonToggleSliderAndGrid) {
     for (int i = 0; i < 5; ++i) cells.push_back(Rect("Cell", grid->gameObject(), {1, 1}));
     Step();
     Vector3 c[4];
-    cells[4]->GetWorldCorners(c);   // row 1, column 1
+    cells[4]->GetWorldCorners(c); // row 1, column 1
     EXPECT_NEAR(c[1].x, 400 - 175 + 10 + 110, 1e-3f);
     EXPECT_NEAR(c[1].y, 300 + 200 - 10 - 60, 1e-3f);
     EXPECT_FLOAT_EQ(layout->PreferredSize().y, 10 + 50 + 10 + 50 + 10);

@@ -49,7 +49,7 @@ protected:
         camObject->AddComponent<Physics2DRaycaster>();
         ball = Thing("Ball", {0, 0, 0}, {2, 2}, "Default", 0);
         hat = Thing("Hat", {0.5f, 0, 0}, {1, 1}, "pop", 0);
-        rug = Thing("Rug", {-0.5f, 0, 5}, {1, 1}, nullptr, 0);   // no renderer: "Default", 0
+        rug = Thing("Rug", {-0.5f, 0, 5}, {1, 1}, nullptr, 0); // no renderer: "Default", 0
     }
     void TearDown() override {
         EngineFixture::TearDown();
@@ -118,7 +118,7 @@ TEST_F(WorldPointerTest, WorldObjectsAndCanvasesShareOneTopmostFirstOrder) {
     Tap({450, 300});
     EXPECT_EQ(Take(), (Log{"Hat:enter", "Hat:down", "Hat:up", "Hat:click", "Hat:exit"}));
     EXPECT_EQ(Names({450, 300}), (Log{"Hat", "Ball"}));
-    EXPECT_EQ(Names({350, 300}), (Log{"Ball", "Rug"}));   // equal sorting: the nearer first
+    EXPECT_EQ(Names({350, 300}), (Log{"Ball", "Rug"})); // equal sorting: the nearer first
     EXPECT_TRUE(Names({790, 590}).empty());
 
     // A canvas through the same camera sorts with the room by layer and order; a screen overlay
@@ -144,7 +144,7 @@ TEST_F(WorldPointerTest, WorldObjectsAndCanvasesShareOneTopmostFirstOrder) {
 TEST_F(WorldPointerTest, TheMouseHoversOverWorldObjectsAndFingersEndTheHover) {
     Step();
     Send(InputEvent::Kind::MouseMove, {350, 300});
-    Send(InputEvent::Kind::MouseMove, {360, 310});   // still over the ball: nothing new
+    Send(InputEvent::Kind::MouseMove, {360, 310}); // still over the ball: nothing new
     Send(InputEvent::Kind::MouseMove, {450, 300});
     Send(InputEvent::Kind::MouseMove, {790, 590});
     EXPECT_EQ(Take(), (Log{"Ball:enter", "Ball:exit", "Hat:enter", "Hat:exit"}));
@@ -155,8 +155,7 @@ TEST_F(WorldPointerTest, TheMouseHoversOverWorldObjectsAndFingersEndTheHover) {
     Send(InputEvent::Kind::MouseDown, {450, 300});
     Send(InputEvent::Kind::MouseUp, {450, 300});
     Step(2);
-    EXPECT_EQ(Take(), (Log{"Hat:enter", "Hat:exit", "Hat:enter", "Hat:down", "Hat:up", "Hat:click", "Hat:exit",
-                           "Hat:enter"}));
+    EXPECT_EQ(Take(), (Log{"Hat:enter", "Hat:exit", "Hat:enter", "Hat:down", "Hat:up", "Hat:click", "Hat:exit", "Hat:enter"}));
     EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject(-1));
 
     // Leaving the window ends the hover; so does a touch (a touch screen hovers nothing).

@@ -74,7 +74,6 @@ protected:
         }
         m.EndDraw();
     }
-
 };
 
 TEST_F(PaintGoldenTest, OneStrokePerBrush) {

@@ -19,17 +19,13 @@ TEST(PenTablesTest, BuildsTenTypesAnd113PensInTheirGroups) {
 
     std::map<std::string, int> perType;
     for (const PenTemplate& row : PenTemplate::Dic()) ++perType[row.penTypeId];
-    const std::map<std::string, int> expected = {{"1", 15}, {"2", 15}, {"3", 15}, {"4", 10}, {"5", 21},
-                                                 {"6", 15}, {"7", 10}, {"8", 10}, {"9", 1},  {"10", 1}};
+    const std::map<std::string, int> expected = {{"1", 15}, {"2", 15}, {"3", 15}, {"4", 10}, {"5", 21}, {"6", 15}, {"7", 10}, {"8", 10}, {"9", 1}, {"10", 1}};
     EXPECT_EQ(perType, expected);
     for (const PenTypeTemplate& type : PenTypeTemplate::Dic()) EXPECT_EQ(perType.count(type.key), 1u) << type.key;
 }
 
 TEST(PenTablesTest, FirstPenOfEachTypeIsTheOneACategoryChoiceReads) {
-    const std::map<std::string, std::string> first = {{"1", "colorIcon02"},   {"2", "crayonIcon02"},
-                                                      {"3", "sparklyIcon02"}, {"4", "colorIcon03"},
-                                                      {"5", "meituIcon01"},   {"6", "paint09"},
-                                                      {"7", "pantterIcon01"}, {"8", "glitterIcon01"}};
+    const std::map<std::string, std::string> first = {{"1", "colorIcon02"}, {"2", "crayonIcon02"}, {"3", "sparklyIcon02"}, {"4", "colorIcon03"}, {"5", "meituIcon01"}, {"6", "paint09"}, {"7", "pantterIcon01"}, {"8", "glitterIcon01"}};
     std::map<std::string, std::string> seen;
     for (const PenTemplate& row : PenTemplate::Dic()) seen.emplace(row.penTypeId, row.key);
     for (const auto& [type, key] : first) EXPECT_EQ(seen[type], key) << type;
@@ -112,8 +108,7 @@ TEST(PenTablesTest, LockCountsAndTheCnPairs) {
         EXPECT_EQ(row.lockType_cn, row.lockType);
         EXPECT_EQ(row.lockNum_cn, row.lockNum);
     }
-    const std::map<std::pair<int, int>, int> expected = {{{0, 0}, 35}, {{2, 0}, 44}, {{1, 40}, 22}, {{1, 30}, 11},
-                                                         {{1, 20}, 1}};
+    const std::map<std::pair<int, int>, int> expected = {{{0, 0}, 35}, {{2, 0}, 44}, {{1, 40}, 22}, {{1, 30}, 11}, {{1, 20}, 1}};
     EXPECT_EQ(locks, expected);
     EXPECT_EQ(PenTemplate::Tem("glitterIcon13")->lockNum, 20);
 }

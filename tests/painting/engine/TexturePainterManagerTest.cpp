@@ -86,8 +86,7 @@ TEST_F(TexturePainterManagerTest, HistoryWalksTheCursorAndReportsTheCounts) {
         int undo, redo;
         int shows;
     };
-    const Step steps[] = {{true, 1, 1, 1}, {true, 0, 2, 0}, {true, 0, 2, 0}, {false, 1, 1, 1}, {false, 2, 0, 2},
-                          {false, 2, 0, 2}};
+    const Step steps[] = {{true, 1, 1, 1}, {true, 0, 2, 0}, {true, 0, 2, 0}, {false, 1, 1, 1}, {false, 2, 0, 2}, {false, 2, 0, 2}};
     for (const Step& s : steps) {
         Paint(*m, Color(1, 1, 1, 1)); // a restore must overwrite this; a refusal leaves it in place
         Paint(*m, colours[s.shows]);

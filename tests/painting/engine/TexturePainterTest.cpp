@@ -57,7 +57,6 @@ protected:
         auto shot = rendertest::ReadBack(rt);
         return shot->GetPixel32(x, rt->Height() - 1 - y);
     }
-
 };
 
 TEST_F(TexturePainterTest, PropertyClampsAndResets) {

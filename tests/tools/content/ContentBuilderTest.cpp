@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using contenttest::Write;
 using contenttest::Read;
+using contenttest::Write;
 
 struct Content : ::testing::Test {
     testsupport::TempDir dir;

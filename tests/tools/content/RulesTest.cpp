@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using contenttest::Write;
 using contenttest::Read;
+using contenttest::Write;
 
 engine::image::DecodedImage Decode(const std::string& bytes) {
     engine::image::DecodedImage img;
@@ -59,8 +59,7 @@ struct Rules : ::testing::Test {
         for (int i = 0; i < count; ++i) {
             char color[8];
             std::snprintf(color, sizeof color, "#%02x%02x40", (i * 37) % 256, (i * 91) % 256);
-            rows.push_back({{"key", "fruit_" + std::to_string(i)}, {"group", i % 2 ? "b" : "a"},
-                            {"color", i == 3 && !changedColor.empty() ? changedColor : std::string(color)}, {"big", i == 0}});
+            rows.push_back({{"key", "fruit_" + std::to_string(i)}, {"group", i % 2 ? "b" : "a"}, {"color", i == 3 && !changedColor.empty() ? changedColor : std::string(color)}, {"big", i == 0}});
         }
         Write(assets / "rules/tables/Fruit.json", nlohmann::json{{"rows", rows}}.dump());
     }
@@ -119,8 +118,7 @@ TEST_F(Rules, JoinedRowsSpreadOverTheirSlotsMakeOnePicturePerSlot) {
     content::ContentBuilder builder(assets, out);
     ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
     std::vector<std::string> made = builder.LastWork().made;
-    EXPECT_EQ(made, (std::vector<std::string>{"rule art: Dress/hat/hat/cloth007_hat", "rule art: Dress/hat/hat/cloth002_hat",
-                                              "rule art: Dress/shoe/shoe/cloth001_shoe"}))
+    EXPECT_EQ(made, (std::vector<std::string>{"rule art: Dress/hat/hat/cloth007_hat", "rule art: Dress/hat/hat/cloth002_hat", "rule art: Dress/shoe/shoe/cloth001_shoe"}))
         << "a row without a match drops out, the filter leaves hatb out, shoe_L and shoe_R share their art";
     auto json = engine::ParseJson(Read(out / "resources/Dress/shoe/shoe/cloth001_shoe.png.asset"));
     ASSERT_TRUE(json);

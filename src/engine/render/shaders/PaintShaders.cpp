@@ -16,8 +16,8 @@ ShaderProperty Vec(const char* name, Vector4 v) { return {name, ShaderPropertyTy
 
 // What every pen material carries: painters write all of these, whatever the pen does with them.
 std::vector<ShaderProperty> PenProperties() {
-    return {Tex("_MainTex"),        Col("_Color", Color::white()), Num("_BlendSrc", 5), Num("_BlendDst", 10),
-            Num("_FactorA", 1),     Num("_Cutoff", 0.01f),        Num("_Alpha", 1),    Num("_CullMode", 0)};
+    return {Tex("_MainTex"), Col("_Color", Color::white()), Num("_BlendSrc", 5), Num("_BlendDst", 10),
+            Num("_FactorA", 1), Num("_Cutoff", 0.01f), Num("_Alpha", 1), Num("_CullMode", 0)};
 }
 
 // The stamp image (the texture of the draw) tinted by "_Color" and the draw colour, its alpha
@@ -79,7 +79,7 @@ vec3 particles(vec2 uv) {
 
 std::vector<ShaderProperty> ParticleProperties() {
     return {Tex("_ParticleMaskTex", "black"), Tex("_ParticleTex"), Vec("_ParticleTexScale", {1, 1, 0, 0}),
-            Num("_ParticlePhase", 0),         Num("_ParticleFrequency", 1), Num("_ParticleLight", 1)};
+            Num("_ParticlePhase", 0), Num("_ParticleFrequency", 1), Num("_ParticleLight", 1)};
 }
 
 void Append(std::vector<ShaderProperty>& to, const std::vector<ShaderProperty>& more) {
@@ -121,7 +121,8 @@ uniform float _FactorA;
 uniform float _Cutoff;
 uniform float _Alpha;
 out vec4 fragColor;
-)") + kCanvasPoint + R"(
+)") + kCanvasPoint +
+        R"(
 void main() {
     vec4 stamp = texture(_MainTex, v_uv) * v_color;
     // The pattern is pinned to the canvas ("_Canvas".xy is the canvas's place on the character), so
@@ -137,8 +138,7 @@ void main() {
 )";
     glitter.properties = PenProperties();
     glitter.composeAlpha = true;
-    Append(glitter.properties, {Tex("_BrushTex"), Num("_TileX", 1), Num("_TileY", 1), Vec("_Rect", {0, 0, 1, 1}),
-                                Vec("_Canvas", {0, 0, 1, 1})});
+    Append(glitter.properties, {Tex("_BrushTex"), Num("_TileX", 1), Num("_TileY", 1), Vec("_Rect", {0, 0, 1, 1}), Vec("_Canvas", {0, 0, 1, 1})});
     Shader::Register(glitter);
 
     // Reveal pens: where the stamp lands, the source picture shows through at its place on the
@@ -156,7 +156,8 @@ uniform float _FactorA;
 uniform float _Cutoff;
 uniform float _Alpha;
 out vec4 fragColor;
-)") + kCanvasPoint + R"(
+)") + kCanvasPoint +
+        R"(
 void main() {
     vec4 stamp = texture(_MainTex, v_uv) * v_color;
     vec4 c = texture(_SourceTex, clamp(canvasUV(v_uv), 0.0, 1.0) * _SourceTexSize.xy) * _Color;
@@ -167,8 +168,7 @@ void main() {
 )";
     scribble.properties = PenProperties();
     scribble.composeAlpha = true;
-    Append(scribble.properties, {Tex("_SourceTex"), Vec("_SourceTexSize", {1, 1, 0, 0}), Vec("_Rect", {0, 0, 1, 1}),
-                                 Vec("_Canvas", {0, 0, 1, 1})});
+    Append(scribble.properties, {Tex("_SourceTex"), Vec("_SourceTexSize", {1, 1, 0, 0}), Vec("_Rect", {0, 0, 1, 1}), Vec("_Canvas", {0, 0, 1, 1})});
     Shader::Register(scribble);
 
     // The colouring canvas: the paint texture tinted by "_Color", limited to the region mask
@@ -186,7 +186,8 @@ uniform vec4 _Color;
 uniform float _Cutoff;
 uniform float _Alpha;
 out vec4 fragColor;
-)") + kParticles + R"(
+)") + kParticles +
+        R"(
 void main() {
     vec4 paint = texture(_MainTex, v_uv) * _Color * v_color;
     float a = paint.a * texture(_MaskTex, v_uv).a * _Alpha;
@@ -211,7 +212,8 @@ in vec4 v_color;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 out vec4 fragColor;
-)") + kParticles + R"(
+)") + kParticles +
+        R"(
 void main() {
     vec4 tint = vec4(_Color.rgb * _Color.a, _Color.a);
     vec4 c = texture(_MainTex, v_uv) * v_color * tint;
