@@ -3,6 +3,9 @@
 #include "engine/templates/ComponentTypes.h"
 #include "minigames/Model.h"
 #include "minigames/updatePetEyes.h"
+#include "room_objects/ItemsDisplay.h"
+#include "room_objects/ToyBase.h"
+#include "room_objects/Touchable.h"
 #include "shell/CustomEventTriggerListener.h"
 #include "shell/DelayComponents.h"
 #include "shell/EffectWidgets.h"
@@ -19,6 +22,7 @@
 #include "shell/Darnquill.h"
 #include "world/AnimationCurvesPrefab.h"
 #include "world/AnimationLists.h"
+#include "world/BedBehaviour.h"
 #include "world/World.h"
 
 void RegisterGameTypes() {
@@ -66,4 +70,8 @@ void RegisterGameTypes() {
     ComponentTypes::Register<Darnquill>("Darnquill");
     ComponentTypes::Register<BrindlecapHelper>("BrindlecapHelper");
     ComponentTypes::Register<BQBrokenNetworkLog>("BQBrokenNetworkLog");
+    ComponentTypes::Register<Touchable>("Touchable");
+    ComponentTypes::Register<ToyBase>("ToyBase");
+    ComponentTypes::Register<ItemsDisplay>("ItemsDisplay");
+    ComponentTypes::Register<BedBehaviour>("BedBehaviour");
 }
