@@ -3,6 +3,7 @@
 #include "engine/templates/ComponentTypes.h"
 #include "minigames/Model.h"
 #include "minigames/updatePetEyes.h"
+#include "painting/engine/SkeletonAnimationPainter.h"
 #include "room_objects/ItemsDisplay.h"
 #include "room_objects/ToyBase.h"
 #include "room_objects/Touchable.h"
@@ -35,6 +36,7 @@ void RegisterGameTypes() {
     ComponentTypes::Register<AnimationCurvesPrefab>("AnimationCurvesPrefab");
     ComponentTypes::Register<Model>("Model");
     ComponentTypes::Register<updatePetEyes>("updatePetEyes");
+    ComponentTypes::Register<SkeletonPainter::SkeletonAnimationPainter>("SkeletonAnimationPainter");
     ComponentTypes::Register<Custom::EventTriggerListener>("Custom.EventTriggerListener");
     ComponentTypes::Register<Delay>("Delay");
     ComponentTypes::Register<DelayOperate>("DelayOperate");
