@@ -4,6 +4,7 @@
 #include "minigames/Model.h"
 #include "minigames/updatePetEyes.h"
 #include "painting/engine/SkeletonAnimationPainter.h"
+#include "panels/GameSettingPanelScript.h"
 #include "room_objects/ItemsDisplay.h"
 #include "room_objects/ToyBase.h"
 #include "room_objects/Touchable.h"
@@ -76,4 +77,5 @@ void RegisterGameTypes() {
     ComponentTypes::Register<ToyBase>("ToyBase");
     ComponentTypes::Register<ItemsDisplay>("ItemsDisplay");
     ComponentTypes::Register<BedBehaviour>("BedBehaviour");
+    ComponentTypes::Register<GameSettingPanelScript>("GameSettingPanelScript");
 }

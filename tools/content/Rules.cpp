@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -13,6 +15,7 @@
 #include "RigSynth.h"
 #include "SoundSynth.h"
 #include "SpriteAtlas.h"
+#include "Variants.h"
 
 namespace content {
 namespace {
@@ -98,6 +101,36 @@ nlohmann::json ClipDescription(int slot, const std::string& clip, const std::str
     }
     (void)loop; // every note ends inside the clip with its release, so a looping clip restarts cleanly
     return {{"sampleRate", 22050}, {"duration", duration}, {"volume", 0.5}, {"notes", notes}};
+}
+
+// Names joined by ":" ("rateus:follow"), empty parts left out.
+std::vector<std::string> SplitNames(const std::string& list) {
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start <= list.size();) {
+        std::size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        if (end > start) names.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+// Removes every object below `object` whose name is one of `names`; answers how many went.
+int DropObjects(nlohmann::json& object, const std::set<std::string>& names) {
+    int dropped = 0;
+    auto kids = object.find("children");
+    if (kids == object.end() || !kids->is_array()) return 0;
+    nlohmann::json kept = nlohmann::json::array();
+    for (auto& child : *kids) {
+        if (child.is_object() && names.count(child.value("name", ""))) {
+            ++dropped;
+            continue;
+        }
+        dropped += DropObjects(child, names);
+        kept.push_back(std::move(child));
+    }
+    *kids = std::move(kept);
+    return dropped;
 }
 
 } // namespace
@@ -263,13 +296,8 @@ std::vector<BuildJob> RuleSet::RuleJobs(const nlohmann::json& rule) const {
             const std::string list = Expand(clipsPattern, row);
             const std::string* category = row.Find("Category");
             const std::string* loop = row.Find("IsLoop");
-            for (std::size_t start = 0; start <= list.size();) {
-                std::size_t end = list.find(':', start);
-                if (end == std::string::npos) end = list.size();
-                const std::string clip = list.substr(start, end - start);
-                if (!clip.empty()) clips.emplace(clip, Clip{clip, category ? *category : "SFX", loop && *loop == "true"});
-                start = end + 1;
-            }
+            for (const std::string& clip : SplitNames(list))
+                clips.emplace(clip, Clip{clip, category ? *category : "SFX", loop && *loop == "true"});
         }
         std::set<int> taken;
         for (const auto& [clipName, clip] : clips) {
@@ -294,8 +322,42 @@ std::vector<BuildJob> RuleSet::RuleJobs(const nlohmann::json& rule) const {
             };
             jobs.push_back(std::move(job));
         }
+    } else if (make == "template") {
+        // One layout, many templates: each row names the objects its form leaves out, and a "variant"
+        // (Variants.h) may turn every form to the portrait.
+        const std::string source = Need(rule, "source"), pathPattern = Need(rule, "path"), dropPattern = Str(rule, "drop");
+        std::ifstream in(m_assets / "rules" / source, std::ios::binary);
+        if (!in) throw std::runtime_error("no template source rules/" + source);
+        const std::string layout((std::istreambuf_iterator<char>(in)), {});
+        const nlohmann::json variant = rule.contains("variant") ? rule["variant"] : nlohmann::json();
+        for (const Row& row : rows) {
+            const std::string path = packagePath(Expand(pathPattern, row));
+            if (path.empty() || path == target.root || !made.insert(path).second) continue;
+            const std::vector<std::string> drop = SplitNames(Expand(dropPattern, row));
+            BuildJob job;
+            job.key = "rule " + name + ": " + path;
+            job.fingerprint = fingerprint(row.Fingerprint() + '\x1d' + layout);
+            job.to = target.to;
+            job.make = [layout, drop, variant, path, source]() {
+                auto doc = nlohmann::json::parse(layout, nullptr, false);
+                if (doc.is_discarded() || !doc.is_object()) throw std::runtime_error("rules/" + source + " is not a template object");
+                const std::set<std::string> names(drop.begin(), drop.end());
+                if (DropObjects(doc, names) < int(names.size()))
+                    throw std::runtime_error("rules/" + source + " lacks an object the row leaves out");
+                const std::string base = path.substr(path.find_last_of('/') + 1);
+                doc["name"] = base;
+                std::string json = doc.dump(1);
+                if (!variant.is_null()) {
+                    nlohmann::json spec = variant;
+                    if (spec.is_object()) spec["name"] = base;
+                    json = MakeVariant(json, spec, base);
+                }
+                return std::vector<Produced>{{path + ".prefab", "GameObject", Bytes(json)}};
+            };
+            jobs.push_back(std::move(job));
+        }
     } else {
-        throw std::runtime_error("unknown \"make\" \"" + make + "\" (picture, sprite, sound or dress)");
+        throw std::runtime_error("unknown \"make\" \"" + make + "\" (picture, sprite, sound, template or dress)");
     }
     // A failing output names its rule and path.
     for (auto& job : jobs)

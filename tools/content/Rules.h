@@ -24,6 +24,10 @@ namespace content {
 //   "sound":   one clip per name in "clips" (a pattern whose value is names joined by ":") at "path"
 //              with {clip} for the name ("Audio/{clip}" + ".wav"); every clip of the rule has its own
 //              pitch and length, BGM clips are longer tunes, clips of looping rows loop cleanly
+//   "template": one object template per row at "path" (+ ".prefab") from the layout "source" (a path
+//              below assets/rules/): the objects named in "drop" (a pattern whose value is names
+//              joined by ":") are left out wherever they sit, the root takes the path's last part as
+//              its name, and a "variant" (Variants.h, e.g. {"rule": "portrait"}) reshapes every form
 // Before the filters, "join": {"table": "Dress", "on": "ItemNameInDialog_En", "key": "key"} adds to each
 // row the fields of the other table's matching row as "Dress.<field>" (rows without a match drop out),
 // and "each": {"field": "Dress.slotNames", "by": "#", "as": "slot"} makes one row per part with the

@@ -229,6 +229,43 @@ TEST_F(Rules, AtlasSpritesReadBackAsTheGamesDynamicImages) {
     EXPECT_FALSE(fruitB->Contains("fruit_2")) << "group a rows go to the other atlas";
 }
 
+TEST_F(Rules, OneLayoutBecomesATemplatePerRowWithoutTheObjectsTheRowLeavesOut) {
+    Write(assets / "rules/tables/Forms.json", R"({"rows": [{"key": "all", "drop": ""}, {"key": "lean", "drop": "b:deep"}]})");
+    auto box = [](const char* name, float x, float w) {
+        nlohmann::json rect = {{"anchoredPosition", {{"x", x}, {"y", 10}}}, {"sizeDelta", {{"x", w}, {"y", 50}}}};
+        nlohmann::json component = {{"type", "RectTransform"}, {"fields", rect}};
+        return nlohmann::json{{"name", name}, {"components", nlohmann::json::array({component})}};
+    };
+    nlohmann::json a = box("a", 320, 200), b = box("b", -320, 200), deep = box("deep", 0, 100);
+    a["children"] = nlohmann::json::array({deep});
+    Write(assets / "rules/templates/layout.prefab", nlohmann::json{{"name", "layout"}, {"children", nlohmann::json::array({a, b})}}.dump());
+    Write(assets / "rules/forms.json", R"({"rules": [
+      {"name": "wide", "table": "Forms", "make": "template", "source": "templates/layout.prefab", "drop": "{drop}", "path": "Forms/form_{key}_l"},
+      {"name": "tall", "table": "Forms", "make": "template", "source": "templates/layout.prefab", "drop": "{drop}", "path": "Forms/form_{key}_p",
+       "variant": {"rule": "portrait"}}]})");
+    content::ContentBuilder builder(assets, out);
+    ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
+    const auto all = nlohmann::json::parse(Read(out / "resources/Forms/form_all_l.prefab"));
+    EXPECT_EQ(all["name"], "form_all_l");
+    ASSERT_EQ(all["children"].size(), 2u);
+    EXPECT_EQ(all["children"][0]["children"][0]["name"], "deep");
+    const auto lean = nlohmann::json::parse(Read(out / "resources/Forms/form_lean_p.prefab"));
+    EXPECT_EQ(lean["name"], "form_lean_p");
+    ASSERT_EQ(lean["children"].size(), 1u);
+    EXPECT_EQ(lean["children"][0]["name"], "a");
+    EXPECT_FALSE(lean["children"][0].contains("children") && !lean["children"][0]["children"].empty()) << "dropped at any depth";
+    const auto& rect = lean["children"][0]["components"][0]["fields"];
+    EXPECT_FLOAT_EQ(rect["anchoredPosition"]["x"].get<float>(), 180); // 320 * 720 / 1280
+    EXPECT_FLOAT_EQ(rect["sizeDelta"]["x"].get<float>(), 112.5f);
+    EXPECT_FLOAT_EQ(rect["sizeDelta"]["y"].get<float>(), 50);
+
+    // A row leaving out an object the layout lacks is a broken rule, named.
+    Write(assets / "rules/tables/Forms.json", R"({"rows": [{"key": "odd", "drop": "nothere"}]})");
+    EXPECT_FALSE(builder.Build());
+    ASSERT_FALSE(builder.Errors().empty());
+    EXPECT_NE(builder.Errors()[0].find("form_odd"), std::string::npos) << builder.Errors()[0];
+}
+
 TEST_F(Rules, EverySoundTableClipGetsItsOwnPitchAndLength) {
     Write(assets / "rules/sounds.json", R"({"rules": [{"name": "clips", "table": "Sound", "make": "sound",
         "clips": "{Name}", "path": "Audio/{clip}"}]})");
