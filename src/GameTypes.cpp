@@ -5,6 +5,8 @@
 #include "minigames/updatePetEyes.h"
 #include "painting/engine/SkeletonAnimationPainter.h"
 #include "panels/GameSettingPanelScript.h"
+#include "panels/IconTextButton.h"
+#include "panels/LoadingSceneScript.h"
 #include "room_objects/ItemsDisplay.h"
 #include "room_objects/ToyBase.h"
 #include "room_objects/Touchable.h"
@@ -21,6 +23,7 @@
 #include "shell/UpdateGetfreeRewardStatu.h"
 #include "shell/BQBrokenNetworkLog.h"
 #include "shell/BrindlecapHelper.h"
+#include "shell/CheatSystem.h"
 #include "shell/Darnquill.h"
 #include "world/AnimationCurvesPrefab.h"
 #include "world/AnimationLists.h"
@@ -78,4 +81,7 @@ void RegisterGameTypes() {
     ComponentTypes::Register<ItemsDisplay>("ItemsDisplay");
     ComponentTypes::Register<BedBehaviour>("BedBehaviour");
     ComponentTypes::Register<GameSettingPanelScript>("GameSettingPanelScript");
+    ComponentTypes::Register<IconTextButton>("IconTextButton");
+    ComponentTypes::Register<LoadingSceneScript>("LoadingSceneScript");
+    ComponentTypes::Register<CheatSystem>("CheatSystem");
 }
