@@ -10,6 +10,7 @@
 #include "room_objects/ItemsDisplay.h"
 #include "room_objects/ToyBase.h"
 #include "room_objects/Touchable.h"
+#include "shell/CoolDownTimer.h"
 #include "shell/CustomEventTriggerListener.h"
 #include "shell/DelayComponents.h"
 #include "shell/EffectWidgets.h"
@@ -20,6 +21,7 @@
 #include "shell/NetworkTip.h"
 #include "shell/RandomItemShake.h"
 #include "shell/ParticleAutoDestruction.h"
+#include "shell/Timer.h"
 #include "shell/UpdateGetfreeRewardStatu.h"
 #include "shell/BQBrokenNetworkLog.h"
 #include "shell/BrindlecapHelper.h"
@@ -84,4 +86,7 @@ void RegisterGameTypes() {
     ComponentTypes::Register<IconTextButton>("IconTextButton");
     ComponentTypes::Register<LoadingSceneScript>("LoadingSceneScript");
     ComponentTypes::Register<CheatSystem>("CheatSystem");
+    ComponentTypes::Register<Timer>("Timer");
+    ComponentTypes::Register<TimerCanvas>("TimerCanvas");
+    ComponentTypes::Register<CoolDownTimer>("CoolDownTimer");
 }
