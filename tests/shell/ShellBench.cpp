@@ -1,5 +1,5 @@
 // The save store's full save of a 2,000-key store against a bare write and read-back of the same text,
-// and building and batching 1,000 tracking events.
+// building and batching 1,000 tracking events, and a frame of the call scheduler with 1,000 entries.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "engine/scene/Engine.h"
 #include "shell/BrindlecapHelper.h"
 #include "shell/SavedData.h"
+#include "shell/TimerTool.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -88,5 +89,25 @@ void BM_Build1000Events(benchmark::State& state) {
     engine::Prefs::SetShared(nullptr);
 }
 BENCHMARK(BM_Build1000Events)->Unit(benchmark::kMillisecond);
+
+// One frame of the scheduler over 1,000 repeating entries, half on game time and half on real time, with
+// phases spread over their half-second loop so about one in thirty is due in each frame.
+void BM_TimerToolWalk1000(benchmark::State& state) {
+    engine::Log::SetStderrEnabled(false);
+    engine::ManualFrameClock clock;
+    auto engine = std::make_unique<engine::Engine>(clock);
+    int calls = 0;
+    for (int i = 0; i < 1000; ++i) TimerTool::Add(
+        0.0005f * float(i), 0.5f, [&calls] { ++calls; }, i % 2 == 1);
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        clock.Set(++frame * 1000000 / 60);
+        engine->Frame();
+    }
+    state.counters["calls/frame"] = double(calls) / double(frame);
+    engine->Shutdown();
+    engine.reset();
+}
+BENCHMARK(BM_TimerToolWalk1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
