@@ -29,7 +29,8 @@ void LoadingSceneScript::Load(const std::string& sceneName, const std::string& l
     LoadingWait = loadingWait;
     engine::Scene* active = engine::SceneManager::GetActiveScene();
     CurrentSceneName = active ? active->name() : "";
-    if (!engine::SceneManager::LoadSceneAsync(loadingSceneName, engine::LoadSceneMode::Additive)) {
+    auto op = engine::SceneManager::LoadSceneAsync(loadingSceneName, engine::LoadSceneMode::Additive);
+    if (!op || op->failed()) {
         // Nothing would ever clear the flag, and every later switch would be dropped.
         engine::LogError("LoadingSceneScript: the loading scene " + loadingSceneName + " cannot be loaded");
         IsLoading = false;
@@ -80,7 +81,7 @@ engine::Task LoadingSceneScript::Switch() {
     co_await engine::WaitForSeconds(LoadingWait);
 
     auto load = engine::SceneManager::LoadSceneAsync(TargetSceneName, engine::LoadSceneMode::Single);
-    if (!load) engine::LogError("LoadingSceneScript: the scene " + TargetSceneName + " cannot be loaded");
+    if (!load || load->failed()) engine::LogError("LoadingSceneScript: the scene " + TargetSceneName + " cannot be loaded");
     co_await load;
     co_await Fade(0);
     // The single load of the target has usually taken the loading scene with it already.

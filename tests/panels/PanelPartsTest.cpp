@@ -89,6 +89,16 @@ TEST_F(PanelPartsTest, TheLoadingSceneSwitchesOnceAndThenTakesTheNextRequest) {
     EXPECT_EQ(loadingScenes, 2);
     EXPECT_NE(GameObject::Find("fromRoot"), nullptr);
     EXPECT_FALSE(LoadingSceneScript::IsLoading);
+
+    // A loading scene that cannot load is said, and does not block the next switch.
+    failOnErrorLogs = false;
+    LoadingSceneScript::Load("To", "NoSuchLoading", 0);
+    EXPECT_FALSE(LoadingSceneScript::IsLoading);
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "NoSuchLoading"), 2); // the engine's line and ours
+    LoadingSceneScript::Load("To", "TestLoading", 0);
+    Advance(1.5);
+    EXPECT_EQ(loadingScenes, 3);
+    EXPECT_NE(GameObject::Find("toRoot"), nullptr);
 }
 
 } // namespace

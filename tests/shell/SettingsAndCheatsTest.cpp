@@ -8,6 +8,8 @@
 
 #include "../panels/PanelFixture.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Folders.h"
+#include "engine/templates/Resources.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/scene/SceneManager.h"
@@ -165,6 +167,19 @@ TEST_F(SettingsUtilTest, PolicyPagesByTheChannelsLanguageAndTheParentsPageForAnd
         EXPECT_EQ(panel->mForParentsUrl, GameSettingUtil::makerSite + "for_parents_android" + zh + ".html");
         CloseAll(panel);
     }
+}
+
+TEST_F(SettingsUtilTest, WithoutItsTemplateNothingOpensAndTheRoomIsNotLeftPaused) {
+    const auto resources = engine::Folders::Resources();
+    testsupport::TempDir empty{"petgame-no-panels"};
+    engine::Folders::SetResources(empty.Path());
+    engine::Resources::ClearCache();
+    EXPECT_EQ(GameSettingUtil::Show(), nullptr);
+    EXPECT_EQ(GameUtil::qvPopupCount, 0);
+    EXPECT_EQ(GameSettingUtil::_script.Get(), nullptr);
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "no settings panel template"), 1);
+    engine::Folders::SetResources(resources);
+    engine::Resources::ClearCache();
 }
 
 // The debug popup on its shipped template: "mask", "frame" with the hidden row, the list and "close".
