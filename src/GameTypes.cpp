@@ -1,5 +1,6 @@
 #include "GameTypes.h"
 
+#include "economy/CommonUI.h"
 #include "engine/templates/ComponentTypes.h"
 #include "minigames/Model.h"
 #include "minigames/updatePetEyes.h"
@@ -34,6 +35,7 @@
 
 void RegisterGameTypes() {
     using engine::ComponentTypes;
+    ComponentTypes::Register<CommonUI>("CommonUI");
     ComponentTypes::Register<AnimalAnimationsList>("AnimalAnimationsList");
     ComponentTypes::Register<TovraAnimationsList>("TovraAnimationsList");
     ComponentTypes::Register<AnimationListSkate>("AnimationListSkate");

@@ -377,6 +377,9 @@ void ContentBuilder::CollectPackage(const fs::path& dir, std::vector<BuildJob>& 
                             return std::vector<Produced>{{path, type.empty() ? TypeFromPath(Lower(path)) : type, std::move(made.front().bytes)}};
                         return made;
                     }
+                    const std::string text(bytes.begin(), bytes.end());
+                    if (EndsWith(Lower(fileName), ".prefab") && HasEffects(text))
+                        return std::vector<Produced>{{path, type.empty() ? TypeFromPath(Lower(path)) : type, Bytes(ExpandEffects(text))}};
                     return std::vector<Produced>{{path, type.empty() ? TypeFromPath(Lower(path)) : type, bytes}};
                 } catch (const std::exception& e) {
                     throw std::runtime_error(where + ": " + e.what());

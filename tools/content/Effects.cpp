@@ -36,7 +36,8 @@ nlohmann::json Color(const std::string& word) {
     return {{"r", ch(24)}, {"g", ch(16)}, {"b", ch(8)}, {"a", ch(0)}};
 }
 
-std::string Effect(const std::string& name, const std::string& body, const std::string& where) {
+// The particle system and its renderer that one effect line's words describe.
+nlohmann::ordered_json EffectComponents(const std::string& body, const std::string& where) {
     nlohmann::json main = {{"duration", 1}, {"looping", false}}, emission = {{"rateOverTime", 0}};
     nlohmann::json ps, renderer = {{"blend", 0}};
     std::stringstream parts(body);
@@ -98,12 +99,39 @@ std::string Effect(const std::string& name, const std::string& body, const std::
     }
     ps["main"] = main;
     ps["emission"] = emission;
-    nlohmann::ordered_json tmpl = {{"name", name},
-                                   {"components", {{{"type", "ParticleSystem"}, {"fields", ps}}, {{"type", "ParticleSystemRenderer"}, {"fields", renderer}}}}};
+    return {{{"type", "ParticleSystem"}, {"fields", ps}}, {{"type", "ParticleSystemRenderer"}, {"fields", renderer}}};
+}
+
+std::string Effect(const std::string& name, const std::string& body, const std::string& where) {
+    nlohmann::ordered_json tmpl = {{"name", name}, {"components", EffectComponents(body, where)}};
     return tmpl.dump(1);
 }
 
+void ExpandIn(nlohmann::json& object, const std::string& path) {
+    if (!object.is_object()) return;
+    const std::string here = path + "/" + object.value("name", "");
+    if (auto it = object.find("effect"); it != object.end()) {
+        if (!it->is_string()) throw std::runtime_error(here + ": \"effect\" is an effect line's words");
+        const nlohmann::json made = nlohmann::json::parse(EffectComponents(it->get<std::string>(), here).dump());
+        object.erase(it);
+        nlohmann::json& components = object["components"];
+        if (components.is_null()) components = nlohmann::json::array();
+        if (!components.is_array()) throw std::runtime_error(here + ": \"components\" is a list");
+        for (const auto& c : made) components.push_back(c);
+    }
+    if (auto it = object.find("children"); it != object.end() && it->is_array())
+        for (auto& child : *it) ExpandIn(child, here);
+}
+
 } // namespace
+
+std::string ExpandEffects(const std::string& templateJson) {
+    nlohmann::json doc = nlohmann::json::parse(templateJson);
+    ExpandIn(doc, "");
+    return doc.dump(1);
+}
+
+bool HasEffects(const std::string& templateJson) { return templateJson.find("\"effect\"") != std::string::npos; }
 
 std::vector<std::pair<std::string, std::string>> SynthesizeEffects(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> effects;

@@ -18,4 +18,11 @@ namespace content {
 // Blank lines and lines starting with "#" are skipped. Throws naming the line on anything else.
 std::vector<std::pair<std::string, std::string>> SynthesizeEffects(const std::string& text); // name, template JSON
 
+// An effect inside a larger template: every object of a template source that carries "effect": "<words>"
+// (the words of one effect line, without its name) gets that particle system and its renderer appended to
+// its components, and loses the "effect" member. Throws naming the object on bad words.
+std::string ExpandEffects(const std::string& templateJson);
+// Whether a template source names an effect at all (the cheap test before parsing it).
+bool HasEffects(const std::string& templateJson);
+
 } // namespace content

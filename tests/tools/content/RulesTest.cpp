@@ -342,6 +342,37 @@ TEST_F(EffectsAndVariants, EachEffectLineBecomesAParticleTemplate) {
     EXPECT_NE(builder.Errors()[0].find("bad.effects.txt: line 2: unknown word \"wobble\""), std::string::npos) << builder.Errors()[0];
 }
 
+TEST_F(EffectsAndVariants, AnEffectNamedInsideAPackageTemplateJoinsItsObject) {
+    Write(assets / "packages/toy/package.json", R"({"bundles": [{"name": "toy/ui_ab", "assets": [
+        {"path": "Assets/Game/Toy/Prefabs/Hud.prefab", "source": "Hud.prefab"}]}]})");
+    Write(assets / "packages/toy/Hud.prefab", R"({"name": "Hud", "children": [
+        {"name": "icon", "components": [{"type": "RectTransform"}],
+         "children": [{"name": "spark", "effect": "burst 4, life 0.3, layer commonui 2"}]},
+        {"name": "glow", "effect": "rate 10, loop"}]})");
+    content::ContentBuilder builder(assets, out);
+    ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
+    auto bundle = engine::AssetBundle::LoadFromFile(out / "streaming/AssetBundle/toy/toy/ui_ab");
+    ASSERT_TRUE(bundle);
+    auto bytes = bundle->LoadAssetBytes("assets/game/toy/prefabs/hud.prefab");
+    ASSERT_TRUE(bytes);
+    const std::string text(bytes->begin(), bytes->end());
+    EXPECT_EQ(text.find("\"effect\""), std::string::npos);
+    auto parsed = engine::ObjectTemplate::Parse(text, "Hud");
+    ASSERT_TRUE(parsed);
+    engine::GameObject* hud = parsed->Instantiate();
+    engine::GameObject* spark = hud->GetChild(0)->GetChild(0);
+    auto* ps = spark->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->emission.bursts[0].count, 4);
+    EXPECT_EQ(spark->GetComponent<engine::ParticleSystemRenderer>()->sortingLayerName(), "commonui");
+    EXPECT_TRUE(hud->GetChild(1)->GetComponent<engine::ParticleSystem>()->main.looping);
+
+    Write(assets / "packages/toy/Hud.prefab", R"({"name": "Hud", "children": [{"name": "bad", "effect": "burst x"}]})");
+    EXPECT_FALSE(builder.Build());
+    ASSERT_EQ(builder.Errors().size(), 1u);
+    EXPECT_NE(builder.Errors()[0].find("/Hud/bad: \"x\" is not a number"), std::string::npos) << builder.Errors()[0];
+}
+
 TEST_F(EffectsAndVariants, PortraitVariantTransformsAnchorsAndSizesByTheRule) {
     Write(assets / "packages/toy/package.json", R"({"bundles": [{"name": "toy/ui_ab", "assets": [
         {"path": "Assets/Game/Toy/Prefabs/Bar.prefab", "source": "Bar.prefab"},
