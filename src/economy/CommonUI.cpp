@@ -26,6 +26,7 @@
 #include "shell/Common.h"
 #include "shell/DataManagerShortcuts.h"
 #include "shell/GameDataManager.h"
+#include "shell/GameSettingUtil.h"
 #include "shell/GameUtil.h"
 #include "shell/LoadingScene.h"
 #include "shell/PopupWindowFactory.h"
@@ -136,6 +137,7 @@ void CommonUI::Awake() {
         TrackClickButton(3);
         OpenWindow<ChooseGame>();
     });
+    SetSettingClickCallback([] { GameSettingUtil::Show(); });
     homeBtnClickCallback = [] { LoadingScene::GotoScene(GameUtil::GetPageName(PageNumber::P000), "loading", 1); };
 
     if (engine::Transform* bar = sideHearBarTrans.Get()) {

@@ -12,6 +12,7 @@
 
 #include "content/AssetBundleManager.h"
 #include "content/AssetBundleSubGameManager.h"
+#include "content/Loader.h"
 #include "content/LocalGameStateInfo.h"
 #include "content/ResourcesManager.h"
 #include "content/SceneResourcesManager.h"
@@ -27,6 +28,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Text.h"
+#include "foundation/DynamicAssetManager.h"
 #include "foundation/SettingReader.h"
 #include "shell/BrindlecapHelper.h"
 #include "shell/GameDataManager.h"
@@ -62,6 +64,8 @@ protected:
         ResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
         SceneResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
         ResourcesManager::SetGameFolderName("pet");
+        // Dynamic pictures (the real "Main" page's badge) read their bytes from the packages.
+        Loader::InitLoader();
         // Fresh preferences forget that the packages were installed; the folder still has them.
         for (const auto& [key, value] : s_installMarks) engine::Prefs::Shared().SetString(key, value);
         auto& main = *AssetBundleManager::Instance();
@@ -92,6 +96,7 @@ protected:
     }
 
     void TearDown() override {
+        DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
         PopupWindowBase::ResetForTests();
         UnlockBroadcast::OnUnlocksChanged.Clear();
         AssetBundleManager::ResetForTests();
@@ -118,13 +123,15 @@ protected:
     static std::string CounterLayer(CommonUI* hud) { return hud->heartCanvas->sortingLayerName(); }
     static int StoredHearts() { return GameDataManager::GetHeartNumber(); }
 
-    // Tracked events of that name in the client's batch so far.
+    // Tracked events of that name in the client's batch so far; with params, those whose own text holds them.
     static int Events(const std::string& name, const std::string& params = {}) {
         int n = 0;
-        const std::string what = "\"$action\":\"" + name + "\"";
+        const std::string what = "{\"$action\":\"" + name + "\"";
         const std::string& batch = BrindlecapHelper::SEND_JSON;
-        for (auto at = batch.find(what); at != std::string::npos; at = batch.find(what, at + 1))
-            if (params.empty() || batch.find(params, at) != std::string::npos) ++n;
+        for (auto at = batch.find(what); at != std::string::npos; at = batch.find(what, at + 1)) {
+            const std::string event = batch.substr(at, batch.find("{\"$action\":", at + 1) - at);
+            if (params.empty() || event.find(params) != std::string::npos) ++n;
+        }
         return n;
     }
 
