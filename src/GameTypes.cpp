@@ -16,6 +16,8 @@
 #include "shell/DelayComponents.h"
 #include "shell/EffectWidgets.h"
 #include "shell/FingerTips.h"
+#include "shell/LaunchSceneScript.h"
+#include "shell/LaunchSwitches.h"
 #include "shell/LerpComponents.h"
 #include "shell/LoadingFade.h"
 #include "shell/LoadingScene.h"
@@ -24,6 +26,7 @@
 #include "shell/ParticleAutoDestruction.h"
 #include "shell/Timer.h"
 #include "shell/UpdateGetfreeRewardStatu.h"
+#include "shell/ApplicationScene.h"
 #include "shell/BQBrokenNetworkLog.h"
 #include "shell/BrindlecapHelper.h"
 #include "shell/CheatSystem.h"
@@ -73,6 +76,11 @@ void RegisterGameTypes() {
     ComponentTypes::Register<LoadingScene>("LoadingScene");
     ComponentTypes::Register<LoadingFade>("LoadingFade");
     ComponentTypes::Register<LoadingBlankScene>("LoadingBlankScene");
+    ComponentTypes::Register<ApplicationScene>("ApplicationScene");
+    ComponentTypes::Register<LaunchSceneScript>("LaunchSceneScript");
+    ComponentTypes::Register<GameLauchEx>("GameLauchEx");
+    ComponentTypes::Register<SwitchHuaweiLogo>("SwitchHuaweiLogo");
+    ComponentTypes::Register<SwitchObjectByLanguage>("SwitchObjectByLanguage");
     ComponentTypes::Register<NetworkTip>("NetworkTip");
     ComponentTypes::Register<World>("World");
     ComponentTypes::Register<ParticleAutoDestruction>("ParticleAutoDestruction");

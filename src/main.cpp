@@ -18,10 +18,10 @@
 
 #include "GameTypes.h"
 #include "app_frame/AppFrameTypes.h"
-#include "app_frame/FirstSceneOpener.h"
 #include "app_frame/LaunchScene.h"
 #include "app_frame/PackageManagers.h"
 #include "foundation/FoundationTypes.h"
+#include "shell/ApplicationScene.h"
 #include "shell/LoadingScene.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Clock.h"
@@ -341,7 +341,7 @@ int main(int argc, char** argv) {
     }
 
     // The run has started once its first page loaded: "Main" for the game, the demo scene for --demo.
-    const std::string firstPage = options->demo ? "Demo" : FirstSceneOpener::FIRST_SCENE_NAME;
+    const std::string firstPage = options->demo ? "Demo" : ApplicationScene::FIRST_SCENE_NAME;
     long frame = 0;
     long firstPageAt = -1;
     engine.sceneLoaded.Add([&](engine::Scene& scene, engine::LoadSceneMode) {

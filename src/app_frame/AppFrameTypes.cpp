@@ -1,12 +1,10 @@
 #include "app_frame/AppFrameTypes.h"
 
-#include "app_frame/FirstSceneOpener.h"
 #include "app_frame/RZApplication.h"
 #include "app_frame/RunaGameLauncher.h"
 #include "engine/templates/ComponentTypes.h"
 
 void RegisterAppFrameTypes() {
     engine::ComponentTypes::Register<RZApplication>("RZApplication");
-    engine::ComponentTypes::Register<FirstSceneOpener>("FirstSceneOpener");
     engine::ComponentTypes::Register<RunaGameLauncher>("RunaGameLauncher");
 }

@@ -4,9 +4,12 @@
 #include "engine/ui/Slider.h"
 
 namespace {
+// Find sees active objects only, so the hidden panel's bar is never the one found.
 engine::Slider* Bar() {
-    engine::GameObject* bar = engine::GameObject::Find(LaunchProgress::kBarPath);
-    return bar ? bar->GetComponent<engine::Slider>() : nullptr;
+    for (const char* path : {LaunchProgress::kBarPathEn, LaunchProgress::kBarPathCn})
+        if (engine::GameObject* bar = engine::GameObject::Find(path))
+            if (auto* slider = bar->GetComponent<engine::Slider>()) return slider;
+    return nullptr;
 }
 } // namespace
 

@@ -1,9 +1,11 @@
 #pragma once
-// The first scene the game loads: the application object "_QVLibraryRuna_" (with the opening of the
-// first page), the launch canvas "Canvas" with its background and the progress bar "ProgressBar",
-// a camera, and the launcher that runs the start road. It is made in code because the launch
-// screen's widgets cannot be described in object templates yet; the launch screen's own component
-// joins the canvas here when it is built. Main thread.
+// The first scene the game loads, the built-in scene document "Scenes/Launch.scene": a camera, the
+// launch canvas "Canvas" with the launch screen (its English and Chinese panels, each with its bar,
+// runner and label, the health notice and the publishing lines), the application object
+// "_QVLibraryRuna_" and the launcher that runs the start road. The canvas comes before the
+// application object: the game's application class drives the launch screen's bar from its creation
+// hook. The document names the game's own components (the application class, the launch screen's
+// script) by their registered names, as the application frame cannot name them. Main thread.
 namespace engine {
 class Scene;
 }

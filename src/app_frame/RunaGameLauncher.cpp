@@ -100,11 +100,13 @@ engine::Task RunaGameLauncher::LaunchTask() {
     m_state = LaunchState::Ended;
 }
 
-void RunaGameLauncher::ChooseLoadPatterns() {
-    // On a device the packages are the only source; in the editor only when the settings ask.
+bool RunaGameLauncher::LoadsFromPackages() {
     const SettingAsset* settings = SettingReader::ScriptableObject();
-    const bool fromPackages = (settings != nullptr && settings->isLoadFromAssetBundle) || !engine::Application::IsEditor();
-    if (fromPackages) {
+    return (settings != nullptr && settings->isLoadFromAssetBundle) || !engine::Application::IsEditor();
+}
+
+void RunaGameLauncher::ChooseLoadPatterns() {
+    if (LoadsFromPackages()) {
         SceneResourcesManager::LoadPattern = std::make_shared<AssetBundleLoadPattern>();
         ResourcesManager::LoadPattern = std::make_shared<AssetBundleLoadPattern>();
     } else {

@@ -37,12 +37,16 @@ public:
     // False when the task stopped early because a template could not be instantiated.
     bool finishedAllSteps() const { return m_finishedAllSteps; }
 
+    // Resources and scenes load from the packages on a device, and in the editor when the settings ask.
+    static bool LoadsFromPackages();
+    // Gives both resource managers a fresh load pattern of that kind (packages, else the default one).
+    static void ChooseLoadPatterns();
+
 protected:
     void Start() override;
 
 private:
     engine::Task LaunchTask();
-    static void ChooseLoadPatterns();
     static void ArmLogSwitch();
     static void ArmConsoleSwitch();
 

@@ -38,7 +38,8 @@ const engine::FieldTable& SettingAsset::Fields() {
                                                 .Add("DeployTarget", &SettingAsset::DeployTarget)
                                                 .Add("IsKeepDataRunaWebFile", &SettingAsset::IsKeepDataRunaWebFile)
                                                 .Add("IsKeepCodeRunaWebFile", &SettingAsset::IsKeepCodeRunaWebFile)
-                                                .Add("AdIds", &SettingAsset::AdIds);
+                                                .Add("AdIds", &SettingAsset::AdIds)
+                                                .Add("DefaultChannel", &SettingAsset::DefaultChannel);
     return table;
 }
 

@@ -64,6 +64,9 @@ public:
     bool IsKeepDataRunaWebFile = false;
     bool IsKeepCodeRunaWebFile = false;
     std::vector<std::string> AdIds;
+    // The channel whose settings stand in for a channel the channel table has no row for (the channel
+    // the desktop host reports unless told otherwise).
+    std::string DefaultChannel = "GOOGLE_PLAY";
 
     // "{code6} {code3} {code2}\n{code1} {code4} {code5}".
     std::string GetCopyRightString() const;

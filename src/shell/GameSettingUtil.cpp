@@ -1,7 +1,5 @@
 #include "shell/GameSettingUtil.h"
 
-#include <set>
-
 #include "app_frame/ZAZidadi.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
@@ -15,20 +13,8 @@
 
 namespace {
 
-std::set<std::string>& LoggedChannels() {
-    static std::set<std::string> logged;
-    return logged;
-}
-
 // The channel's row, or the default channel's (said once per channel), or none.
-const CommonTemplate* ChannelRow(const std::string& channel) {
-    if (const CommonTemplate* row = CommonTemplate::Tem(channel)) return row;
-    const CommonTemplate* fallback = CommonTemplate::Tem(GameSettingUtil::defaultChannelKey);
-    if (LoggedChannels().insert(channel).second)
-        engine::LogWarning("GameSettingUtil: the channel table has no row for \"" + channel + "\"; " +
-                           (fallback ? "using \"" + GameSettingUtil::defaultChannelKey + "\"" : std::string("nor for the default channel")));
-    return fallback;
-}
+const CommonTemplate* ChannelRow(const std::string& channel) { return CommonTemplate::OfChannel(channel, GameSettingUtil::defaultChannelKey); }
 
 bool IsOneOf(const std::string& channel, std::initializer_list<const char*> names) {
     for (const char* name : names)
@@ -84,5 +70,5 @@ GameSettingPanelScript* GameSettingUtil::Show() {
 
 void GameSettingUtil::ResetForTests() {
     _script = {};
-    LoggedChannels().clear();
+    CommonTemplate::ResetLoggedChannelsForTests();
 }

@@ -1,6 +1,11 @@
 #include "tables/CommonTemplate.h"
 
+#include <mutex>
+#include <set>
 #include <string_view>
+
+#include "engine/core/Log.h"
+#include "foundation/SettingReader.h"
 
 // The product's addresses and ids are placeholders on example domains, in the forms the readers expect.
 namespace {
@@ -154,4 +159,42 @@ void CommonTemplate::Build(RecordTableBuilder<CommonTemplate>& table) {
 
     table.BeginGroup("english", std::size(kChannels));
     for (const Channel& channel : kChannels) Fill(table.AddRow(), channel);
+}
+
+namespace {
+std::mutex& LoggedLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::set<std::string>& LoggedChannels() {
+    static std::set<std::string> logged;
+    return logged;
+}
+} // namespace
+
+void CommonTemplate::ResetLoggedChannelsForTests() {
+    std::lock_guard<std::mutex> guard(LoggedLock());
+    LoggedChannels().clear();
+}
+
+const CommonTemplate* CommonTemplate::OfChannel(const std::string& channel) {
+    if (const CommonTemplate* row = Tem(channel)) return row;
+    const SettingAsset* settings = SettingReader::ScriptableObject();
+    return OfChannel(channel, settings ? settings->DefaultChannel : SettingAsset().DefaultChannel);
+}
+
+const CommonTemplate* CommonTemplate::OfChannel(const std::string& channel, const std::string& fallback) {
+    if (const CommonTemplate* row = Tem(channel)) return row;
+    const CommonTemplate* row = Tem(fallback);
+    // A host that reports an unknown channel asks on every use; the log says so once.
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> guard(LoggedLock());
+        first = LoggedChannels().insert(channel).second;
+    }
+    if (first) {
+        if (row != nullptr) engine::LogWarning("CommonTemplate: no row for the channel \"" + channel + "\"; the default channel \"" + fallback + "\" stands in");
+        else engine::LogWarning("CommonTemplate: no row for the channel \"" + channel + "\" nor for the default channel \"" + fallback + "\"");
+    }
+    return row;
 }

@@ -29,6 +29,14 @@ public:
     bool RATE_NEW_VERSION_RATE_AGAIN = false;
     std::string URL_MOREGAME_DEF;
 
+    // The row of a channel; a channel without one takes the row of the settings' default channel, with
+    // one log line per channel and run. None (logged) when the default channel has no row either.
+    static const CommonTemplate* OfChannel(const std::string& channel);
+    // The same with the stand-in channel named by the caller.
+    static const CommonTemplate* OfChannel(const std::string& channel, const std::string& defaultChannel);
+    // Forgets which channels were logged, as a fresh process has it (tests).
+    static void ResetLoggedChannelsForTests();
+
 private:
     friend class RecordTable<CommonTemplate>;
     static void Build(RecordTableBuilder<CommonTemplate>& table);

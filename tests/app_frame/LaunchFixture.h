@@ -10,6 +10,7 @@
 #include "app_frame/AppFrameTypes.h"
 #include "app_frame/PackageManagers.h"
 #include "app_frame/PromoteManager.h"
+#include "app_frame/RZApplication.h"
 #include "app_frame/RZSound2D.h"
 #include "app_frame/RemoteDebugConsole.h"
 #include "app_frame/RunaGameLauncher.h"
@@ -20,15 +21,17 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/templates/ComponentTypes.h"
 #include "engine/templates/Resources.h"
 #include "foundation/SettingReader.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
-class LaunchFixture : public testsupport::EngineFixture {
+template <class Base>
+class LaunchFixtureOf : public Base {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        Base::SetUp();
         namespace fs = std::filesystem;
         fs::create_directories(dir / "streaming");
         fs::copy(testsupport::ContentPath("streaming/AssetBundle"), dir / "streaming/AssetBundle", fs::copy_options::recursive);
@@ -41,6 +44,10 @@ protected:
         engine::Application::SetEditor(false);
         engine::Resources::ClearCache();
         RegisterAppFrameTypes();
+        // The first scene and the application template name the game's application class; the
+        // application frame's own tests see the frame's application object under that name. The
+        // game's tests register the real class over it.
+        engine::ComponentTypes::Register<RZApplication>("ApplicationScene");
         ResetStatics();
         // No overlay: the settings are the record the test gives.
         ASSERT_TRUE(engine::Files::WriteText(dir / "streaming/settingasset.json", "{}"));
@@ -49,7 +56,7 @@ protected:
     void TearDown() override {
         AssetBundleManager::ResetForTests();
         AssetBundleSubGameManager::ResetForTests();
-        EngineFixture::TearDown();
+        Base::TearDown();
         ResetStatics();
         SettingReader::SetResourceLoader({});
         engine::Resources::ClearCache();
@@ -83,9 +90,11 @@ protected:
     // Runs frames until `done` holds (at most `maxFrames`); answers whether it held.
     template <class F>
     bool StepUntil(F done, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames && !done(); ++i) Step();
+        for (int i = 0; i < maxFrames && !done(); ++i) this->Step();
         return done();
     }
 
     testsupport::TempDir dir;
 };
+
+using LaunchFixture = LaunchFixtureOf<testsupport::EngineFixture>;

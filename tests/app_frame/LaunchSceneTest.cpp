@@ -1,124 +1,66 @@
 #include "LaunchFixture.h"
 
-#include <algorithm>
-#include <vector>
-
-#include "app_frame/FirstSceneOpener.h"
 #include "app_frame/LaunchProgress.h"
 #include "app_frame/LaunchScene.h"
 #include "app_frame/RZApplication.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/RawImage.h"
+#include "engine/skeletonrender/SkeletonGraphic.h"
 #include "engine/ui/Slider.h"
-#include "foundation/DynamicAsset.h"
 #include "foundation/DynamicAssetManager.h"
-#include "foundation/FoundationTypes.h"
 
 namespace {
 
 class LaunchSceneTest : public LaunchFixture {};
 
-bool MainIsActive() {
-    engine::Scene* active = engine::SceneManager::GetActiveScene();
-    return active != nullptr && active->name() == "Main";
-}
-
-// The game's own start: the first scene with the application object and the launch canvas, the
-// packages copied onto a fresh folder, the bar moving forward, a 2-second pause, then "Main" from
-// the game's package, with the application object carried over.
-TEST_F(LaunchSceneTest, StartsFromTheFirstSceneIntoMain) {
+// The first scene as its document makes it: the launch canvas with both language panels, each with
+// its bar, runner and label, before the application object; the launcher beside them. The game's
+// application class (here the frame's object under its name) runs the road from there.
+TEST_F(LaunchSceneTest, TheFirstSceneHoldsTheLaunchScreenAndTheApplicationObject) {
     failOnErrorLogs = false; // the launcher's settings line is an error-level line by design
-    RegisterFoundationTypes(); // as the runner does: the first page names the dynamic image component
     DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
     LaunchScene::Register();
     ASSERT_TRUE(SceneResourcesManager::LoadSceneAsync(LaunchScene::kSceneName, engine::LoadSceneMode::Single));
     Step();
     EXPECT_TRUE(DynamicAssetManager::LoadTextureBytesDelegate) << "the first scene names the image cache's bytes source";
 
+    engine::Scene* scene = engine::SceneManager::GetActiveScene();
+    ASSERT_NE(scene, nullptr);
+    std::vector<std::string> roots;
+    for (engine::GameObject* root : scene->GetRootGameObjects()) roots.push_back(root->name());
+    // The application object has moved to the kept objects by now.
+    EXPECT_EQ(roots, (std::vector<std::string>{"Main Camera", "Canvas", "RunaGameLauncher"}));
     engine::GameObject* app = engine::GameObject::Find("_QVLibraryRuna_");
     ASSERT_NE(app, nullptr);
-    ASSERT_NE(app->GetComponent<RZApplication>(), nullptr);
-    ASSERT_NE(app->GetComponent<FirstSceneOpener>(), nullptr);
+    EXPECT_NE(app->scene(), scene);
     EXPECT_EQ(RZApplication::AppInstance(), app->GetComponent<RZApplication>());
-    engine::GameObject* bar = engine::GameObject::Find(LaunchProgress::kBarPath);
-    ASSERT_NE(bar, nullptr);
-    ASSERT_NE(bar->GetComponent<engine::Slider>(), nullptr);
-    EXPECT_FALSE(bar->GetComponent<engine::Slider>()->interactable);
-    const engine::ComponentHandle<FirstSceneOpener> opener(app->GetComponent<FirstSceneOpener>());
-    // The opening points relative loads at the game's folder before anything loads.
-    EXPECT_EQ(ResourcesManager::SUBGAME_RESOURCES_DIRECTORY, "Assets/Game/pet/");
-
-    std::vector<float> progress;
-    int subGameReadyFrame = -1, mainFrame = -1;
-    for (int frame = 1; frame < 900 && mainFrame < 0; ++frame) {
-        if (LaunchProgress::Current() >= 0) progress.push_back(LaunchProgress::Current());
-        if (subGameReadyFrame < 0 && package_managers::SubGame()->IsReady) subGameReadyFrame = frame;
-        Step();
-        if (MainIsActive()) mainFrame = frame;
+    for (const char* lang : {"EN", "CN"}) {
+        const std::string panel = std::string("Canvas/Panel_") + lang;
+        engine::GameObject* bar = engine::GameObject::Find(panel + "/ProgressBar_" + lang);
+        ASSERT_NE(bar, nullptr) << lang;
+        ASSERT_NE(bar->GetComponent<engine::Slider>(), nullptr);
+        EXPECT_FALSE(bar->GetComponent<engine::Slider>()->interactable) << "the bar only shows progress";
+        engine::GameObject* runner = engine::GameObject::Find(panel + "/ProgressBar_" + lang + "/Loading_" + lang);
+        ASSERT_NE(runner, nullptr) << lang;
+        auto* rig = runner->GetComponent<engine::SkeletonGraphic>();
+        ASSERT_NE(rig, nullptr);
+        rig->Initialize();
+        ASSERT_TRUE(rig->valid()) << "the runner's rig loads from the built-in resources";
+        EXPECT_EQ(rig->state()->CurrentAnimationName(0), "run");
+        EXPECT_NE(engine::GameObject::Find(panel + "/LoadingText_" + lang), nullptr);
     }
-    ASSERT_GT(mainFrame, 0) << "Main never became the active scene";
-    ASSERT_GT(subGameReadyFrame, 0);
-    // The launch screen stays, its bar full, for the 2-second pause after both packages are ready.
-    EXPECT_GE(mainFrame - subGameReadyFrame, 120);
-
-    // The bar only moves forward, in several steps, and is full before the first page.
-    ASSERT_FALSE(progress.empty());
-    for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i], progress[i - 1]);
-    EXPECT_LT(progress.front(), 0.5f);
-    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
-    std::vector<float> distinct(progress.begin(), progress.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    EXPECT_GE(distinct.size(), 3u);
-
-    // "Main" came from the game's package; the first scene went, the application object stayed.
-    Step();
-    EXPECT_EQ(package_managers::SubGame()->GamePackName, "pet");
-    EXPECT_NE(engine::GameObject::Find("MainPage"), nullptr);
-    EXPECT_EQ(engine::GameObject::Find("Canvas"), nullptr);
-    EXPECT_EQ(engine::GameObject::Find("RunaGameLauncher"), nullptr);
-    auto apps = engine::GameObject::FindObjectsOfType<RZApplication>();
-    ASSERT_EQ(apps.size(), 1u);
-    EXPECT_EQ(apps[0]->gameObject(), app);
-    EXPECT_NE(app->GetComponent<RZSound2D>(), nullptr);
-    ASSERT_NE(opener.Get(), nullptr);
-    EXPECT_EQ(opener->state(), FirstSceneOpener::OpeningState::Ended);
-    EXPECT_TRUE(opener->openedFirstScene());
-    // The hidden switches outlive the first scene.
-    EXPECT_NE(engine::GameObject::Find(RunaGameLauncher::kLogSwitcher), nullptr);
-
-    // The first page's badge is a dynamic image read from the game's package.
-    Step(2);
-    engine::GameObject* badge = engine::GameObject::Find("StartBadge/Badge");
-    ASSERT_NE(badge, nullptr);
-    auto* image = badge->GetComponent<DynamicAsset>();
-    ASSERT_NE(image, nullptr);
-    ASSERT_TRUE(image->mainTexture());
-    EXPECT_EQ(image->mainTexture()->Width(), 64);
-    EXPECT_EQ(badge->GetComponent<engine::RawImage>()->texture, image->mainTexture());
+    // Nothing hides a panel without the launch screen's script: the bar found is the English one.
+    EXPECT_FLOAT_EQ(LaunchProgress::Current(), engine::GameObject::Find(LaunchProgress::kBarPathEn)->GetComponent<engine::Slider>()->value());
+    engine::GameObject::Find("Canvas/Panel_EN")->SetActive(false);
+    LaunchProgress::MoveTo(0.4f);
+    EXPECT_FLOAT_EQ(engine::GameObject::Find(LaunchProgress::kBarPathCn)->GetComponent<engine::Slider>()->value(), 0.4f);
+    LaunchProgress::MoveTo(0.2f);
+    EXPECT_FLOAT_EQ(LaunchProgress::Current(), 0.4f) << "the bar never goes back";
     DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
 }
 
-// Without packages both waits still end; "Main" cannot be found, so the launch screen stays.
-TEST_F(LaunchSceneTest, WithoutPackagesTheLaunchScreenStays) {
-    failOnErrorLogs = false;
-    std::filesystem::remove_all(dir / "streaming/AssetBundle");
-    LaunchScene::Register();
-    engine::SceneManager::LoadScene(LaunchScene::kSceneName);
-    Step();
-    const engine::ComponentHandle<FirstSceneOpener> opener(engine::GameObject::FindObjectOfType<FirstSceneOpener>());
-    ASSERT_NE(opener.Get(), nullptr);
-    ASSERT_TRUE(StepUntil([&] { return opener->state() == FirstSceneOpener::OpeningState::Ended; }));
-    EXPECT_FALSE(opener->openedFirstScene());
-    EXPECT_TRUE(package_managers::Main()->IsFailed());
-    EXPECT_TRUE(package_managers::SubGame()->IsFailed());
-    EXPECT_EQ(CountLogs(engine::LogType::Error, "FirstSceneOpener: the first scene Main cannot be loaded"), 1);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), LaunchScene::kSceneName);
-    EXPECT_NE(engine::GameObject::Find(LaunchProgress::kBarPath), nullptr);
-}
-
 // A second load of the first scene finds the application object kept from the first: the scene's
-// own copy removes itself and the opening does not run twice.
+// own copy removes itself.
 TEST_F(LaunchSceneTest, LoadingTheFirstSceneAgainKeepsOneApplicationObject) {
     failOnErrorLogs = false;
     LaunchScene::Register();
@@ -130,7 +72,6 @@ TEST_F(LaunchSceneTest, LoadingTheFirstSceneAgainKeepsOneApplicationObject) {
     Step(2);
     EXPECT_EQ(RZApplication::AppInstance(), first);
     EXPECT_EQ(engine::GameObject::FindObjectsOfType<RZApplication>().size(), 1u);
-    EXPECT_EQ(engine::GameObject::FindObjectsOfType<FirstSceneOpener>().size(), 1u);
     EXPECT_EQ(CountLogs(engine::LogType::Error, "There can be only one instance for RZApplication"), 1);
 }
 

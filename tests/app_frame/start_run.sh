@@ -9,6 +9,16 @@ petgame="$1"
 work="$2"
 rm -rf "$work" && mkdir -p "$work/data" "$work/launch-data"
 
+# expect_colour PICTURE R G B AT_LEAST WHAT: fails the run when fewer pixels of that colour show.
+expect_colour() {
+  local seen
+  seen=$(python3 "$(dirname "$0")/count_colour.py" "$1" "$2" "$3" "$4") || seen=0
+  if [ "${seen:-0}" -lt "$5" ]; then
+    echo "start run: $6 was not drawn ($seen of its pixels seen)"
+    exit 1
+  fi
+}
+
 # Thirty frames show the launch screen; "Main" is not reached.
 timeout 120 "$petgame" --headless --frames 30 --data "$work/launch-data" --screenshot "$work/launch.png" \
   >"$work/launch.txt" 2>&1
@@ -23,6 +33,10 @@ if ! grep -q "did not reach its first page \"Main\".*data folder: $work/launch-d
   echo "start run: no line saying that Main was not reached, naming the data folder"
   exit 1
 fi
+
+# The launch screen shows its bar filling (the English panel's fill colour) with the runner on it.
+expect_colour "$work/launch.png" 250 140 89 3000 "the launch screen's filling bar"
+expect_colour "$work/launch.png" 242 166 90 300 "the runner on the launch screen's bar"
 
 # Without --frames the run goes on until "Main" has loaded and one second more.
 log="$work/log.txt"
@@ -53,11 +67,7 @@ if grep -q "LoadTextureDelegate not set yet" "$log"; then
   echo "start run: the dynamic image cache had no bytes source"
   exit 1
 fi
-badge=$(python3 "$(dirname "$0")/count_colour.py" "$work/main.png" 40 200 120) || badge=0
-if [ "${badge:-0}" -lt 1500 ]; then
-  echo "start run: the dynamic image badge was not drawn ($badge of its pixels seen)"
-  exit 1
-fi
+expect_colour "$work/main.png" 40 200 120 1500 "the dynamic image badge"
 if cmp -s "$work/launch.png" "$work/main.png"; then
   echo "start run: the picture after Main loaded is still the launch screen"
   exit 1

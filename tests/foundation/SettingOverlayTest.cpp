@@ -69,13 +69,14 @@ TEST_F(SettingOverlayTest, FreshRecordWithoutJsonHasItsDefaults) {
     EXPECT_EQ(s->MainAppName, "Wumbrel");
     EXPECT_EQ(s->ResLoadFrom, SettingAsset::WebResLoadFrom::LocalServer);
     EXPECT_EQ(s->DeployTarget, SettingAsset::DeployTargetEnum::Oppo);
+    EXPECT_EQ(s->DefaultChannel, "GOOGLE_PLAY");
     // Every switch is off except these two.
     const engine::Json all = SettingAsset::Fields().Write(s);
     for (const auto& [name, value] : all.items()) {
         if (!value.is_boolean()) continue;
         EXPECT_EQ(value.get<bool>(), name == "IsNeedHotFix" || name == "IsStaging") << name;
     }
-    EXPECT_EQ(all.size(), 35u);
+    EXPECT_EQ(all.size(), 36u);
 }
 
 TEST_F(SettingOverlayTest, JsonReplacesOnlyTheMembersItNamesOnEveryAccess) {
