@@ -7,6 +7,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/skeletonrender/SkeletonRenderer.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -27,6 +28,13 @@ namespace {
 GameObject* Instantiate(const std::string& path) {
     const auto prefab = ResourcesManager::LoadByRelativePath<engine::ObjectTemplate>(path);
     return prefab ? prefab->Instantiate() : nullptr;
+}
+
+// A character's mesh: the skeleton's renderer on the character templates, a plain mesh renderer on a
+// stand-in that is only a mesh.
+engine::RendererComponent* CharacterMesh(GameObject* go) {
+    if (auto* skeleton = go->GetComponent<engine::SkeletonRenderer>()) return skeleton;
+    return go->GetComponent<engine::MeshRenderer>();
 }
 
 GameObject* ParticleClone(const std::string& particlesPath, GameObject* parent) {
@@ -295,8 +303,11 @@ Model* GameUtil::CreateNpc(const std::string& npcName, GameObject* sceneNpc, boo
         clone->transform()->SetLocalPosition(sceneNpc->transform()->localPosition());
         clone->transform()->SetLocalScale(sceneNpc->transform()->localScale());
         clone->transform()->SetLocalRotation(sceneNpc->transform()->localRotation());
-        auto* from = sceneNpc->GetComponent<engine::MeshRenderer>();
-        auto* to = clone->GetComponent<engine::MeshRenderer>();
+        // The templates draw through the skeleton's renderer, so that is the one that takes the scene
+        // model's sorting; looking for a plain mesh renderer found none and every character drew at
+        // the template's sorting.
+        auto* from = CharacterMesh(sceneNpc);
+        auto* to = CharacterMesh(clone);
         if (from && to) {
             to->SetSortingLayerID(from->sortingLayerID());
             to->SetSortingOrder(from->sortingOrder());

@@ -8,6 +8,7 @@
 #include "content/LoadPattern.h"
 #include "content/ResourcesManager.h"
 #include "engine/platform/Files.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/json/Json.h"
 #include "engine/particles/ParticleSystem.h"
@@ -15,6 +16,7 @@
 #include "engine/render/SortingLayer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/skeletonrender/SkeletonRenderer.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/templates/Resources.h"
 #include "foundation/DynamicAsset.h"
@@ -175,7 +177,7 @@ TEST_F(Objects, DynamicSpritePathRules) {
 TEST_F(Objects, CreateNpcChoosesTemplateKindAndNameByTable) {
     failOnErrorLogs = false;
     for (const char* path : {"Prefab/npc/Atovra_b", "Prefab/npc/Adultpet", "Prefab/npc/AdultMernaid"})
-        Template(path, {{"name", std::filesystem::path(path).filename().string()}, {"components", Json::array({{{"type", "Model"}}})}});
+        Template(path, {{"name", std::filesystem::path(path).filename().string()}, {"components", Json::array({{{"type", "SkeletonRenderer"}}, {{"type", "Model"}}})}});
     GameObject* view = GameObject::Create("GameView");
     struct Case {
         std::string name;
@@ -209,6 +211,23 @@ TEST_F(Objects, CreateNpcChoosesTemplateKindAndNameByTable) {
     EXPECT_EQ(placed->gameObject()->parent(), room);
     EXPECT_EQ(placed->transform()->localPosition(), (Vector3{1, 2, 3}));
     EXPECT_EQ(placed->transform()->localScale(), (Vector3{0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(placed->GetComponent<engine::SkeletonRenderer>()->sortingLayerID(), 0); // the stand draws nothing
+
+    // The scene model's sorting goes to the character's skeleton renderer, from a skeleton stand-in
+    // as from a plain mesh.
+    for (bool skeletonStand : {true, false}) {
+        GameObject* drawn = GameObject::Create(skeletonStand ? "SkeletonStand" : "MeshStand", room);
+        engine::RendererComponent* renderer = skeletonStand ? static_cast<engine::RendererComponent*>(drawn->AddComponent<engine::SkeletonRenderer>())
+                                                            : drawn->AddComponent<engine::MeshRenderer>();
+        renderer->SetSortingLayerName("pop");
+        renderer->SetSortingOrder(skeletonStand ? 7 : 9);
+        Model* npc = GameUtil::CreateNpc("pet001", drawn);
+        ASSERT_NE(npc, nullptr);
+        auto* mesh = npc->GetComponent<engine::SkeletonRenderer>();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->sortingLayerName(), "pop") << drawn->name();
+        EXPECT_EQ(mesh->sortingOrder(), skeletonStand ? 7 : 9) << drawn->name();
+    }
 }
 
 } // namespace
