@@ -356,8 +356,15 @@ std::vector<std::string> ContentCheck::CheckRigs(const nlohmann::json& usesFile)
         if (const std::string* key = row.Find("key"))
             if (const std::string* slots = row.Find("slotNames")) slotsOf[*key] = *slots;
     for (const auto& use : usesFile["rigs"]) {
-        const std::string path = use.value("path", ""), caller = use.value("caller", "");
+        // One unusable entry is one problem line; the other rigs are still checked.
+        if (!use.is_object()) {
+            problems.push_back("a rig use is not an object: " + use.dump());
+            continue;
+        }
+        std::string path, caller;
         try {
+            path = use.value("path", "");
+            caller = use.value("caller", "");
             auto it = m_packageAssets.find(Lower(path));
             const std::string text = it == m_packageAssets.end() ? std::string() : ReadPackageAsset(Lower(path));
             const auto doc = nlohmann::json::parse(text, nullptr, false);

@@ -95,6 +95,51 @@ TEST_F(Check, TableRowsWithoutTheirSpriteAndBrokenPackageLinksAreCaught) {
     EXPECT_NE(problems[1].find("link \"Assets/Game/Toy/UI/back.png\" of SpriteRenderer.sprite"), std::string::npos) << problems[1];
 }
 
+// A character rig against the dress table and the uses list's "rigs": each missing slot, attachment,
+// bone, animation and skin is its own line; a rig that is nowhere, an unknown category and unusable
+// entries are reported too, and never stop the check of the other rigs.
+TEST_F(Check, CharacterRigsMissingWhatTheyWearOrPlayAreNamedAndBadEntriesReported) {
+    Write(assets / "packages/toy/package.json", R"({"bundles": [{"name": "toy/rig_ab", "assets": [
+        {"path": "Assets/Game/Toy/Rig/Toy", "source": "Toy.rig.json"}]}]})");
+    // The one neck slot and the left pupil wear a picture; the right pupil holds none.
+    Write(assets / "packages/toy/Toy.rig.json", R"({"bones": [{"name": "root"}],
+        "slots": [{"name": "neck", "bone": "root", "width": 20, "height": 4, "shapes": [{"type": "rect", "color": "#ff0000"}]},
+                  {"name": "pupill_L", "bone": "root", "width": 20, "height": 20, "shapes": [{"type": "rect", "color": "#000000"}]},
+                  {"name": "pupill_R", "bone": "root"}],
+        "skins": [{"name": "face00", "attachments": []}],
+        "animations": [{"name": "aniIdle", "duration": 1}]})");
+    content::ContentBuilder builder(assets, out);
+    ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
+    engine::AssetBundle::UnloadAll(true);
+    content::ContentCheck check(out, assets / "rules/tables");
+    const auto uses = nlohmann::json::parse(R"j({"rigs": [
+        {"path": "Assets/Game/Toy/Rig/Toy.json", "wears": ["neck", "peyes", "psocks"], "slots": ["tail"], "bones": ["hat"],
+         "animations": ["aniIdle", "aniWave"], "skins": "face{00..01}", "caller": "the toy"},
+        {"path": "Assets/Game/Toy/Rig/Gone.json", "caller": "the ghost"},
+        "Assets/Game/Toy/Rig/Toy.json",
+        {"path": "Assets/Game/Toy/Rig/Toy.json", "wears": [3], "caller": "a number"},
+        {"path": "Assets/Game/Toy/Rig/Toy.json", "skins": "face{09..01}", "caller": "a backward range"},
+        {"path": "Assets/Game/Toy/Rig/Toy.json", "wears": ["neck"], "animations": ["aniIdle"], "skins": ["face00"], "caller": "fine"}]})j");
+    const auto problems = check.CheckRigs(uses);
+    const std::string rig = "skeleton \"Assets/Game/Toy/Rig/Toy.json\" has no ";
+    const std::vector<std::string> expected = {
+        "the dress table has no category \"psocks\" (asked for by the toy)",
+        rig + "default-skin attachment in slot \"pupill_R\" (asked for by the toy)",
+        rig + "slot \"tail\" (asked for by the toy)",
+        rig + "bone \"hat\" (asked for by the toy)",
+        rig + "animation \"aniWave\" (asked for by the toy)",
+        rig + "skin \"face01\" (asked for by the toy)",
+        "no skeleton \"Assets/Game/Toy/Rig/Gone.json\" in any package (asked for by the ghost)",
+        "a rig use is not an object: \"Assets/Game/Toy/Rig/Toy.json\"",
+    };
+    ASSERT_EQ(problems.size(), expected.size() + 2) << ::testing::PrintToString(problems);
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(problems[i], expected[i]);
+    // A wrong kind of value or a bad range ends that entry with its reason.
+    EXPECT_EQ(problems[8].rfind("rig use \"Assets/Game/Toy/Rig/Toy.json\": ", 0), 0u) << problems[8];
+    EXPECT_NE(problems[8].find("(asked for by a number)"), std::string::npos) << problems[8];
+    EXPECT_EQ(problems[9], "rig use \"Assets/Game/Toy/Rig/Toy.json\": the range in \"face{09..01}\" runs backwards or too far (asked for by a backward range)");
+}
+
 TEST_F(Check, CodeLoadingAPathTheListDoesNotNameIsReported) {
     Write(dir / "src/app/Thing.cpp", "void F() {\n    auto t = engine::Resources::Load<engine::Texture2D>(\"UI/secret\");\n"
                                      "    // Resources::Load<engine::Texture2D>(\"UI/in_a_comment\")\n"
