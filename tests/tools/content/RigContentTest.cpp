@@ -116,6 +116,60 @@ TEST_F(RigContent, UnusableRigDescriptionsAreNamedAndWriteNothing) {
         << builder.Errors()[1];
 }
 
+// One animation entry with "names" becomes an animation per name: the shared body with {anim} and {n}
+// filled in, and the motions handed out in turn. A name made twice is refused.
+TEST_F(RigContent, AnimationsFromANameListShareTheirBodyAndTakeTheMotionsInTurn) {
+    Write(assets / "resources/Rig/Toy.rig.json", R"({
+      "bones": [ { "name": "root" }, { "name": "head", "parent": "root", "y": 30 } ],
+      "slots": [ { "name": "body", "bone": "root", "width": 10, "height": 10, "shapes": [ { "type": "rect", "color": "#ff0000ff" } ] } ],
+      "events": [ { "name": "beat" } ],
+      "animations": [
+        { "name": "aniIdle", "duration": 1 },
+        { "names": [ "aniNod", "aniWave", "aniTalk" ], "duration": 1.5,
+          "events": [ { "time": 0.5, "name": "beat", "string": "{anim}-{n}" } ],
+          "motions": [ [ { "bone": "head", "rotate": [ { "time": 0, "angle": 0 }, { "time": 1, "angle": 10 } ] } ],
+                       [ { "bone": "head", "rotate": [ { "time": 0, "angle": 0 }, { "time": 1, "angle": 40 } ] } ] ] },
+        { "names": "aniShow{001..003}", "duration": 2 } ] })");
+    content::ContentBuilder builder(assets, out);
+    ASSERT_TRUE(BuildAndUse(builder)) << builder.Errors()[0];
+    auto asset = Resources::Load<SkeletonDataAsset>("Rig/Toy");
+    ASSERT_NE(asset, nullptr);
+    auto data = asset->GetSkeletonData();
+    ASSERT_NE(data, nullptr);
+    struct Case {
+        const char* name;
+        float duration, headAtHalfSecond;
+        const char* event;
+    } cases[] = {{"aniIdle", 1, 0, nullptr}, {"aniNod", 1.5f, 5, "aniNod-0"}, {"aniWave", 1.5f, 20, "aniWave-1"}, {"aniTalk", 1.5f, 5, "aniTalk-2"}, {"aniShow001", 2, 0, nullptr}, {"aniShow003", 2, 0, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto animation = data->FindAnimation(c.name);
+        ASSERT_NE(animation, nullptr);
+        EXPECT_FLOAT_EQ(animation->Duration(), c.duration);
+        Skeleton skeleton(data);
+        AnimationState state(asset->GetAnimationStateData());
+        std::vector<std::string> events;
+        state.AddListener([&](const AnimationEvent& e) {
+            if (e.type == AnimationEventType::Event) events.push_back(e.event.stringValue);
+        });
+        state.SetAnimation(0, c.name, false);
+        state.Update(0.5f);
+        state.Apply(skeleton);
+        EXPECT_NEAR(skeleton.FindBone("head")->rotation, c.headAtHalfSecond, 1e-3f);
+        if (c.event) EXPECT_EQ(events, std::vector<std::string>{c.event});
+        else EXPECT_TRUE(events.empty());
+    }
+    EXPECT_EQ(data->FindAnimation("aniShow004"), nullptr);
+
+    Write(assets / "resources/Rig/Twice.rig.json", R"({"bones": [{"name": "root"}],
+      "animations": [ { "name": "aniWave" }, { "names": [ "aniNod", "aniWave" ] } ] })");
+    failOnErrorLogs = false;
+    EXPECT_FALSE(builder.Build());
+    ASSERT_EQ(builder.Errors().size(), 1u);
+    EXPECT_NE(builder.Errors()[0].find("two animations are named \"aniWave\""), std::string::npos) << builder.Errors()[0];
+    EXPECT_FALSE(fs::exists(out / "resources/Rig/Twice.json"));
+}
+
 TEST_F(RigContent, ThePetPlaceholderInOurAssetsLoadsAndIdles) {
     content::ContentBuilder builder(testsupport::SourcePath("assets"), out);
     ASSERT_TRUE(BuildAndUse(builder)) << builder.Errors()[0];

@@ -5,6 +5,8 @@
 
 #include "ContentFiles.h"
 
+#include <array>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -399,6 +401,78 @@ TEST_F(EffectsAndVariants, PortraitVariantTransformsAnchorsAndSizesByTheRule) {
     EXPECT_FLOAT_EQ(doc["children"][0]["components"][0]["fields"]["sizeDelta"]["x"].get<float>(), 112.5f);
     auto parsed = engine::ObjectTemplate::Parse(std::string(bytes->begin(), bytes->end()), "Bar_portrait");
     EXPECT_TRUE(parsed) << "the variant is a template the engine reads";
+}
+
+// A recoloured character: the rig and its template made again from the same sources with colours and
+// the rig link swapped, everything else as it was. A colour map that is not colour to colour is refused.
+TEST_F(EffectsAndVariants, RecolourVariantChangesOnlyColoursAndTheRigLink) {
+    const std::string variant = R"({"rule": "recolour", "name": "Toy_b", "colors": {"#ff0000ff": "#00ff00ff"},
+        "links": {"Assets/Game/Toy/Rig/Toy.json": "Assets/Game/Toy/Rig/Toy_b.json"}})";
+    Write(assets / "packages/toy/package.json", R"({"bundles": [{"name": "toy/rig_ab", "assets": [
+        {"path": "Assets/Game/Toy/Rig/Toy", "source": "Toy.rig.json"},
+        {"path": "Assets/Game/Toy/Rig/Toy_b", "source": "Toy.rig.json", "variant": )" +
+              variant + R"(},
+        {"path": "Assets/Game/Toy/Prefab/Toy.prefab", "source": "Toy.prefab"},
+        {"path": "Assets/Game/Toy/Prefab/Toy_b.prefab", "source": "Toy.prefab", "variant": )" +
+              variant + R"(}]}]})");
+    Write(assets / "packages/toy/Toy.rig.json", R"({"bones": [{"name": "root"}, {"name": "head", "parent": "root", "y": 12}],
+        "slots": [{"name": "body", "bone": "root", "width": 8, "height": 8, "shapes": [{"type": "rect", "color": "#ff0000ff"}]},
+                  {"name": "hat", "bone": "head", "width": 6, "height": 4, "shapes": [{"type": "rect", "color": "#0000ffff"}]}],
+        "animations": [{"name": "aniIdle", "bones": [{"bone": "head", "rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 8}]}]}]})");
+    Write(assets / "packages/toy/Toy.prefab", R"({"name": "Toy", "components": [
+        {"type": "SkeletonAnimation", "fields": {"skeletonDataAsset": "Assets/Game/Toy/Rig/Toy.json", "animationName": "aniIdle", "loop": true}},
+        {"type": "SkeletonRenderer"}], "children": [{"name": "phatNode", "active": false}]})");
+    content::ContentBuilder builder(assets, out);
+    ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
+    auto bundle = engine::AssetBundle::LoadFromFile(out / "streaming/AssetBundle/toy/toy/rig_ab");
+    ASSERT_TRUE(bundle);
+    auto json = [&](const std::string& path) {
+        auto bytes = bundle->LoadAssetBytes(path);
+        EXPECT_TRUE(bytes) << path;
+        return bytes ? nlohmann::json::parse(bytes->begin(), bytes->end()) : nlohmann::json();
+    };
+
+    // The template: only its name and its rig link differ.
+    nlohmann::json plain = json("assets/game/toy/prefab/toy.prefab"), recoloured = json("assets/game/toy/prefab/toy_b.prefab");
+    EXPECT_EQ(recoloured["name"], "Toy_b");
+    EXPECT_EQ(recoloured["components"][0]["fields"]["skeletonDataAsset"], "Assets/Game/Toy/Rig/Toy_b.json");
+    recoloured["name"] = plain["name"];
+    recoloured["components"][0]["fields"]["skeletonDataAsset"] = plain["components"][0]["fields"]["skeletonDataAsset"];
+    EXPECT_EQ(recoloured, plain);
+
+    // The rig: the same bones, slots and animations; on its page the body is green, the hat still blue.
+    const nlohmann::json rigA = json("assets/game/toy/rig/toy.json"), rigB = json("assets/game/toy/rig/toy_b.json");
+    for (const char* part : {"bones", "slots", "animations"}) EXPECT_EQ(rigA[part], rigB[part]) << part;
+    auto pixel = [&](const std::string& rig, const std::string& region) {
+        const nlohmann::json atlas = json("assets/game/toy/rig/" + rig + ".atlas.json");
+        const auto& page = atlas["pages"][0];
+        std::string file = page["name"].get<std::string>();
+        for (char& ch : file) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        auto png = bundle->LoadAssetBytes("assets/game/toy/rig/" + file);
+        EXPECT_TRUE(png) << rig;
+        if (!png) return std::array<int, 4>{};
+        const auto img = Decode(std::string(png->begin(), png->end()));
+        for (const auto& r : page["regions"])
+            if (r["name"] == region) {
+                // Rows from the top, as atlas regions count; the centre of the region.
+                const int x = r["x"].get<int>() + r["width"].get<int>() / 2, y = r["y"].get<int>() + r["height"].get<int>() / 2;
+                const std::uint8_t* p = &img.pixels[(std::size_t(img.height - 1 - y) * img.width + x) * 4];
+                return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+            }
+        ADD_FAILURE() << "no region " << region << " in " << rig;
+        return std::array<int, 4>{};
+    };
+    EXPECT_EQ(pixel("toy", "body"), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel("toy_b", "body"), (std::array<int, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(pixel("toy", "hat"), pixel("toy_b", "hat"));
+
+    engine::AssetBundle::UnloadAll(true);
+    Write(assets / "packages/toy/package.json", R"({"bundles": [{"name": "toy/rig_ab", "assets": [
+        {"path": "Assets/Game/Toy/Rig/Toy_c", "source": "Toy.rig.json", "variant": {"rule": "recolour", "colors": {"red": "#00ff00ff"}}}]}]})");
+    failOnErrorLogs = false;
+    EXPECT_FALSE(builder.Build());
+    ASSERT_FALSE(builder.Errors().empty());
+    EXPECT_NE(builder.Errors()[0].find("\"colors\" maps \"#rrggbb\" colours to colours"), std::string::npos) << builder.Errors()[0];
 }
 
 TEST_F(EffectsAndVariants, RigInAPackageIsStoredAsTheBundleDecodersReadIt) {
