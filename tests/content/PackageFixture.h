@@ -88,7 +88,9 @@ protected:
 
     template <class M>
     void StepUntilLaunched(M& manager) {
-        ASSERT_TRUE(StepUntil([&manager] { return manager.WaitForLaunch(); }));
+        // The shipped game package copies thousands of dress pictures on a first launch; on a machine
+        // busy with other builds that has taken longer than the usual ten seconds.
+        ASSERT_TRUE(StepUntil([&manager] { return manager.WaitForLaunch(); }, 120));
     }
 
     testsupport::TempDir dir;
