@@ -47,7 +47,9 @@ void BuildSkeletonMesh(const Skeleton& skeleton, const SkeletonMeshOptions& opti
         const float* uv = nullptr;
         const std::uint16_t* tris = nullptr;
         std::size_t triCount = 0, vertexCount = 0;
-        static constexpr std::uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+        // Corners bottom-left, top-left, top-right, bottom-right, wound anticlockwise on screen like
+        // every other front face, so a material that culls back faces still shows the picture.
+        static constexpr std::uint16_t kQuad[6] = {0, 2, 1, 0, 3, 2};
         if (a->Type() == AttachmentType::Region) {
             const auto* region = static_cast<const RegionAttachment*>(a);
             page = region->Page();

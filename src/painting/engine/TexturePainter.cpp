@@ -145,7 +145,8 @@ void TexturePainter::CreateQuad(const MaterialRef& mat) {
     auto mesh = std::make_shared<engine::Mesh>();
     mesh->SetVertices({{hw, hh, 0}, {hw, -hh, 0}, {-hw, -hh, 0}, {-hw, hh, 0}});
     mesh->SetUVs({{1, 1}, {1, 0}, {0, 0}, {0, 1}});
-    mesh->SetTriangles({0, 1, 2, 2, 3, 0});
+    // Anticlockwise as seen by the camera: the canvas culls back faces by default and must still show.
+    mesh->SetTriangles({0, 3, 2, 2, 1, 0});
     auto* filter = gameObject()->GetOrAddComponent<engine::MeshFilter>();
     filter->SetMesh(mesh);
     auto* renderer = gameObject()->GetOrAddComponent<engine::MeshRenderer>();
