@@ -11,6 +11,7 @@
 #include "ArtStyle.h"
 #include "ContentHash.h"
 #include "DressArt.h"
+#include "LinePictures.h"
 #include "ImageSynth.h"
 #include "RigSynth.h"
 #include "SoundSynth.h"
@@ -216,6 +217,8 @@ std::vector<BuildJob> RuleSet::RuleJobs(const nlohmann::json& rule) const {
     const Target target = ReadInto(rule);
     if (rule.contains("style")) CheckStyle(Str(rule, "style"));
     if (make == "dress") return DressArtJobs(rule, m_tables, m_assets, m_stamp, target.to, target.to.folder.empty() ? target.root : "");
+    if (make == "linepicture")
+        return LinePictureJobs(rule, SelectRows(rule, m_tables), m_assets, m_stamp, target.to, target.to.folder.empty() ? target.root : "");
     const std::vector<Row> rows = SelectRows(rule, m_tables);
     const std::string ruleText = rule.dump();
     auto fingerprint = [&](const std::string& what) { return ContentHash().Add(m_stamp).Add(ruleText).Add(what).Hex(); };
@@ -357,7 +360,7 @@ std::vector<BuildJob> RuleSet::RuleJobs(const nlohmann::json& rule) const {
             jobs.push_back(std::move(job));
         }
     } else {
-        throw std::runtime_error("unknown \"make\" \"" + make + "\" (picture, sprite, sound, template or dress)");
+        throw std::runtime_error("unknown \"make\" \"" + make + "\" (picture, sprite, sound, template, dress or linepicture)");
     }
     // A failing output names its rule and path.
     for (auto& job : jobs)

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
 #include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/SkeletonDataAsset.h"
@@ -32,6 +33,15 @@ std::shared_ptr<Atlas> ReadAtlasText(std::string_view text, const std::string& p
         return nullptr;
     }
     for (const auto& page : atlas->Pages()) {
+        // A page may bring a material of its own ("<page>.mat" beside the atlas), as the painted
+        // pictures' pages do; every other page draws with the skeleton page material.
+        const std::string material = Beside(path, page->name.substr(0, page->name.find_last_of('.')) + ".mat");
+        if (Resources::LinkExists<Material>(material)) {
+            if (auto own = Resources::LoadLink<Material>(material)) {
+                page->rendererObject = own;
+                continue;
+            }
+        }
         auto texture = Resources::LoadLink<Texture2D>(Beside(path, page->name));
         if (!texture) {
             LogWarning("Resources: atlas " + path + " has no picture for page " + page->name);

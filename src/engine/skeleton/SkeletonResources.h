@@ -14,6 +14,8 @@ class SkeletonDataAsset;
 //   resource named by the page beside the atlas file ("Pet.png" -> "Rig/Pet"); the page's
 //   `rendererObject` becomes the skeleton page material over it (none when the picture or the shader
 //   is missing: the renderer's own material draws it then).
+//   A material beside the atlas named after the page ("Rig/Pet.mat" for "Pet.png") is the page's
+//   material instead, when there is one.
 // - `SkeletonDataAsset` at "Rig/Pet" is the skeleton JSON "Rig/Pet.json" drawn from the one atlas
 //   beside it with the same stem ("Rig/Pet.atlas.json"); a skeleton without that atlas loads with
 //   none (fine when it has no pictures). The data is read at load time, so a broken skeleton is
