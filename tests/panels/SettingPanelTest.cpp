@@ -7,7 +7,10 @@
 
 #include "PanelFixture.h"
 #include "app_frame/RZSound2D.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/templates/Resources.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -133,6 +136,39 @@ TEST_F(SettingPanelTest, EachButtonNamesItselfThenSendsItsRequest) {
         panel->Close();
         Advance(0.5);
     }
+}
+
+TEST_F(SettingPanelTest, RealTouchesReachTheButtonsOnlyWhileThePanelStandsStill) {
+    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    popupUI->AddComponent<engine::GraphicRaycaster>();
+    auto finger = [this](engine::InputEvent::Kind kind, engine::Vector3 at) {
+        engine::InputEvent e;
+        e.kind = kind;
+        e.position = {at.x, at.y};
+        engine::InputSystem::Current()->Queue(e);
+        Step();
+    };
+    auto tapMusic = [&](GameSettingPanelScript* panel) {
+        const engine::Vector3 at = panel->musicBtn->transform()->position();
+        finger(engine::InputEvent::Kind::TouchDown, at);
+        finger(engine::InputEvent::Kind::TouchUp, at);
+    };
+    GameSettingPanelScript* panel = GameSettingManager::Show("p", "t", "f", nullptr, nullptr, "a", "r", "w", "c");
+    ASSERT_NE(panel, nullptr);
+    Advance(0.4); // the body stands at full size, but the panel is not ready yet
+    ASSERT_GT(panel->container->localScale().x, 0.95f);
+    tapMusic(panel);
+    Advance(0.3);
+    EXPECT_EQ(engine::AudioListener::volume(), 1) << "swallowed while opening";
+
+    tapMusic(panel);
+    Advance(0.3);
+    EXPECT_EQ(engine::AudioListener::volume(), 0) << "heard once open";
+
+    panel->Close();
+    tapMusic(panel);
+    Advance(0.3);
+    EXPECT_EQ(engine::AudioListener::volume(), 0) << "swallowed while closing";
 }
 
 TEST_F(SettingPanelTest, TheShowButtonClosesThePanelBeforeTheAwardDialog) {
