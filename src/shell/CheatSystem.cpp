@@ -1,5 +1,6 @@
 #include "shell/CheatSystem.h"
 
+#include "economy/CommonUI.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
@@ -36,6 +37,8 @@ void CheatSystem::Awake() {
     BindCloseButton("close", {});
     AddCheat("解锁所有玩具", [] { UnlockAllToy(); });
     AddCheat("解锁所有游戏", [] { UnlockAllGame(); });
+    AddCheat("获取爱心999", [] { AddHeart(999); });
+    AddCheat(kSpendAllLabel, [] { SubHeart(GameDataManager::GetHeartNumber()); });
     AddCheat("回到主场景", [] { GoToMainScene(); });
     AddCheat("A分组", [] { SaveGroup(AbTest::ABTestGroup::AGroup); });
     AddCheat("B分组", [] { SaveGroup(AbTest::ABTestGroup::BGroup); });
@@ -73,6 +76,15 @@ void CheatSystem::UnlockAllToy() {
 
 void CheatSystem::UnlockAllGame() {
     for (const PetConfig& row : PetConfigWrap::Dic()) GameDataManager::UnlockGame(row.game);
+}
+
+void CheatSystem::AddHeart(int count) {
+    if (CommonUI* hud = CommonUI::Instance()) hud->AddHeart(count, std::nullopt, true);
+}
+
+// The HUD keeps the count at its floor, so this shows the flight without emptying the wallet.
+void CheatSystem::SubHeart(int count) {
+    if (CommonUI* hud = CommonUI::Instance()) hud->SubHeart(count, std::nullopt, true);
 }
 
 void CheatSystem::SaveGroup(AbTest::ABTestGroup group) {

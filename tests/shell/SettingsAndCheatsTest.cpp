@@ -235,7 +235,7 @@ protected:
 TEST_F(CheatSystemTest, TheRowsComeInOrderFromTheHiddenRow) {
     CheatSystem* popup = Make();
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(Labels(popup), (std::vector<std::string>{"解锁所有玩具", "解锁所有游戏", "回到主场景", "A分组", "B分组", "C分组", "D分组"}));
+    EXPECT_EQ(Labels(popup), (std::vector<std::string>{"解锁所有玩具", "解锁所有游戏", "获取爱心999", CheatSystem::kSpendAllLabel, "回到主场景", "A分组", "B分组", "C分组", "D分组"}));
     EXPECT_FALSE(popup->baseItem->activeSelf());
     EXPECT_FALSE(popup->showCloseBtnNeedDelay);
     ASSERT_NE(popup->CloseButton.Get(), nullptr);
