@@ -1,5 +1,5 @@
 #pragma once
-// The HUD on the real content: the shipped packages installed on a fresh persistent folder, the sound
+// The HUD on the real content: the shipped packages installed (once for the suite), the sound
 // manager with the built-in clips, a page scene with "GameUI" and "PopupUI", the tracking client writing
 // its batch to memory, and the HUD made from "Prefab/UI/commonui" as the page base makes it.
 #include <gtest/gtest.h>
@@ -12,35 +12,26 @@
 
 #include "content/AssetBundleManager.h"
 #include "content/AssetBundleSubGameManager.h"
-#include "content/Loader.h"
-#include "content/LocalGameStateInfo.h"
-#include "content/ResourcesManager.h"
-#include "content/SceneResourcesManager.h"
 #include "economy/CommonUI.h"
 #include "economy/UnlockBroadcast.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/Folders.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"
-#include "engine/templates/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Text.h"
-#include "foundation/DynamicAssetManager.h"
-#include "foundation/SettingReader.h"
 #include "shell/BrindlecapHelper.h"
 #include "shell/GameDataManager.h"
 #include "shell/PBase.h"
 #include "shell/PopupWindowBase.h"
 #include "shell/SoundManagerScope.h"
-#include "support/GameFixture.h"
+#include "support/ShippedContentFixture.h"
 #include "support/TempDir.h"
 
 namespace hudtest {
 
-class HudFixture : public testsupport::GameFixture {
+class HudFixture : public testsupport::ShippedContentFixture {
 protected:
     // One persistent folder for the suite: the first test installs the packages, the others find them.
     static void SetUpTestSuite() { s_dir = std::make_unique<testsupport::TempDir>("petgame-hud"); }
@@ -48,34 +39,16 @@ protected:
         s_dir.reset();
         s_installMarks.clear();
     }
+    std::filesystem::path ContentRoot() override { return s_dir->Path(); }
+    // Fresh preferences forget that the packages were installed; the folder still has them.
+    void BeforeLaunch() override {
+        for (const auto& [key, value] : s_installMarks) engine::Prefs::Shared().SetString(key, value);
+    }
 
     void SetUp() override {
-        GameFixture::SetUp();
-        const std::filesystem::path dir = s_dir->Path();
-        engine::Folders::SetPersistent(dir / "persistent");
-        engine::Folders::SetStreamingAssets(testsupport::ContentPath("streaming"));
-        engine::Folders::SetResources(testsupport::ContentPath("resources"));
-        engine::Folders::SetTemporaryCache(dir / "cache");
-        engine::Prefs::SetShared(engine::Prefs::InMemory());
-        engine::Application::SetVersion("1.0.0");
-        engine::Resources::ClearCache();
-        SettingReader::SetResourceLoader([](std::string_view) { return std::make_unique<SettingAsset>(); });
-        LocalGameStateInfo::ResetInstance();
-        ResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
-        SceneResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
-        ResourcesManager::SetGameFolderName("pet");
-        // Dynamic pictures (the real "Main" page's badge) read their bytes from the packages.
-        Loader::InitLoader();
-        // Fresh preferences forget that the packages were installed; the folder still has them.
-        for (const auto& [key, value] : s_installMarks) engine::Prefs::Shared().SetString(key, value);
-        auto& main = *AssetBundleManager::Instance();
-        for (int i = 0; i < 200 && !main.WaitForLaunch(); ++i) Step();
-        ASSERT_TRUE(main.WaitForLaunch());
-        auto& sub = *AssetBundleSubGameManager::Instance();
-        sub.Relaunch("Pet", false);
-        for (int i = 0; i < 200 && !sub.WaitForLaunch(); ++i) Step();
-        ASSERT_TRUE(sub.WaitForLaunch());
-        for (const std::string& name : {main.GamePackName, sub.GamePackName}) {
+        ShippedContentFixture::SetUp();
+        if (HasFatalFailure()) return;
+        for (const std::string& name : {AssetBundleManager::Instance()->GamePackName, AssetBundleSubGameManager::Instance()->GamePackName}) {
             const std::string key = "Copied_Version_" + name;
             s_installMarks[key] = engine::Prefs::Shared().GetString(key);
         }
@@ -96,21 +69,12 @@ protected:
     }
 
     void TearDown() override {
-        DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
         PopupWindowBase::ResetForTests();
         UnlockBroadcast::OnUnlocksChanged.Clear();
-        AssetBundleManager::ResetForTests();
-        AssetBundleSubGameManager::ResetForTests();
-        GameFixture::TearDown();
+        ShippedContentFixture::TearDown();
         shelltest::StopSoundManager();
         BrindlecapHelper::ResetForTests();
         PBase::gamename.clear();
-        LocalGameStateInfo::ResetInstance();
-        SettingReader::SetResourceLoader({});
-        engine::Resources::ClearCache();
-        ResourcesManager::SetGameFolderName("");
-        engine::Folders::ResetToDefaults();
-        engine::Prefs::SetShared(engine::Prefs::InMemory());
     }
 
     CommonUI* MakeHud() {

@@ -34,7 +34,7 @@
 #include "minigames/Model.h"
 #include "painting/Texture2DIO.h"
 #include "shell/GameUtil.h"
-#include "support/GameFixture.h"
+#include "support/ShippedContentFixture.h"
 #include "support/RenderTestSupport.h"
 #include "support/TempDir.h"
 #include "tables/ModelConfig.h"
@@ -42,49 +42,20 @@
 
 namespace {
 
-class ModelContentTest : public testsupport::GameFixture {
+class ModelContentTest : public testsupport::ShippedContentFixture {
 protected:
+    // A pet's own default art is optional; the lookup's fallback to the built-in resources needs a
+    // reader of image descriptions there, as the model tests register.
+    void BeforeLaunch() override { modeltest::RegisterArtLoader(); }
+
     void SetUp() override {
-        GameFixture::SetUp();
-        engine::Folders::SetPersistent(dir / "persistent");
-        engine::Folders::SetStreamingAssets(testsupport::ContentPath("streaming"));
-        engine::Folders::SetResources(testsupport::ContentPath("resources"));
-        engine::Folders::SetTemporaryCache(dir / "cache");
-        engine::Prefs::SetShared(engine::Prefs::InMemory());
-        engine::Application::SetVersion("1.0.0");
-        engine::Resources::ClearCache();
-        SettingReader::SetResourceLoader([](std::string_view) { return std::make_unique<SettingAsset>(); });
-        LocalGameStateInfo::ResetInstance();
-        ResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
-        SceneResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
-        ResourcesManager::SetGameFolderName("pet");
-        // Dynamic pictures read their bytes from the packages, as the launch sets up.
-        Loader::InitLoader();
-        // A pet's own default art is optional; the lookup's fallback to the built-in resources needs a
-        // reader of image descriptions there, as the model tests register.
-        modeltest::RegisterArtLoader();
-        auto& main = *AssetBundleManager::Instance();
-        for (int i = 0; i < 200 && !main.WaitForLaunch(); ++i) Step();
-        ASSERT_TRUE(main.WaitForLaunch());
-        auto& sub = *AssetBundleSubGameManager::Instance();
-        sub.Relaunch("Pet", false);
-        for (int i = 0; i < 200 && !sub.WaitForLaunch(); ++i) Step();
-        ASSERT_TRUE(sub.WaitForLaunch());
+        ShippedContentFixture::SetUp();
         view = engine::GameObject::Create("GameView");
     }
 
     void TearDown() override {
         Texture2DIO::Clear();
-        DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
-        AssetBundleManager::ResetForTests();
-        AssetBundleSubGameManager::ResetForTests();
-        GameFixture::TearDown();
-        LocalGameStateInfo::ResetInstance();
-        SettingReader::SetResourceLoader({});
-        engine::Resources::ClearCache();
-        ResourcesManager::SetGameFolderName("");
-        engine::Folders::ResetToDefaults();
-        engine::Prefs::SetShared(engine::Prefs::InMemory());
+        ShippedContentFixture::TearDown();
     }
 
     static std::string Shown(Model* model, const std::string& slot) { return modeltest::ShownArt(model, slot); }
@@ -94,7 +65,6 @@ protected:
         return row && row->IconName.size() >= 3 ? row->IconName.substr(row->IconName.size() - 3) : std::string("?");
     }
 
-    testsupport::TempDir dir;
     engine::GameObject* view = nullptr;
 };
 
@@ -197,7 +167,9 @@ TEST_F(ModelContentTest, TableAnimationsExistInTheRigs) {
                 std::size_t end = list.find('#', start);
                 if (end == std::string::npos) end = list.size();
                 const std::string name = list.substr(start, end - start);
-                if (!name.empty()) EXPECT_NE(data.FindAnimation(name), nullptr) << name;
+                if (!name.empty()) {
+                    EXPECT_NE(data.FindAnimation(name), nullptr) << name;
+                }
                 start = end + 1;
             }
         }

@@ -1,0 +1,80 @@
+#pragma once
+// The game's built content as the launch sets it up: the streaming assets and built-in resources of the
+// build, a persistent folder of the test's own with fresh in-memory preferences, the package load
+// patterns with the game's folder, pictures read from the packages, and both shipped packages
+// installed and launched. Header only: tests that use it link `game`.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "content/AssetBundleManager.h"
+#include "content/AssetBundleSubGameManager.h"
+#include "content/Loader.h"
+#include "content/LocalGameStateInfo.h"
+#include "content/ResourcesManager.h"
+#include "content/SceneResourcesManager.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Folders.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/templates/Resources.h"
+#include "foundation/DynamicAssetManager.h"
+#include "foundation/SettingReader.h"
+#include "support/GameFixture.h"
+#include "support/TempDir.h"
+
+namespace testsupport {
+
+class ShippedContentFixture : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        const std::filesystem::path root = ContentRoot();
+        engine::Folders::SetPersistent(root / "persistent");
+        engine::Folders::SetStreamingAssets(ContentPath("streaming"));
+        engine::Folders::SetResources(ContentPath("resources"));
+        engine::Folders::SetTemporaryCache(root / "cache");
+        engine::Prefs::SetShared(engine::Prefs::InMemory());
+        engine::Application::SetVersion("1.0.0");
+        engine::Resources::ClearCache();
+        SettingReader::SetResourceLoader([](std::string_view) { return std::make_unique<SettingAsset>(); });
+        LocalGameStateInfo::ResetInstance();
+        ResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
+        SceneResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
+        ResourcesManager::SetGameFolderName("pet");
+        // Dynamic pictures read their bytes from the packages, as the launch sets up.
+        Loader::InitLoader();
+        BeforeLaunch();
+        auto& main = *AssetBundleManager::Instance();
+        for (int i = 0; i < 200 && !main.WaitForLaunch(); ++i) Step();
+        ASSERT_TRUE(main.WaitForLaunch());
+        auto& sub = *AssetBundleSubGameManager::Instance();
+        sub.Relaunch("Pet", false);
+        for (int i = 0; i < 200 && !sub.WaitForLaunch(); ++i) Step();
+        ASSERT_TRUE(sub.WaitForLaunch());
+    }
+
+    void TearDown() override {
+        DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
+        AssetBundleManager::ResetForTests();
+        AssetBundleSubGameManager::ResetForTests();
+        GameFixture::TearDown();
+        LocalGameStateInfo::ResetInstance();
+        SettingReader::SetResourceLoader({});
+        engine::Resources::ClearCache();
+        ResourcesManager::SetGameFolderName("");
+        engine::Folders::ResetToDefaults();
+        engine::Prefs::SetShared(engine::Prefs::InMemory());
+    }
+
+    // Where the persistent and cache folders go: a fresh folder per test unless a fixture keeps one.
+    virtual std::filesystem::path ContentRoot() { return m_dir.Path(); }
+    // Runs once the folders and preferences are set, before the packages launch.
+    virtual void BeforeLaunch() {}
+
+private:
+    TempDir m_dir{"petgame-content"};
+};
+
+} // namespace testsupport
