@@ -61,6 +61,7 @@ void RegisterGameTypes() {
     ComponentTypes::Register<WguiAnchor>("WguiAnchor");
     ComponentTypes::Register<WguiAnchorFitNotchScreen>("WguiAnchorFitNotchScreen");
     ComponentTypes::Register<UIAnimatedButton>("UIAnimatedButton");
+    ComponentTypes::Register<UIAnimatedButtonEventTrigger>("UIAnimatedButtonEventTrigger");
     ComponentTypes::Register<UIPulsate>("UIPulsate");
     ComponentTypes::Register<LoopScale>("LoopScale");
     ComponentTypes::Register<TextTween>("TextTween");

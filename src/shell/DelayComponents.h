@@ -4,6 +4,7 @@
 // stops counting and nothing it scheduled runs afterwards. Main thread only.
 #include <vector>
 
+#include "engine/json/FieldReflection.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectHandle.h"
 
@@ -11,6 +12,7 @@
 // itself.
 class Delay : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     engine::ObjectHandle obj;
     float recycleDelay = 0;
     float spawnDelay = 0;
@@ -51,6 +53,7 @@ public:
 // Destroys its object once timer seconds have passed.
 class DestroySelf : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     float timer = 1;
     void Update() override;
 };
@@ -58,6 +61,7 @@ public:
 // Destroys its object `time` seconds after DestroyIn; does nothing before.
 class DestroyTimer : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     float time = 0;
     float timer = 0;
     bool begin = false;

@@ -16,7 +16,9 @@
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/tween/SceneTweens.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
 #include "foundation/SafeAreaWgui.h"
 #include "world/World.h"
 
@@ -232,6 +234,28 @@ void UIAnimatedButton::MarkAsDone() {
 void UIAnimatedButton::ReleaseEvent() {
     clicked = false;
     if (animationDone) engine::TweenLocalScale(T(), *transform(), startScale, 0.5).SetEase(engine::Ease::OutElastic);
+}
+
+engine::GameObject* UIAnimatedButtonEventTrigger::Parent() const { return gameObject()->parent(); }
+
+void UIAnimatedButtonEventTrigger::OnPointerDown(engine::PointerEventData* eventData) {
+    EventTrigger::OnPointerDown(eventData);
+    if (engine::GameObject* parent = Parent())
+        if (auto* button = parent->GetComponent<UIAnimatedButton>()) button->ClickEvent();
+}
+
+void UIAnimatedButtonEventTrigger::OnPointerUp(engine::PointerEventData* eventData) {
+    EventTrigger::OnPointerUp(eventData);
+    if (engine::GameObject* parent = Parent())
+        if (auto* button = parent->GetComponent<UIAnimatedButton>()) button->ReleaseEvent();
+}
+
+void UIAnimatedButtonEventTrigger::OnPointerClick(engine::PointerEventData* eventData) {
+    EventTrigger::OnPointerClick(eventData);
+    engine::GameObject* parent = Parent();
+    if (parent == nullptr) return;
+    if (auto* button = parent->GetComponent<engine::Button>()) button->onClick.Invoke();
+    if (auto* toggle = parent->GetComponent<engine::Toggle>()) toggle->SetIsOn(!toggle->isOn());
 }
 
 // ---- scales and order ----

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/json/FieldReflection.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectHandle.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/EventHandlers.h"
 
 namespace engine {
 class ParticleSystem;
@@ -20,6 +22,7 @@ class Transform;
 // Spawns copies of a child template every RandomTime seconds at stepped random places and angles.
 class RandomInstance : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     engine::ObjectHandle templet;
     float RandomTime = 0;
     int Num = 0; // 0 or less: without end
@@ -54,6 +57,7 @@ public:
 // Fades the material's "_AllPower" in, holds it and fades it out.
 class SM_TransRimShaderInOut : public BaseRecycleAbleEffect {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     float Str = 1, FadeIn = 1, Stay = 1, FadeOut = 1;
     float mTimeGoes = 0, mCurrStr = 0;
     float values[4] = {};
@@ -69,6 +73,7 @@ private:
 
 class ScaleByZ : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     float scaleMultiplier = 1;
     bool incrementOffset = false;
     static inline int offs = 0;
@@ -85,6 +90,7 @@ private:
 // One message shown for visibleTime seconds; the text is the template's.
 class GlobalMessage : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     float visibleTime = 3;
     float visibleTimer = 0;
     static GlobalMessage* instance() { return s_instance.Get(); }
@@ -103,6 +109,7 @@ private:
 
 class WguiAnchor : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     enum class Side {
         BottomLeft = 0,
         Left = 1,
@@ -123,6 +130,7 @@ public:
 // Moves an anchored element off the notch of a long screen; runs after the WguiAnchor placed it.
 class WguiAnchorFitNotchScreen : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     float maxSafeAreaRatio = 2;
     void Fit();
     void Start() override { Fit(); }
@@ -130,6 +138,7 @@ public:
 
 class UIAnimatedButton : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     bool clicked = false;
     float clickScale = 0.6f;
     float startScale = 1;
@@ -141,14 +150,28 @@ public:
     void MarkAsDone();
 };
 
+// On a child of an animated button: a press squeezes the parent button, a release lets it spring back,
+// and a tap reaches the parent's button and toggle (each only when the parent has one).
+class UIAnimatedButtonEventTrigger : public engine::Component, public engine::EventTrigger {
+public:
+    void OnPointerDown(engine::PointerEventData* eventData) override;
+    void OnPointerUp(engine::PointerEventData* eventData) override;
+    void OnPointerClick(engine::PointerEventData* eventData) override;
+
+private:
+    engine::GameObject* Parent() const;
+};
+
 class UIPulsate : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     float frequency = 0, amplitude = 0;
     void Update() override;
 };
 
 class LoopScale : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     float targetScale = 0.6f;
     engine::Tween loopTween;
     void Start() override;
@@ -157,6 +180,7 @@ public:
 
 class TextTween : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     float scale = 1.3f;
     float duration = 0.8f;
     engine::Tween textTween;
@@ -166,6 +190,7 @@ public:
 
 class MeshRenderedLayer : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     int orderInLayer = 0;
     void Start() override;
 };
@@ -173,6 +198,7 @@ public:
 // Shows its object after SpawnDelay and removes it RecycleDelay later (-1: never).
 class BaseEffectMono : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     float RecycleDelay = 1;
     float SpawnDelay = 0;
     std::vector<engine::ObjectHandle> MiddleLevelHideObj, LowLevelHideObj;
@@ -185,6 +211,7 @@ private:
 
 class ParticleController : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     std::vector<engine::ComponentHandle<engine::ParticleSystem>> particles;
     float delayBetweenActivation = 0.3f;
     void PlayParticlesAtOnce();
@@ -194,6 +221,7 @@ public:
 // A character's ground shadow, kept under the room's shadow holder and following its target.
 class Shadow : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     float offset = 0;
     engine::ComponentHandle<engine::Transform> target;
     engine::ComponentHandle<engine::SpriteRenderer> sprite;

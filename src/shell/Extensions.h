@@ -1,11 +1,13 @@
 #pragma once
 // Short everyday forms on scene objects and components: show and hide (with forms that accept none),
-// visibility, the first child, a component added only when missing, and skeleton playback.
+// visibility, the first child, a component added only when missing, and skeleton playback and its
+// completion events.
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/scene/GameObject.h"
+#include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
 namespace Ex {
@@ -46,6 +48,12 @@ public:
 
     // Initialises the skeleton when not yet done, then plays name on the track.
     static engine::TrackEntry Play(engine::SkeletonAnimation* skeleton, std::string_view name, bool loop, int trackIndex = 0);
+
+    // Calls handler whenever an animation on any track of the skeleton completes a cycle (initialising
+    // the skeleton when not yet done); the answer takes it off again. An invalid id without a state.
+    using CompleteHandler = std::function<void(engine::TrackEntry)>;
+    static engine::AnimationState::ListenerId RegisterEvent(engine::SkeletonAnimation* skeleton, CompleteHandler handler);
+    static void UnRegisterEvent(engine::SkeletonAnimation* skeleton, engine::AnimationState::ListenerId id);
 
     static bool IsNullOrEmpty(const std::string* value) { return value == nullptr || value->empty(); }
     static bool IsNullOrEmpty(std::string_view value) { return value.empty(); }

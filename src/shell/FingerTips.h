@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/json/FieldReflection.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectHandle.h"
 #include "engine/tween/Tween.h"
@@ -20,6 +21,7 @@ class SkeletonAnimation;
 
 class TipActionBase : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     float startDelay = 0;
     float duration = 0.5f;
     int tipCount = 3;
@@ -50,6 +52,7 @@ protected:
 // The tapping finger; the zoom hint is the same with another animation.
 class FingerClickTip : public TipActionBase {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     engine::Vector3 clickPos;
     float FingerInterval = 0;
     float FingerClickInterval = 0.4f;
@@ -68,6 +71,7 @@ protected:
 
 class FingerZoomInTip : public FingerClickTip {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     FingerZoomInTip() { ClickAnimName = "aniTips2"; }
     void PlayFingerTip() { PlayTip(); }
     void StopFingerTip() { StopClickTip(); }
@@ -75,6 +79,7 @@ public:
 
 class FingerMoveTip : public TipActionBase {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     std::optional<engine::Vector3> startPos, endPos;
     engine::ObjectHandle startGo, endGo;
     bool useFixedTime = false;

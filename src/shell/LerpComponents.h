@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/Math.h"
+#include "engine/json/FieldReflection.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/MulticastCallback.h"
 #include "engine/scene/ObjectHandle.h"
@@ -29,6 +30,7 @@ enum class LerpState {
 
 class LerpColor : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     engine::Color startColor = engine::Color::white();
     engine::Color endColor = engine::Color::red();
     engine::ComponentHandle<engine::Image> image;
@@ -60,6 +62,7 @@ private:
 
 class LerpScale : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     bool isComplete = false;
     engine::Vector3 customStartScale, customEndScale;
     engine::Vector3 startScale{1, 1, 1};

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "engine/particles/ParticleSystem.h"
+#include "engine/json/FieldReflection.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectHandle.h"
 
 class ParticleAutoDestruction : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     std::vector<engine::ComponentHandle<engine::ParticleSystem>> particleSystems;
 
     void Start() override;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/json/FieldReflection.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectHandle.h"
 #include "engine/tween/Tween.h"
@@ -22,6 +23,7 @@ class EventTriggerListener;
 
 class PopupWindowBase : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     enum class WindowState {
         None = 0,
         StartShow = 1,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/json/FieldReflection.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectHandle.h"
 
@@ -13,6 +14,7 @@ class RectTransform;
 
 class RandomItemShake : public engine::Component {
 public:
+    static const engine::FieldTable& Fields(); // what templates set
     std::vector<engine::ComponentHandle<engine::RectTransform>> objList;
     float speed = 1;
     float amount = 1;

@@ -24,6 +24,7 @@
 #include "foundation/FoundationTypes.h"
 #include "shell/ApplicationScene.h"
 #include "shell/BrindlecapHelper.h"
+#include "shell/FingerTips.h"
 #include "shell/LaunchSceneScript.h"
 #include "shell/UpdateGetfreeRewardStatu.h"
 #include "tables/CommonTemplate.h"
@@ -170,6 +171,19 @@ TEST_F(StartRoadTest, FromTheFirstSceneThroughTheLaunchScreenIntoMain) {
     ASSERT_NE(image, nullptr);
     ASSERT_TRUE(image->mainTexture());
     EXPECT_EQ(badge->GetComponent<engine::RawImage>()->texture, image->mainTexture());
+
+    // The finger hints' panel, hints and hand come from the game's package.
+    ClearLogs();
+    engine::GameObject* parent = engine::GameObject::Create("HintParent");
+    auto* tap = FingerTipHelper::PlayFingerClickTip(parent, {0, 0, 0}, 0, 1);
+    auto* zoom = FingerTipHelper::PlayFingerZoomInTip(parent, {0, 0, 0}, 0, 1);
+    auto* slide = FingerTipHelper::PlayFingerMoveTip(parent, engine::Vector3{0, 0, 0}, engine::Vector3{3, 0, 0}, 0, 1, 1);
+    ASSERT_TRUE(tap && zoom && slide);
+    Step();
+    EXPECT_FLOAT_EQ(tap->GetComponent<FingerClickTip>()->_animDuration, 0.8f);
+    EXPECT_FLOAT_EQ(zoom->GetComponent<FingerZoomInTip>()->_animDuration, 1.2f);
+    EXPECT_NE(engine::GameObject::Find("HintParent/FingerTipPnl"), nullptr);
+    EXPECT_EQ(CountLogs(engine::LogType::Warning), 0) << "the hint templates read cleanly";
 }
 
 // The packages decide nothing but the waits: a failed main package still leads to the game's
