@@ -126,6 +126,21 @@ TEST_F(BasePanelTest, ACloseTapPlaysCloseShakesTheButtonAndADoubleTapClosesOnce)
     EXPECT_EQ(closed, 1);
 }
 
+TEST_F(BasePanelTest, AClosingAskedForWhileOpeningEndsThePanelWithoutEverBeingReady) {
+    TestPanel* panel = Make();
+    engine::ObjectHandle handle = panel->gameObject()->handle();
+    panel->StartCoroutine(panel->Open({}));
+    Advance(0.2);
+    panel->Close();
+    for (int i = 0; i < 60 && handle.Get(); ++i) {
+        EXPECT_TRUE(MaskUp(panel));
+        EXPECT_EQ(panel->readyCalls, 0);
+        Step();
+    }
+    EXPECT_EQ(handle.Get(), nullptr);
+    EXPECT_EQ(closed, 1);
+}
+
 TEST_F(BasePanelTest, AMissingClipOrSourcePlaysNothingAndThePanelGoesOn) {
     failOnErrorLogs = false; // the missing clip is logged
     TestPanel* panel = Make();
