@@ -1,6 +1,10 @@
 #include "GameTypes.h"
 
 #include "economy/CommonUI.h"
+#include "economy/DragScrollRect.h"
+#include "economy/ScrollBaseLayer.h"
+#include "economy/ScrollItemUtil.h"
+#include "economy/itemtip.h"
 #include "engine/templates/ComponentTypes.h"
 #include "minigames/Model.h"
 #include "minigames/updatePetEyes.h"
@@ -49,6 +53,12 @@ void RegisterGameTypes() {
     ComponentTypes::Register<updatePetEyes>("updatePetEyes");
     ComponentTypes::Register<SkeletonPainter::SkeletonAnimationPainter>("SkeletonAnimationPainter");
     ComponentTypes::Register<Custom::EventTriggerListener>("Custom.EventTriggerListener");
+    ComponentTypes::Register<ScrollBaseLayer>("ScrollBaseLayer");
+    ComponentTypes::Register<ScrollItemUtil>("ScrollItemUtil");
+    ComponentTypes::Register<DragScrollRect>("DragScrollRect");
+    ComponentTypes::Register<ScrollRectEventDispatcher>("ScrollRectEventDispatcher");
+    ComponentTypes::Register<ScrollRectFix>("ScrollRectFix");
+    ComponentTypes::Register<itemtip>("itemtip");
     ComponentTypes::Register<Delay>("Delay");
     ComponentTypes::Register<DelayOperate>("DelayOperate");
     ComponentTypes::Register<DestroySelf>("DestroySelf");

@@ -251,33 +251,59 @@ std::vector<BuildJob> RuleSet::RuleJobs(const nlohmann::json& rule) const {
             jobs.push_back(std::move(job));
         }
     } else if (make == "sprite") {
-        const std::string atlasPattern = Need(rule, "atlas"), spritePattern = Need(rule, "sprite");
-        std::map<std::string, std::vector<std::pair<std::string, Row>>> atlases;
+        // "merge" lists further sources of sprites for the same atlases (another table, filter, sprite
+        // name and look; the atlas pattern may be left to the rule's own), so one atlas page can hold the
+        // rows of several tables: two rules writing one atlas would overwrite each other.
+        struct Member {
+            std::string sprite;
+            Row row;
+            std::size_t source; // 0 the rule itself, i the (i-1)th merge entry
+        };
+        std::vector<nlohmann::json> sources{rule};
+        if (rule.contains("merge")) {
+            if (!rule["merge"].is_array()) throw std::runtime_error("\"merge\" is a list of sources");
+            for (const auto& extra : rule["merge"]) {
+                if (!extra.is_object()) throw std::runtime_error("a \"merge\" source is an object");
+                nlohmann::json merged = rule;
+                merged.erase("merge");
+                merged.erase("where");
+                for (auto it = extra.begin(); it != extra.end(); ++it) merged[it.key()] = it.value();
+                if (merged.contains("style")) CheckStyle(Str(merged, "style"));
+                sources.push_back(std::move(merged));
+            }
+        }
+        std::map<std::string, std::vector<Member>> atlases;
         std::vector<std::string> order;
-        for (const Row& row : rows) {
-            const std::string atlas = Expand(atlasPattern, row), sprite = Expand(spritePattern, row);
-            if (atlas.empty() || sprite.empty() || !made.insert(atlas + "\n" + sprite).second) continue;
-            if (!atlases.count(atlas)) order.push_back(atlas);
-            atlases[atlas].emplace_back(sprite, row);
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            const nlohmann::json& source = sources[i];
+            const std::string atlasPattern = Need(source, "atlas"), spritePattern = Need(source, "sprite");
+            for (const Row& row : i == 0 ? rows : SelectRows(source, m_tables)) {
+                const std::string atlas = Expand(atlasPattern, row), sprite = Expand(spritePattern, row);
+                if (atlas.empty() || sprite.empty() || !made.insert(atlas + "\n" + sprite).second) continue;
+                if (!atlases.count(atlas)) order.push_back(atlas);
+                atlases[atlas].push_back({sprite, row, i});
+            }
         }
         for (const auto& atlas : order) {
             const auto& members = atlases[atlas];
             std::string read;
-            for (const auto& [sprite, row] : members) read += sprite + '\x1d' + row.Fingerprint();
+            for (const Member& m : members) read += m.sprite + '\x1d' + m.row.Fingerprint();
             const std::string path = packagePath(atlas);
             BuildJob job;
             job.key = "rule " + name + ": " + path;
             job.fingerprint = fingerprint(read);
             job.to = target.to;
-            job.make = [rule, members, path, picturePrefix]() {
+            job.make = [sources, members, path, picturePrefix, rule]() {
                 std::vector<SpriteSource> sprites;
-                for (const auto& [sprite, row] : members) {
-                    nlohmann::json one = {{"name", sprite}};
+                for (const Member& m : members) {
+                    const nlohmann::json& source = sources[m.source];
+                    const Row& row = m.row;
+                    nlohmann::json one = {{"name", m.sprite}};
                     for (const char* key : {"pivot", "border"})
-                        if (rule.contains(key)) one[key] = ExpandJson(rule[key], row);
+                        if (source.contains(key)) one[key] = ExpandJson(source[key], row);
                     SpriteSource s = ReadSprite(one);
-                    s.image = RowPicture(rule, row);
-                    if (Str(rule, "style") == "button" && !rule.contains("border"))
+                    s.image = RowPicture(source, row);
+                    if (Str(source, "style") == "button" && !source.contains("border"))
                         for (float& side : s.border) side = float(ButtonBorder(s.image.width, s.image.height));
                     sprites.push_back(std::move(s));
                 }

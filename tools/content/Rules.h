@@ -19,7 +19,10 @@ namespace content {
 //   "picture": a picture at "path" (+ ".png"; with "dynamic": true a one-sprite dynamic image
 //              "<path>.png.asset" + "<path>.png.bytes", as the dress art is loaded)
 //   "sprite":  a sprite named "sprite" in the atlas at "atlas" (SpriteAtlas.h), with "pivot" and
-//              "border" when given; rows of one atlas make one job
+//              "border" when given; rows of one atlas make one job. "merge": [{...}, ...] adds sources
+//              of sprites to the same atlases, each the rule with its own fields in place ("table",
+//              "where" (none: every row), "sprite", "style", "label" ...), so one atlas holds rows of
+//              several tables or looks
 //   "dress":   the dressable characters' clothes (DressArt.h)
 //   "sound":   one clip per name in "clips" (a pattern whose value is names joined by ":") at "path"
 //              with {clip} for the name ("Audio/{clip}" + ".wav"); every clip of the rule has its own

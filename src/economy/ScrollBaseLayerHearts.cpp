@@ -1,0 +1,67 @@
+// Buying a heart-priced item from the bar: the item is owned the moment the hearts are taken, and the
+// page takes no input until the hearts have flown and the bar has opened the cell.
+#include "economy/CommonUI.h"
+#include "economy/NoHeartDialogUtil.h"
+#include "economy/ScrollBaseLayer.h"
+#include "economy/YQGameManager.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "shell/BQUtils.h"
+#include "shell/GameDataManager.h"
+#include "tables/ScrollItemsConfigWrap.h"
+
+namespace {
+
+constexpr int kNoHeartOffer = 30;
+
+// The heart use is reported only from the pages that sell items.
+void TrackUse(int price) {
+    const std::string page = GameDataManager::getRunPageName();
+    using Type = BQUtils::UseHeartType;
+    if (page == "p001_dress") {
+        const std::string npc = engine::Prefs::Shared().GetString("ChoosedNpcName", "Atovra_a");
+        BQUtils::TrackUseHeart(npc.rfind("pet", 0) == 0 ? Type::PetDress : Type::TovraDress, price);
+    } else if (page == "p003_hatdiy") {
+        BQUtils::TrackUseHeart(Type::HatGame, price);
+    } else if (page == "p005_choosepic" || page == "p005_draw") {
+        BQUtils::TrackUseHeart(Type::PaintGame, price);
+    }
+}
+
+// The page's UI input is its "EventSystem" object; it is held by handle so the callback can switch it back
+// on after it was switched off (an inactive object cannot be found by name).
+engine::ObjectHandle SwitchOffSceneInput() {
+    engine::GameObject* events = engine::GameObject::Find("EventSystem");
+    if (events != nullptr) events->SetActive(false);
+    return engine::ObjectHandle(events);
+}
+
+} // namespace
+
+void ScrollBaseLayer::BuyWithHearts(ScrollItemUtil* icon, engine::GameObject* sender) {
+    const std::string key = icon->getItemKey();
+    const ScrollItemsConfig* row = ScrollItemsConfigWrap::Tem(key);
+    const int price = itembar::ParsePrice(row ? row->getTypeValue : std::string(), key);
+    if (GameDataManager::GetHeartNumber() < price) {
+        NoHeartDialogUtil::Show(kNoHeartOffer, true);
+        return;
+    }
+    CommonUI* hud = CommonUI::Instance();
+    if (hud == nullptr) hud = CommonUI::Create();
+    if (hud == nullptr) {
+        // Without the HUD nothing could hand the input back: leave the item locked and the wallet as it is.
+        engine::LogError("ScrollBaseLayer: no HUD to pay \"" + key + "\" with; the item stays locked");
+        return;
+    }
+    engine::ObjectHandle input = SwitchOffSceneInput();
+    TrackUse(price);
+    engine::ComponentHandle<ScrollBaseLayer> self(this);
+    hud->SubHeart(price, sender ? std::optional(sender->transform()->position()) : std::nullopt, true,
+                  [self, input] {
+                      if (ScrollBaseLayer* bar = self.Get()) bar->refreshItems(false);
+                      if (engine::GameObject* events = input.Get()) events->SetActive(true);
+                  });
+    YQGameManager::setItemGetted(key);
+}
