@@ -1,38 +1,24 @@
 #pragma once
-// The item bars on the real content: the shipped packages installed on a fresh persistent folder, a
-// 1280 x 720 screen with the scene a page has ("GameUI" and "PopupUI" overlay canvases, "EventSystem",
-// "GameView"), the sound manager, and a test page that makes the bars as the dress-up, hat-design and
+// The item bars on the HUD's fixture (the real packages, the sound manager, the tracking batch in memory):
+// a 1280 x 720 screen with the scene a page has ("GameUI" and "PopupUI" overlay canvases, "EventSystem",
+// "GameView"), the catalogue's group B (the one with heart prices), and a test page that makes the bars as the dress-up, hat-design and
 // drawing pages do and records what the bars tell it. Fingers go through the real event system.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../shell/ShellFixture.h"
-#include "../shell/SoundManagerScope.h"
-#include "content/AssetBundleManager.h"
-#include "content/AssetBundleSubGameManager.h"
-#include "content/Loader.h"
-#include "content/LocalGameStateInfo.h"
-#include "content/ResourcesManager.h"
-#include "content/SceneResourcesManager.h"
+#include "HudFixture.h"
 #include "economy/ScrollBaseLayer.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/Folders.h"
 #include "engine/scene/GameObject.h"
-#include "engine/templates/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
-#include "foundation/DynamicAssetManager.h"
-#include "foundation/SettingReader.h"
 #include "shell/CustomEventTriggerListener.h"
 #include "shell/GameUtil.h"
 #include "shell/PopupWindowBase.h"
-#include "support/GameFixture.h"
-#include "support/TempDir.h"
 #include "tables/PetConfigWrap.h"
 #include "tables/ScrollItemsConfigWrap.h"
 
@@ -117,45 +103,21 @@ private:
     }
 };
 
-class ItemBarFixture : public shelltest::ShellFixtureOf<testsupport::GameFixture> {
+class ItemBarFixture : public hudtest::HudFixture {
 protected:
     void SetUp() override {
-        ShellFixtureOf::SetUp();
+        HudFixture::SetUp();
         engine::Device::SetScreen(1280, 720, 160);
-        engine::Folders::SetStreamingAssets(testsupport::ContentPath("streaming"));
-        engine::Folders::SetResources(testsupport::ContentPath("resources"));
-        engine::Folders::SetTemporaryCache(dir.Path() / "cache");
-        engine::Application::SetVersion("1.0.0");
-        engine::Resources::ClearCache();
-        SettingReader::SetResourceLoader([](std::string_view) { return std::make_unique<SettingAsset>(); });
-        LocalGameStateInfo::ResetInstance();
-        ResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
-        SceneResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
-        ResourcesManager::SetGameFolderName("pet");
-        Loader::InitLoader();
-        auto& main = *AssetBundleManager::Instance();
-        for (int i = 0; i < 200 && !main.WaitForLaunch(); ++i) Step();
-        ASSERT_TRUE(main.WaitForLaunch());
-        auto& sub = *AssetBundleSubGameManager::Instance();
-        sub.Relaunch("Pet", false);
-        for (int i = 0; i < 200 && !sub.WaitForLaunch(); ++i) Step();
-        ASSERT_TRUE(sub.WaitForLaunch());
-
-        shelltest::StartSoundManager();
         ScrollBaseLayer::ResetForTests();
         GameUtil::s_canClickLastTimeMap.clear();
-        PopupWindowBase::ResetForTests();
         ScrollItemsConfigWrap::CurGroup = "b"; // the group with heart prices
         PetConfigWrap::CurGroup = "b";
         logId = engine::Log::AddListener([this](const engine::LogMessage& m) { logLines.push_back(m.condition); });
 
         engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-        for (const char* name : {"GameUI", "PopupUI"}) {
-            engine::GameObject* canvas = engine::GameObject::Create(name);
-            canvas->AddComponent<engine::Canvas>();
-            canvas->AddComponent<engine::GraphicRaycaster>();
-        }
-        engine::GameObject::Find("PopupUI")->GetComponent<engine::Canvas>()->SetSortingOrder(100);
+        engine::GameObject* popups = engine::GameObject::Find("PopupUI");
+        popups->AddComponent<engine::Canvas>()->SetSortingOrder(100);
+        popups->AddComponent<engine::GraphicRaycaster>();
         engine::GameObject::Create("GameView");
         page = engine::GameObject::Create("Page")->AddComponent<ItemBarTestPage>();
     }
@@ -166,17 +128,9 @@ protected:
         PetConfigWrap::CurGroup.clear();
         ScrollBaseLayer::ResetForTests();
         GameUtil::s_canClickLastTimeMap.clear();
-        shelltest::StopSoundManager();
-        DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
-        AssetBundleManager::ResetForTests();
-        AssetBundleSubGameManager::ResetForTests();
-        ShellFixtureOf::TearDown();
-        LocalGameStateInfo::ResetInstance();
-        SettingReader::SetResourceLoader({});
-        engine::Resources::ClearCache();
-        ResourcesManager::SetGameFolderName("");
-        engine::Folders::ResetToDefaults();
+        HudFixture::TearDown();
     }
+    static engine::Prefs& prefs() { return engine::Prefs::Shared(); }
 
     // ---- fingers (screen pixels from the bottom left) ----
     void Finger(engine::InputEvent::Kind kind, engine::Vector2 at) {

@@ -7,6 +7,7 @@
 
 #include "ItemBarFixture.h"
 #include "economy/YQGameManager.h"
+#include "shell/GameDataManager.h"
 #include "economy/itemtip.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
@@ -17,19 +18,19 @@ namespace {
 
 using itembartest::ItemBarFixture;
 
-class ItemLockTest : public ItemBarFixture {
-protected:
-    static bool Shows(engine::ObjectHandle& badge) { return badge.Get() && badge->activeSelf(); }
-    // The one badge a cell shows: "video", "heart", "gift" or "none".
-    static std::string Badge(ScrollItemUtil* cell) {
-        std::vector<std::string> shown;
-        if (Shows(cell->m_GetFree)) shown.push_back("video");
-        if (Shows(cell->m_heartjiaobiao)) shown.push_back("heart");
-        if (Shows(cell->m_gift)) shown.push_back("gift");
-        if (shown.empty()) return "none";
-        return shown.size() == 1 ? shown[0] : "several";
-    }
-};
+bool Shows(engine::ObjectHandle& badge) { return badge.Get() && badge->activeSelf(); }
+
+// The one badge a cell shows: "video", "heart", "gift" or "none".
+std::string Badge(ScrollItemUtil* cell) {
+    std::vector<std::string> shown;
+    if (Shows(cell->m_GetFree)) shown.push_back("video");
+    if (Shows(cell->m_heartjiaobiao)) shown.push_back("heart");
+    if (Shows(cell->m_gift)) shown.push_back("gift");
+    if (shown.empty()) return "none";
+    return shown.size() == 1 ? shown[0] : "several";
+}
+
+using ItemLockTest = ItemBarFixture;
 
 // "hat" in group B: hat_1 kind 5, hat_2 kind 6, hat_3 kind 4, hat_4 kind 1, hat_5 kind 3 (30 hearts); the
 // extra cell 0 and the free hat_6 (kind 0).
@@ -177,6 +178,67 @@ TEST_F(ItemLockTest, UsableItemsAreTheOwnedThenTheFreeOfEachCategoryWithRepeatsK
     EXPECT_EQ(std::count(used.begin(), used.end(), "hat_4"), 2);
     EXPECT_EQ(bar->m_canUsedItems, want);
     EXPECT_EQ(std::find(used.begin(), used.end(), "hat_22"), used.end());
+}
+
+} // namespace
+
+namespace {
+
+class HeartPurchaseTest : public ItemBarFixture {
+protected:
+    void SetUp() override {
+        ItemBarFixture::SetUp();
+        hud = MakeHud();
+        GameDataManager::setRunPageName("p003_hatdiy");
+        // "part" in group B: part_2 costs 20 hearts, part_4 40.
+        bar = Ready(page->MakeHatBar("part"));
+        ASSERT_NE(bar, nullptr);
+    }
+    static bool InputOn() {
+        engine::GameObject* events = engine::GameObject::Find("EventSystem");
+        return events != nullptr && events->activeInHierarchy();
+    }
+    CommonUI* hud = nullptr;
+    ScrollBaseLayer* bar = nullptr;
+};
+
+TEST_F(HeartPurchaseTest, EnoughHeartsBuyTheItemAtOnceAndTheBarOpensItWhenTheHeartsHaveFlown) {
+    GameDataManager::SetHeatNumber(20);
+    ScrollItemUtil* cell = Cell(bar, "part_2");
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->getItemState(), eItemState::eItemNeedStar);
+    engine::GameObject* events = engine::GameObject::Find("EventSystem");
+    TapCell(cell);
+    // Owned before the flight ends; no input meanwhile.
+    EXPECT_TRUE(YQGameManager::isItemGetted("part_2"));
+    EXPECT_FALSE(events->activeSelf());
+    EXPECT_EQ(cell->getItemState(), eItemState::eItemNeedStar);
+    EXPECT_TRUE(page->log.empty());
+    EXPECT_EQ(Events("useHeart", R"("v1":"4","v2":"20")"), 1); // HatGame, the price
+
+    Advance(1.5); // the flight, within the tracking batch's 2 s
+    EXPECT_TRUE(events->activeSelf());
+    EXPECT_EQ(cell->getItemState(), eItemState::eItemEnable);
+    EXPECT_EQ(Badge(cell), "none");
+    // The tap is applied without a second one, with its burst and the unlock report.
+    EXPECT_EQ(page->log, std::vector<std::string>{"click part_2"});
+    EXPECT_EQ(bar->GetCategoryChoosedKey("part"), "part_2");
+    EXPECT_EQ(Bursts(bar), 1);
+    EXPECT_EQ(Events("unlockItem", R"("v1":"1","v2":"p003_hatdiy","v3":"part_2")"), 1);
+}
+
+TEST_F(HeartPurchaseTest, OneHeartTooFewOpensTheNoHeartDialogAndChangesNothing) {
+    GameDataManager::SetHeatNumber(19);
+    ScrollItemUtil* cell = Cell(bar, "part_2");
+    TapCell(cell);
+    Advance(2);
+    EXPECT_EQ(Logged("NoHeartDialogUtil.Show(30, true)"), 1);
+    EXPECT_FALSE(YQGameManager::isItemGetted("part_2"));
+    EXPECT_EQ(cell->getItemState(), eItemState::eItemNeedStar);
+    EXPECT_EQ(GameDataManager::GetHeartNumber(), 19);
+    EXPECT_TRUE(InputOn());
+    EXPECT_TRUE(page->log.empty());
+    EXPECT_EQ(Events("useHeart"), 0);
 }
 
 } // namespace
