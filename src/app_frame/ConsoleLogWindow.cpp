@@ -142,7 +142,7 @@ void ConsoleLogWindow::ClearBlocks() {
 
 void ConsoleLogWindow::CreateText() {
     engine::Text* current = currentLogText.Get();
-    if (current && !current->gameObject()->IsDestroyed() && current->text.size() <= kBlockCharacters) return;
+    if (current && !current->gameObject()->isDestroyed() && current->text.size() <= kBlockCharacters) return;
     engine::GameObject* content = contentGo.Get();
     if (!content) {
         engine::LogWarning("ConsoleLogWindow: no content object for the log text");

@@ -47,7 +47,7 @@ public:
     // Whether the manager lives now, without making it (Instance() makes it on first use).
     static bool Exists() {
         for (T* found : engine::GameObject::FindObjectsOfType<T>())
-            if (!found->IsDestroyed()) return true;
+            if (!found->isDestroyed()) return true;
         return false;
     }
 

@@ -266,7 +266,7 @@ void CommonUI::ShowNewDot(GameObject* button, bool show) {
 
 void CommonUI::PlayNewDotAnim(GameObject* mark) {
     if (mark == nullptr) return;
-    const std::string id = "new_dot_rotate" + mark->HashCodeText();
+    const std::string id = "new_dot_rotate" + mark->hashCodeText();
     T().Kill(id);
     T().NewSequence()
         .SetId(id)

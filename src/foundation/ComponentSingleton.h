@@ -34,7 +34,7 @@ public:
         if (engine::Engine* running = engine::Engine::TryCurrent(); running && running->isShuttingDown())
             return nullptr;
         for (T* found : engine::GameObject::FindObjectsOfType<T>()) {
-            if (found->IsDestroyed()) continue; // going at the end of this frame: absent already
+            if (found->isDestroyed()) continue; // going at the end of this frame: absent already
             state.mInstance = found;
             return found;
         }

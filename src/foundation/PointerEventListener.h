@@ -59,6 +59,6 @@ protected:
 
 private:
     void Raise(Callback& callback, engine::PointerEventData* eventData) {
-        if (!callback.Empty()) callback.Raise(gameObject(), eventData);
+        if (!callback.empty()) callback.Raise(gameObject(), eventData);
     }
 };

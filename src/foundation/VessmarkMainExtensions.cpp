@@ -67,10 +67,10 @@ std::string GetHierarchyPath(const engine::Transform* obj) {
 engine::Transform* FindByHierarchyPath(std::string_view path) {
     if (path.empty()) return nullptr;
     const auto parts = Split(path, '/');
-    engine::Scene* scene = engine::SceneManager::GetActiveScene();
+    engine::Scene* scene = engine::SceneManager::activeScene();
     if (scene == nullptr) return nullptr;
     engine::Transform* current = nullptr;
-    for (engine::GameObject* root : scene->GetRootGameObjects()) {
+    for (engine::GameObject* root : scene->rootGameObjects()) {
         if (root->name() == parts[0]) {
             current = root->transform();
             break;

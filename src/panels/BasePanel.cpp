@@ -80,7 +80,7 @@ engine::Task BasePanel::Open(engine::ObjectHandle target) {
     if ((body = container.Get()) != nullptr) {
         engine::Tween grow =
             engine::TweenLocalScale(engine::Tweens(), *body, 1.0f, kOpenSeconds).SetEase(engine::Ease::OutBack);
-        co_await engine::WaitWhile([&grow] { return grow.IsActive(); });
+        co_await engine::WaitWhile([&grow] { return grow.isActive(); });
     }
     if (m_closing) co_return;
 
@@ -103,7 +103,7 @@ engine::Task BasePanel::Close(engine::ObjectHandle target) {
         if (engine::GameObject* to = target.Get())
             engine::TweenPosition(engine::Tweens(), *body, to->transform()->position(), kCloseSeconds);
         engine::Tween shrink = engine::TweenLocalScale(engine::Tweens(), *body, 0.0f, kCloseSeconds);
-        co_await engine::WaitWhile([&shrink] { return shrink.IsActive(); });
+        co_await engine::WaitWhile([&shrink] { return shrink.isActive(); });
     } else {
         co_await engine::NextFrame{};
     }

@@ -27,7 +27,7 @@ void LoadingSceneScript::Load(const std::string& sceneName, const std::string& l
     TargetSceneName = sceneName;
     LoadingSceneName = loadingSceneName;
     LoadingWait = loadingWait;
-    engine::Scene* active = engine::SceneManager::GetActiveScene();
+    engine::Scene* active = engine::SceneManager::activeScene();
     CurrentSceneName = active ? active->name() : "";
     auto op = engine::SceneManager::LoadSceneAsync(loadingSceneName, engine::LoadSceneMode::Additive);
     if (!op || op->failed()) {
@@ -63,7 +63,7 @@ engine::Task LoadingSceneScript::Fade(float to) {
     engine::Tween fade = engine::Tweens()
                              .To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, to, kFadeSeconds)
                              .SetTarget(engine::TweenTargetOf(*group));
-    co_await engine::WaitWhile([&fade] { return fade.IsActive(); });
+    co_await engine::WaitWhile([&fade] { return fade.isActive(); });
 }
 
 engine::Task LoadingSceneScript::Switch() {

@@ -31,7 +31,7 @@ bool Has(engine::GameObject* target, const char* tag) {
 
 } // namespace
 
-std::string DataManagerShortcuts::KeyFor(GameObject* target, const std::string& tag) { return target->HashCodeText() + tag; }
+std::string DataManagerShortcuts::KeyFor(GameObject* target, const std::string& tag) { return target->hashCodeText() + tag; }
 
 void DataManagerShortcuts::SaveCurrentLocalPosition(GameObject* t) { Store(t, kLocalPosition, t->transform()->localPosition()); }
 engine::Vector3 DataManagerShortcuts::GetSavedLocalPositon(GameObject* t) { return Saved(t, kLocalPosition, Vector3{}); }

@@ -54,7 +54,7 @@ void RandomInstance::Start() {
 }
 
 void RandomInstance::OnDestroy() {
-    if (m_next.IsActive()) m_next.Kill();
+    if (m_next.isActive()) m_next.Kill();
 }
 
 void RandomInstance::Schedule() {
@@ -272,7 +272,7 @@ void LoopScale::Start() {
 }
 
 void LoopScale::OnDestroy() {
-    if (loopTween.IsActive()) loopTween.Kill();
+    if (loopTween.isActive()) loopTween.Kill();
 }
 
 void TextTween::Awake() {
@@ -283,7 +283,7 @@ void TextTween::Awake() {
 }
 
 void TextTween::OnDisable() {
-    if (textTween.IsActive()) textTween.Kill();
+    if (textTween.isActive()) textTween.Kill();
 }
 
 void MeshRenderedLayer::Start() {

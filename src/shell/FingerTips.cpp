@@ -26,7 +26,7 @@ namespace {
 engine::TweenManager& T() { return engine::Tweens(); }
 
 void KillIfActive(engine::Sequence& seq) {
-    if (seq.IsActive()) seq.Kill();
+    if (seq.isActive()) seq.Kill();
     seq = engine::Sequence();
 }
 

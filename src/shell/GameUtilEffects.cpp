@@ -61,7 +61,7 @@ void AppendBreath4(Sequence& seq, GameObject* obj, Vector3 s) {
 
 } // namespace
 
-std::string GameUtil::EffectId(const GameObject* go, const char* word) { return go->HashCodeText() + word; }
+std::string GameUtil::EffectId(const GameObject* go, const char* word) { return go->hashCodeText() + word; }
 
 float GameUtil::playBounceAction(GameObject* node, float timeScale, bool /*playSound*/, bool forceSaveScale,
                                  float power) {
@@ -132,7 +132,7 @@ void GameUtil::stopBreathAction(GameObject* obj) {
 
 void GameUtil::PlayShakeRotateEffect(GameObject* go, float duration, float power, int count, float delaytime) {
     if (go == nullptr) return;
-    Sequence seq = Named("ShakeRotateEffect" + go->HashCodeText());
+    Sequence seq = Named("ShakeRotateEffect" + go->hashCodeText());
     const Vector3 start = go->transform()->eulerAngles();
     seq.Append(engine::PunchRotation(T(), *go->transform(), {0, 0, 6 * power}, duration, count, 1))
         .AppendInterval(delaytime)
@@ -142,13 +142,13 @@ void GameUtil::PlayShakeRotateEffect(GameObject* go, float duration, float power
 
 void GameUtil::StopShakeRotateEffect(GameObject* go) {
     if (go == nullptr) return;
-    T().Kill("ShakeRotateEffect" + go->HashCodeText());
+    T().Kill("ShakeRotateEffect" + go->hashCodeText());
     go->transform()->SetEulerAngles({0, 0, 0});
 }
 
 void GameUtil::PlayScaleAndShakeRotateEffect(GameObject* go, float duration, float power, int count) {
     if (go == nullptr) return;
-    Sequence seq = Named("ScaleAndShakeRotateEffect" + go->HashCodeText());
+    Sequence seq = Named("ScaleAndShakeRotateEffect" + go->hashCodeText());
     const Vector3 s = go->transform()->localScale();
     const Vector3 start = go->transform()->eulerAngles();
     seq.Append(ScaleTo(go, {1.25f * s.x, 1.25f * s.y, 1}, 0.35))

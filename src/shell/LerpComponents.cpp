@@ -228,7 +228,7 @@ void LerpScale::Update() {
     case LerpState::ScaleToCurve:
         if (Delayed(dt)) return;
         CurveStep(dt);
-        if (animationTime >= 1 && !onComplete.Empty() && !isComplete) {
+        if (animationTime >= 1 && !onComplete.empty() && !isComplete) {
             isComplete = true;
             onComplete.Raise();
         }

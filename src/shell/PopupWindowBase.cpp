@@ -30,7 +30,7 @@ int HighestOpenOrder() {
 }
 
 void KillIfActive(engine::Sequence& seq) {
-    if (seq.IsActive()) seq.Kill();
+    if (seq.isActive()) seq.Kill();
     seq = engine::Sequence();
 }
 
@@ -207,8 +207,8 @@ void PopupWindowBase::CleanState(bool fromDestroy) {
                     " opened window count:" + std::to_string(s_opened.size()));
     if (!cleared) {
         cleared = true;
-        const auto id = Id();
-        std::erase_if(s_opened, [id](const engine::ComponentHandle<PopupWindowBase>& h) { return h.Id() == id; });
+        const auto self = id();
+        std::erase_if(s_opened, [self](const engine::ComponentHandle<PopupWindowBase>& h) { return h.id() == self; });
         curMaxSortingOrder = HighestOpenOrder() + _windowSortingDistance;
         if (s_opened.empty() && GameUtil::qvPopupCount == 0) {
             GameUtil::ActiveWorldEventOnPopupClose();

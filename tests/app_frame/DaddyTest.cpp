@@ -48,7 +48,7 @@ TEST_F(DaddyTest, DeveloperOperationsAnswerWhatTheyDid) {
     engine().RegisterScene("Garden", [](engine::Scene&) {});
     EXPECT_EQ(DaddyCommands::LoadScene("Garden"), Daddy::DONE);
     Step(2);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Garden");
+    EXPECT_EQ(engine::SceneManager::activeScene()->name(), "Garden");
     EXPECT_NE(DaddyCommands::LoadScene("Nowhere").find("<color=red>"), std::string::npos);
     engine::Prefs::SetShared(nullptr);
 }

@@ -70,7 +70,7 @@ TEST_F(FacadesTest, QueuesAdvanceOneActionAFrameAndTheImmediateQueueDrains) {
 TEST_F(FacadesTest, ReadyMadeTasksKeepTheirPace) {
     CoroutineManager& manager = *CoroutineManager::Instance();
     // An empty list ends at once.
-    EXPECT_FALSE(manager.DoAction(CoroutineRunner::ActionList{}).IsRunning());
+    EXPECT_FALSE(manager.DoAction(CoroutineRunner::ActionList{}).isRunning());
 
     // One a frame, the first at once; actions added to the shared list while it runs are taken.
     auto list = std::make_shared<CoroutineRunner::ActionList>();
@@ -86,7 +86,7 @@ TEST_F(FacadesTest, ReadyMadeTasksKeepTheirPace) {
     Step();
     EXPECT_EQ(calls, (std::vector<std::string>{"1", "2", "3"}));
     Step();
-    EXPECT_FALSE(oneByOne.IsRunning());
+    EXPECT_FALSE(oneByOne.isRunning());
     list->clear(); // the list refers to its own action
     calls.clear();
 
@@ -97,9 +97,9 @@ TEST_F(FacadesTest, ReadyMadeTasksKeepTheirPace) {
     EXPECT_EQ(calls.size(), 1u);
     Advance(0.2);
     EXPECT_EQ(calls, (std::vector<std::string>{"x", "y"}));
-    EXPECT_TRUE(delayed.IsRunning());
+    EXPECT_TRUE(delayed.isRunning());
     Advance(0.5);
-    EXPECT_FALSE(delayed.IsRunning());
+    EXPECT_FALSE(delayed.isRunning());
     calls.clear();
 
     // Repeats while the action answers true; every call a second apart.
@@ -120,7 +120,7 @@ TEST_F(FacadesTest, ReadyMadeTasksKeepTheirPace) {
     Step();
     EXPECT_EQ(manager.Hoster(), nullptr);
     EXPECT_NE(engine::GameObject::Find("CoroutineRunner"), nullptr);
-    EXPECT_TRUE(manager.DoAction(CoroutineRunner::ActionList{Record("late")}).IsNone());
+    EXPECT_TRUE(manager.DoAction(CoroutineRunner::ActionList{Record("late")}).isNone());
     Step();
     EXPECT_EQ(calls.size(), 3u);
 }

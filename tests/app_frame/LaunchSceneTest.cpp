@@ -24,10 +24,10 @@ TEST_F(LaunchSceneTest, TheFirstSceneHoldsTheLaunchScreenAndTheApplicationObject
     Step();
     EXPECT_TRUE(DynamicAssetManager::LoadTextureBytesDelegate) << "the first scene names the image cache's bytes source";
 
-    engine::Scene* scene = engine::SceneManager::GetActiveScene();
+    engine::Scene* scene = engine::SceneManager::activeScene();
     ASSERT_NE(scene, nullptr);
     std::vector<std::string> roots;
-    for (engine::GameObject* root : scene->GetRootGameObjects()) roots.push_back(root->name());
+    for (engine::GameObject* root : scene->rootGameObjects()) roots.push_back(root->name());
     // The application object has moved to the kept objects by now.
     EXPECT_EQ(roots, (std::vector<std::string>{"Main Camera", "Canvas", "RunaGameLauncher"}));
     engine::GameObject* app = engine::GameObject::Find("_QVLibraryRuna_");

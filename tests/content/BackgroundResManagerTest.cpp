@@ -29,11 +29,11 @@ protected:
         auto* manager = BackgroundResManager::Instance();
         auto handle = manager->StartCoroutine(BackgroundResManager::CheckTaskFinished());
         int frames = 0;
-        while (handle.IsRunning() && frames < 100) {
+        while (handle.isRunning() && frames < 100) {
             Step();
             ++frames;
         }
-        EXPECT_FALSE(handle.IsRunning());
+        EXPECT_FALSE(handle.isRunning());
         return frames;
     }
     engine::Json Stored() const {
@@ -45,7 +45,7 @@ TEST_F(BackgroundResManagerTest, NoListFinishesTheStartHalfInOneFrame) {
     EXPECT_EQ(RunStartHalf(), 1);
     EXPECT_EQ(BackgroundResManager::Instance()->tasks.Count(), 0);
     BackgroundResManager::Run(); // an empty list ends at once
-    EXPECT_EQ(engine().tasks().Count(), 0u);
+    EXPECT_EQ(engine().tasks().count(), 0u);
 }
 
 TEST_F(BackgroundResManagerTest, StartHalfDeploysUnpackedFilesAndRefusesCommandsWithoutExecutor) {
@@ -93,7 +93,7 @@ TEST_F(BackgroundResManagerTest, ACommandRunsOnlyThroughAnInstalledExecutor) {
     task->isErrorExist = false;
     auto* manager = BackgroundResManager::Instance();
     auto handle = manager->StartCoroutine(task->Run(TaskState::Finished, true));
-    for (int i = 0; i < 10 && handle.IsRunning(); ++i) Step();
+    for (int i = 0; i < 10 && handle.isRunning(); ++i) Step();
     EXPECT_EQ(ran, std::vector<std::string>{"reload()"});
     EXPECT_EQ(task->state(), TaskState::Finished);
 }
@@ -145,8 +145,8 @@ TEST_F(BackgroundResManagerTest, AStoredNameThatLeavesTheFolderIsNeverFetched) {
     SaveList({evil});
     auto task = BackgroundResManager::Instance()->tasks[0];
     auto handle = BackgroundResManager::Instance()->StartCoroutine(task->Run(TaskState::ToBeCopied, true));
-    for (int i = 0; i < 10 && handle.IsRunning(); ++i) Step();
-    EXPECT_FALSE(handle.IsRunning());
+    for (int i = 0; i < 10 && handle.isRunning(); ++i) Step();
+    EXPECT_FALSE(handle.isRunning());
     EXPECT_EQ(task->state(), TaskState::ToBeDownloaded);
     EXPECT_TRUE(task->isErrorExist);
     EXPECT_TRUE(server.Requests().empty());
@@ -172,8 +172,8 @@ TEST_F(BackgroundResManagerTest, HotFixArchivesComeOverHttpsOrFromThisMachineOnl
     SaveList({plain});
     auto task = BackgroundResManager::Instance()->tasks[0];
     auto handle = BackgroundResManager::Instance()->StartCoroutine(task->Run(TaskState::ToBeCopied, false));
-    for (int i = 0; i < 10 && handle.IsRunning(); ++i) Step();
-    EXPECT_FALSE(handle.IsRunning());
+    for (int i = 0; i < 10 && handle.isRunning(); ++i) Step();
+    EXPECT_FALSE(handle.isRunning());
     EXPECT_TRUE(task->isErrorExist);
     EXPECT_EQ(task->state(), TaskState::ToBeDownloaded);
     EXPECT_EQ(CountLogs(engine::LogType::Error, "hot-fix archives are fetched over https only"), 1);

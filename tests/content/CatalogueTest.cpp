@@ -51,7 +51,7 @@ protected:
     void RunTask(engine::Task task) {
         auto* host = BackgroundResManager::Instance();
         auto handle = host->StartCoroutine(std::move(task));
-        ASSERT_TRUE(StepUntil([&] { return !handle.IsRunning(); }));
+        ASSERT_TRUE(StepUntil([&] { return !handle.isRunning(); }));
     }
     std::string Catalogue(const std::string& app, bool hotfix = false) const {
         const std::string fix = hotfix ? R"J("hotfixInfo":{"url":")J" + server.Url("/hot/fix.zip") + R"J(","luaCmd":"go()"},)J" : "";

@@ -156,7 +156,7 @@ TEST_F(PackageManagerTest, SubGameFallsBackToMainAndLoadsItsScenes) {
     Step(2);
     ASSERT_TRUE(op && op->isDone());
     EXPECT_TRUE(called);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Main");
+    EXPECT_EQ(engine::SceneManager::activeScene()->name(), "Main");
     EXPECT_NE(engine::GameObject::Find("MainRoot"), nullptr);
 
     engine::SceneManager::RegisterScene("Loading", [](engine::Scene& s) { s.CreateObject("LoadingRoot"); });

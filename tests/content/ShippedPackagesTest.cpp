@@ -24,7 +24,7 @@ TEST_F(ShippedPackagesTest, BuiltPackagesLoadOnAFreshPersistentFolder) {
     auto op = SceneResourcesManager::LoadSceneAsync("Main", engine::LoadSceneMode::Single);
     ASSERT_TRUE(op);
     Step(2);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Main");
+    EXPECT_EQ(engine::SceneManager::activeScene()->name(), "Main");
     EXPECT_NE(engine::GameObject::Find("MainPage"), nullptr);
 }
 

@@ -114,7 +114,7 @@ protected:
         int n = 0;
         for (std::size_t i = 0; icon && i < icon->parent()->childCount(); ++i) {
             engine::GameObject* c = icon->parent()->GetChild(i);
-            if (c != icon && !c->IsDestroyed() && c->name().rfind("heartIcon", 0) == 0) ++n;
+            if (c != icon && !c->isDestroyed() && c->name().rfind("heartIcon", 0) == 0) ++n;
         }
         return n;
     }

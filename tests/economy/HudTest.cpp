@@ -141,7 +141,7 @@ TEST_F(Hud, TheHomeButtonRunsThePagesActionThenAsksForMainHalfASecondLater) {
     EXPECT_TRUE(LoadingScene::IsLoading);
     EXPECT_EQ(LoadingScene::sNextScene, "Main");
     for (int i = 0; i < 600 && LoadingScene::IsLoading; ++i) Step();
-    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Main");
+    EXPECT_EQ(engine::SceneManager::activeScene()->name(), "Main");
     EXPECT_NE(GameObject::Find("MainPage"), nullptr) << "the package's page";
 }
 
@@ -157,7 +157,7 @@ TEST_F(Hud, TheZeroPriceGiftHidesAfterEveryHeartChangeOnceTakenAndItsMarkWobbles
     GameObject* gift = hud->freeShopButton.Get();
     GameObject* mark = Mark(gift);
     ASSERT_NE(mark, nullptr);
-    const std::string wobble = "new_dot_rotate" + mark->HashCodeText();
+    const std::string wobble = "new_dot_rotate" + mark->hashCodeText();
     EXPECT_TRUE(gift->activeSelf());
     EXPECT_TRUE(engine::Tweens().IsTweening(wobble));
     for (GameObject* hidden : {hud->heartButton.Get(), hud->newHandButton.Get(), hud->firstGiftButton.Get()})

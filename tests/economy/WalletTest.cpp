@@ -165,7 +165,7 @@ TEST_F(Wallet, APaymentOf666StoresTheCapFliesFifteenHeartsToTheTargetAndCallsBac
     auto first = [&]() -> engine::GameObject* {
         for (std::size_t i = 0; i < icon->parent()->childCount(); ++i) {
             engine::GameObject* c = icon->parent()->GetChild(i);
-            if (c != icon && !c->IsDestroyed() && c->activeSelf() && c->name().rfind("heartIcon", 0) == 0) return c;
+            if (c != icon && !c->isDestroyed() && c->activeSelf() && c->name().rfind("heartIcon", 0) == 0) return c;
         }
         return nullptr;
     };

@@ -154,10 +154,10 @@ TEST_F(ModelAnimationTest, DelayedSwitchesAndTheSecondShowDieWithTheModel) {
     EXPECT_FALSE(a->m_autoAniEnable);
     a->setClickAnimationEnable(true, 1.0f);
     a->playFinalShowAnimation(10, true);
-    ASSERT_GT(engine::Tweens().ActiveCount(), 0u);
+    ASSERT_GT(engine::Tweens().activeCount(), 0u);
     engine::GameObject::Destroy(a->gameObject());
     Play(2);
-    EXPECT_EQ(engine::Tweens().ActiveCount(), 0u);
+    EXPECT_EQ(engine::Tweens().activeCount(), 0u);
 
     Model* b = Make(persons, "Atovra_b");
     b->init("b", ModelState::Human, true);

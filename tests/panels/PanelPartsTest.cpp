@@ -81,7 +81,7 @@ TEST_F(PanelPartsTest, TheLoadingSceneSwitchesOnceAndThenTakesTheNextRequest) {
     EXPECT_EQ(GameObject::Find("loadingRoot"), nullptr);
     EXPECT_EQ(GameObject::Find("fromRoot"), nullptr);
     EXPECT_NE(GameObject::Find("toRoot"), nullptr);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "To");
+    EXPECT_EQ(engine::SceneManager::activeScene()->name(), "To");
 
     LoadingSceneScript::Load("From", "TestLoading", 0);
     EXPECT_TRUE(LoadingSceneScript::IsLoading);

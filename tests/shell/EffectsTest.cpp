@@ -40,7 +40,7 @@ TEST_F(Effects, BounceStepsFromTheSavedScaleAndNeverCompounds) {
     node->SetActive(false);
     EXPECT_FLOAT_EQ(GameUtil::playBounceAction(node, 2.0f), 1.14f);
     EXPECT_TRUE(node->activeSelf());
-    EXPECT_EQ(GameUtil::EffectId(node, "playBounceAction"), node->HashCodeText() + "playBounceAction");
+    EXPECT_EQ(GameUtil::EffectId(node, "playBounceAction"), node->hashCodeText() + "playBounceAction");
     EXPECT_TRUE(Tweening(node, "playBounceAction"));
     Advance(0.5); // the first step's end: 1.05 times the base, z kept
     ExpectScale(node, {2.1f, 2.1f, 3}, 0.01f);
@@ -123,7 +123,7 @@ TEST_F(Effects, ButtonPressShakesAndWiggleEndWhereTheyBegan) {
     GameUtil::PlayShakeRotateEffect(node, 0.5f, 1, 5, 0.2f);
     Advance(0.25);
     EXPECT_GT(std::abs(node->transform()->eulerAngles().z - 10), 0.01f);
-    engine::Tweens().Kill("ShakeRotateEffect" + node->HashCodeText());
+    engine::Tweens().Kill("ShakeRotateEffect" + node->hashCodeText());
     EXPECT_NEAR(node->transform()->eulerAngles().z, 10, 0.01f); // the kill action puts the angle back
     GameUtil::PlayShakeRotateEffect(node, 0.5f, 1, 5, 0.2f);
     Advance(0.25);

@@ -141,11 +141,11 @@ TEST_F(PointerWiring, ClicksSkipDragsDisabledListenersAndEachWiringCounts) {
 TEST_F(PointerWiring, GetAddsOnceWithAnEmptySceneClick) {
     Listener* listener = Listener::Get(button);
     ASSERT_NE(listener, nullptr);
-    EXPECT_TRUE(listener->OnRunaClick.Empty());
+    EXPECT_TRUE(listener->OnRunaClick.empty());
     int runa = 0;
     listener->OnRunaClick.Add([&runa] { ++runa; });
     EXPECT_EQ(Listener::Get(button), listener);
-    EXPECT_EQ(listener->OnRunaClick.Count(), 1u); // an existing listener keeps its scene click
+    EXPECT_EQ(listener->OnRunaClick.count(), 1u); // an existing listener keeps its scene click
     Tap();
     EXPECT_EQ(runa, 1);
     EXPECT_EQ(Listener::Get(nullptr), nullptr);

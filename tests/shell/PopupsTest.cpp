@@ -269,7 +269,7 @@ TEST_F(Popups, TheMoreGamesButtonIsMadeOnceShakenTrackedAndRemovedByAPopup) {
     Step();
     EXPECT_EQ(GameObject::Find("SmallMoreGame"), nullptr);
     GameObject* shaking = GameObject::Find("MoreGameBigButton");
-    EXPECT_TRUE(engine::Tweens().IsTweening("ShakeRotateEffect" + shaking->HashCodeText()));
+    EXPECT_TRUE(engine::Tweens().IsTweening("ShakeRotateEffect" + shaking->hashCodeText()));
     BrindlecapHelper::SEND_JSON.clear();
     GameObject* icon = GameObject::Find("BigMoreGame/en/icon");
     ASSERT_NE(icon, nullptr);

@@ -60,7 +60,7 @@ TEST_F(SceneDataTest, AScaleSavedInAPageIsGoneAfterASwitchAndBack) {
     EXPECT_EQ(DataManagerShortcuts::GetSavedLocalScale(pet).x, 3.0f); // the second save holds
     DataManagerShortcuts::SaveUserData(pet, "mood", std::string("happy"));
     EXPECT_TRUE(DataManagerShortcuts::ContainsUserData(pet, "mood"));
-    EXPECT_TRUE(Store().ContainsUserData(pet->HashCodeText() + "[SavedLocalScale]"));
+    EXPECT_TRUE(Store().ContainsUserData(pet->hashCodeText() + "[SavedLocalScale]"));
     Load("p002_jump");
     Load("Main");
     EXPECT_FALSE(DataManagerShortcuts::ContainsSavedLocalScale(pet));

@@ -54,7 +54,7 @@ protected:
         }
         return frames;
     }
-    static std::string Active() { return engine::SceneManager::GetActiveScene()->name(); }
+    static std::string Active() { return engine::SceneManager::activeScene()->name(); }
     std::map<std::string, int> built;
 };
 

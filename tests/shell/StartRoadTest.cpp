@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(SceneResourcesManager::LoadSceneAsync(LaunchScene::kSceneName, engine::LoadSceneMode::Single));
     }
     static bool MainIsActive() {
-        engine::Scene* active = engine::SceneManager::GetActiveScene();
+        engine::Scene* active = engine::SceneManager::activeScene();
         return active != nullptr && active->name() == "Main";
     }
     // The host's calls of these actions, in order, as "action:param".
@@ -210,7 +210,7 @@ TEST_F(StartRoadTest, WithoutPackagesTheLaunchScreenStays) {
     EXPECT_FALSE(opener->openedFirstScene());
     EXPECT_TRUE(package_managers::SubGame()->IsFailed());
     EXPECT_EQ(CountLogs(engine::LogType::Error, "ApplicationScene: the first scene Main cannot be loaded"), 1);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), LaunchScene::kSceneName);
+    EXPECT_EQ(engine::SceneManager::activeScene()->name(), LaunchScene::kSceneName);
     EXPECT_NE(engine::GameObject::Find("Canvas/Panel_EN/ProgressBar_EN"), nullptr);
 }
 

@@ -21,7 +21,7 @@ void EngineFixture::SetUp() {
 
 void EngineFixture::TearDown() {
     m_engine->Shutdown();
-    for (auto& [what, count] : m_engine->LiveCounts()) EXPECT_EQ(count, 0u) << what << " left alive after shutdown";
+    for (auto& [what, count] : m_engine->liveCounts()) EXPECT_EQ(count, 0u) << what << " left alive after shutdown";
     m_engine.reset();
     engine::Log::RemoveListener(m_listener);
     engine::Clock::SetSource(nullptr);

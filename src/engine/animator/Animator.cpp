@@ -111,7 +111,7 @@ const FieldTable& Animator::Fields() {
 void Animator::Play(std::string_view stateName) {
     const int index = FindState(stateName);
     if (index < 0) {
-        LogWarning("Animator on '" + gameObject()->GetPath() + "': no state named " + std::string(stateName));
+        LogWarning("Animator on '" + gameObject()->path() + "': no state named " + std::string(stateName));
         return;
     }
     Enter(index);
@@ -126,7 +126,7 @@ void Animator::Stop() {
 void Animator::SetInteger(std::string_view name, int value) {
     const bool known = std::any_of(parameters.begin(), parameters.end(), [&](const AnimatorParameter& p) { return p.name == name; });
     if (!known) {
-        LogWarning("Animator on '" + gameObject()->GetPath() + "': parameter '" + std::string(name) + "' does not exist");
+        LogWarning("Animator on '" + gameObject()->path() + "': parameter '" + std::string(name) + "' does not exist");
         return;
     }
     m_values.insert_or_assign(std::string(name), value);
@@ -224,7 +224,7 @@ bool Animator::FireEvents(const AnimatorClip& clip, double from, double to, bool
     for (const Due& d : due) {
         const AnimatorEvent& e = clip.events[d.index];
         if (!e.functionName.empty()) gameObject()->SendMessage(e.functionName, MessageArg(e.intParameter));
-        if (IsDestroyed() || !isActiveAndEnabled() || m_entered != entered) return false;
+        if (isDestroyed() || !isActiveAndEnabled() || m_entered != entered) return false;
     }
     return true;
 }

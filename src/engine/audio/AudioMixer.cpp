@@ -476,17 +476,17 @@ float AudioMixer::GetGlobalVolume() const {
 
 std::size_t AudioMixer::SourceCount() const {
     std::lock_guard lock(m_state->mutex);
-    return m_state->sources.Size();
+    return m_state->sources.size();
 }
 std::size_t AudioMixer::ListenerCount() const {
     std::lock_guard lock(m_state->mutex);
-    return m_state->listeners.Size();
+    return m_state->listeners.size();
 }
 
 std::vector<AudioSourceInfo> AudioMixer::ListSources() const {
     std::lock_guard lock(m_state->mutex);
     std::vector<AudioSourceInfo> list;
-    list.reserve(m_state->sources.Size());
+    list.reserve(m_state->sources.size());
     const_cast<SlotMap<AudioSourceTag, Source>&>(m_state->sources).ForEach([&](AudioSourceHandle h, const Source& s) {
         AudioSourceInfo info;
         info.handle = h;

@@ -37,12 +37,12 @@ AudioMixer* AudioSource::Mixer() const {
 // fields before Awake; code may call setters on an object that has not woken yet).
 bool AudioSource::Ensure() {
     if (m_handle) return true;
-    if (IsDestroyed()) return false;
+    if (isDestroyed()) return false;
     Engine* engine = Engine::TryCurrent();
     if (!engine) return false;
     AudioModule& module = engine->Module<AudioModule>();
     AudioMixer& m = module.mixer();
-    m_handle = m.CreateSource(gameObject() ? gameObject()->Id().Pack() : 0);
+    m_handle = m.CreateSource(gameObject() ? gameObject()->id().Pack() : 0);
     m.SetClip(m_handle, m_clip);
     m.SetLoop(m_handle, m_loop);
     m.SetVolume(m_handle, m_volume);
@@ -116,7 +116,7 @@ void AudioSource::SetSpread(float degrees) {
 namespace {
 bool CanPlay(const AudioSource& s) {
     if (s.isActiveAndEnabled()) return true;
-    LogWarning("Audio: cannot play a disabled audio source on '" + (s.gameObject() ? s.gameObject()->GetPath() : "?") + "'");
+    LogWarning("Audio: cannot play a disabled audio source on '" + (s.gameObject() ? s.gameObject()->path() : "?") + "'");
     return false;
 }
 } // namespace

@@ -15,7 +15,7 @@ struct Handle {
     std::uint32_t index = 0;
     std::uint32_t generation = 0; // 0 is never issued: a default handle is "none"
 
-    constexpr bool IsNone() const { return generation == 0; }
+    constexpr bool isNone() const { return generation == 0; }
     constexpr explicit operator bool() const { return generation != 0; }
     friend constexpr bool operator==(Handle a, Handle b) { return a.index == b.index && a.generation == b.generation; }
 
@@ -50,7 +50,7 @@ public:
 
     // The value, or nullptr when the handle is stale or none. The pointer is valid until the next Insert.
     T* Get(HandleType h) {
-        if (h.IsNone() || h.index >= m_slots.size()) return nullptr;
+        if (h.isNone() || h.index >= m_slots.size()) return nullptr;
         Slot& slot = m_slots[h.index];
         if (slot.generation != h.generation || !slot.value) return nullptr;
         return &*slot.value;
@@ -67,7 +67,7 @@ public:
         return true;
     }
 
-    std::size_t Size() const { return m_count; }
+    std::size_t size() const { return m_count; }
 
     // Visits every live value in slot order. The callback must not insert or erase.
     template <class F>

@@ -89,9 +89,9 @@ public:
     }
 
     // Live entries, including ones added during a running walk.
-    std::size_t Size() const { return m_live; }
-    bool Empty() const { return m_live == 0; }
-    bool Walking() const { return m_walkDepth > 0; }
+    std::size_t size() const { return m_live; }
+    bool empty() const { return m_live == 0; }
+    bool walking() const { return m_walkDepth > 0; }
 
     // Calls f(value) — or f(id, value) — for every entry that was live when the walk began and is
     // still live when reached. f may Add, Remove, Clear or start a nested walk.

@@ -18,8 +18,8 @@ namespace {
 
 template <class T>
 void Forget(std::vector<ComponentHandle<T>>& list, const Component* c) {
-    auto id = c->Id();
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const ComponentHandle<T>& h) { return h.Id() == id || !h; }),
+    auto id = c->id();
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const ComponentHandle<T>& h) { return h.id() == id || !h; }),
                list.end());
 }
 
@@ -96,7 +96,7 @@ void SceneRendering::Collect() {
         try {
             r->AddToDrawList(m_list);
         } catch (const std::exception& e) {
-            LogException(e.what(), "drawing a renderer on '" + r->gameObject()->GetPath() + "'");
+            LogException(e.what(), "drawing a renderer on '" + r->gameObject()->path() + "'");
         }
     }
     for (auto& [id, add] : m_sources) {

@@ -266,14 +266,14 @@ void ParticleSystem::BuildQuads(const Vector3& origin, std::vector<Vertex>& vert
         const float t = Mathf::Clamp01(p.age / p.lifetime);
         const Vector3 centre = local ? objectPos + rot * Vector3::Scale(p.position, renderScale) : p.position;
         float size = p.startSize;
-        if (sizeOverLifetime.enabled && !sizeOverLifetime.size.Empty()) size *= sizeOverLifetime.size.Evaluate(t);
+        if (sizeOverLifetime.enabled && !sizeOverLifetime.size.empty()) size *= sizeOverLifetime.size.Evaluate(t);
         Color color = p.startColor;
         if (colorOverLifetime.enabled) color = color * colorOverLifetime.color.Evaluate(t);
         const float hx = 0.5f * size * std::fabs(sizeScale.x), hy = 0.5f * size * std::fabs(sizeScale.y);
 
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
         if (sheet.enabled && frames > 1) {
-            const float f = sheet.frameOverTime.Empty() ? t * float(frames * std::max(1, sheet.cycleCount))
+            const float f = sheet.frameOverTime.empty() ? t * float(frames * std::max(1, sheet.cycleCount))
                                                         : sheet.frameOverTime.Evaluate(t) * float(frames);
             int frame = int(std::floor(f + p.startFrame)) % frames;
             if (frame < 0) frame += frames;

@@ -126,9 +126,9 @@ void Collider2D::Rebuild() {
         d.bounciness = m_material.bounciness;
         d.layer = gameObject()->layer();
         d.z = pos.z;
-        d.userKey = Id().Pack();
+        d.userKey = id().Pack();
         auto h = module->World().CreateCollider(body ? body->WorldHandle() : Body2DHandle{}, d);
-        if (h.IsNone()) continue;
+        if (h.isNone()) continue;
         if (!body) module->World().SetColliderPose(h, {pos.x, pos.y}, angle);
         m_shapes.push_back(h);
     }
@@ -183,7 +183,7 @@ void Collider2D::SyncBeforeStep() {
     auto* module = PhysicsModule2D::Current();
     if (!module || m_shapes.empty()) return;
     Rigidbody2D* body = m_body.Get();
-    if (!m_body.IsNone() && !body) {
+    if (!m_body.isNone() && !body) {
         Rebuild();
         return;
     }

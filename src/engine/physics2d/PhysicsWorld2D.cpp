@@ -502,7 +502,7 @@ Collider2DHandle PhysicsWorld2D::CreateCollider(Body2DHandle body, const Collide
     ColliderRecord2D rec;
     rec.def = def;
     rec.order = im.nextOrder++;
-    if (body.IsNone()) {
+    if (body.isNone()) {
         BodyDef2D carrier;
         carrier.type = BodyType2D::Static;
         rec.body = CreateBody(carrier);
@@ -731,7 +731,7 @@ std::size_t PhysicsWorld2D::BodyCount() const {
     return n;
 }
 
-std::size_t PhysicsWorld2D::ColliderCount() const { return m_impl->colliders.Size(); }
+std::size_t PhysicsWorld2D::ColliderCount() const { return m_impl->colliders.size(); }
 
 std::uint64_t PhysicsWorld2D::StateHash() const {
     std::uint64_t hash = 1469598103934665603ull;

@@ -29,7 +29,7 @@ void Rigidbody2D::OnEnable() {
     m_def.position = {p.x, p.y};
     m_def.angle = transform()->eulerAngles().z;
     m_def.freezeRotation = freezeRotation();
-    m_def.userKey = Id().Pack();
+    m_def.userKey = id().Pack();
     m_body = module->World().CreateBody(m_def);
     m_lastPosition = m_def.position;
     m_lastAngle = m_def.angle;
@@ -43,7 +43,7 @@ void Rigidbody2D::OnEnable() {
 
 void Rigidbody2D::OnDisable() {
     auto* world = WorldOf();
-    if (!world || m_body.IsNone()) return;
+    if (!world || m_body.isNone()) return;
     m_velocity = world->GetVelocity(m_body);
     m_angularVelocity = world->GetAngularVelocity(m_body);
     m_detaching = true;
@@ -87,7 +87,7 @@ void Rigidbody2D::SetFreezeRotation(bool freeze) {
 
 Vector2 Rigidbody2D::velocity() const {
     auto* w = WorldOf();
-    return w && !m_body.IsNone() ? w->GetVelocity(m_body) : m_velocity;
+    return w && !m_body.isNone() ? w->GetVelocity(m_body) : m_velocity;
 }
 void Rigidbody2D::SetVelocity(Vector2 v) {
     // Position freezes act on velocity, as the game expects of a frozen axis.
@@ -98,7 +98,7 @@ void Rigidbody2D::SetVelocity(Vector2 v) {
 }
 float Rigidbody2D::angularVelocity() const {
     auto* w = WorldOf();
-    return w && !m_body.IsNone() ? w->GetAngularVelocity(m_body) : m_angularVelocity;
+    return w && !m_body.isNone() ? w->GetAngularVelocity(m_body) : m_angularVelocity;
 }
 void Rigidbody2D::SetAngularVelocity(float v) {
     m_angularVelocity = v;
@@ -110,30 +110,30 @@ float Rigidbody2D::mass() const {
 }
 Vector2 Rigidbody2D::worldCenterOfMass() const {
     auto* w = WorldOf();
-    return w && !m_body.IsNone() ? w->GetWorldCenterOfMass(m_body) : position();
+    return w && !m_body.isNone() ? w->GetWorldCenterOfMass(m_body) : position();
 }
 Vector2 Rigidbody2D::position() const {
     auto* w = WorldOf();
-    if (w && !m_body.IsNone()) return w->GetPosition(m_body);
+    if (w && !m_body.isNone()) return w->GetPosition(m_body);
     Vector3 p = transform()->position();
     return {p.x, p.y};
 }
 void Rigidbody2D::SetPosition(Vector2 p) {
     Vector3 cur = transform()->position();
     transform()->SetPosition({p.x, p.y, cur.z});
-    if (auto* w = WorldOf(); w && !m_body.IsNone()) {
+    if (auto* w = WorldOf(); w && !m_body.isNone()) {
         w->SetPose(m_body, p, w->GetAngle(m_body));
         m_lastPosition = p;
     }
 }
 float Rigidbody2D::rotation() const {
     auto* w = WorldOf();
-    return w && !m_body.IsNone() ? w->GetAngle(m_body) : transform()->eulerAngles().z;
+    return w && !m_body.isNone() ? w->GetAngle(m_body) : transform()->eulerAngles().z;
 }
 void Rigidbody2D::SetRotation(float degrees) {
     Vector3 e = transform()->eulerAngles();
     transform()->SetEulerAngles({e.x, e.y, degrees});
-    if (auto* w = WorldOf(); w && !m_body.IsNone()) {
+    if (auto* w = WorldOf(); w && !m_body.isNone()) {
         w->SetPose(m_body, w->GetPosition(m_body), degrees);
         m_lastAngle = degrees;
     }
@@ -163,7 +163,7 @@ bool Rigidbody2D::IsAwake() const {
 
 void Rigidbody2D::SyncBeforeStep() {
     auto* w = WorldOf();
-    if (!w || m_body.IsNone()) return;
+    if (!w || m_body.isNone()) return;
     Vector3 p3 = transform()->position();
     Vector2 p{p3.x, p3.y};
     float angle = transform()->eulerAngles().z;
@@ -185,7 +185,7 @@ void Rigidbody2D::SyncBeforeStep() {
 
 void Rigidbody2D::SyncAfterStep() {
     auto* w = WorldOf();
-    if (!w || m_body.IsNone() || m_type == RigidbodyType2D::Static) return;
+    if (!w || m_body.isNone() || m_type == RigidbodyType2D::Static) return;
     Vector2 p = w->GetPosition(m_body);
     float angle = w->GetAngle(m_body);
     transform()->SetPosition({p.x, p.y, m_z});

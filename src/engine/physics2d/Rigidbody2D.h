@@ -77,7 +77,7 @@ public:
     bool IsAwake() const;
 
     Body2DHandle WorldHandle() const { return m_body; }
-    bool AcceptsColliders() const { return !m_body.IsNone() && !m_detaching; }
+    bool AcceptsColliders() const { return !m_body.isNone() && !m_detaching; }
 
     // Engine side: the physics module's sync before and after a fixed step.
     void SyncBeforeStep();

@@ -15,13 +15,13 @@ class TrackedComponents {
 public:
     void Track(T* component) {
         ComponentHandle<T> h(component);
-        if (m_ids.insert(h.Id().Pack()).second) m_list.push_back(h);
+        if (m_ids.insert(h.id().Pack()).second) m_list.push_back(h);
     }
     // Drops the destroyed ones and answers a copy to walk: syncing may track more.
     std::vector<ComponentHandle<T>> Live() {
         std::erase_if(m_list, [this](const ComponentHandle<T>& h) {
             if (h.Get()) return false;
-            m_ids.erase(h.Id().Pack());
+            m_ids.erase(h.id().Pack());
             return true;
         });
         return m_list;

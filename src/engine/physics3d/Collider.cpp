@@ -8,7 +8,7 @@
 
 namespace engine {
 
-Rigidbody* Collider::attachedRigidbody() const { return m_world.IsNone() ? nullptr : m_body.Get(); }
+Rigidbody* Collider::attachedRigidbody() const { return m_world.isNone() ? nullptr : m_body.Get(); }
 
 ColliderDef3D Collider::MakeDef(Rigidbody* body) const {
     ColliderDef3D def;
@@ -27,7 +27,7 @@ ColliderDef3D Collider::MakeDef(Rigidbody* body) const {
     def.friction = m_material.dynamicFriction;
     def.bounciness = m_material.bounciness;
     def.layer = gameObject()->layer();
-    def.userKey = Id().Pack();
+    def.userKey = id().Pack();
     return def;
 }
 
@@ -51,7 +51,7 @@ void Collider::Rebuild() {
 
 void Collider::Remove() {
     auto* module = PhysicsModule3D::Current();
-    if (!module || m_world.IsNone()) return;
+    if (!module || m_world.isNone()) return;
     module->World().DestroyCollider(m_world); // queues exits for what it touched
     m_world = {};
     m_body = {};
@@ -64,7 +64,7 @@ void Collider::OnDisable() { Remove(); }
 void Collider::ShapeChanged() {
     auto* module = PhysicsModule3D::Current();
     if (!module) return;
-    if (m_world.IsNone()) {
+    if (m_world.isNone()) {
         if (isActiveAndEnabled() && HasShape()) Rebuild();
         return;
     }
@@ -88,14 +88,14 @@ void Collider::SetMaterial(PhysicMaterial material) {
 
 Vector3 Collider::ClosestPoint(Vector3 point) const {
     auto* module = PhysicsModule3D::Current();
-    return module && !m_world.IsNone() ? module->World().ClosestPoint(m_world, point) : transform()->position();
+    return module && !m_world.isNone() ? module->World().ClosestPoint(m_world, point) : transform()->position();
 }
 
 void Collider::SyncBeforeStep() {
     auto* module = PhysicsModule3D::Current();
-    if (!module || m_world.IsNone()) return;
+    if (!module || m_world.isNone()) return;
     Rigidbody* body = m_body.Get();
-    if (!m_body.IsNone() && !body) {
+    if (!m_body.isNone() && !body) {
         Rebuild(); // the body went away under us
         return;
     }

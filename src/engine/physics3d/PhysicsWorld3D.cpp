@@ -59,7 +59,7 @@ struct ColliderRecord3D {
     std::unique_ptr<btCollisionObject> object; // body-less and follower colliders only
     btTransform pose = btTransform::getIdentity(); // body-less: the owner's placement
     std::uint64_t order = 0;
-    bool InCompound() const { return !body.IsNone() && !object; }
+    bool InCompound() const { return !body.isNone() && !object; }
 };
 
 struct JointRecord3D {
@@ -133,7 +133,7 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
         auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
         auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
         Body3DHandle b0 = BodyOf(o0), b1 = BodyOf(o1);
-        if (!b0.IsNone() && b0 == b1) return false; // a body never touches its own riders
+        if (!b0.isNone() && b0 == b1) return false; // a body never touches its own riders
         auto k0 = OwnerKey(o0), k1 = OwnerKey(o1);
         return !ignoredOwners.count(k0 < k1 ? std::pair{k0, k1} : std::pair{k1, k0});
     }
@@ -612,7 +612,7 @@ void PhysicsWorld3D::WakeUp(Body3DHandle h) {
 
 Collider3DHandle PhysicsWorld3D::CreateCollider(Body3DHandle body, const ColliderDef3D& def) {
     auto& im = *m_impl;
-    if (!body.IsNone() && !im.bodies.Get(body)) {
+    if (!body.isNone() && !im.bodies.Get(body)) {
         LogError("physics3d: CreateCollider on a destroyed body");
         return {};
     }
@@ -622,17 +622,17 @@ Collider3DHandle PhysicsWorld3D::CreateCollider(Body3DHandle body, const Collide
     rec.order = im.nextOrder++;
     rec.shape = im.MakeShape(rec);
     // Triggers and meshes keep objects of their own; solid shapes on a body join its compound.
-    bool ownObject = body.IsNone() || def.isTrigger || def.shape == ColliderShape3D::Mesh;
+    bool ownObject = body.isNone() || def.isTrigger || def.shape == ColliderShape3D::Mesh;
     if (ownObject) {
         rec.object = std::make_unique<btCollisionObject>();
         rec.object->setCollisionShape(rec.shape.get());
         rec.object->setFriction(def.friction);
         rec.object->setRestitution(def.bounciness);
         int flags = btCollisionObject::CF_STATIC_OBJECT;
-        if (!body.IsNone()) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (!body.isNone()) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
         if (def.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         rec.object->setCollisionFlags(flags);
-        if (!body.IsNone()) rec.object->setActivationState(DISABLE_DEACTIVATION);
+        if (!body.isNone()) rec.object->setActivationState(DISABLE_DEACTIVATION);
     }
     auto h = im.colliders.Insert(std::move(rec));
     auto* c = im.colliders.Get(h);
@@ -694,7 +694,7 @@ Collider3DHandle PhysicsWorld3D::SetShape(Collider3DHandle h, const ColliderDef3
         bool enabled = c->enabled;
         DestroyCollider(h);
         Collider3DHandle fresh = CreateCollider(body, def);
-        if (auto* made = im.colliders.Get(fresh); made && body.IsNone()) {
+        if (auto* made = im.colliders.Get(fresh); made && body.isNone()) {
             made->pose = pose;
             im.SyncFollower(*made);
         }
@@ -742,7 +742,7 @@ bool PhysicsWorld3D::IsEnabled(Collider3DHandle h) const {
 
 void PhysicsWorld3D::SetColliderPose(Collider3DHandle h, Vector3 p, Quaternion q) {
     auto* c = m_impl->colliders.Get(h);
-    if (!c || !c->body.IsNone()) return;
+    if (!c || !c->body.isNone()) return;
     c->pose = btTransform(ToBt(q.Normalized()), ToBt(p));
     m_impl->SyncFollower(*c);
     // Static objects next to sleeping bodies are not re-examined: wake what the collider now covers.
@@ -920,7 +920,7 @@ std::vector<Collider3DHandle> PhysicsWorld3D::OverlapSphere(Vector3 center, floa
             const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
             int index = firstIsProbe ? i1 : i0;
             auto h = im->ColliderOf(other, other->getUserIndex() == kKindBody ? index : 0);
-            if (!h.IsNone() && std::find(found.begin(), found.end(), h) == found.end()) found.push_back(h);
+            if (!h.isNone() && std::find(found.begin(), found.end(), h) == found.end()) found.push_back(h);
             return 0;
         }
     } cb;
@@ -980,8 +980,8 @@ void PhysicsWorld3D::DestroyJoint(Joint3DHandle h) {
     im.joints.Erase(h);
 }
 
-std::size_t PhysicsWorld3D::BodyCount() const { return m_impl->bodies.Size(); }
-std::size_t PhysicsWorld3D::ColliderCount() const { return m_impl->colliders.Size(); }
+std::size_t PhysicsWorld3D::BodyCount() const { return m_impl->bodies.size(); }
+std::size_t PhysicsWorld3D::ColliderCount() const { return m_impl->colliders.size(); }
 
 std::uint64_t PhysicsWorld3D::StateHash() const {
     std::uint64_t hash = 1469598103934665603ull;

@@ -18,7 +18,7 @@ void Rigidbody::OnEnable() {
     m_def.position = transform()->position();
     m_def.rotation = transform()->rotation();
     m_def.layer = gameObject()->layer();
-    m_def.userKey = Id().Pack();
+    m_def.userKey = id().Pack();
     m_def.continuous = m_detection != CollisionDetectionMode::Discrete;
     ApplyConstraints();
     m_body = module->World().CreateBody(m_def);
@@ -35,7 +35,7 @@ void Rigidbody::OnEnable() {
 
 void Rigidbody::OnDisable() {
     auto* world = WorldOf();
-    if (!world || m_body.IsNone()) return;
+    if (!world || m_body.isNone()) return;
     m_velocity = world->GetVelocity(m_body);
     m_angularVelocity = world->GetAngularVelocity(m_body);
     // Colliders below go static (when they stay enabled) once the body is gone.
@@ -96,7 +96,7 @@ void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
 
 Vector3 Rigidbody::velocity() const {
     auto* w = WorldOf();
-    return w && !m_body.IsNone() ? w->GetVelocity(m_body) : m_velocity;
+    return w && !m_body.isNone() ? w->GetVelocity(m_body) : m_velocity;
 }
 void Rigidbody::SetVelocity(Vector3 v) {
     m_velocity = v;
@@ -104,7 +104,7 @@ void Rigidbody::SetVelocity(Vector3 v) {
 }
 Vector3 Rigidbody::angularVelocity() const {
     auto* w = WorldOf();
-    return w && !m_body.IsNone() ? w->GetAngularVelocity(m_body) : m_angularVelocity;
+    return w && !m_body.isNone() ? w->GetAngularVelocity(m_body) : m_angularVelocity;
 }
 void Rigidbody::SetAngularVelocity(Vector3 v) {
     m_angularVelocity = v;
@@ -113,22 +113,22 @@ void Rigidbody::SetAngularVelocity(Vector3 v) {
 
 Vector3 Rigidbody::position() const {
     auto* w = WorldOf();
-    return w && !m_body.IsNone() ? w->GetPosition(m_body) : transform()->position();
+    return w && !m_body.isNone() ? w->GetPosition(m_body) : transform()->position();
 }
 void Rigidbody::SetPosition(Vector3 p) {
     transform()->SetPosition(p);
-    if (auto* w = WorldOf(); w && !m_body.IsNone()) {
+    if (auto* w = WorldOf(); w && !m_body.isNone()) {
         w->SetPosition(m_body, p);
         m_lastPosition = p;
     }
 }
 Quaternion Rigidbody::rotation() const {
     auto* w = WorldOf();
-    return w && !m_body.IsNone() ? w->GetRotation(m_body) : transform()->rotation();
+    return w && !m_body.isNone() ? w->GetRotation(m_body) : transform()->rotation();
 }
 void Rigidbody::SetRotation(Quaternion r) {
     transform()->SetRotation(r);
-    if (auto* w = WorldOf(); w && !m_body.IsNone()) {
+    if (auto* w = WorldOf(); w && !m_body.isNone()) {
         w->SetRotation(m_body, r);
         m_lastRotation = r;
     }
@@ -146,7 +146,7 @@ void Rigidbody::WakeUp() {
 
 void Rigidbody::SyncBeforeStep() {
     auto* w = WorldOf();
-    if (!w || m_body.IsNone()) return;
+    if (!w || m_body.isNone()) return;
     Vector3 p = transform()->position();
     Quaternion r = transform()->rotation();
     if (m_def.isKinematic) {
@@ -165,7 +165,7 @@ void Rigidbody::SyncBeforeStep() {
 
 void Rigidbody::SyncAfterStep() {
     auto* w = WorldOf();
-    if (!w || m_body.IsNone() || m_def.isKinematic) return;
+    if (!w || m_body.isNone() || m_def.isKinematic) return;
     Vector3 p = w->GetPosition(m_body);
     Quaternion r = w->GetRotation(m_body);
     transform()->SetPosition(p);

@@ -82,7 +82,7 @@ public:
 
     Body3DHandle WorldHandle() const { return m_body; }
     // Whether colliders may join this body now (it is live and not on its way out).
-    bool AcceptsColliders() const { return !m_body.IsNone() && !m_detaching; }
+    bool AcceptsColliders() const { return !m_body.isNone() && !m_detaching; }
 
     // Engine side: the physics module's sync before and after a fixed step.
     void SyncBeforeStep();

@@ -53,7 +53,7 @@ void Component::StopCoroutine(TaskHandle task) {
     // Only this component's own tasks; the list may change while a stopped task unwinds.
     auto ids = m_tasks;
     for (TaskId id : ids)
-        if (id == task.Id()) e.tasks().Stop(id);
+        if (id == task.id()) e.tasks().Stop(id);
 }
 
 void Component::StopCoroutine(std::string_view name) {

@@ -46,13 +46,13 @@ public:
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
 
-    ComponentId Id() const { return m_id; }
+    ComponentId id() const { return m_id; }
     ComponentHandle<Component> handle() const;
     // True once Destroy was asked for (deferred or immediate): no more updates, messages or tasks.
-    bool IsDestroyed() const { return m_doomed; }
-    // Unique for the run; HashCodeText is its stable decimal text (tween ids are built from it).
-    std::int32_t GetInstanceID() const { return m_instanceId; }
-    std::string HashCodeText() const { return std::to_string(m_instanceId); }
+    bool isDestroyed() const { return m_doomed; }
+    // Unique for the run; hashCodeText is its stable decimal text (tween ids are built from it).
+    std::int32_t instanceId() const { return m_instanceId; }
+    std::string hashCodeText() const { return std::to_string(m_instanceId); }
 
     template <class T>
     T* GetComponent() const;
@@ -145,7 +145,7 @@ struct HookDetector {
 } // namespace detail
 
 template <class T>
-ComponentHandle<T>::ComponentHandle(const T* component) : m_id(component ? component->Id() : ComponentId{}) {}
+ComponentHandle<T>::ComponentHandle(const T* component) : m_id(component ? component->id() : ComponentId{}) {}
 
 template <class T>
 T* ComponentHandle<T>::Get() const {

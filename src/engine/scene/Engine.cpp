@@ -32,7 +32,7 @@ std::string Demangle(const char* name) {
 
 std::string Describe(const Component& c) {
     std::string s = Demangle(typeid(c).name());
-    if (c.gameObject()) s += " on '" + c.gameObject()->GetPath() + "'";
+    if (c.gameObject()) s += " on '" + c.gameObject()->path() + "'";
     return s;
 }
 
@@ -99,7 +99,7 @@ GameObject* ResolveObject(ObjectId id) { return g_current ? g_current->ResolveOb
 Component* ResolveComponent(ComponentId id) { return g_current ? g_current->ResolveComponent(id) : nullptr; }
 Scene* ResolveScene(SceneId id) { return g_current ? g_current->ResolveScene(id) : nullptr; }
 
-bool TaskHandle::IsRunning() const { return g_current && g_current->tasks().IsRunning(m_id); }
+bool TaskHandle::isRunning() const { return g_current && g_current->tasks().IsRunning(m_id); }
 
 namespace detail {
 std::uint8_t HookFlags(bool start, bool update, bool lateUpdate, bool fixedUpdate) {
@@ -320,7 +320,7 @@ void Engine::Reparent(GameObject* o, GameObject* target) {
             GameObject* g = stack.back();
             stack.pop_back();
             g->m_scene = scene;
-            g->m_kept = scene && scene->IsKeptScene();
+            g->m_kept = scene && scene->isKeptScene();
             for (auto& c : g->m_children) stack.push_back(c.get());
         }
     }
@@ -601,7 +601,7 @@ bool Engine::CanStartTask(Component* c) {
 }
 
 TaskHandle Engine::StartTask(Component* c, Task task, std::string origin, std::string name) {
-    if (task.IsEmpty() || !CanStartTask(c)) return {};
+    if (task.isEmpty() || !CanStartTask(c)) return {};
     if (c->m_tasks.size() >= 16) {
         std::erase_if(c->m_tasks, [this](TaskId id) { return !m_tasks->IsRunning(id); });
     }
@@ -684,7 +684,7 @@ void Engine::RunTimers() {
             return true;
         });
         for (auto& d : due) {
-            if (!d.component.IsNone()) {
+            if (!d.component.isNone()) {
                 DestroyComponent(ResolveComponent(d.component), false);
             } else {
                 DestroyObject(ResolveObject(d.object), false);
@@ -831,7 +831,7 @@ Scene* Engine::NewScene(const std::string& name) {
     m_scenes.push_back(std::unique_ptr<Scene>(new Scene(name, *this, false)));
     Scene* s = m_scenes.back().get();
     s->m_id = m_sceneIds.Insert(s);
-    if (m_activeScene.IsNone() || !ResolveScene(m_activeScene)) m_activeScene = s->m_id;
+    if (m_activeScene.isNone() || !ResolveScene(m_activeScene)) m_activeScene = s->m_id;
     return s;
 }
 
@@ -1015,13 +1015,13 @@ void Engine::SendApplicationFocus(bool focused) {
     applicationFocused.Raise(focused);
 }
 void Engine::SendPreRender(GameObject& cameraObject) {
-    if (!cameraObject.activeInHierarchy() || cameraObject.IsDestroyed()) return;
+    if (!cameraObject.activeInHierarchy() || cameraObject.isDestroyed()) return;
     // A hook may add or remove components of the object: walk a snapshot of handles.
     std::vector<ComponentHandle<Component>> components;
     for (std::size_t i = 0; i < cameraObject.componentCount(); ++i) components.emplace_back(cameraObject.GetComponentAt(i));
     for (const auto& h : components) {
         Component* c = h.Get();
-        if (c && c->enabled() && !c->IsDestroyed()) CallHook(c, "OnPreRender", [c] { c->OnPreRender(); });
+        if (c && c->enabled() && !c->isDestroyed()) CallHook(c, "OnPreRender", [c] { c->OnPreRender(); });
     }
 }
 
@@ -1036,12 +1036,12 @@ void Engine::AddLiveCounter(std::string what, std::function<std::size_t()> count
     m_books->liveCounters.emplace_back(std::move(what), std::move(count));
 }
 
-std::vector<std::pair<std::string, std::size_t>> Engine::LiveCounts() const {
+std::vector<std::pair<std::string, std::size_t>> Engine::liveCounts() const {
     std::vector<std::pair<std::string, std::size_t>> out;
-    out.emplace_back("objects", m_objects.Size());
-    out.emplace_back("components", m_components.Size());
-    out.emplace_back("tasks", m_tasks ? m_tasks->Count() : 0);
-    out.emplace_back("invokes", m_books->invocations.Size());
+    out.emplace_back("objects", m_objects.size());
+    out.emplace_back("components", m_components.size());
+    out.emplace_back("tasks", m_tasks ? m_tasks->count() : 0);
+    out.emplace_back("invokes", m_books->invocations.size());
     for (auto& [what, count] : m_books->liveCounters) out.emplace_back(what, count ? count() : 0);
     return out;
 }

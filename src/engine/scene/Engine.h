@@ -156,7 +156,7 @@ public:
     // Modules report what they hold so tests can check nothing outlives its owner.
     void AddLiveCounter(std::string what, std::function<std::size_t()> count);
     // Everything alive: objects, components, tasks, then each module counter.
-    std::vector<std::pair<std::string, std::size_t>> LiveCounts() const;
+    std::vector<std::pair<std::string, std::size_t>> liveCounts() const;
     // Raised at the start of Shutdown, before objects go.
     MulticastCallback<> shuttingDown;
     // True from the start of Shutdown on: destroy hooks can tell the run is ending and make nothing new.
@@ -182,8 +182,8 @@ public:
     void ForEachObject(bool includeInactive, const std::function<bool(GameObject&)>& f) const;
 
     TaskScheduler& tasks() { return *m_tasks; }
-    std::size_t objectCount() const { return m_objects.Size(); }
-    std::size_t componentCount() const { return m_components.Size(); }
+    std::size_t objectCount() const { return m_objects.size(); }
+    std::size_t componentCount() const { return m_components.size(); }
 
     // ---- lookups behind the handles ---------------------------------------------------------------
     GameObject* ResolveObject(ObjectId id) const;

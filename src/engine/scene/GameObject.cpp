@@ -62,7 +62,7 @@ void GameObject::SetActive(bool active) {
     RefreshActivity();
 }
 
-std::string GameObject::GetPath() const {
+std::string GameObject::path() const {
     std::string path = m_name;
     for (const GameObject* p = m_parent; p; p = p->m_parent) path = p->m_name + "/" + path;
     return path;
@@ -194,7 +194,7 @@ void GameObject::DestroyImmediate(Component* component) {
 void GameObject::DontDestroyOnLoad(GameObject* object) {
     if (!object || object->m_doomed) return;
     if (object->m_parent) {
-        LogWarning("DontDestroyOnLoad only works for root objects; '" + object->GetPath() + "' is not one");
+        LogWarning("DontDestroyOnLoad only works for root objects; '" + object->path() + "' is not one");
         return;
     }
     Engine& e = *object->m_engine;
@@ -216,5 +216,5 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
 } // namespace engine
 
 namespace engine {
-ObjectHandle::ObjectHandle(const GameObject* object) : m_id(object ? object->Id() : ObjectId{}) {}
+ObjectHandle::ObjectHandle(const GameObject* object) : m_id(object ? object->id() : ObjectId{}) {}
 } // namespace engine

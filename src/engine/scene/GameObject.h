@@ -53,19 +53,19 @@ public:
     Transform* transform() const { return m_transform; }
     // The scene it belongs to; nullptr once destroyed.
     Scene* scene() const { return m_scene; }
-    ObjectId Id() const { return m_id; }
+    ObjectId id() const { return m_id; }
     ObjectHandle handle() const { return ObjectHandle(m_id); }
-    bool IsDestroyed() const { return m_doomed; }
-    // Unique for the run; HashCodeText is its stable decimal text (tween ids are built from it).
-    std::int32_t GetInstanceID() const { return m_instanceId; }
-    std::string HashCodeText() const { return std::to_string(m_instanceId); }
+    bool isDestroyed() const { return m_doomed; }
+    // Unique for the run; hashCodeText is its stable decimal text (tween ids are built from it).
+    std::int32_t instanceId() const { return m_instanceId; }
+    std::string hashCodeText() const { return std::to_string(m_instanceId); }
 
     // Hierarchy (the Transform offers the same with placement).
     GameObject* parent() const { return m_parent; }
     std::size_t childCount() const { return m_children.size(); }
     GameObject* GetChild(std::size_t index) const { return index < m_children.size() ? m_children[index].get() : nullptr; }
     // The names from the root down to this object, joined with "/".
-    std::string GetPath() const;
+    std::string path() const;
 
     // Components. AddComponent<T> constructs T (its constructor must not touch the engine), attaches
     // it and runs Awake and OnEnable before returning when the object is active in the hierarchy.
@@ -174,7 +174,7 @@ namespace detail {
 // passed over, inactive ones unless asked for. `f` answers false to stop.
 template <class F>
 bool VisitObjects(const GameObject& o, bool includeInactive, F& f) {
-    if (o.IsDestroyed() || (!includeInactive && !o.activeInHierarchy())) return true;
+    if (o.isDestroyed() || (!includeInactive && !o.activeInHierarchy())) return true;
     if (!f(const_cast<GameObject&>(o))) return false;
     for (std::size_t i = 0; i < o.childCount(); ++i)
         if (!VisitObjects(*o.GetChild(i), includeInactive, f)) return false;

@@ -34,7 +34,7 @@ public:
     template <class T>
     Id Add(T* component, void (T::*method)(Args...)) {
         ComponentId owner;
-        if constexpr (std::is_base_of_v<Component, T>) owner = component->Id();
+        if constexpr (std::is_base_of_v<Component, T>) owner = component->id();
         return Push(
             MakeKey(component, method), [component, method](Args... a) { (component->*method)(a...); }, owner);
     }
@@ -58,8 +58,8 @@ public:
         if (fn) Add(std::move(fn));
     }
     void Clear() { m_list.Clear(); }
-    bool Empty() const { return m_list.Empty(); }
-    std::size_t Count() const { return m_list.Size(); }
+    bool empty() const { return m_list.empty(); }
+    std::size_t count() const { return m_list.size(); }
 
     // Calls every listener present when the raise begins. Listeners may add, remove, clear or raise
     // again (nested raises see the list as it is then).
@@ -67,18 +67,18 @@ public:
         std::vector<std::pair<std::shared_ptr<Fn>, ComponentId>> snapshot;
         bool dead = false;
         m_list.ForEach([&](Entry& e) {
-            if (!e.owner.IsNone() && !ResolveComponent(e.owner)) {
+            if (!e.owner.isNone() && !ResolveComponent(e.owner)) {
                 dead = true;
                 return;
             }
             snapshot.emplace_back(e.fn, e.owner);
         });
-        if (dead) m_list.RemoveIf([](const Entry& e) { return !e.owner.IsNone() && !ResolveComponent(e.owner); });
+        if (dead) m_list.RemoveIf([](const Entry& e) { return !e.owner.isNone() && !ResolveComponent(e.owner); });
         for (auto& entry : snapshot) { // not a structured binding: the call below captures it (Clang 14)
             const std::shared_ptr<Fn>& fn = entry.first;
             const ComponentId& owner = entry.second;
-            Component* receiver = owner.IsNone() ? nullptr : ResolveComponent(owner);
-            if (!owner.IsNone() && !receiver) continue;
+            Component* receiver = owner.isNone() ? nullptr : ResolveComponent(owner);
+            if (!owner.isNone() && !receiver) continue;
             GuardedCall(receiver, "a listener", [&] { (*fn)(args...); });
         }
     }

@@ -35,8 +35,8 @@ public:
     GameObject* Get() const { return ResolveObject(m_id); }
     GameObject* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
-    bool IsNone() const { return m_id.IsNone(); }
-    ObjectId Id() const { return m_id; }
+    bool isNone() const { return m_id.isNone(); }
+    ObjectId id() const { return m_id; }
     friend bool operator==(const ObjectHandle& a, const ObjectHandle& b) { return a.m_id == b.m_id; }
 
 private:
@@ -51,14 +51,14 @@ public:
     ComponentHandle(const T* component);
     template <class U>
     requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-        ComponentHandle(const ComponentHandle<U>& other) : m_id(other.Id()) {}
+        ComponentHandle(const ComponentHandle<U>& other) : m_id(other.id()) {}
 
     // The component, or nullptr when it is gone. The pointer is good until the next destroy flush.
     T* Get() const;
     T* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
-    bool IsNone() const { return m_id.IsNone(); }
-    ComponentId Id() const { return m_id; }
+    bool isNone() const { return m_id.isNone(); }
+    ComponentId id() const { return m_id; }
     // For handles rebuilt from a stored id; the caller vouches for the type (checked on Get).
     static ComponentHandle FromId(ComponentId id) {
         ComponentHandle h;
@@ -79,7 +79,7 @@ public:
     Scene* Get() const { return ResolveScene(m_id); }
     Scene* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
-    SceneId Id() const { return m_id; }
+    SceneId id() const { return m_id; }
     friend bool operator==(const SceneHandle& a, const SceneHandle& b) { return a.m_id == b.m_id; }
 
 private:
@@ -90,9 +90,9 @@ private:
 
 template <>
 struct std::hash<engine::ObjectHandle> {
-    std::size_t operator()(const engine::ObjectHandle& h) const noexcept { return std::hash<std::uint64_t>{}(h.Id().Pack()); }
+    std::size_t operator()(const engine::ObjectHandle& h) const noexcept { return std::hash<std::uint64_t>{}(h.id().Pack()); }
 };
 template <class T>
 struct std::hash<engine::ComponentHandle<T>> {
-    std::size_t operator()(const engine::ComponentHandle<T>& h) const noexcept { return std::hash<std::uint64_t>{}(h.Id().Pack()); }
+    std::size_t operator()(const engine::ComponentHandle<T>& h) const noexcept { return std::hash<std::uint64_t>{}(h.id().Pack()); }
 };

@@ -9,7 +9,7 @@ Scene::Scene(std::string name, Engine& engine, bool kept) : m_engine(&engine), m
 
 Scene::~Scene() = default;
 
-std::vector<GameObject*> Scene::GetRootGameObjects() const {
+std::vector<GameObject*> Scene::rootGameObjects() const {
     std::vector<GameObject*> out;
     out.reserve(m_roots.size());
     for (auto& r : m_roots) out.push_back(r.get());

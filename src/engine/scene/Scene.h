@@ -20,14 +20,14 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     const std::string& name() const { return m_name; }
-    SceneId Id() const { return m_id; }
+    SceneId id() const { return m_id; }
     SceneHandle handle() const { return SceneHandle(m_id); }
     // The scene that holds objects kept across loads.
-    bool IsKeptScene() const { return m_kept; }
+    bool isKeptScene() const { return m_kept; }
 
     std::size_t rootCount() const { return m_roots.size(); }
     GameObject* GetRoot(std::size_t index) const { return index < m_roots.size() ? m_roots[index].get() : nullptr; }
-    std::vector<GameObject*> GetRootGameObjects() const;
+    std::vector<GameObject*> rootGameObjects() const;
 
     // A new active root object in this scene (scene builders use this). The scene owns it.
     GameObject* CreateObject(std::string name, bool active = true);

@@ -23,10 +23,10 @@ struct SceneManager {
     static AsyncOperationPtr UnloadSceneAsync(const std::string& name) { return Engine::Current().UnloadScene(name); }
     static AsyncOperationPtr UnloadSceneAsync(SceneHandle scene) { return Engine::Current().UnloadScene(scene); }
 
-    static Scene* GetActiveScene() { return Engine::Current().activeScene(); }
+    static Scene* activeScene() { return Engine::Current().activeScene(); }
     static bool SetActiveScene(Scene* scene) { return Engine::Current().SetActiveScene(scene); }
     static Scene* GetSceneByName(std::string_view name) { return Engine::Current().GetSceneByName(name); }
-    static std::vector<Scene*> GetLoadedScenes() { return Engine::Current().loadedScenes(); }
+    static std::vector<Scene*> loadedScenes() { return Engine::Current().loadedScenes(); }
     static int sceneCount() { return int(Engine::Current().loadedScenes().size()); }
 
     static MulticastCallback<Scene&, LoadSceneMode>& sceneLoaded() { return Engine::Current().sceneLoaded; }

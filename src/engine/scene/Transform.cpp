@@ -95,7 +95,7 @@ Transform* Transform::GetChild(std::size_t index) const {
 }
 
 
-int Transform::GetSiblingIndex() const {
+int Transform::siblingIndex() const {
     GameObject* o = gameObject();
     auto* list = o->SiblingList();
     if (!list) return 0;
@@ -108,7 +108,7 @@ void Transform::SetSiblingIndex(int index) {
     GameObject* o = gameObject();
     auto* list = o->SiblingList();
     if (!list || list->empty()) return;
-    int from = GetSiblingIndex();
+    int from = siblingIndex();
     int to = std::clamp(index, 0, int(list->size()) - 1);
     if (from == to) return;
     auto owned = std::move((*list)[std::size_t(from)]);

@@ -46,7 +46,7 @@ public:
     void Rotate(Vector3 eulerDegrees) { SetLocalRotation(m_localRotation * Quaternion::Euler(eulerDegrees)); }
 
     // Hierarchy. Children are in sibling order and include inactive ones, and objects destroyed
-    // this frame until the destroy flush (IsDestroyed tells them apart).
+    // this frame until the destroy flush (isDestroyed tells them apart).
     Transform* parent() const;
     // Keeps the world placement when `worldPositionStays`, else keeps the local values. nullptr
     // moves the object to its scene's root. Refuses (with a log line) to make an object its own
@@ -55,7 +55,7 @@ public:
     Transform* root() const;
     std::size_t childCount() const;
     Transform* GetChild(std::size_t index) const;
-    int GetSiblingIndex() const;
+    int siblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();

@@ -28,10 +28,10 @@ class TaskHandle {
 public:
     TaskHandle() = default;
     explicit TaskHandle(TaskId id) : m_id(id) {}
-    bool IsNone() const { return m_id.IsNone(); }
+    bool isNone() const { return m_id.isNone(); }
     // True until the task ends or is stopped.
-    bool IsRunning() const;
-    TaskId Id() const { return m_id; }
+    bool isRunning() const;
+    TaskId id() const { return m_id; }
     friend bool operator==(const TaskHandle& a, const TaskHandle& b) { return a.m_id == b.m_id; }
 
 private:
@@ -190,7 +190,7 @@ public:
     Task& operator=(const Task&) = delete;
     ~Task() { Reset(); }
 
-    bool IsEmpty() const { return !m_handle; }
+    bool isEmpty() const { return !m_handle; }
     // For the scheduler: takes the coroutine over.
     Handle Release() { return std::exchange(m_handle, {}); }
 

@@ -29,11 +29,11 @@ void Task::promise_type::Awaiter::await_suspend(Handle) noexcept {
 
 Task::promise_type::Awaiter Task::promise_type::await_transform(TaskHandle other) {
     Awaiter a = Make(detail::WaitSpec::Kind::OtherTask);
-    a.spec.other = other.Id();
-    if (other.IsNone()) {
+    a.spec.other = other.id();
+    if (other.isNone()) {
         a.ready = true;
         a.readyResult = TaskResult::Cancelled;
-    } else if (!scheduler->IsRunning(other.Id())) {
+    } else if (!scheduler->IsRunning(other.id())) {
         a.ready = true;
     }
     return a;
@@ -240,7 +240,7 @@ void TaskScheduler::RunList(MutableList<Entry>& list, bool poll) {
         changed = true;
         Resume(e.id, result);
     });
-    if (changed && !list.Walking()) {
+    if (changed && !list.walking()) {
         list.RemoveIf([this](const Entry& e) {
             State* s = Get(e.id);
             return !s || s->serial != e.serial;

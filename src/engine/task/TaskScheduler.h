@@ -43,7 +43,7 @@ public:
 
     bool IsRunning(TaskId id) const;
     bool HasName(TaskId id, std::string_view name) const;
-    std::size_t Count() const { return m_states.Size(); }
+    std::size_t count() const { return m_states.size(); }
     // True while a task of this owner is in the middle of a step (its code is on the stack).
     bool IsStepping(std::uint64_t owner) const;
 

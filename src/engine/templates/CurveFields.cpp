@@ -28,7 +28,7 @@ bool ReadTangent(const Json& in, float& v) {
 void FieldCodec<AnimationCurve>::Write(const AnimationCurve& v, Json& out) {
     out = Json::object();
     Json keys = Json::array();
-    for (const Keyframe& k : v.Keys()) {
+    for (const Keyframe& k : v.keys()) {
         Json key = Json::object();
         FieldCodec<float>::Write(k.time, key["time"]);
         FieldCodec<float>::Write(k.value, key["value"]);
@@ -74,14 +74,14 @@ bool FieldCodec<AnimationCurve>::Read(const Json& in, AnimationCurve& v) {
 void FieldCodec<Gradient>::Write(const Gradient& v, Json& out) {
     out = Json::object();
     Json colors = Json::array();
-    for (const auto& k : v.ColorKeys()) {
+    for (const auto& k : v.colorKeys()) {
         Json key = Json::object();
         FieldCodec<Color>::Write(k.color, key["color"]);
         FieldCodec<float>::Write(k.time, key["time"]);
         colors.push_back(std::move(key));
     }
     Json alphas = Json::array();
-    for (const auto& k : v.AlphaKeys()) {
+    for (const auto& k : v.alphaKeys()) {
         Json key = Json::object();
         FieldCodec<float>::Write(k.alpha, key["alpha"]);
         FieldCodec<float>::Write(k.time, key["time"]);
@@ -89,14 +89,14 @@ void FieldCodec<Gradient>::Write(const Gradient& v, Json& out) {
     }
     out["colorKeys"] = std::move(colors);
     out["alphaKeys"] = std::move(alphas);
-    out["mode"] = int(v.Mode());
+    out["mode"] = int(v.mode());
 }
 
 bool FieldCodec<Gradient>::Read(const Json& in, Gradient& v) {
     if (!in.is_object()) return false;
-    std::vector<GradientColorKey> colors = v.ColorKeys();
-    std::vector<GradientAlphaKey> alphas = v.AlphaKeys();
-    int mode = int(v.Mode());
+    std::vector<GradientColorKey> colors = v.colorKeys();
+    std::vector<GradientAlphaKey> alphas = v.alphaKeys();
+    int mode = int(v.mode());
     if (auto it = in.find("colorKeys"); it != in.end()) {
         if (!it->is_array()) return false;
         colors.clear();

@@ -55,7 +55,7 @@ bool IndexPath(const GameObject* root, const GameObject* target, std::vector<int
             out.assign(reversed.rbegin(), reversed.rend());
             return true;
         }
-        reversed.push_back(o->transform()->GetSiblingIndex());
+        reversed.push_back(o->transform()->siblingIndex());
     }
     return false;
 }
@@ -136,7 +136,7 @@ Json WriteNode(const GameObject& o) {
     if (typeid(*t) != typeid(Transform) && ComponentTypes::Of(*t)) written.push_back(t);
     for (std::size_t i = 0; i < o.componentCount(); ++i) {
         const Component* c = o.GetComponentAt(i);
-        if (c && c != t && !c->IsDestroyed()) written.push_back(c);
+        if (c && c != t && !c->isDestroyed()) written.push_back(c);
     }
     for (const Component* c : written) {
         const ComponentType* type = ComponentTypes::Of(*c);
@@ -170,7 +170,7 @@ Json WriteObjectLink(const GameObject* target) {
     Json out = Json::object();
     std::vector<int> path;
     if (t_scope && t_scope->root && IndexPath(t_scope->root, target, path)) out["at"] = path;
-    else out["id"] = target->Id().Pack();
+    else out["id"] = target->id().Pack();
     return out;
 }
 
@@ -286,7 +286,7 @@ GameObject* ObjectTemplate::Build(Transform* parent, const Vector3* position, co
         LogError("ObjectTemplate: cannot instantiate the empty template " + m_name);
         return nullptr;
     }
-    if (parent && parent->gameObject()->IsDestroyed()) {
+    if (parent && parent->gameObject()->isDestroyed()) {
         LogError("ObjectTemplate: cannot instantiate " + m_name + " under a destroyed parent");
         return nullptr;
     }

@@ -36,8 +36,8 @@ public:
     float Evaluate(float time) const;
 
     void AddKey(Keyframe key);
-    const std::vector<Keyframe>& Keys() const { return m_keys; }
-    bool Empty() const { return m_keys.empty(); }
+    const std::vector<Keyframe>& keys() const { return m_keys; }
+    bool empty() const { return m_keys.empty(); }
 
     WrapMode preWrapMode = WrapMode::Clamp;
     WrapMode postWrapMode = WrapMode::Clamp;

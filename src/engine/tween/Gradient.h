@@ -33,9 +33,9 @@ public:
     // Fixed answers the first key at or after `time`. No colour keys answer white, no alpha keys alpha 1.
     Color Evaluate(float time) const;
 
-    const std::vector<GradientColorKey>& ColorKeys() const { return m_colorKeys; }
-    const std::vector<GradientAlphaKey>& AlphaKeys() const { return m_alphaKeys; }
-    GradientMode Mode() const { return m_mode; }
+    const std::vector<GradientColorKey>& colorKeys() const { return m_colorKeys; }
+    const std::vector<GradientAlphaKey>& alphaKeys() const { return m_alphaKeys; }
+    GradientMode mode() const { return m_mode; }
 
 private:
     std::vector<GradientColorKey> m_colorKeys;

@@ -13,7 +13,7 @@ SceneTweens::SceneTweens(Engine& engine) : m_engine(engine) {
         m_tweens.Update(double(m_engine.deltaUs()) * 1e-6, double(m_engine.unscaledDeltaUs()) * 1e-6);
     });
     engine.shuttingDown.Add([this] { m_tweens.KillAll(); });
-    engine.AddLiveCounter("tweens", [this] { return m_tweens.ActiveCount(); });
+    engine.AddLiveCounter("tweens", [this] { return m_tweens.activeCount(); });
 }
 
 SceneTweens::~SceneTweens() = default;

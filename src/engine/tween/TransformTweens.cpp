@@ -19,14 +19,14 @@ Bound Bind(Transform& t) { return {&t, TweenTargetOf(t)}; }
 
 } // namespace
 
-std::uint64_t TweenKeyOf(const GameObject& object) { return object.Id().Pack() | kObjectKeyBit; }
-std::uint64_t TweenKeyOf(const Component& component) { return component.Id().Pack() & ~kObjectKeyBit; }
+std::uint64_t TweenKeyOf(const GameObject& object) { return object.id().Pack() | kObjectKeyBit; }
+std::uint64_t TweenKeyOf(const Component& component) { return component.id().Pack() & ~kObjectKeyBit; }
 
 TweenTarget TweenTargetOf(const GameObject& object) {
     return {TweenKeyOf(object), [h = object.handle()] { return h.Get() != nullptr; }};
 }
 TweenTarget TweenTargetOf(const Component& component) {
-    return {TweenKeyOf(component), [id = component.Id()] { return ResolveComponent(id) != nullptr; }};
+    return {TweenKeyOf(component), [id = component.id()] { return ResolveComponent(id) != nullptr; }};
 }
 
 Tween TweenPosition(TweenManager& tweens, Transform& t, Vector3 end, double duration) {

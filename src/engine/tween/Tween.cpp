@@ -29,20 +29,20 @@ void TweenRef::Reprime() const {
     if (TweenCore* c = Settable()) m_manager->Reprime(*c);
 }
 
-bool TweenRef::IsActive() const { return Core() != nullptr; }
+bool TweenRef::isActive() const { return Core() != nullptr; }
 
-bool TweenRef::IsPlaying() const {
+bool TweenRef::isPlaying() const {
     auto c = Core();
     if (!c) return false;
     return c->parent ? c->Root().playing && !c->complete : c->playing;
 }
 
-bool TweenRef::IsComplete() const {
+bool TweenRef::isComplete() const {
     auto c = Core();
     return c && c->complete;
 }
 
-bool TweenRef::IsBackwards() const {
+bool TweenRef::isBackwards() const {
     auto c = Core();
     return c && c->Root().backwards;
 }
@@ -58,12 +58,12 @@ double TweenRef::Elapsed(bool includeLoops) const {
     if (!c) return 0.0;
     if (includeLoops || c->duration <= 0.0) return c->position;
     if (c->complete) return c->duration;
-    return std::max(0.0, c->position - double(c->CompletedLoops()) * c->duration);
+    return std::max(0.0, c->position - double(c->completedLoops()) * c->duration);
 }
 
-int TweenRef::CompletedLoops() const {
+int TweenRef::completedLoops() const {
     auto c = Core();
-    return c ? c->CompletedLoops() : 0;
+    return c ? c->completedLoops() : 0;
 }
 
 void TweenRef::Play() const {

@@ -21,17 +21,17 @@ class TweenRef {
 public:
     TweenRef() = default;
 
-    TweenHandle Handle() const { return m_handle; }
+    TweenHandle handle() const { return m_handle; }
     // Still in the manager (a tween inside a live sequence counts).
-    bool IsActive() const;
-    bool IsPlaying() const;
-    bool IsComplete() const;
-    bool IsBackwards() const;
+    bool isActive() const;
+    bool isPlaying() const;
+    bool isComplete() const;
+    bool isBackwards() const;
     // Length of one pass, or of all passes (infinity for endless loops); the delay is not included.
     double Duration(bool includeLoops = true) const;
     // Time played so far (within the current pass, or across passes), delay excluded.
     double Elapsed(bool includeLoops = true) const;
-    int CompletedLoops() const;
+    int completedLoops() const;
 
     // Control. A tween inside a sequence is driven by the sequence and ignores these.
     void Play() const;

@@ -27,7 +27,7 @@ void TweenCore::Fail(const char* what, const char* message) {
     LogException(message, std::string("a tween ") + what + (root.id.empty() ? "" : " (id '" + root.id + "')"));
 }
 
-int TweenCore::CompletedLoops() const {
+int TweenCore::completedLoops() const {
     if (duration <= 0.0) return complete ? std::max(1, loops) : 0;
     int n = int(std::floor(position / duration + 1e-9));
     return loops >= 0 ? std::min(n, loops) : n;

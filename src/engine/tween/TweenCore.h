@@ -97,7 +97,7 @@ public:
         if (loops < 0) return std::numeric_limits<double>::infinity();
         return duration * double(loops);
     }
-    int CompletedLoops() const;
+    int completedLoops() const;
     TweenCore& Root() {
         TweenCore* t = this;
         while (t->parent) t = t->parent;
@@ -138,7 +138,7 @@ protected:
     // tween is to end silently.
     bool TargetLost() {
         if (Root().failed) return true;
-        if (!target.Gone()) return false;
+        if (!target.gone()) return false;
         Root().targetLost = true;
         return true;
     }

@@ -100,7 +100,7 @@ Tween TweenManager::Shake(std::function<Vector3()> getter, std::function<void(Ve
 
 Sequence TweenManager::NewSequence() {
     Tween ref = Register(std::make_shared<SequenceCore>());
-    return Sequence(this, ref.Handle());
+    return Sequence(this, ref.handle());
 }
 
 Sequence TweenManager::DelayedCall(double delay, TweenCallback action, std::string id) {
@@ -169,7 +169,7 @@ void TweenManager::Update(double scaledDt, double unscaledDt) {
         // a deque), so the reference outlives whatever the callbacks kill or start.
         const CorePtr& t = entry;
         if (t->killed || t->parent) return;
-        if (t->targetLost || t->target.Gone()) {
+        if (t->targetLost || t->target.gone()) {
             KillCore(t, false);
             return;
         }
@@ -240,7 +240,7 @@ void TweenManager::RunPending(const CorePtr& t) {
 bool TweenManager::KillCore(const CorePtr& t, bool complete) {
     TweenCore& c = *t;
     if (c.killed || c.parent) return false;
-    if (complete && !c.complete && !c.target.Gone()) {
+    if (complete && !c.complete && !c.target.gone()) {
         if (c.busy) {
             c.pendingOp = kCompleteOp;
             c.pendingKill = true;
@@ -330,7 +330,7 @@ void TweenManager::CompleteCore(const CorePtr& t, bool autoKillAfter) {
         c.backwards = false;
         if (c.loops < 0 && c.duration > 0.0) {
             // Endless: the end of the pass it is in.
-            const int loop = c.CompletedLoops();
+            const int loop = c.completedLoops();
             c.CaptureValues();
             c.position = double(loop + 1) * c.duration;
             c.Render(loop, 1.0, true, false);

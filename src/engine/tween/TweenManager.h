@@ -76,7 +76,7 @@ public:
     bool IsTweening(const std::string& id, bool alsoCheckPlaying = false) const;
     bool IsTweeningTarget(std::uint64_t targetKey, bool alsoCheckPlaying = false) const;
     // Tweens and sequences in the manager (tweens inside sequences not counted).
-    std::size_t ActiveCount() const { return m_live; }
+    std::size_t activeCount() const { return m_live; }
 
     // The tween stage: steps every playing tween by scaledDt (or unscaledDt for tweens set to
     // unscaled time). Tweens made during the stage join from the next one. Not re-entrant.

@@ -11,8 +11,8 @@ struct TweenTarget {
     std::uint64_t key = 0;
     std::function<bool()> alive;
 
-    bool IsNone() const { return key == 0 && !alive; }
-    bool Gone() const { return alive && !alive(); }
+    bool isNone() const { return key == 0 && !alive; }
+    bool gone() const { return alive && !alive(); }
 };
 
 } // namespace engine

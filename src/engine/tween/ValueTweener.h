@@ -54,7 +54,7 @@ public:
     void Unprime() override {
         if (!primed) return;
         primed = false;
-        if (valuesCaptured && !blendable && setter && !target.Gone() && !Root().failed)
+        if (valuesCaptured && !blendable && setter && !target.gone() && !Root().failed)
             Access("setter", [&] { setter(from ? finalValue : startValue); });
         valuesCaptured = false;
     }
@@ -82,7 +82,7 @@ public:
 
 protected:
     void Capture() override {
-        if (target.Gone()) return; // the getter may reach a destroyed object; nothing will be written
+        if (target.gone()) return; // the getter may reach a destroyed object; nothing will be written
         if constexpr (Ops::additive) {
             if (blendable) {
                 startValue = T{};
@@ -121,7 +121,7 @@ public:
 
 protected:
     void Capture() override {
-        if (target.Gone()) return;
+        if (target.gone()) return;
         startValue = Vector3{};
         if (getter) Access("getter", [&] { startValue = getter(); });
     }

@@ -28,12 +28,12 @@ const std::string& HandlerName() {
 template <class H>
 bool IsLive(H* h) {
     auto* c = dynamic_cast<Component*>(h);
-    return c && !c->IsDestroyed() && c->isActiveAndEnabled();
+    return c && !c->isDestroyed() && c->isActiveAndEnabled();
 }
 
 template <class H>
 bool CanHandle(const GameObject* go) {
-    if (!go || go->IsDestroyed() || !go->activeInHierarchy()) return false;
+    if (!go || go->isDestroyed() || !go->activeInHierarchy()) return false;
     for (std::size_t i = 0; i < go->componentCount(); ++i)
         if (H* h = dynamic_cast<H*>(go->GetComponentAt(i)); h && IsLive(h)) return true;
     return false;

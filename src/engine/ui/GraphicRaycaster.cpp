@@ -47,7 +47,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     std::vector<RaycastResult> mine;
     int depth = 0;
     WalkGraphics(*canvas->rootCanvas()->gameObject(), depth, [&](Graphic& g, int d) {
-        if (!g.enabled() || !g.raycastTarget || g.IsDestroyed()) return;
+        if (!g.enabled() || !g.raycastTarget || g.isDestroyed()) return;
         if (g.canvas() != canvas) return;
         if (!g.Raycast(p, camPtr)) return;
         RaycastResult r;

@@ -173,7 +173,7 @@ void InputField::EndEdit(bool restore) {
     ComponentHandle<InputField> self(this);
     // Ending because the field is being destroyed: it lives until its destroy hooks are done, and
     // listeners still hear the final text (so a name typed into a closing page is not lost).
-    bool dying = IsDestroyed();
+    bool dying = isDestroyed();
     auto alive = [&] { return dying || self.Get() != nullptr; };
     if (restore) Apply(m_textAtEditStart, true);
     if (self.Get()) {
@@ -293,7 +293,7 @@ Rect InputField::CaretRectAt(int caretIndex) const {
 void InputField::PlaceCaret() {
     Text* t = textComponent.Get();
     GameObject* caret = m_caretObject.Get();
-    if (!t || IsDestroyed()) return;
+    if (!t || isDestroyed()) return;
     if (!caret) {
         if (!m_focused) return;
         // Under the text so it draws over it and moves with it.

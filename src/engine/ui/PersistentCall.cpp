@@ -10,7 +10,7 @@ namespace engine {
 
 void PersistentCall::Invoke(const MessageArg& eventValue) const {
     Component* c = target.Get();
-    if (!c || c->IsDestroyed() || methodName.empty()) return;
+    if (!c || c->isDestroyed() || methodName.empty()) return;
     const MessageRegistry::Handler* handler = MessageRegistry::FindHandler(*c, methodName);
     if (!handler) {
         LogWarning("UI event: " + c->gameObject()->name() + " has no method " + methodName + " to call");

@@ -42,7 +42,7 @@ void Physics2DRaycaster::Raycast(const PointerEventData& eventData, std::vector<
     std::size_t first = results.size();
     for (Collider2D* c : Physics2D::OverlapPointAll(point, mask)) {
         GameObject* go = c->gameObject();
-        if (!go || go->IsDestroyed() || !go->activeInHierarchy() || !c->isActiveAndEnabled()) continue;
+        if (!go || go->isDestroyed() || !go->activeInHierarchy() || !c->isActiveAndEnabled()) continue;
         // The object's own layer now, even before the world hears of a change at the next step.
         if (go->layer() < 0 || go->layer() > 31 || !((std::uint32_t(mask) >> go->layer()) & 1u)) continue;
         RaycastResult r;

@@ -8,7 +8,7 @@
 namespace engine {
 
 bool Selectable::IsInteractable() const {
-    return interactable && isActiveAndEnabled() && !IsDestroyed() && CanvasGroup::InteractableFor(*gameObject());
+    return interactable && isActiveAndEnabled() && !isDestroyed() && CanvasGroup::InteractableFor(*gameObject());
 }
 
 RectTransform* Selectable::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }

@@ -66,8 +66,8 @@ TEST_F(AudioComponentsTest, SourcesPlayOnTheFrameClockAndSeveralShareAnObject) {
 
     const auto list = mixer().ListSources();
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].owner, pet->Id().Pack());
-    EXPECT_EQ(list[1].owner, pet->Id().Pack());
+    EXPECT_EQ(list[0].owner, pet->id().Pack());
+    EXPECT_EQ(list[1].owner, pet->id().Pack());
     EXPECT_EQ(list[0].clipName, "Meow");
 
     Step(15);

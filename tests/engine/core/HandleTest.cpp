@@ -21,7 +21,7 @@ TEST(SlotMap, StaleHandlesNeverResolveAfterSlotReuse) {
     EXPECT_EQ(*map.Get(b), "b");
     EXPECT_EQ(map.Get(engine::Handle<ThingTag>{}), nullptr);
     EXPECT_EQ(engine::Handle<ThingTag>::Unpack(b.Pack()), b);
-    EXPECT_EQ(map.Size(), 1u);
+    EXPECT_EQ(map.size(), 1u);
 }
 
 } // namespace

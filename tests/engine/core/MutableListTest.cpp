@@ -64,7 +64,7 @@ TEST_F(Walk, AddedEntriesRunFromTheNextWalkAndClearStopsTheRest) {
     Push("y");
     Run();
     EXPECT_EQ(seen, (std::vector<std::string>{"x"}));
-    EXPECT_TRUE(list.Empty());
+    EXPECT_TRUE(list.empty());
 }
 
 TEST_F(Walk, NestedWalksSeeRemovalsOfEachOther) {
@@ -107,8 +107,8 @@ TEST_F(Walk, AThrowingCallbackLeavesTheListWalkable) {
     });
     EXPECT_THROW(Run(), std::runtime_error);
     // Depth back to zero: the removal is compacted, the entry added during the walk is regular.
-    EXPECT_FALSE(list.Walking());
-    EXPECT_EQ(list.Size(), 3u);
+    EXPECT_FALSE(list.walking());
+    EXPECT_EQ(list.size(), 3u);
     seen.clear();
     list.ForEach([](std::function<void()>& f) {
         try {

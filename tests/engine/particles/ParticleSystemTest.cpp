@@ -176,7 +176,7 @@ TEST_F(ParticleSystemTest, DestroyStopActionRemovesTheEffectWhenFinished) {
     again->gameObject()->SetActive(false);
     Step(2);
     EXPECT_TRUE(again->isStopped());
-    EXPECT_FALSE(again->IsDestroyed());
+    EXPECT_FALSE(again->isDestroyed());
     again->gameObject()->SetActive(true);
     EXPECT_TRUE(again->isPlaying());
 }
@@ -363,7 +363,7 @@ TEST_F(ParticleSystemTest, TemplatesWriteEveryModule) {
     EXPECT_EQ(ps->shape.shapeType, ParticleShapeType::Circle);
     ASSERT_EQ(ps->emission.bursts.size(), 1u);
     EXPECT_EQ(ps->emission.bursts[0].count, 12);
-    EXPECT_EQ(ps->sizeOverLifetime.size.Keys().size(), 2u);
+    EXPECT_EQ(ps->sizeOverLifetime.size.keys().size(), 2u);
     EXPECT_EQ(ps->textureSheetAnimation.numTilesX, 4);
     EXPECT_TRUE(ps->isPlaying()); // plays on awake
     ObjectHandle h = go;

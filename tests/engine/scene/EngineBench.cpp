@@ -67,7 +67,7 @@ void BM_EngineFrame(benchmark::State& state) {
     }
     state.counters["objects"] = double(engine.objectCount());
     state.counters["tasks"] = double(engine.tasks().Count());
-    state.counters["tweens"] = double(engine::Tweens().ActiveCount());
+    state.counters["tweens"] = double(engine::Tweens().activeCount());
     engine::Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);

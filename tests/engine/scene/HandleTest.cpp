@@ -44,7 +44,7 @@ TEST_F(Handles, GoStaleAtDestroyForTheSubtreeAndItsComponents) {
     EXPECT_EQ(GameObject::Find("parent"), nullptr);
     EXPECT_EQ(engine().activeScene()->rootCount(), 0u);
     EXPECT_FALSE(ph);
-    EXPECT_FALSE(ph.IsNone()); // stale, not "never set"
+    EXPECT_FALSE(ph.isNone()); // stale, not "never set"
 }
 
 TEST_F(Handles, StaleAfterSlotReuse) {
@@ -61,10 +61,10 @@ TEST_F(Handles, StaleAfterSlotReuse) {
     ComponentHandle<QuietProbe> freshProbe = q2;
     ComponentHandle<engine::Transform> freshTransform = second->transform();
     // The freed slots are reused, with new generations.
-    EXPECT_EQ(fresh.Id().index, old.Id().index);
-    EXPECT_NE(fresh.Id().generation, old.Id().generation);
-    EXPECT_EQ((std::set<std::uint32_t>{freshProbe.Id().index, freshTransform.Id().index}),
-              (std::set<std::uint32_t>{oldProbe.Id().index, oldTransform.Id().index}));
+    EXPECT_EQ(fresh.id().index, old.id().index);
+    EXPECT_NE(fresh.id().generation, old.id().generation);
+    EXPECT_EQ((std::set<std::uint32_t>{freshProbe.id().index, freshTransform.id().index}),
+              (std::set<std::uint32_t>{oldProbe.id().index, oldTransform.id().index}));
     EXPECT_FALSE(old);
     EXPECT_FALSE(oldProbe);
     EXPECT_FALSE(oldTransform);
@@ -79,9 +79,9 @@ TEST_F(Handles, StaleAfterSceneUnloadAndTypedHandlesCheckTheType) {
     engine::SceneManager::LoadScene("Room");
     Step();
     ObjectHandle bed = GameObject::Find("bed");
-    engine::SceneHandle room = engine::SceneManager::GetActiveScene()->handle();
+    engine::SceneHandle room = engine::SceneManager::activeScene()->handle();
     ASSERT_TRUE(bed);
-    ComponentHandle<QuietProbe> wrong = ComponentHandle<QuietProbe>::FromId(bed->transform()->Id());
+    ComponentHandle<QuietProbe> wrong = ComponentHandle<QuietProbe>::FromId(bed->transform()->id());
     EXPECT_EQ(wrong.Get(), nullptr); // a Transform is not a QuietProbe
     engine::SceneManager::LoadScene("Other");
     Step();
@@ -94,10 +94,10 @@ TEST_F(Handles, HashCodesAreUniqueDecimalTextsForTheRun) {
     GameObject* a = GameObject::Create("a");
     GameObject* b = GameObject::Create("b");
     auto* qa = a->AddComponent<QuietProbe>("qa");
-    std::set<std::string> seen{a->HashCodeText(), b->HashCodeText(), qa->HashCodeText(), a->transform()->HashCodeText()};
+    std::set<std::string> seen{a->hashCodeText(), b->hashCodeText(), qa->hashCodeText(), a->transform()->hashCodeText()};
     EXPECT_EQ(seen.size(), 4u);
-    EXPECT_EQ(a->HashCodeText(), std::to_string(a->GetInstanceID()));
-    EXPECT_EQ(a->HashCodeText(), a->HashCodeText());
+    EXPECT_EQ(a->hashCodeText(), std::to_string(a->instanceId()));
+    EXPECT_EQ(a->hashCodeText(), a->hashCodeText());
     for (auto& s : seen) EXPECT_EQ(s.find_first_not_of("-0123456789"), std::string::npos) << s;
 }
 

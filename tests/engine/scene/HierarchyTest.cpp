@@ -92,7 +92,7 @@ TEST_F(Hierarchy, ChildrenOrderFindsAndPaths) {
     EXPECT_EQ(ui->transform()->Find("panel/button")->gameObject(), button);
     EXPECT_EQ(ui->transform()->Find("hidden/label")->gameObject(), deep);
     EXPECT_EQ(ui->transform()->Find("panel/nothing"), nullptr);
-    EXPECT_EQ(button->GetPath(), "GameUI/panel/button");
+    EXPECT_EQ(button->path(), "GameUI/panel/button");
     EXPECT_TRUE(button->transform()->IsChildOf(ui->transform()));
     EXPECT_FALSE(ui->transform()->IsChildOf(button->transform()));
     EXPECT_EQ(button->transform()->root(), ui->transform());
@@ -105,10 +105,10 @@ TEST_F(Hierarchy, ChildrenOrderFindsAndPaths) {
 
     // Sibling order.
     GameObject* third = GameObject::Create("third", ui);
-    EXPECT_EQ(third->transform()->GetSiblingIndex(), 2);
+    EXPECT_EQ(third->transform()->siblingIndex(), 2);
     third->transform()->SetAsFirstSibling();
     EXPECT_EQ(ui->GetChild(0), third);
-    EXPECT_EQ(panel->transform()->GetSiblingIndex(), 1);
+    EXPECT_EQ(panel->transform()->siblingIndex(), 1);
     third->transform()->SetAsLastSibling();
     EXPECT_EQ(ui->GetChild(2), third);
     third->transform()->SetSiblingIndex(1);

@@ -186,8 +186,8 @@ TEST_F(Lifecycle, DestroyedChildrenKeepTheirPlaceUntilTheFlush) {
     for (std::size_t i = 0; i < parent->childCount(); ++i) GameObject::Destroy(parent->GetChild(i));
     EXPECT_EQ(parent->childCount(), 10u);
     EXPECT_EQ(parent->GetChild(3), third);
-    EXPECT_TRUE(third->IsDestroyed());
-    EXPECT_EQ(third->transform()->GetSiblingIndex(), 3);
+    EXPECT_TRUE(third->isDestroyed());
+    EXPECT_EQ(third->transform()->siblingIndex(), 3);
     EXPECT_EQ(GameObject::Find("child3"), third);
     EXPECT_EQ(GameObject::Find("parent/child3"), third);
     EXPECT_EQ(parent->transform()->Find("child3")->gameObject(), third);

@@ -112,7 +112,7 @@ TEST_F(Messages, InvokeAndRepeatOnScaledTimeUntilCancelledOrDestroyed) {
     GameObject::Destroy(go);
     Step(60);
     EXPECT_EQ(Take(), "t.tick@366");
-    EXPECT_EQ(engine().LiveCounts()[3].second, 0u); // invokes dropped with their owner
+    EXPECT_EQ(engine().liveCounts()[3].second, 0u); // invokes dropped with their owner
 
     GameObject::Create("x")->AddComponent<Deaf>()->Invoke("Missing", 1);
     EXPECT_EQ(CountLogs(engine::LogType::Error, "Trying to Invoke method"), 1);
@@ -158,9 +158,9 @@ TEST_F(Messages, MulticastCallbackOrderRemovalAndChangesDuringARaise) {
     GameObject::Destroy(l->gameObject());
     tick.Raise();
     EXPECT_EQ(Take(), "m.tick@0");
-    EXPECT_TRUE(tick.Empty());
+    EXPECT_TRUE(tick.empty());
     tick.Set([&] { calls.push_back("only"); });
-    EXPECT_EQ(tick.Count(), 1u);
+    EXPECT_EQ(tick.count(), 1u);
 
     // A plain object's method is found again by object and method for removal.
     struct Counter {
@@ -191,7 +191,7 @@ TEST_F(Messages, ListenersAreGuardedCalls) {
     EXPECT_EQ(Take(), "l.leave@0 f.tick@0");
     EXPECT_EQ(CountLogs(engine::LogType::Exception, "a listener of (anonymous namespace)::Listener on 'failer'"), 1);
     EXPECT_EQ(CountLogs(engine::LogType::Exception, "plain listener broke"), 1);
-    EXPECT_TRUE(leaver->IsDestroyed());
+    EXPECT_TRUE(leaver->isDestroyed());
     EXPECT_EQ(leaver->label, "l"); // marked, not freed
     Step();
     EXPECT_EQ(engine().objectCount(), 1u);

@@ -50,7 +50,7 @@ TEST_F(Scenes, SingleLoadAppliesAtTheFrameBoundaryAndKeepsOnlyKeptObjects) {
     EXPECT_FALSE(op->failed());
     EXPECT_EQ(journal().Take(), "stray.OnDestroy Main.Awake");
     EXPECT_EQ(events, (std::vector<std::string>{"unloaded:Untitled", "loaded:Main:single"}));
-    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Main");
+    EXPECT_EQ(SceneManager::activeScene()->name(), "Main");
     EXPECT_NE(GameObject::Find("Boot"), nullptr);
     EXPECT_EQ(GameObject::Find("Boot")->scene(), engine().keptScene());
     EXPECT_EQ(GameObject::FindObjectsOfType<QuietProbe>().size(), 2u);
@@ -68,7 +68,7 @@ TEST_F(Scenes, AdditiveOverlayKeptObjectOutlivesTheNextSingleLoad) {
     Step();
     ASSERT_TRUE(overlay->isDone());
     EXPECT_EQ(SceneManager::sceneCount(), 2);
-    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Main"); // additive does not take over
+    EXPECT_EQ(SceneManager::activeScene()->name(), "Main"); // additive does not take over
     GameObject::DontDestroyOnLoad(GameObject::Find("LoadingRoot"));
     events.clear();
     journal().Take();
@@ -125,7 +125,7 @@ struct Switcher : engine::Component {
         co_await engine::WaitForSeconds(0);
         auto op = SceneManager::LoadSceneAsync(target);
         co_await op;
-        log->push_back("switched@" + std::to_string(engine::Time::frameCount()) + ":" + SceneManager::GetActiveScene()->name());
+        log->push_back("switched@" + std::to_string(engine::Time::frameCount()) + ":" + SceneManager::activeScene()->name());
     }
 };
 
@@ -145,11 +145,11 @@ TEST_F(Scenes, TasksAwaitSceneLoadsAndHeldActivation) {
     Step(3);
     EXPECT_FALSE(held->isDone());
     EXPECT_FLOAT_EQ(held->progress(), 0.9f);
-    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Main");
+    EXPECT_EQ(SceneManager::activeScene()->name(), "Main");
     held->allowSceneActivation = true;
     Step();
     EXPECT_TRUE(held->isDone());
-    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "p002_jump");
+    EXPECT_EQ(SceneManager::activeScene()->name(), "p002_jump");
 }
 
 } // namespace

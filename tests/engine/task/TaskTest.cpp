@@ -129,12 +129,12 @@ struct Tasks : testsupport::EngineFixture {
 TEST_F(Tasks, FirstStepRunsInsideStartThenOneStepPerFrame) {
     TaskHandle h = runner->StartCoroutine(runner->Frames(2));
     EXPECT_EQ(Take(), "begin@0");
-    EXPECT_TRUE(h.IsRunning());
+    EXPECT_TRUE(h.isRunning());
     Step();
     EXPECT_EQ(Take(), "");
     Step();
     EXPECT_EQ(Take(), "end@2");
-    EXPECT_FALSE(h.IsRunning());
+    EXPECT_FALSE(h.isRunning());
     // By registered name, with its argument.
     runner->StartCoroutine("Frames", engine::MessageArg(0));
     EXPECT_EQ(Take(), "begin@2 end@2");
@@ -204,7 +204,7 @@ TEST_F(Tasks, NestedTasksAndAwaitingAnotherTask) {
     EXPECT_EQ(Take(), "child@2 cancelled@2");
     Step();
     runner->StopCoroutine(longOne);
-    EXPECT_FALSE(longOne.IsRunning());
+    EXPECT_FALSE(longOne.isRunning());
     Step();
     EXPECT_EQ(Take(), "cancelled@4"); // released with a cancelled result from the tasks stage
 }
@@ -218,7 +218,7 @@ TEST_F(Tasks, NestedTasksEndWithTheirOwnerAndTheirParent) {
     EXPECT_EQ(Take(), "ticker-unwound@1");
     Step(2);
     EXPECT_EQ(Take(), "");
-    EXPECT_EQ(engine().tasks().Count(), 0u);
+    EXPECT_EQ(engine().tasks().count(), 0u);
     runner->gameObject()->SetActive(true);
 
     // StopCoroutine of the outer task and StopAllCoroutines end the nested one as well.
@@ -230,7 +230,7 @@ TEST_F(Tasks, NestedTasksEndWithTheirOwnerAndTheirParent) {
     runner->StopAllCoroutines();
     Step(2);
     EXPECT_EQ(Take(), "outer@4 ticker-unwound@4");
-    EXPECT_EQ(engine().tasks().Count(), 0u);
+    EXPECT_EQ(engine().tasks().count(), 0u);
 }
 
 TEST_F(Tasks, TasksDieWithTheirOwnerAndReleaseTheirAwaiters) {
@@ -240,7 +240,7 @@ TEST_F(Tasks, TasksDieWithTheirOwnerAndReleaseTheirAwaiters) {
     runner->StartCoroutine(runner->Awaiter(forever));
     Step(2);
     GameObject::Destroy(pet);
-    EXPECT_FALSE(forever.IsRunning()); // stopped when the destroy was asked for; its locals unwound
+    EXPECT_FALSE(forever.isRunning()); // stopped when the destroy was asked for; its locals unwound
     EXPECT_EQ(Take(), "unwound@2");
     Step();
     EXPECT_EQ(Take(), "cancelled@3");
@@ -248,10 +248,10 @@ TEST_F(Tasks, TasksDieWithTheirOwnerAndReleaseTheirAwaiters) {
     // Deactivation stops tasks too; starting on an inactive object is refused with a log line.
     TaskHandle h = runner->StartCoroutine(runner->Forever());
     runner->gameObject()->SetActive(false);
-    EXPECT_FALSE(h.IsRunning());
+    EXPECT_FALSE(h.isRunning());
     EXPECT_EQ(Take(), "unwound@3");
     TaskHandle refused = runner->StartCoroutine(runner->Frames(1));
-    EXPECT_TRUE(refused.IsNone());
+    EXPECT_TRUE(refused.isNone());
     EXPECT_EQ(Take(), "");
     EXPECT_EQ(CountLogs(engine::LogType::Error, "inactive"), 1);
     failOnErrorLogs = false;
@@ -266,15 +266,15 @@ TEST_F(Tasks, StoppingByHandleNameAllAndFromInside) {
     runner->StopCoroutine("Frames"); // the two started by name only
     Step(3);
     EXPECT_EQ(Take(), "end@3");
-    EXPECT_TRUE(a.IsRunning());
-    EXPECT_FALSE(c.IsRunning());
+    EXPECT_TRUE(a.isRunning());
+    EXPECT_FALSE(c.isRunning());
     runner->StopAllCoroutines();
     EXPECT_EQ(Take(), "unwound@3");
     TaskHandle self = runner->StartCoroutine(runner->StopsItself());
-    EXPECT_FALSE(self.IsRunning());
+    EXPECT_FALSE(self.isRunning());
     Step();
     EXPECT_EQ(Take(), "self@3");
-    EXPECT_EQ(engine().tasks().Count(), 0u);
+    EXPECT_EQ(engine().tasks().count(), 0u);
 }
 
 TEST_F(Tasks, ExceptionsAreLoggedWithTheirOrigin) {
@@ -283,7 +283,7 @@ TEST_F(Tasks, ExceptionsAreLoggedWithTheirOrigin) {
     ASSERT_EQ(CountLogs(engine::LogType::Exception, "the pet ran away"), 1);
     EXPECT_EQ(CountLogs(engine::LogType::Exception, "Runner on 'runner', started at"), 1);
     EXPECT_EQ(CountLogs(engine::LogType::Exception, "TaskTest.cpp"), 1);
-    EXPECT_EQ(engine().tasks().Count(), 0u);
+    EXPECT_EQ(engine().tasks().count(), 0u);
     failOnErrorLogs = false;
 }
 
@@ -304,8 +304,8 @@ TEST_F(Tasks, AThrowingWaitPredicateEndsOnlyItsTask) {
     Step();
     blow = true;
     Step();
-    EXPECT_FALSE(h.IsRunning());
-    EXPECT_FALSE(other.IsRunning());
+    EXPECT_FALSE(h.isRunning());
+    EXPECT_FALSE(other.isRunning());
     EXPECT_EQ(Take(), "begin@0 end@2");
     EXPECT_EQ(CountLogs(engine::LogType::Exception, "bad predicate"), 1);
     failOnErrorLogs = false;

@@ -280,8 +280,8 @@ TEST_F(TemplateTest, CurvesGradientsAndDataScenes) {
     ASSERT_TRUE(tmpl);
     GameObject* bed = tmpl->Instantiate();
     auto* hover = bed->GetComponent<Hover>();
-    ASSERT_EQ(hover->height.Keys().size(), 2u);
-    EXPECT_TRUE(std::isinf(hover->height.Keys()[1].inTangent));
+    ASSERT_EQ(hover->height.keys().size(), 2u);
+    EXPECT_TRUE(std::isinf(hover->height.keys()[1].inTangent));
     EXPECT_EQ(hover->height.postWrapMode, WrapMode::PingPong);
     EXPECT_FLOAT_EQ(hover->tint.Evaluate(0.5f).r, 0.5f);
     EXPECT_FLOAT_EQ(hover->tint.Evaluate(0.5f).a, 0.5f);
@@ -292,7 +292,7 @@ TEST_F(TemplateTest, CurvesGradientsAndDataScenes) {
     // A copy carries the same values, the stepped tangent included.
     GameObject* copy = ObjectTemplate::Clone(*bed);
     auto* copied = copy->GetComponent<Hover>();
-    EXPECT_TRUE(std::isinf(copied->height.Keys()[1].inTangent));
+    EXPECT_TRUE(std::isinf(copied->height.keys()[1].inTangent));
     EXPECT_FLOAT_EQ(copied->height.Evaluate(1.5f), hover->height.Evaluate(1.5f));
     EXPECT_FLOAT_EQ(copied->tint.Evaluate(0.25f).b, hover->tint.Evaluate(0.25f).b);
 

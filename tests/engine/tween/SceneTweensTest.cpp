@@ -60,8 +60,8 @@ TEST_F(SceneTweens, DestroyedObjectsEndTheirTweensSilently) {
     Step(2);
     EXPECT_EQ(kills, 1);
     EXPECT_EQ(completes, 0);
-    EXPECT_FALSE(seq.IsActive());
-    EXPECT_EQ(engine::Tweens().ActiveCount(), 0u);
+    EXPECT_FALSE(seq.isActive());
+    EXPECT_EQ(engine::Tweens().activeCount(), 0u);
 }
 
 TEST_F(SceneTweens, AThrowingSetterEndsOnlyItsOwnTween) {
@@ -92,7 +92,7 @@ TEST_F(SceneTweens, AThrowingSetterEndsOnlyItsOwnTween) {
     EXPECT_EQ(CountLogs(engine::LogType::Exception), 1);
     EXPECT_EQ(CountLogs(engine::LogType::Exception, "a tween setter (id 'faulty')"), 1);
     EXPECT_FALSE(engine::Tweens().IsTweening("faulty"));
-    EXPECT_EQ(engine::Tweens().ActiveCount(), 0u);
+    EXPECT_EQ(engine::Tweens().activeCount(), 0u);
     failOnErrorLogs = false;
 }
 
@@ -130,7 +130,7 @@ TEST_F(SceneTweens, KillByTransformKeyRotationsAndShutdown) {
     engine::TweenLocalScale(engine::Tweens(), *other->transform(), 2.0f, 1.0);
     EXPECT_NE(engine::TweenKeyOf(*go), engine::TweenKeyOf(t));
     EXPECT_EQ(engine::Tweens().KillTarget(engine::TweenKeyOf(t)), 2);
-    EXPECT_EQ(engine::Tweens().ActiveCount(), 1u);
+    EXPECT_EQ(engine::Tweens().activeCount(), 1u);
 
     // Shutdown empties the manager, running kill actions while the objects still exist.
     bool sawObject = false;

@@ -98,7 +98,7 @@ TEST_F(Sequences, NeverCompleteSynchronously) {
     Step();
     EXPECT_EQ(value, 7.0f);
     EXPECT_EQ(events, (std::vector<std::string>{"called", "complete"}));
-    EXPECT_FALSE(seq.IsActive());
+    EXPECT_FALSE(seq.isActive());
 }
 
 TEST_F(Sequences, YoyoLoopsPlayTheWholeSequenceBackwards) {
@@ -128,7 +128,7 @@ TEST_F(Sequences, YoyoLoopsPlayTheWholeSequenceBackwards) {
     Sequence twice = tweens.NewSequence();
     twice.Append(ScaleTo({5, 5, 5}, 0.25)).Append(ScaleTo({1, 1, 1}, 0.25)).SetLoops(2, LoopType::Yoyo);
     Steps(1 + 60);
-    EXPECT_FALSE(twice.IsActive());
+    EXPECT_FALSE(twice.isActive());
     EXPECT_EQ(scale, s);
 }
 
@@ -149,7 +149,7 @@ TEST_F(Sequences, RestartLoopsNestedSequencesAndAWholeSequenceEase) {
     Steps(120);
     EXPECT_EQ(events, (std::vector<std::string>{"pass", "pass", "pass"}));
     EXPECT_EQ(angle, 0.0f);
-    EXPECT_FALSE(inner.IsActive());
+    EXPECT_FALSE(inner.isActive());
 
     // Callbacks at the start and at the end run on every restarting pass, once each.
     events.clear();
@@ -174,17 +174,17 @@ TEST_F(Sequences, KillingASequenceKillsItsTweensOnceAndRunsNothingElse) {
     engine::Tween child = FloatTo(1.0f, 1.0).OnKill(Log("childKill")).OnComplete(Log("childComplete"));
     Sequence seq = tweens.NewSequence();
     seq.Append(child).AppendCallback(Log("callback")).OnKill(Log("seqKill"));
-    EXPECT_EQ(tweens.ActiveCount(), 1u);
+    EXPECT_EQ(tweens.activeCount(), 1u);
     Steps(10);
-    EXPECT_TRUE(child.IsActive());
+    EXPECT_TRUE(child.isActive());
     child.Kill(); // a tween inside a sequence is driven by it
-    EXPECT_TRUE(child.IsActive());
+    EXPECT_TRUE(child.isActive());
     // Killed from a callback of a tween of its own.
     FloatTo(0.0f, 0.05).OnComplete([&] { seq.Kill(); });
     Steps(10);
     EXPECT_EQ(events, (std::vector<std::string>{"childKill", "seqKill"}));
-    EXPECT_FALSE(child.IsActive());
-    EXPECT_EQ(tweens.ActiveCount(), 0u);
+    EXPECT_FALSE(child.isActive());
+    EXPECT_EQ(tweens.activeCount(), 0u);
 
     // A tween can join one sequence only, and only before it starts.
     engine::Tween started = FloatTo(1.0f, 1.0);
@@ -192,7 +192,7 @@ TEST_F(Sequences, KillingASequenceKillsItsTweensOnceAndRunsNothingElse) {
     Sequence late = tweens.NewSequence();
     late.Append(started);
     EXPECT_EQ(late.Duration(), 0.0);
-    EXPECT_TRUE(started.IsPlaying());
+    EXPECT_TRUE(started.isPlaying());
 }
 
 TEST_F(Sequences, PlayBackwardsAndRewindRestoreTheFirstValues) {

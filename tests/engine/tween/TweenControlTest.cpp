@@ -34,7 +34,7 @@ TEST_F(Control, CompleteAndKillCallbackOrder) {
         c.act(t);
         Steps(40);
         EXPECT_EQ(events, c.expected) << c.name;
-        EXPECT_EQ(t.IsActive(), c.activeAfter) << c.name;
+        EXPECT_EQ(t.isActive(), c.activeAfter) << c.name;
         if (c.expected.front() == "complete") EXPECT_EQ(value, 1.0f) << c.name;
         else EXPECT_LT(value, 1.0f) << c.name;
         t.Kill();
@@ -44,9 +44,9 @@ TEST_F(Control, CompleteAndKillCallbackOrder) {
     engine::Tween gone = FloatTo(1.0f, 0.1).OnKill(Log("kill"));
     gone.Kill();
     gone.Kill(true);
-    EXPECT_FALSE(tweens.Kill(gone.Handle()));
+    EXPECT_FALSE(tweens.Kill(gone.handle()));
     EXPECT_EQ(events, (std::vector<std::string>{"kill"}));
-    EXPECT_FALSE(gone.IsPlaying());
+    EXPECT_FALSE(gone.isPlaying());
     EXPECT_EQ(gone.Duration(), 0.0);
 }
 
@@ -56,9 +56,9 @@ TEST(TweenManagerLifetime, ReferencesOutlivingTheManagerDoNothing) {
     {
         engine::TweenManager m;
         kept = m.To([&] { return v; }, [&](float x) { v = x; }, 1.0f, 1.0);
-        EXPECT_TRUE(kept.IsActive());
+        EXPECT_TRUE(kept.isActive());
     }
-    EXPECT_FALSE(kept.IsActive());
+    EXPECT_FALSE(kept.isActive());
     kept.Kill();
     kept.Complete();
     kept.SetEase(Ease::Linear).OnKill([] {});
@@ -117,7 +117,7 @@ TEST_F(Control, KillAndStartTheSameIdInsideCallbacks) {
     });
     Steps(20);
     EXPECT_EQ(events, (std::vector<std::string>{"kill1", "done2@9", "kill2"}));
-    EXPECT_EQ(tweens.ActiveCount(), 0u);
+    EXPECT_EQ(tweens.activeCount(), 0u);
 
     // On-kill starting a tween with the same id: the kill by id does not take the new one.
     events.clear();
@@ -149,7 +149,7 @@ TEST_F(Control, TargetGoneEndsSilentlyWithOneKill) {
     EXPECT_EQ(value, before);
     EXPECT_EQ(kills, 1);
     EXPECT_TRUE(events.empty());
-    EXPECT_FALSE(t.IsActive());
+    EXPECT_FALSE(t.isActive());
     EXPECT_FALSE(tweens.IsTweeningTarget(42));
 
     // A sequence whose tween loses its target ends silently as a whole, even when killed completing.
@@ -165,7 +165,7 @@ TEST_F(Control, TargetGoneEndsSilentlyWithOneKill) {
     pieceAlive = false;
     Steps(40);
     EXPECT_EQ(events, (std::vector<std::string>{"seqKill"}));
-    EXPECT_FALSE(seq.IsActive());
+    EXPECT_FALSE(seq.isActive());
     engine::Tween doomed = FloatTo(3.0f, 1.0).SetTarget({10, [] { return false; }}).OnComplete(Log("complete"));
     doomed.Kill(true);
     EXPECT_NE(value, 3.0f);
@@ -179,7 +179,7 @@ TEST_F(Control, TargetGoneEndsSilentlyWithOneKill) {
     Steps(2);
     EXPECT_EQ(tweens.KillTarget(7), 2);
     EXPECT_EQ(events, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(tweens.ActiveCount(), 1u);
+    EXPECT_EQ(tweens.activeCount(), 1u);
     EXPECT_EQ(tweens.KillAll(), 1);
     EXPECT_EQ(events.back(), "other");
 }
@@ -190,7 +190,7 @@ TEST_F(Control, PausePlayBackwardsRewindRestartAndGoto) {
     t.Pause();
     Steps(30);
     EXPECT_FLOAT_EQ(value, 0.5f);
-    EXPECT_FALSE(t.IsPlaying());
+    EXPECT_FALSE(t.isPlaying());
     t.Play(); // the frame it resumes in counts no time
     Steps(16);
     EXPECT_FLOAT_EQ(value, 0.75f);
@@ -198,8 +198,8 @@ TEST_F(Control, PausePlayBackwardsRewindRestartAndGoto) {
     Steps(45);
     EXPECT_EQ(value, 0.0f);
     EXPECT_EQ(events, (std::vector<std::string>{"rewind@121"}));
-    EXPECT_TRUE(t.IsActive()); // reaching the start backwards does not kill
-    EXPECT_FALSE(t.IsPlaying());
+    EXPECT_TRUE(t.isActive()); // reaching the start backwards does not kill
+    EXPECT_FALSE(t.isPlaying());
 
     t.Goto(0.25);
     EXPECT_FLOAT_EQ(value, 0.25f);
@@ -207,7 +207,7 @@ TEST_F(Control, PausePlayBackwardsRewindRestartAndGoto) {
     EXPECT_EQ(value, 0.0f);
     Steps(61);
     EXPECT_EQ(value, 1.0f);
-    EXPECT_TRUE(t.IsComplete());
+    EXPECT_TRUE(t.isComplete());
     t.Rewind();
     EXPECT_EQ(value, 0.0f);
     EXPECT_EQ(events.size(), 2u);

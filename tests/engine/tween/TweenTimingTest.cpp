@@ -45,7 +45,7 @@ TEST_F(Timing, DurationsEndOnTheExactFrameWithoutDrift) {
         EXPECT_EQ(completedAt, c.completionFrame) << c.duration << " s at " << c.dt;
         EXPECT_EQ(killedAt, c.completionFrame);
         EXPECT_EQ(v, 1.0f); // the end value exactly
-        EXPECT_EQ(m.ActiveCount(), 0u);
+        EXPECT_EQ(m.activeCount(), 0u);
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(Timing, ZeroLengthTweenWritesAtOnceAndCallsBackInTheNextStage) {
         engine::Tween t = FloatTo(4.0f, bad).SetLoops(-1, LoopType::Yoyo);
         EXPECT_EQ(value, 4.0f) << bad;
         Step();
-        EXPECT_FALSE(t.IsActive()) << bad;
+        EXPECT_FALSE(t.isActive()) << bad;
     }
 
     // Made inside a callback: written at once, callbacks in the following stage.
@@ -176,9 +176,9 @@ TEST_F(Timing, LoopsRestartYoyoIncrementalAndEndless) {
     auto endless = FloatTo(1.0f, 0.5).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete(Log("complete"));
     EXPECT_TRUE(std::isinf(endless.Duration()));
     Steps(1 + 60 * 10 + 15);
-    EXPECT_EQ(endless.CompletedLoops(), 20);
+    EXPECT_EQ(endless.completedLoops(), 20);
     EXPECT_NEAR(value, 0.5f, 1e-5f);
-    EXPECT_TRUE(endless.IsActive());
+    EXPECT_TRUE(endless.isActive());
     EXPECT_TRUE(events.empty());
 }
 

@@ -167,7 +167,7 @@ TEST_F(TexturePainterManagerTest, BrushSwitchesKeepThePictureAndTheSharedTexture
     EXPECT_FLOAT_EQ(m->Painter()->ParticleSetting()->pFrequency, 1.5f);
 
     m->SetPType(PaintTypes::None);
-    EXPECT_TRUE(m->gameObject()->IsDestroyed()) << "None takes the canvas away";
+    EXPECT_TRUE(m->gameObject()->isDestroyed()) << "None takes the canvas away";
 }
 
 TEST_F(TexturePainterManagerTest, StoredPictureBeforeAnyBrushIsShownAndKept) {
