@@ -73,6 +73,7 @@ engine::Task BasePanel::Open(engine::ObjectHandle target) {
             .SetTarget(engine::TweenTargetOf(*root));
     }
     co_await engine::NextFrame{};
+    // A close that began meanwhile owns the panel from here on: the mask stays up and it is never ready.
     if (m_closing) co_return;
 
     if (OnOpened) OnOpened();
