@@ -232,6 +232,22 @@ TEST_F(StartRoadTest, ADuplicateApplicationObjectRunsNoSecondStart) {
     EXPECT_EQ(CountLogs(engine::LogType::Error, "There can be only one instance for RZApplication"), 1);
 }
 
+// The host's background and foreground notices reach the application class through the frame's object:
+// the background one is logged, both raise the frame's events.
+TEST_F(StartRoadTest, TheHostsBackgroundNoticesReachTheApplicationClass) {
+    auto* app = engine::GameObject::Create("_QVLibraryRuna_")->AddComponent<ApplicationScene>();
+    int background = 0, foreground = 0;
+    app->onApplicationDidEnterBackground.Subscribe([&background] { ++background; });
+    app->onApplicationWillEnterForeground.Subscribe([&foreground] { ++foreground; });
+    host->NotifyBackground(true);
+    Step();
+    host->NotifyBackground(false);
+    Step();
+    EXPECT_EQ(background, 1);
+    EXPECT_EQ(foreground, 1);
+    EXPECT_EQ(CountLogs(engine::LogType::Log, "ApplicationDidEnterBackground"), 1);
+}
+
 // The bridge's start needs the channel's row: an unknown channel takes the default channel's row
 // (logged once); without that row too the package name and app id steps are skipped with an error
 // line and the rest goes on.
