@@ -104,59 +104,76 @@ std::vector<std::shared_ptr<engine::Atlas>> SkeletonAtlasPainter::GetSkeletonDat
 void SkeletonAtlasPainter::WriteAtlasTexture2Ds(std::vector<Texture2DRef>& arrAtlas,
                                                 std::vector<Texture2DRef>& arrMaskAtlas) {
     const auto atlases = GetSkeletonData(_skeletonAnimation.Get());
-    arrAtlas.assign(atlases.size(), nullptr);
-    arrMaskAtlas.assign(atlases.size(), nullptr);
+    arrAtlas.clear();
+    arrMaskAtlas.clear();
     engine::Skeleton* skeleton = _skeletonAnimation ? _skeletonAnimation->skeleton() : nullptr;
-    for (std::size_t a = 0; a < atlases.size(); ++a) {
-        if (!atlases[a] || atlases[a]->Regions().empty()) continue;
-        Texture2DRef page, mask;
-        for (const auto& region : atlases[a]->Regions()) {
-            if (!region->page) continue;
-            const int pageW = region->page->width, pageH = region->page->height;
-            if (!page) {
-                page = Texture2D::Create(pageW, pageH, engine::TextureFormat::RGBA32, false, false);
-                page->SetName(WithoutExtension(region->page->name));
-                page->SetFilterMode(engine::FilterMode::Point);
-                page->Fill(Color(0, 0, 0, 0));
-            }
-            const Block block = BlockOf(*region, pageH);
-            const Texture2DRef target = RegionTexture(*region);
-            if (drawAffix.empty() || region->name.find(drawAffix) == std::string::npos) {
-                if (target) page->SetPixels(block.x, block.y, block.w, block.h, target->GetPixels());
-            } else {
-                const engine::Slot* slot = skeleton ? skeleton->FindSlot(region->name) : nullptr;
-                TexturePainterManager* painter = nullptr;
-                if (slot != nullptr)
-                    for (const PainterNode& node : _listPainters)
-                        if (TexturePainterManager* m = node.painter.Get(); m && m->gameObject()->name() == slot->Name()) {
-                            painter = m;
-                            break;
-                        }
-                if (painter == nullptr || !target || !painter->Rt()) continue;
-                const RenderTextureRef& rt = painter->Rt();
-                {
-                    const Texture2DRef paint = ReadBack(rt, rt->Width(), rt->Height(), engine::TextureFormat::RGBA32);
-                    page->SetPixels(block.x, block.y, block.w, block.h, Sampling(*paint, *target, region->rotate));
-                }
-                if (!mask) {
-                    mask = Texture2D::Create(pageW, pageH, engine::TextureFormat::RGB24, false, false);
-                    mask->SetName(page->Name() + maskAffix);
-                    mask->SetFilterMode(engine::FilterMode::Point);
-                    mask->Fill(TexturePainter::DMaskC);
-                }
-                if (painter->PMRt()) {
-                    const Texture2DRef particles =
-                        ReadBack(painter->PMRt(), rt->Width(), rt->Height(), engine::TextureFormat::RGB24);
-                    mask->SetPixels(block.x, block.y, block.w, block.h,
-                                    SamplingMask(*particles, *target, region->rotate));
-                }
-                engine::Graphics::SetRenderTarget(nullptr);
-            }
-            page->Apply(false);
-            if (mask) mask->Apply(false);
+    // One picture page (and mask page) per atlas page that has regions: an atlas of one page gives one
+    // entry as it always did, and the regions of an atlas spread over several pages each land in a page
+    // of their own rather than on top of one another in the first one.
+    auto pagesOf = [](const engine::Atlas& atlas) {
+        std::vector<const engine::AtlasPage*> pages;
+        for (const auto& region : atlas.Regions())
+            if (region->page && std::find(pages.begin(), pages.end(), region->page.get()) == pages.end())
+                pages.push_back(region->page.get());
+        return pages;
+    };
+    for (const auto& atlas : atlases) {
+        const auto atlasPages = atlas ? pagesOf(*atlas) : std::vector<const engine::AtlasPage*>{};
+        if (atlasPages.empty()) {
+            arrAtlas.push_back(nullptr);
+            arrMaskAtlas.push_back(nullptr);
+            continue;
         }
-        arrAtlas[a] = page;
-        arrMaskAtlas[a] = mask;
+        for (const engine::AtlasPage* onPage : atlasPages) {
+            Texture2DRef page, mask;
+            for (const auto& region : atlas->Regions()) {
+                if (region->page.get() != onPage) continue;
+                const int pageW = region->page->width, pageH = region->page->height;
+                if (!page) {
+                    page = Texture2D::Create(pageW, pageH, engine::TextureFormat::RGBA32, false, false);
+                    page->SetName(WithoutExtension(region->page->name));
+                    page->SetFilterMode(engine::FilterMode::Point);
+                    page->Fill(Color(0, 0, 0, 0));
+                }
+                const Block block = BlockOf(*region, pageH);
+                const Texture2DRef target = RegionTexture(*region);
+                if (drawAffix.empty() || region->name.find(drawAffix) == std::string::npos) {
+                    if (target) page->SetPixels(block.x, block.y, block.w, block.h, target->GetPixels());
+                } else {
+                    const engine::Slot* slot = skeleton ? skeleton->FindSlot(region->name) : nullptr;
+                    TexturePainterManager* painter = nullptr;
+                    if (slot != nullptr)
+                        for (const PainterNode& node : _listPainters)
+                            if (TexturePainterManager* m = node.painter.Get(); m && m->gameObject()->name() == slot->Name()) {
+                                painter = m;
+                                break;
+                            }
+                    if (painter == nullptr || !target || !painter->Rt()) continue;
+                    const RenderTextureRef& rt = painter->Rt();
+                    {
+                        const Texture2DRef paint = ReadBack(rt, rt->Width(), rt->Height(), engine::TextureFormat::RGBA32);
+                        page->SetPixels(block.x, block.y, block.w, block.h, Sampling(*paint, *target, region->rotate));
+                    }
+                    if (!mask) {
+                        mask = Texture2D::Create(pageW, pageH, engine::TextureFormat::RGB24, false, false);
+                        mask->SetName(page->Name() + maskAffix);
+                        mask->SetFilterMode(engine::FilterMode::Point);
+                        mask->Fill(TexturePainter::DMaskC);
+                    }
+                    if (painter->PMRt()) {
+                        const Texture2DRef particles =
+                            ReadBack(painter->PMRt(), rt->Width(), rt->Height(), engine::TextureFormat::RGB24);
+                        mask->SetPixels(block.x, block.y, block.w, block.h,
+                                        SamplingMask(*particles, *target, region->rotate));
+                    }
+                    engine::Graphics::SetRenderTarget(nullptr);
+                }
+                page->Apply(false);
+                if (mask) mask->Apply(false);
+            }
+            arrAtlas.push_back(page);
+            arrMaskAtlas.push_back(mask);
+        }
     }
 }
 

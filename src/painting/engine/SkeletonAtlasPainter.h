@@ -136,7 +136,8 @@ public:
     // A painted part's level: the third "_"-field of its name, or -1 when that is missing or no number.
     static int LevelOf(const std::string& name);
 
-    // Atlas pages (SkeletonAtlasPages.cpp). The pages belong to the caller.
+    // Atlas pages (SkeletonAtlasPages.cpp). The pages belong to the caller: a picture page and a mask
+    // page (or none) for every page of every atlas in order, one empty pair for an atlas without regions.
     void WriteAtlasTexture2Ds(std::vector<Texture2DRef>& arrAtlas, std::vector<Texture2DRef>& arrMaskAtlas);
     void ReflashAtlases(const std::vector<Texture2DRef>& texture2Ds, const std::vector<Texture2DRef>& maskTexture2Ds);
     static std::vector<std::shared_ptr<engine::Atlas>> GetSkeletonData(const engine::SkeletonAnimation* skeletonAnimation);

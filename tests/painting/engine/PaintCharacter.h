@@ -34,7 +34,7 @@ struct Part {
     float x = 0, y = 0; // centre on screen, in pixels from the character's origin
     int w = 10, h = 10; // picture size
     bool rotate = false; // stored turned in its page
-    int page = 0; // atlas index
+    int page = 0; // page index (one page per atlas unless pageAtlas says otherwise)
     engine::Color32 color{200, 200, 200, 255};
     std::string box; // a bounding box of this name around the part ("" none)
     bool showRegion = true; // the slot shows the region in the setup pose
@@ -43,6 +43,9 @@ struct Part {
 struct CharacterSpec {
     std::vector<Part> parts;
     int atlasCount = 1;
+    // The atlas of every page, in page order (empty: page i is atlas i's only page); a page right after
+    // another of the same atlas is that atlas's second page ("painted0_2.png").
+    std::vector<int> pageAtlas;
     int pageSize = 64;
     // A "<part>_mesh" slot showing the part through a grid mesh named after it.
     std::string meshOf;
@@ -72,19 +75,24 @@ inline Character MakeCharacter(const CharacterSpec& spec) {
     data->name = "painted";
     data->scale = 0.01f;
     data->bones.push_back(BoneData{.name = "root", .index = 0});
-    std::vector<int> nextX(std::size_t(spec.atlasCount), 0);
     std::vector<std::shared_ptr<AtlasPage>> pages;
-    for (int a = 0; a < spec.atlasCount; ++a) {
-        auto atlas = std::make_shared<Atlas>();
+    std::vector<int> pageAtlas = spec.pageAtlas;
+    if (pageAtlas.empty())
+        for (int a = 0; a < spec.atlasCount; ++a) pageAtlas.push_back(a);
+    for (int a = 0; a < spec.atlasCount; ++a) c.atlases.push_back(std::make_shared<Atlas>());
+    for (std::size_t i = 0; i < pageAtlas.size(); ++i) {
+        const int a = pageAtlas[i];
+        const bool again = i > 0 && pageAtlas[i - 1] == a;
+        const std::string name = "painted" + std::to_string(a) + (again ? "_2" : "");
         auto texture = Texture2D::Create(spec.pageSize, spec.pageSize);
         texture->Fill(Color(0, 0, 0, 0));
-        texture->SetName("painted" + std::to_string(a));
-        auto page = atlas->AddPage(AtlasPage{"painted" + std::to_string(a) + ".png", spec.pageSize, spec.pageSize});
+        texture->SetName(name);
+        auto page = c.atlases[std::size_t(a)]->AddPage(AtlasPage{name + ".png", spec.pageSize, spec.pageSize});
         page->rendererObject = MakeSkeletonPageMaterial(texture);
-        c.atlases.push_back(atlas);
         c.pages.push_back(texture);
         pages.push_back(page);
     }
+    std::vector<int> nextX(pages.size(), 0);
     auto skin = std::make_shared<Skin>("default");
     for (const Part& part : spec.parts) {
         const int bone = int(data->bones.size());
@@ -102,7 +110,7 @@ inline Character MakeCharacter(const CharacterSpec& spec) {
                 const bool corner = i < 2 && j >= sh - 2;
                 texture->SetPixel(px + i, spec.pageSize - py - sh + j, corner ? Color(0, 0, 0, 0) : part.color.ToColor());
             }
-        auto region = c.atlases[std::size_t(part.page)]->AddRegion(
+        auto region = c.atlases[std::size_t(pageAtlas[std::size_t(part.page)])]->AddRegion(
             AtlasRegion{.name = part.name, .page = pages[std::size_t(part.page)], .x = px, .y = py, .width = part.w, .height = part.h, .rotate = part.rotate});
         auto ra = std::make_shared<RegionAttachment>(part.name);
         ra->path = part.name;

@@ -120,6 +120,31 @@ TEST_F(SkeletonAtlasPagesTest, WritingBakesEachPainterIntoItsBlockAndLeavesTheRe
     EXPECT_EQ(Px(*pages[1], 2, H - 3), Color32(10, 90, 10, 255));
 }
 
+// An atlas spread over two pages: each page's regions are written into a page of their own, named after
+// it, instead of all landing in one texture where blocks of different pages would overlap.
+TEST_F(SkeletonAtlasPagesTest, AnAtlasOfTwoPagesGivesTwoPicturePages) {
+    painttest::CharacterSpec spec;
+    spec.pageAtlas = {0, 0};
+    spec.parts = {Part{.name = "body_draw_1", .w = 12, .h = 10, .box = "body_box_1"},
+                  Part{.name = "cap_draw_1", .y = 30, .w = 12, .h = 10, .page = 1, .color = {90, 90, 200, 255}}};
+    const auto c = painttest::MakeCharacter(spec);
+    auto* p = Bound(c);
+    Fill(*p, 1, Color(1, 0, 0, 1), true);
+    std::vector<Texture2DRef> pages, masks;
+    p->WriteAtlasTexture2Ds(pages, masks);
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_TRUE(pages[0] && pages[1] && masks[0] && masks[1]);
+    EXPECT_EQ(pages[0]->Name(), "painted0");
+    EXPECT_EQ(pages[1]->Name(), "painted0_2");
+    EXPECT_EQ(masks[1]->Name(), "painted0_2_mask");
+    // Both parts sit at the top-left of their own page.
+    EXPECT_EQ(Px(*pages[0], 5, 64 - 10 + 3), Color32(255, 0, 0, 255));
+    EXPECT_EQ(Px(*pages[1], 5, 64 - 10 + 3), Color32(255, 0, 0, 255));
+    auto* copy = Bound(c);
+    copy->ReflashAtlases(pages, masks);
+    EXPECT_EQ(Px(*rendertest::ReadBack(copy->GetPainterNode("cap_draw_1")->painter->Rt()), 5, 5), Color32(255, 0, 0, 255));
+}
+
 TEST_F(SkeletonAtlasPagesTest, WrittenPagesLoadBackIntoAFreshCopyBlockForBlock) {
     const auto c = painttest::MakeCharacter(Spec());
     auto* p = Bound(c);
