@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "painting/engine/PenRows.h"
 #include "tables/DressConfig.h"
 #include "tables/ModelConfig.h"
 #include "tables/PetConfig.h"
@@ -62,6 +63,12 @@ Row RowOf(const ModelConfig& r) {
     FIELD(finshAnimationNames), FIELD(clickAnimationNames), FIELD(EateffectAnimation);
     return row;
 }
+Row RowOf(const pen_rows::PenRow& r) {
+    Row row;
+    FIELD(key), FIELD(penTypeId), FIELD(penColors), FIELD(penTexturesDic), FIELD(penTexturesName), FIELD(sourceTexPath);
+    FIELD(drawParticle), FIELD(brushScale), FIELD(brushMinScale), FIELD(brushMaxScale), FIELD(drawLerpDamp), FIELD(changeRate);
+    return row;
+}
 #undef FIELD
 
 template <class T>
@@ -89,6 +96,13 @@ std::vector<Row> GameTables::Rows(const std::string& table, const std::string& g
     if (table == "Dress") return GroupRows<DressConfig>(table, group);
     if (table == "Pet") return GroupRows<PetConfig>(table, group);
     if (table == "Model") return GroupRows<ModelConfig>(table, group);
+    if (table == "Pen") {
+        // One group, "english", as the pen tables have it.
+        if (!group.empty() && group != "english") throw std::runtime_error("table \"Pen\" has no group \"" + group + "\"");
+        std::vector<Row> rows;
+        for (const auto& r : pen_rows::PenRows()) rows.push_back(RowOf(r));
+        return rows;
+    }
     const auto file = m_folder / (table + ".json");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("no table \"" + table + "\" (neither a game table nor " + file.generic_string() + ")");

@@ -12,6 +12,7 @@
 #include "ContentHash.h"
 #include "DressArt.h"
 #include "LinePictures.h"
+#include "PenImages.h"
 #include "ImageSynth.h"
 #include "RigSynth.h"
 #include "SoundSynth.h"
@@ -217,6 +218,7 @@ std::vector<BuildJob> RuleSet::RuleJobs(const nlohmann::json& rule) const {
     const Target target = ReadInto(rule);
     if (rule.contains("style")) CheckStyle(Str(rule, "style"));
     if (make == "dress") return DressArtJobs(rule, m_tables, m_assets, m_stamp, target.to, target.to.folder.empty() ? target.root : "");
+    if (make == "penimage") return PenImageJobs(rule, SelectRows(rule, m_tables), m_stamp, target.to, target.to.folder.empty() ? target.root : "");
     if (make == "linepicture")
         return LinePictureJobs(rule, SelectRows(rule, m_tables), m_assets, m_stamp, target.to, target.to.folder.empty() ? target.root : "");
     const std::vector<Row> rows = SelectRows(rule, m_tables);
@@ -386,7 +388,7 @@ std::vector<BuildJob> RuleSet::RuleJobs(const nlohmann::json& rule) const {
             jobs.push_back(std::move(job));
         }
     } else {
-        throw std::runtime_error("unknown \"make\" \"" + make + "\" (picture, sprite, sound, template, dress or linepicture)");
+        throw std::runtime_error("unknown \"make\" \"" + make + "\" (picture, sprite, sound, template, dress, linepicture or penimage)");
     }
     // A failing output names its rule and path.
     for (auto& job : jobs)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "painting/engine/PenRows.h"
 #include "tables/RecordTable.h"
 
 class PenTypeTemplate : public RecordTable<PenTypeTemplate> {
@@ -35,25 +36,9 @@ private:
     static void Build(RecordTableBuilder<PenTypeTemplate>& table);
 };
 
-class PenTemplate : public RecordTable<PenTemplate> {
+// The pen's fields are those of its data row (PenRows.h), in that order, then the "_cn" lock pair.
+class PenTemplate : public RecordTable<PenTemplate>, public pen_rows::PenRow {
 public:
-    std::string key;
-    std::string penTypeId;
-    // Colours "r,g,b,a" (0..255 each) joined by "|"; see ParsePenColors.
-    std::string penColors;
-    std::string penTexturesDic;
-    // Image file names joined by "|", each under penTexturesDic.
-    std::string penTexturesName;
-    // A resource path, "self" (each canvas paints from its own region picture) or empty.
-    std::string sourceTexPath;
-    bool drawParticle = false;
-    float brushScale = 0;
-    float brushMinScale = 0;
-    float brushMaxScale = 0;
-    float drawLerpDamp = 0;
-    float changeRate = 0;
-    int lockType = 0;
-    int lockNum = 0;
     int lockType_cn = 0;
     int lockNum_cn = 0;
 
