@@ -123,6 +123,11 @@ TEST_F(SkeletonAnimationPainterTest, DestroyingACharacterGivesTheSharedMaterials
     p->InitMatCache();
     EXPECT_EQ(p->MaterialCache().size(), 2u) << "a second call appends";
 
+    // A page that matches no material changes nothing: every material keeps its own picture.
+    auto stranger = engine::Texture2D::Create(8, 8);
+    stranger->SetName("elsewhere");
+    p->UpdateAtlasesByTextures({stranger}, {});
+    EXPECT_EQ(material->MainTexture(), c.pages[0]);
     auto painted = engine::Texture2D::Create(64, 64);
     painted->SetName("painted0");
     auto mask = engine::Texture2D::Create(64, 64, engine::TextureFormat::RGB24);
