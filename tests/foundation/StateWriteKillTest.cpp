@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -38,6 +39,18 @@ int Temporaries(const fs::path& dir) {
     return n;
 }
 
+// Temporaries named after a killed writer whose process id a new, live process has taken since: on a
+// busy machine ids come round again within a few hundred forks, and such a file must be kept.
+int TemporariesOfLiveIds(const fs::path& dir, const std::vector<pid_t>& writers) {
+    int n = 0;
+    for (const pid_t pid : writers) {
+        if (::kill(pid, 0) != 0) continue;
+        const std::string mark = ".tmp-" + std::to_string(pid) + "-";
+        for (const auto& f : Files::ListFiles(dir, true)) n += f.filename().string().find(mark) != std::string::npos;
+    }
+    return n;
+}
+
 } // namespace
 
 // A writer killed at any instant leaves every state file whole: either the old version or the new one.
@@ -47,6 +60,7 @@ TEST(StateWrites, SurviveSigkillAtAnyInstant) {
     const fs::path viaHelper = dir / "nested" / "helper.json";
     constexpr int kKills = 300;
     int kills = 0, damaged = 0, missing = 0;
+    std::vector<pid_t> writers;
     const auto start = std::chrono::steady_clock::now();
     for (; kills < kKills && std::chrono::steady_clock::now() - start < std::chrono::seconds(60); ++kills) {
         const pid_t writer = testsupport::StartChild([&] {
@@ -59,6 +73,7 @@ TEST(StateWrites, SurviveSigkillAtAnyInstant) {
         // A fixed spread of delays from the fork to the kill, so runs repeat.
         std::this_thread::sleep_for(std::chrono::microseconds(500 + (kills * 7919) % 9000));
         ::kill(writer, SIGKILL);
+        writers.push_back(writer);
         EXPECT_EQ(testsupport::WaitForChild(writer), 128 + SIGKILL);
         for (const auto& file : {viaFiles, viaHelper}) {
             bool none = false;
@@ -76,10 +91,11 @@ TEST(StateWrites, SurviveSigkillAtAnyInstant) {
     Files::WriteText(live, "a write still under way");
     Files::WriteText(dir / "notes.tmp-x-1", "not ours");
     std::printf("state writes: %d kills, %d files damaged, %d temporary files left\n", kills, damaged, left);
-    EXPECT_EQ(Files::RemoveStaleTemporaries(dir.Path()), left);
+    const int reused = TemporariesOfLiveIds(dir.Path(), writers);
+    EXPECT_EQ(Files::RemoveStaleTemporaries(dir.Path()), left - reused);
     EXPECT_TRUE(fs::exists(live));
     EXPECT_TRUE(fs::exists(dir / "notes.tmp-x-1"));
-    EXPECT_EQ(Temporaries(dir.Path()), 2);
+    EXPECT_EQ(Temporaries(dir.Path()), 2 + reused);
 }
 
 TEST(StateWrites, AFailedAtomicWriteKeepsTheOldFileAndLeavesNoTemporary) {
