@@ -8,6 +8,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -87,6 +88,12 @@ void ScrollBaseLayer::OnMoving(GameObject* sender, engine::PointerEventData* eve
                 copy->transform()->SetLocalScale(icon->transform()->localScale());
                 const ScrollItemsConfig* row =
                     cell->getUserTag() >= 1 ? ScrollItemsConfigWrap::Tem(cell->getItemKey()) : nullptr;
+                // A drawn hat's picture is made at run time from its file, which a copy does not carry.
+                if (cell->m_isDiy) {
+                    auto* from = icon->GetComponent<engine::Image>();
+                    auto* to = copy->GetComponent<engine::Image>();
+                    if (from && to) to->sprite = from->sprite;
+                }
                 // The plain icon, even when the cell shows its selected one.
                 if (row != nullptr && !cell->m_isDiy) {
                     if (row->isAtlas)

@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/PointerEventData.h"
 #include "shell/CustomEventTriggerListener.h"
 #include "shell/GameUtil.h"
 #include "shell/PopupWindowBase.h"
@@ -174,10 +175,17 @@ protected:
             if (cell->getCategory() == key) return cell;
         return nullptr;
     }
-    // Chooses a category as a page does, past the category debounce, and waits until the grid is back.
+    // A tap on a category's cell as its listener hears it (the column may have scrolled it out of view).
+    static void ClickCategory(ScrollBaseLayer* bar, const std::string& category) {
+        ScrollItemUtil* cell = CategoryCell(bar, category);
+        ASSERT_NE(cell, nullptr) << category;
+        engine::PointerEventData click;
+        Custom::EventTriggerListener::Get(cell->gameObject())->OnPointerClick(&click);
+    }
+    // Chooses a category by its cell, past the category debounce, and waits until the grid is back.
     void Choose(ScrollBaseLayer* bar, const std::string& category) {
         Advance(0.55);
-        bar->ClickedCategoryByKey(category);
+        ClickCategory(bar, category);
         Advance(1.3); // fold, reload, unfold (0.62 s), then a first visit's scroll demo (0.5 s)
     }
     int Logged(const std::string& part) const {
