@@ -38,6 +38,7 @@
 #include "world/AnimationCurvesPrefab.h"
 #include "world/AnimationLists.h"
 #include "world/BedBehaviour.h"
+#include "world/P000Main.h"
 #include "world/World.h"
 
 void RegisterGameTypes() {
@@ -103,6 +104,7 @@ void RegisterGameTypes() {
     ComponentTypes::Register<ToyBase>("ToyBase");
     ComponentTypes::Register<ItemsDisplay>("ItemsDisplay");
     ComponentTypes::Register<BedBehaviour>("BedBehaviour");
+    ComponentTypes::Register<P000Main>("P000Main");
     ComponentTypes::Register<GameSettingPanelScript>("GameSettingPanelScript");
     ComponentTypes::Register<IconTextButton>("IconTextButton");
     ComponentTypes::Register<LoadingSceneScript>("LoadingSceneScript");

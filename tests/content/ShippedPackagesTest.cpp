@@ -1,6 +1,12 @@
 #include "PackageFixture.h"
 
+#include "GameTypes.h"
+#include "app_frame/AppFrameTypes.h"
+#include "content/Loader.h"
 #include "engine/templates/ObjectTemplate.h"
+#include "foundation/DynamicAssetManager.h"
+#include "foundation/FoundationTypes.h"
+#include "world/P000Main.h"
 
 namespace {
 
@@ -8,6 +14,11 @@ namespace {
 class ShippedPackagesTest : public PackageFixture {};
 
 TEST_F(ShippedPackagesTest, BuiltPackagesLoadOnAFreshPersistentFolder) {
+    // As the runner does: the first page is the room page of the game library.
+    RegisterFoundationTypes();
+    RegisterAppFrameTypes();
+    RegisterGameTypes();
+    Loader::InitLoader(); // its badge reads its bytes from the package
     const auto streaming = testsupport::ContentPath("streaming");
     ASSERT_TRUE(engine::Files::IsDirectory(streaming / "AssetBundle/mainapp"));
     engine::Folders::SetStreamingAssets(streaming);
@@ -25,7 +36,11 @@ TEST_F(ShippedPackagesTest, BuiltPackagesLoadOnAFreshPersistentFolder) {
     ASSERT_TRUE(op);
     Step(2);
     EXPECT_EQ(engine::SceneManager::activeScene()->name(), "Main");
-    EXPECT_NE(engine::GameObject::Find("MainPage"), nullptr);
+    engine::GameObject* page = engine::GameObject::Find("MainPage");
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->GetComponent<P000Main>(), nullptr);
+    EXPECT_EQ(page->GetComponent<P000Main>()->GetPageNum(), PageNumber::P000);
+    DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The save store's full save of a 2,000-key store against a bare write and read-back of the same text,
-// building and batching 1,000 tracking events, and a frame of the call scheduler with 1,000 entries.
+// building and batching 1,000 tracking events, a frame of the call scheduler with 1,000 entries, and the
+// page base's refresh of 200 catalogue cells.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -11,10 +14,15 @@
 #include "engine/platform/Folders.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
 #include "shell/BrindlecapHelper.h"
+#include "shell/DataManagerShortcuts.h"
+#include "shell/PBase.h"
 #include "shell/SavedData.h"
 #include "shell/TimerTool.h"
 #include "support/TempDir.h"
+#include "tables/ScrollItemsConfigWrap.h"
 
 namespace {
 
@@ -109,5 +117,38 @@ void BM_TimerToolWalk1000(benchmark::State& state) {
     engine.reset();
 }
 BENCHMARK(BM_TimerToolWalk1000)->Unit(benchmark::kMicrosecond);
+
+// refreshItems over 200 registered cells (free, video and heart kinds in turn, each with its lock
+// children), as a hat or drawing page refreshes its cells after a reward video closed.
+void BM_RefreshItems200(benchmark::State& state) {
+    engine::Log::SetStderrEnabled(false);
+    engine::ManualFrameClock clock;
+    auto engine = std::make_unique<engine::Engine>(clock);
+    engine::Prefs::SetShared(engine::Prefs::InMemory());
+    std::vector<std::string> keys[3];
+    for (const ScrollItemsConfig& row : ScrollItemsConfigWrap::Dic()) {
+        const int kind = row.getType == 0 ? 0 : row.getType == 1 ? 1
+            : row.getType == 3                                   ? 2
+                                                                 : -1;
+        if (kind >= 0) keys[kind].push_back(row.key);
+    }
+    PBase::m_scrollItemList.clear();
+    for (int i = 0; i < 200; ++i) {
+        const auto& pool = keys[i % 3];
+        engine::GameObject* cell = engine::GameObject::Create("Cell" + std::to_string(i));
+        engine::GameObject::Create("AdBtn", cell);
+        engine::GameObject* buy = engine::GameObject::Create("BuyBtn", cell);
+        engine::GameObject::Create("Text", buy)->AddComponent<engine::Text>();
+        engine::GameObject::Create("tip", cell);
+        DataManagerShortcuts::SaveUserData(cell, "item_key", pool[std::size_t(i / 3) % pool.size()]);
+        PBase::m_scrollItemList.push_back(cell);
+    }
+    for (auto _ : state) PBase::refreshItems();
+    PBase::m_scrollItemList.clear();
+    engine->Shutdown();
+    engine.reset();
+    engine::Prefs::SetShared(nullptr);
+}
+BENCHMARK(BM_RefreshItems200)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -25,9 +25,11 @@
 #include "shell/ApplicationScene.h"
 #include "shell/BrindlecapHelper.h"
 #include "shell/FingerTips.h"
+#include "shell/Darnquill.h"
 #include "shell/LaunchSceneScript.h"
 #include "shell/UpdateGetfreeRewardStatu.h"
 #include "tables/CommonTemplate.h"
+#include "world/P000Main.h"
 
 namespace {
 
@@ -150,13 +152,17 @@ TEST_F(StartRoadTest, FromTheFirstSceneThroughTheLaunchScreenIntoMain) {
     // "Main" came from the game's package; the first scene went, the application object stayed.
     Step();
     EXPECT_EQ(package_managers::SubGame()->GamePackName, "pet");
-    EXPECT_NE(engine::GameObject::Find("MainPage"), nullptr);
+    engine::GameObject* page = engine::GameObject::Find("MainPage");
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->GetComponent<P000Main>(), nullptr);
+    EXPECT_EQ(page->GetComponent<P000Main>()->GetPageNum(), PageNumber::P000);
     EXPECT_EQ(engine::GameObject::Find("Canvas"), nullptr);
     EXPECT_EQ(engine::GameObject::Find("RunaGameLauncher"), nullptr);
     EXPECT_FALSE(launch) << "the launch screen went with the first scene";
     auto apps = engine::GameObject::FindObjectsOfType<RZApplication>();
     ASSERT_EQ(apps.size(), 1u);
     EXPECT_EQ(apps[0]->gameObject(), app);
+    EXPECT_EQ(app->GetComponents<Darnquill>().size(), 1u) << "one save driver";
     ASSERT_NE(opener.Get(), nullptr);
     EXPECT_EQ(opener->state(), ApplicationScene::OpeningState::Ended);
     EXPECT_TRUE(opener->openedFirstScene());
