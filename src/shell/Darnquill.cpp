@@ -9,7 +9,7 @@ Darnquill* Darnquill::instance() { return s_instance.Get(); }
 void Darnquill::Init() { SavedData::Init(); }
 
 void Darnquill::Awake() {
-    if (instance() != nullptr) return;
+    if (instance() != nullptr && instance() != this) return;
     s_instance = engine::ComponentHandle<Darnquill>(this);
     engine::GameObject::DontDestroyOnLoad(gameObject());
     SavedData::Init();

@@ -10,6 +10,7 @@
 #include "app_frame/I18N.h"
 #include "app_frame/LaunchScene.h"
 #include "app_frame/RZApplication.h"
+#include "app_frame/RZSound2D.h"
 #include "app_frame/ZAZidadiAction.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -26,6 +27,17 @@
 #include "shell/BrindlecapHelper.h"
 #include "shell/FingerTips.h"
 #include "shell/Darnquill.h"
+#include "economy/CommonUI.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Files.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "panels/GameSettingManager.h"
+#include "panels/GameSettingPanelScript.h"
+#include "shell/GameSettingUtil.h"
+#include "shell/SavedData.h"
 #include "shell/LaunchSceneScript.h"
 #include "shell/UpdateGetfreeRewardStatu.h"
 #include "tables/CommonTemplate.h"
@@ -293,3 +305,57 @@ TEST_F(StartRoadTest, AChannelWithoutARowTakesTheDefaultChannelsRow) {
 }
 
 } // namespace
+
+// A scripted run as the runner replays one, into "Main" on a fresh folder: the room's HUD shows its
+// buttons; a tap on the settings button opens the panel made for the host's channel and the window's
+// orientation, a tap on its music button mutes, a tap on its close button closes it. The save file was
+// written at the start.
+TEST_F(StartRoadTest, AScriptedRunInMainOpensTheSettingsMutesAndCloses) {
+    RegisterFoundationTypes();
+    LoadLaunch();
+    for (int frame = 0; frame < 900 && !MainIsActive(); ++frame) Step();
+    ASSERT_TRUE(MainIsActive());
+    EXPECT_TRUE(engine::Files::Exists(dir / "persistent" / SavedData::SAVED_DATA_FILE));
+    Advance(1.0); // the page has seen the loading overlay go
+
+    CommonUI* hud = CommonUI::Instance();
+    ASSERT_NE(hud, nullptr);
+    for (engine::GameObject* shown : {hud->settingButton.Get(), hud->gameButton.Get(), hud->animButton.Get()}) {
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->activeInHierarchy()) << shown->name();
+    }
+    EXPECT_FALSE(hud->homeButton->activeInHierarchy());
+    EXPECT_FALSE(hud->randomBtn->activeInHierarchy());
+
+    // A tap: a press and a release two frames later, from the next frame on.
+    auto tap = [this](const engine::Transform* target) {
+        const engine::Vector2 at = engine::RectTransformUtility::WorldToScreenPoint(nullptr, target->position());
+        const std::string x = std::to_string(int(at.x)), y = std::to_string(int(at.y));
+        const std::int64_t next = engine::Time::frameCount() + 1; // script frames count from the engine's first
+        auto script = engine::InputScript::Parse(std::to_string(next) + " down " + x + " " + y + "\n" +
+                                                 std::to_string(next + 2) + " up " + x + " " + y + "\n");
+        ASSERT_TRUE(script);
+        script->Attach(*engine::InputSystem::Current());
+        Advance(1.0);
+    };
+    tap(hud->settingButton->transform());
+    GameSettingPanelScript* panel = GameSettingUtil::_script.Get();
+    ASSERT_NE(panel, nullptr) << "the settings button opened no panel";
+    const CommonTemplate* row = CommonTemplate::Tem(host->Settings().channel);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(panel->gameObject()->name(),
+              GameSettingManager::PrefabName(false, !row->THIS_APP_ID.empty(), !row->RATE_URL.empty(),
+                                             !row->URL_LIKE_US.empty(), engine::Device::IsLandscape()) +
+                  "(Clone)");
+    EXPECT_EQ(panel->transform()->parent(), engine::GameObject::Find("PopupUI")->transform());
+
+    ASSERT_FALSE(RZSound2D::Mute());
+    tap(panel->musicBtn->transform());
+    EXPECT_TRUE(RZSound2D::Mute());
+    EXPECT_EQ(panel->musicIcon->sprite, panel->mMusicOff);
+
+    tap(panel->closeBtn->transform());
+    Advance(1.0);
+    EXPECT_EQ(GameSettingUtil::_script.Get(), nullptr) << "the close button left the panel open";
+    EXPECT_TRUE(RZSound2D::Mute());
+}
