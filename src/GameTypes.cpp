@@ -12,6 +12,7 @@
 #include "panels/GameSettingPanelScript.h"
 #include "panels/IconTextButton.h"
 #include "panels/LoadingSceneScript.h"
+#include "panels/ParentControlScript.h"
 #include "room_objects/ItemsDisplay.h"
 #include "room_objects/ToyBase.h"
 #include "room_objects/Touchable.h"
@@ -108,6 +109,7 @@ void RegisterGameTypes() {
     ComponentTypes::Register<GameSettingPanelScript>("GameSettingPanelScript");
     ComponentTypes::Register<IconTextButton>("IconTextButton");
     ComponentTypes::Register<LoadingSceneScript>("LoadingSceneScript");
+    ComponentTypes::Register<ParentControlScript>("ParentControlScript");
     ComponentTypes::Register<CheatSystem>("CheatSystem");
     ComponentTypes::Register<Timer>("Timer");
     ComponentTypes::Register<TimerCanvas>("TimerCanvas");
