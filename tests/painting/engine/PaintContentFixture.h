@@ -1,6 +1,6 @@
 #pragma once
-// The shipped packages installed on a fresh persistent folder, for the tests that paint the real line
-// pictures: the painting resources set as the drawing page sets them, and a camera on the pictures.
+// The shipped content as the launch sets it up, for the tests that paint the real line pictures: the
+// painting resources set as the drawing page sets them, and a camera on the pictures.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -8,30 +8,20 @@
 
 #include <gtest/gtest.h>
 
-#include "content/AssetBundleManager.h"
-#include "content/AssetBundleSubGameManager.h"
-#include "content/Loader.h"
-#include "content/LocalGameStateInfo.h"
 #include "content/ResourcesManager.h"
-#include "content/SceneResourcesManager.h"
 #include "engine/graphics/Camera.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Folders.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/templates/ObjectTemplate.h"
 #include "engine/templates/ProjectLayers.h"
 #include "engine/templates/Resources.h"
-#include "foundation/SettingReader.h"
 #include "painting/Texture2DIO.h"
 #include "painting/engine/SkeletonAnimationPainter.h"
 #include "painting/engine/TexturePainterManager.h"
 #include "PaintTestSupport.h"
-#include "support/GameFixture.h"
 #include "support/RenderTestSupport.h"
-#include "support/TempDir.h"
+#include "support/ShippedContentFixture.h"
 
 namespace painttest {
 
@@ -48,36 +38,17 @@ inline std::shared_ptr<engine::Texture2D> WhiteDisc(int size) {
     return t;
 }
 
-class PaintContentFixture : public testsupport::GameFixture {
+class PaintContentFixture : public testsupport::ShippedContentFixture {
 protected:
     // The screen the pictures are drawn on: one pixel a canvas pixel, the origin in the middle.
     static constexpr int kScreenW = 480, kScreenH = 360;
 
     void SetUp() override {
-        GameFixture::SetUp();
+        ShippedContentFixture::SetUp();
+        if (HasFatalFailure()) return;
         if (!rendertest::TryContext(kScreenW, kScreenH)) GTEST_SKIP() << "no headless GL context";
-        engine::Folders::SetPersistent(dir / "persistent");
-        engine::Folders::SetStreamingAssets(testsupport::ContentPath("streaming"));
-        engine::Folders::SetResources(testsupport::ContentPath("resources"));
         // The pictures' templates name the layer "Drawing".
         engine::ProjectLayers::LoadFromResources();
-        engine::Folders::SetTemporaryCache(dir / "cache");
-        engine::Prefs::SetShared(engine::Prefs::InMemory());
-        engine::Application::SetVersion("1.0.0");
-        engine::Resources::ClearCache();
-        SettingReader::SetResourceLoader([](std::string_view) { return std::make_unique<SettingAsset>(); });
-        LocalGameStateInfo::ResetInstance();
-        ResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
-        SceneResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
-        ResourcesManager::SetGameFolderName("pet");
-        Loader::InitLoader();
-        auto& main = *AssetBundleManager::Instance();
-        for (int i = 0; i < 200 && !main.WaitForLaunch(); ++i) Step();
-        ASSERT_TRUE(main.WaitForLaunch());
-        auto& sub = *AssetBundleSubGameManager::Instance();
-        sub.Relaunch("Pet", false);
-        for (int i = 0; i < 200 && !sub.WaitForLaunch(); ++i) Step();
-        ASSERT_TRUE(sub.WaitForLaunch());
         UseShippedShaders();
         SkeletonPainter::TexturePainterManager::ResetParticleSetting();
         auto* camObject = engine::GameObject::Create("Main Camera");
@@ -92,15 +63,7 @@ protected:
         ForgetResources();
         SkeletonPainter::TexturePainterManager::ResetParticleSetting();
         Texture2DIO::Clear();
-        AssetBundleManager::ResetForTests();
-        AssetBundleSubGameManager::ResetForTests();
-        GameFixture::TearDown();
-        LocalGameStateInfo::ResetInstance();
-        SettingReader::SetResourceLoader({});
-        engine::Resources::ClearCache();
-        ResourcesManager::SetGameFolderName("");
-        engine::Folders::ResetToDefaults();
-        engine::Prefs::SetShared(engine::Prefs::InMemory());
+        ShippedContentFixture::TearDown();
     }
 
     // A fresh copy of a line picture from its template, or null.
@@ -115,7 +78,6 @@ protected:
     // The screen point over a point of the picture (pixels from its origin, y up).
     engine::Vector3 At(float x, float y) const { return camera->WorldToScreenPoint({x / 100, y / 100, 0}); }
 
-    testsupport::TempDir dir;
     engine::Camera* camera = nullptr;
 };
 
