@@ -154,11 +154,14 @@ std::string DaddyCommands::WriteKeyFloatValue(const std::string& vals) {
 void Daddy::ListenToLog() {
     if (m_listener) return;
     engine::ComponentHandle<Daddy> self(this);
-    // Workers log too; their lines reach the console on the main thread, where it is drawn.
+    // Workers log too; their lines reach the console on the main thread, where it is drawn. The
+    // handle means something only in this engine run, so a line still queued when the run ends is
+    // dropped with it rather than handed to whatever takes the handle's slot in the next run.
     const std::thread::id mainThread = std::this_thread::get_id();
-    m_listener = engine::Log::AddListener([self, mainThread](const engine::LogMessage& m) {
+    const std::uint64_t run = engine::MainThreadQueue::Main().Epoch();
+    m_listener = engine::Log::AddListener([self, mainThread, run](const engine::LogMessage& m) {
         if (std::this_thread::get_id() != mainThread) {
-            engine::MainThreadQueue::Main().Post([self, m] {
+            engine::MainThreadQueue::Main().PostFor(run, [self, m] {
                 if (auto* d = self.Get()) d->HandleLog(m.condition, m.stackTrace, m.type);
             });
             return;

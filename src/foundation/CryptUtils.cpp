@@ -64,11 +64,12 @@ std::optional<CryptUtils::EncryptType> ParseType(std::string_view name) {
 
 void RunLzmaAsyn(bool compress, std::string inFile, std::string outFile, std::string key,
                  ED_1Param<std::string> onFinished) {
-    WorkerThreads::Start([compress, inFile = std::move(inFile), outFile = std::move(outFile), key = std::move(key),
+    const std::uint64_t run = engine::MainThreadQueue::Main().Epoch();
+    WorkerThreads::Start([compress, run, inFile = std::move(inFile), outFile = std::move(outFile), key = std::move(key),
                           onFinished = std::move(onFinished)]() mutable {
         if (compress) CryptUtils::CompressFileLZMA(inFile, outFile);
         else CryptUtils::DecompressFileLZMA(inFile, outFile);
-        engine::MainThreadQueue::Main().Post([key = std::move(key), onFinished = std::move(onFinished)] {
+        engine::MainThreadQueue::Main().PostFor(run, [key = std::move(key), onFinished = std::move(onFinished)] {
             if (onFinished) onFinished(key);
         });
     });
@@ -87,9 +88,10 @@ std::optional<std::string> CryptUtils::Md5FromFile(const std::string& filePath) 
 }
 
 void CryptUtils::Md5Asyn(engine::ByteView bytes, ED_1Param<std::string> onfinished) {
-    WorkerThreads::Start([input = engine::Bytes(bytes.begin(), bytes.end()), onfinished = std::move(onfinished)]() mutable {
+    const std::uint64_t run = engine::MainThreadQueue::Main().Epoch();
+    WorkerThreads::Start([run, input = engine::Bytes(bytes.begin(), bytes.end()), onfinished = std::move(onfinished)]() mutable {
         std::string digest = engine::Md5Upper(input);
-        engine::MainThreadQueue::Main().Post([digest = std::move(digest), onfinished = std::move(onfinished)] {
+        engine::MainThreadQueue::Main().PostFor(run, [digest = std::move(digest), onfinished = std::move(onfinished)] {
             LastMd5() = digest;
             if (onfinished) onfinished(digest);
         });

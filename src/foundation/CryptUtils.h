@@ -4,7 +4,9 @@
 // MD5 answers 32 upper-case hexadecimal digits (callers that sign requests lower-case it). CRC-32 is
 // the standard one (zlib, IEEE 802.3) carried in a signed 32-bit number. The "Asyn" forms run on a
 // worker thread and call back on the main thread from the main-thread queue, in a later frame, never
-// inside the call. Everything else is synchronous, main thread or worker alike; nothing throws.
+// inside the call. A job belongs to the engine run it was started in: when that engine shuts down
+// before the job ends, its callback is dropped, since whatever it would reach has gone with the run.
+// Everything else is synchronous, main thread or worker alike; nothing throws.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -99,6 +99,19 @@ TEST_F(DaddyTest, LogsAreFiledAndErrorsOpenTheConsole) {
     EXPECT_TRUE(daddy->isOpen);
 }
 
+TEST_F(DaddyTest, AWorkersLineStillQueuedWhenItsDaddyGoesReachesNoOtherDaddy) {
+    auto* first = engine::GameObject::Create("Daddy")->AddComponent<Daddy>();
+    std::thread([] { engine::LogWarning("for the first"); }).join();
+    engine::GameObject::DestroyImmediate(first->gameObject());
+    // The next console may take the freed slot; the queued line is not its own.
+    auto* second = engine::GameObject::Create("Daddy")->AddComponent<Daddy>();
+    engine::MainThreadQueue::Main().Drain();
+    EXPECT_EQ(second->allLog.find("for the first"), std::string::npos);
+    std::thread([] { engine::LogWarning("for the second"); }).join();
+    engine::MainThreadQueue::Main().Drain();
+    EXPECT_NE(second->allLog.find("for the second"), std::string::npos);
+}
+
 class DaddyGuiTest : public testsupport::EngineFixture {
 protected:
     void SetUp() override {

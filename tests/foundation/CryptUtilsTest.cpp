@@ -1,4 +1,4 @@
-// Digests against known vectors and the system's tools, worker-thread delivery, LZMA-alone files both
+// Digests against known vectors and the system's tools, worker-thread delivery (dropped once its engine run has ended), LZMA-alone files both
 // ways with xz, and the string ciphers.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/Time.h"
 #include "engine/crypto/Base64.h"
+#include "engine/scene/Engine.h"
 #include "foundation/CryptUtils.h"
 #include "foundation/WorkerThreads.h"
 #include "support/TempDir.h"
@@ -187,6 +189,39 @@ TEST(CryptUtils, LzmaOnWorkersHandsTheKeyBack) {
     ASSERT_TRUE(DrainUntil([&] { return keys.size() == 2; }));
     EXPECT_EQ(keys, (std::vector<std::string>{"job-1", "job-2"}));
     EXPECT_EQ(Read(dir / "back"), std::string(10000, 'q'));
+}
+
+TEST(CryptUtils, AJobStillRunningWhenItsEngineShutsDownCallsNothingBack) {
+    engine::MainThreadQueue::Main().Clear();
+    testsupport::TempDir dir;
+    // Big enough that both workers are still busy when the engine goes.
+    std::string data(4 << 20, '\0');
+    std::uint32_t x = 1;
+    for (char& c : data) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    Write(dir / "plain", std::string(10000, 'q'));
+    int late = 0;
+    {
+        engine::ManualFrameClock clock;
+        engine::Engine run(clock);
+        CryptUtils::Md5Asyn(engine::AsBytes(data), [&](std::string) { ++late; });
+        CryptUtils::CompressFileLZMAAsyn((dir / "plain").string(), (dir / "p.lzma").string(), "gone",
+                                         [&](std::string) { ++late; });
+    }
+    WorkerThreads::Wait();
+    engine::MainThreadQueue::Main().Drain();
+    EXPECT_EQ(late, 0);
+    EXPECT_TRUE(fs::exists(dir / "p.lzma")) << "the work is done; only its call back is dropped";
+
+    // A job of the next run calls back as before.
+    engine::ManualFrameClock clock;
+    engine::Engine next(clock);
+    std::string digest;
+    CryptUtils::Md5Asyn(engine::AsBytes(std::string_view("abc")), [&](std::string d) { digest = std::move(d); });
+    ASSERT_TRUE(DrainUntil([&] { return !digest.empty(); }));
+    EXPECT_EQ(digest, "900150983CD24FB0D6963F7D28E17F72");
 }
 
 TEST(CryptUtils, StringCiphersRoundTripAndFailSoft) {
