@@ -155,6 +155,7 @@ TEST_F(WidgetsTest, ButtonToggleSliderAndGrid) {
     Swipe({400, 300}, {400, 300}, 0);
     EXPECT_EQ(clicks, 11);
     b->onClick.RemoveListener(id);
+    EXPECT_EQ(b->onClick.GetListenerCount(), 1u);
     b->interactable = false;
     Swipe({400, 300}, {400, 300}, 0);
     EXPECT_EQ(clicks, 11);
