@@ -28,8 +28,14 @@ const engine::FieldTable& LoadingScene::Fields() {
 
 void LoadingScene::Register() {
     engine::SceneManager::RegisterScene(kOverlayScene, [](engine::Scene& scene) {
-        if (auto build = engine::ObjectTemplate::ResourceSceneResolver()(kOverlayScene)) build(scene);
-        else engine::LogError(std::string("LoadingScene: no built-in scene ") + kOverlayScene);
+        if (auto build = engine::ObjectTemplate::ResourceSceneResolver()(kOverlayScene)) {
+            build(scene);
+        } else {
+            // An empty overlay has no LoadingScene to end the switch: end it here, or every later
+            // switch would be dropped.
+            engine::LogError(std::string("LoadingScene: no built-in scene ") + kOverlayScene);
+            IsLoading = false;
+        }
     });
 }
 
@@ -42,7 +48,9 @@ void LoadingScene::GotoScene(const std::string& toSceneKey, const std::string&, 
     sNextScene = toSceneKey;
     IsLoading = true;
     RZSound2D::StopAllEffect(true);
-    if (!engine::SceneManager::LoadSceneAsync(kOverlayScene, engine::LoadSceneMode::Additive)) {
+    // The engine answers a scene it cannot load with a failed operation, not with none.
+    const engine::AsyncOperationPtr overlay = engine::SceneManager::LoadSceneAsync(kOverlayScene, engine::LoadSceneMode::Additive);
+    if (!overlay || overlay->failed()) {
         // Without the overlay nothing would ever clear the flag and every later switch would be dropped.
         engine::LogError(std::string("LoadingScene: the overlay scene ") + kOverlayScene + " cannot be loaded");
         IsLoading = false;

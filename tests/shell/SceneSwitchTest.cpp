@@ -11,6 +11,7 @@
 #include "app_frame/RZApplication.h"
 #include "app_frame/RZSound2D.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/platform/Folders.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -133,6 +134,25 @@ TEST_F(SceneSwitch, TheFaultFormsEndTheSwitch) {
     EXPECT_FALSE(LoadingScene::IsLoading);
     EXPECT_EQ(Active(), "PageB");
     EXPECT_EQ(CountLogs(engine::LogType::Error, "需要在此处挂上 LoadingFade 接口来实现切场景动画!"), 1);
+}
+
+// Without an overlay to end it, a switch must not stay under way: the next one goes through.
+TEST_F(SceneSwitch, AnOverlayThatCannotLoadLeavesTheNextSwitchFree) {
+    failOnErrorLogs = false;
+    engine::SceneManager::RegisterScene("Loading", nullptr); // no overlay scene at all
+    LoadingScene::GotoScene("PageB", "loading", 0);
+    EXPECT_FALSE(LoadingScene::IsLoading);
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "LoadingScene: the overlay scene Loading cannot be loaded"), 1);
+
+    // The overlay registered, but its built-in scene missing: the empty overlay ends the switch.
+    LoadingScene::Register();
+    const auto resources = engine::Folders::Resources();
+    engine::Folders::SetResources(dir / "no-resources");
+    LoadingScene::GotoScene("PageB", "loading", 0);
+    Step(2);
+    EXPECT_FALSE(LoadingScene::IsLoading);
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "LoadingScene: no built-in scene Loading"), 1);
+    engine::Folders::SetResources(resources);
 }
 
 } // namespace
