@@ -9,6 +9,9 @@
 #include "minigames/Model.h"
 #include "minigames/updatePetEyes.h"
 #include "painting/engine/SkeletonAnimationPainter.h"
+#include "panels/BonusItemScript.h"
+#include "panels/FingerHintScript.h"
+#include "panels/FiveStarRateScript.h"
 #include "panels/GameSettingPanelScript.h"
 #include "panels/IconTextButton.h"
 #include "panels/LoadingSceneScript.h"
@@ -110,6 +113,9 @@ void RegisterGameTypes() {
     ComponentTypes::Register<IconTextButton>("IconTextButton");
     ComponentTypes::Register<LoadingSceneScript>("LoadingSceneScript");
     ComponentTypes::Register<ParentControlScript>("ParentControlScript");
+    ComponentTypes::Register<BonusItemScript>("BonusItemScript");
+    ComponentTypes::Register<FingerHintScript>("FingerHintScript");
+    ComponentTypes::Register<FiveStarRateScript>("FiveStarRateScript");
     ComponentTypes::Register<CheatSystem>("CheatSystem");
     ComponentTypes::Register<Timer>("Timer");
     ComponentTypes::Register<TimerCanvas>("TimerCanvas");
