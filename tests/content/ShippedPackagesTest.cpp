@@ -6,6 +6,9 @@
 #include "engine/templates/ObjectTemplate.h"
 #include "foundation/DynamicAssetManager.h"
 #include "foundation/FoundationTypes.h"
+#include "panels/FiveStarRateScript.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/RawImage.h"
 #include "world/P000Main.h"
 
 namespace {
@@ -40,6 +43,16 @@ TEST_F(ShippedPackagesTest, BuiltPackagesLoadOnAFreshPersistentFolder) {
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->GetComponent<P000Main>(), nullptr);
     EXPECT_EQ(page->GetComponent<P000Main>()->GetPageNum(), PageNumber::P000);
+    // The rate-us panel waits, hidden, under the room's interface until the room shows it.
+    engine::GameObject* gameUI = engine::GameObject::Find("GameUI");
+    ASSERT_NE(gameUI, nullptr);
+    engine::Transform* rate = gameUI->transform()->Find("5StarRate");
+    ASSERT_NE(rate, nullptr);
+    EXPECT_FALSE(rate->gameObject()->activeSelf());
+    auto* rateScript = rate->gameObject()->GetComponent<FiveStarRateScript>();
+    ASSERT_NE(rateScript, nullptr);
+    ASSERT_NE(rateScript->closeBtn.Get(), nullptr);
+    EXPECT_EQ(rateScript->closeBtn->gameObject()->transform()->parent(), rate);
     DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
 }
 
