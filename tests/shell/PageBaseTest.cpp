@@ -384,4 +384,15 @@ TEST_F(PageCellsTest, TapsByKindAndAHeartCellBoughtAtExactlyItsPrice) {
     EXPECT_FALSE(PBase::showStoreOrVideo(heart));
 }
 
+TEST_F(PageCellsTest, WithoutAHudAPurchaseStillCompletes) {
+    // Nothing can fly the hearts, so touch must not stay off waiting for them.
+    GameObject::DestroyImmediate(CommonUI::Instance()->gameObject());
+    int heard = 0;
+    PBase::m_clickItemCallback = [&](UnlockType, GameObject*) { ++heard; };
+    GameObject* heart = Cell(heartKey);
+    EXPECT_TRUE(PBase::showStoreOrVideo(heart));
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(eventSystem->activeSelf());
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/physics2d/Collider2D.h"
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "room_objects/ToyBase.h"
 #include "room_objects/Touchable.h"
@@ -200,6 +201,16 @@ TEST_F(TimersTest, ToolIdsAreNeverReusedAndDelayZeroRunsInTheNextUpdate) {
     EXPECT_TRUE(calls.empty());
     Step();
     EXPECT_EQ(calls, std::vector<int>{1});
+
+    // The scheduler's object outlives a scene switch, and so do its entries.
+    int afterSwitch = 0;
+    TimerTool::Add(0.5f, [&] { ++afterSwitch; });
+    engine::SceneManager::RegisterScene("Elsewhere", [](engine::Scene&) { GameObject::Create("ElsewhereRoot"); });
+    engine::SceneManager::LoadScene("Elsewhere");
+    Advance(1);
+    ASSERT_NE(GameObject::Find("ElsewhereRoot"), nullptr);
+    EXPECT_NE(GameObject::Find(TimerTool::kObjectName), nullptr);
+    EXPECT_EQ(afterSwitch, 1);
 
     // A scheduler made again after its object went keeps counting.
     GameObject::DestroyImmediate(GameObject::Find(TimerTool::kObjectName));
