@@ -1,5 +1,6 @@
 #include "shell/SavedData.h"
 
+#include <algorithm>
 #include <random>
 
 #include "engine/core/Clock.h"
@@ -56,6 +57,7 @@ bool FailsForTest(SavedData::SaveStep step) { return SavedData::s_failStepForTes
 void SavedData::ResetForTests() {
     s_pairs.clear();
     s_index.clear();
+    s_blocks.clear();
     s_player_id.reset();
     s_session_num = 1;
     s_total_play_time = 0;
@@ -78,11 +80,15 @@ const std::string* SavedData::Find(const std::string& key) {
 void SavedData::Put(const std::string& key, const std::string& val) {
     auto it = s_index.find(key);
     if (it != s_index.end()) {
-        s_pairs[it->second].second = val;
+        std::string& stored = s_pairs[it->second].second;
+        if (stored == val) return;
+        stored = val;
+        s_blocks[it->second].stale = true;
         return;
     }
     s_index.emplace(key, s_pairs.size());
     s_pairs.emplace_back(key, val);
+    s_blocks.emplace_back();
 }
 
 bool SavedData::ReadPairs(const std::string& path) {
@@ -118,6 +124,7 @@ bool SavedData::ReadPairs(const std::string& path) {
 void SavedData::Init() {
     s_pairs.clear();
     s_index.clear();
+    s_blocks.clear();
     s_player_id.reset();
     has_modifications = false;
     time_since_first_modification = 0;
@@ -133,6 +140,7 @@ void SavedData::Init() {
         for (const char* name : order) {
             s_pairs.clear();
             s_index.clear();
+            s_blocks.clear();
             if (ReadPairs(PathOf(name))) {
                 loaded = true;
                 break;
@@ -141,6 +149,7 @@ void SavedData::Init() {
         if (!loaded) {
             s_pairs.clear();
             s_index.clear();
+            s_blocks.clear();
             engine::LogError("SavedData::GetSavedData: no save file could be read, starting empty");
         }
         if (const std::string* id = Find("player_id")) s_player_id = *id;
@@ -215,23 +224,50 @@ std::size_t SavedData::Utf16Length(const std::string& text) {
     return units;
 }
 
-std::string SavedData::ComposeText() {
-    std::string text;
-    text.reserve(kPaddedLength + 64 * s_pairs.size());
-    text = "{\n\t\"pairs\":[";
-    bool first = true;
-    for (const auto& [k, v] : s_pairs) {
-        if (!first) text += ",";
-        first = false;
-        text += "\n\t\t{\n\t\t\t\"k\":\"";
-        JsonText::AppendEscaped(text, k);
-        text += "\",\n\t\t\t\"v\":\"";
-        if (!v.empty() && v[0] == '{') AppendObjectValue(text, v);
-        else JsonText::AppendEscaped(text, v);
-        text += "\"\n\t\t}";
+void SavedData::RefreshBlocks() {
+    std::vector<Block*> remade;
+    std::string list = "[";
+    for (std::size_t i = 0; i < s_blocks.size(); ++i) {
+        Block& block = s_blocks[i];
+        if (!block.stale) continue;
+        const auto& [k, v] = s_pairs[i];
+        block.text = "\n\t\t{\n\t\t\t\"k\":\"";
+        JsonText::AppendEscaped(block.text, k);
+        block.text += "\",\n\t\t\t\"v\":\"";
+        if (!v.empty() && v[0] == '{') AppendObjectValue(block.text, v);
+        else JsonText::AppendEscaped(block.text, v);
+        block.text += "\"\n\t\t}";
+        block.units = Utf16Length(block.text);
+        block.stale = false;
+        if (!remade.empty()) list += ',';
+        list += block.text;
+        remade.push_back(&block);
     }
-    text += "\n\t]\n}";
-    const std::size_t units = Utf16Length(text);
+    if (remade.empty()) return;
+    // The reader reads the remade pairs as one list; only when it refuses them is each one asked alone.
+    // (Escaping leaves only bytes that are not UTF-8 for it to refuse.)
+    list += ']';
+    const bool all = engine::IsValidJson(list);
+    for (Block* block : remade) block->valid = all || engine::IsValidJson(block->text);
+}
+
+std::string SavedData::ComposeText() {
+    static constexpr std::string_view head = "{\n\t\"pairs\":[", tail = "\n\t]\n}";
+    RefreshBlocks();
+    std::size_t bytes = head.size() + tail.size() + s_blocks.size(), units = bytes;
+    for (const Block& block : s_blocks) {
+        bytes += block.text.size();
+        units += block.units;
+    }
+    if (!s_blocks.empty()) units -= 1, bytes -= 1; // commas go between pairs
+    std::string text;
+    text.reserve(std::max(bytes, kPaddedLength + (bytes - units)));
+    text += head;
+    for (std::size_t i = 0; i < s_blocks.size(); ++i) {
+        if (i > 0) text += ',';
+        text += s_blocks[i].text;
+    }
+    text += tail;
     if (units < kPaddedLength) {
         text += "\n";
         text.append(kPaddedLength - units - 1, ' ');
@@ -249,15 +285,17 @@ bool SavedData::CheckTempFile(const std::string& path, const std::string& expect
         engine::LogError("SavedData::IsJsonFileValid: cannot read " + path);
         return false;
     }
-    // Accepting without building the tree is several times cheaper; the reader runs again only to say why.
-    if (!engine::IsValidJson(*text)) {
-        std::string error;
-        engine::ParseJson(*text, &error);
-        engine::LogError("SavedData::IsJsonFileValid: " + error);
-        return false;
-    }
     if (*text != expected) {
         engine::LogError("SavedData::IsJsonFileValid: " + path + " differs from what was written");
+        return false;
+    }
+    // The file is the composed text, whose frame is fixed: it parses when every pair in it does. The
+    // reader runs again only to say why one does not.
+    for (const Block& block : s_blocks) {
+        if (block.valid) continue;
+        std::string error;
+        engine::ParseJson(block.text, &error);
+        engine::LogError("SavedData::IsJsonFileValid: " + error);
         return false;
     }
     return true;
@@ -277,15 +315,16 @@ void SavedData::Save() {
 
     // The temporary file is written beside itself and renamed into place, so even it is never half
     // written; it is flushed to disk before the rename.
-    if (FailsForTest(SaveStep::WriteTemp) || !engine::Files::AtomicWriteText(tempPath, text)) {
+    if (FailsForTest(SaveStep::WriteTemp) || !engine::Files::AtomicWriteText(tempPath, text, /*syncFolder=*/false)) {
         engine::LogError("SavedData::Save: cannot write " + tempPath + "; " + SAVED_DATA_FILE + " stays as it was");
         return;
     }
     if (!CheckTempFile(tempPath, text)) return;
     if (engine::Files::IsFile(mainPath)) {
         // Copy, not move: the main file stays in place until the checked temporary file replaces it in
-        // one rename.
-        if (FailsForTest(SaveStep::CopyBackup) || !engine::Files::CopyFile(mainPath, backupPath, true)) {
+        // one rename. A second name of it serves as the copy: the main file is only ever replaced, never
+        // written in place, so the backup keeps the old text.
+        if (FailsForTest(SaveStep::CopyBackup) || !engine::Files::LinkOrCopyFile(mainPath, backupPath)) {
             engine::LogError("SavedData::Save: cannot copy " + mainPath + " to " + backupPath + "; " + SAVED_DATA_FILE + " stays as it was");
             return;
         }
@@ -311,4 +350,5 @@ void SavedData::Clear() {
     engine::Files::DeleteFile(PathOf(SAVED_DATA_FILE));
     s_pairs.clear();
     s_index.clear();
+    s_blocks.clear();
 }

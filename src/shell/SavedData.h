@@ -8,6 +8,11 @@
 // (flushed), is read back and checked, the old main file is copied to the backup and only then does the
 // temporary file take the main file's place in one rename. Any failed step is logged and leaves the main
 // file as it was.
+//
+// A save costs about one write and one read of the file: each pair's text in the file is kept from the
+// save before and made again only when the pair changed, and checked with the JSON reader then. The file
+// around the pairs is fixed, so a file that reads back as written, made of pairs the reader accepts, is
+// one the reader accepts; the backup is a second name of the old main file where the disk allows.
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -82,9 +87,19 @@ private:
     static void Put(const std::string& key, const std::string& val);
     static bool ReadPairs(const std::string& path);
     static bool CheckTempFile(const std::string& path, const std::string& expected);
+    static void RefreshBlocks();
+
+    // A pair as the file spells it, from the line break before its "{" to its "}".
+    struct Block {
+        std::string text;
+        std::size_t units = 0; // UTF-16 units of text
+        bool valid = true; // the JSON reader accepts text
+        bool stale = true; // the pair changed since text was made
+    };
 
     static inline std::vector<std::pair<std::string, std::string>> s_pairs;
     static inline std::unordered_map<std::string, std::size_t> s_index;
+    static inline std::vector<Block> s_blocks; // one per pair, same order
     static inline std::optional<std::string> s_player_id;
     static inline int s_session_num = 1;
     static inline double s_total_play_time = 0;

@@ -174,6 +174,57 @@ TEST_F(SavedDataTest, QuotesBackslashesAndControlCharactersRoundTrip) {
     EXPECT_EQ(SavedData::GetJSON("obj", std::nullopt), jsonValue);
 }
 
+// A save keeps each unchanged pair's text from the save before: the files must stay exactly what a
+// full composition gives, and the backup the previous main file, while pairs change, come and go.
+TEST_F(SavedDataTest, EverySaveWritesTheWholeStoreAndTheBackupKeepsThePreviousOne) {
+    SavedData::Init();
+    for (int i = 0; i < 50; ++i) SavedData::SetString("pet" + std::to_string(i), std::to_string(i));
+    SavedData::Save();
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::string before = Read(MainFile());
+        SavedData::SetString("pet" + std::to_string(round * 7), "changed " + std::to_string(round));
+        SavedData::SetString("new" + std::to_string(round), "\xc3\xa9t\xc3\xa9"); // non-ASCII: padding counts it
+        SavedData::SetJSON("room", "{\"round\":" + std::to_string(round) + "}");
+        SavedData::Save();
+        EXPECT_EQ(Read(BackupFile()), before);
+        const std::string after = Read(MainFile());
+        EXPECT_EQ(after, SavedData::ComposeText());
+        EXPECT_TRUE(JsonCheck::Valid(after));
+        EXPECT_EQ(FileValue(MainFile(), "pet" + std::to_string(round * 7)), "changed " + std::to_string(round));
+        EXPECT_EQ(SavedData::Utf16Length(after), SavedData::kPaddedLength);
+    }
+    // The old main file lives on as the backup only: a later save leaves it as it was.
+    const std::string backup = Read(BackupFile());
+    SavedData::Save();
+    EXPECT_EQ(Read(BackupFile()), Read(MainFile()));
+    EXPECT_NE(Read(BackupFile()), backup);
+}
+
+// A value the JSON reader refuses (bytes that are not UTF-8) keeps the file from being promoted, with the
+// reader's reason; the temporary file stays. Once the value is mended the next save goes through.
+TEST_F(SavedDataTest, APairTheReaderRefusesIsNotPromoted) {
+    failOnErrorLogs = false;
+    SavedData::Init();
+    SavedData::SetString("name", "Bo");
+    SavedData::Save();
+    const std::string before = Read(MainFile());
+    SavedData::SetString("name", "B\xff");
+    SavedData::SetString("other", "fine");
+    SavedData::Save();
+    EXPECT_EQ(Read(MainFile()), before);
+    EXPECT_TRUE(engine::Files::IsFile(TempFile()));
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "SavedData::IsJsonFileValid: "), 1);
+    EXPECT_FALSE(SavedData::HasModifications());
+    SavedData::Save(); // still refused
+    EXPECT_EQ(Read(MainFile()), before);
+    SavedData::SetString("name", "Bea");
+    SavedData::Save();
+    EXPECT_EQ(FileValue(MainFile(), "name"), "Bea");
+    EXPECT_EQ(FileValue(MainFile(), "other"), "fine");
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "SavedData::IsJsonFileValid: "), 2);
+}
+
 TEST_F(SavedDataTest, ACorruptMainFileFallsBackToTheTemporaryThenTheBackup) {
     failOnErrorLogs = false;
     SavedData::Init();

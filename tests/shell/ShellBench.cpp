@@ -1,6 +1,7 @@
-// The save store's full save of a 2,000-key store against a bare write and read-back of the same text,
-// building and batching 1,000 tracking events, a frame of the call scheduler with 1,000 entries, and the
-// page base's refresh of 200 catalogue cells.
+// The save store's full save of a 2,000-key store against a bare write and read-back of the same text
+// (and against the same written flushed, the disk's share of a save), building and batching 1,000
+// tracking events, a frame of the call scheduler with 1,000 entries, and the page base's refresh of 200
+// catalogue cells.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -32,17 +33,28 @@ void FillStore() {
     for (int i = 0; i < 2000; ++i) SavedData::SetString("pet" + std::to_string(i) + "HungerValue", std::to_string(i * 0.37) + "_" + std::string(i % 40, 'v'));
 }
 
+// One save after `range(0)` of the 2,000 values changed: a few (as in play, one second after the first
+// change) or all of them (as the first save after a load).
 void BM_SaveStore2000Keys(benchmark::State& state) {
     engine::Log::SetStderrEnabled(false);
     testsupport::TempDir dir{"petgame-bench"};
     engine::Folders::SetPersistent(dir.Path());
     FillStore();
-    for (auto _ : state) SavedData::Save();
+    SavedData::Save();
+    const int changed = static_cast<int>(state.range(0));
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        for (int i = 0; i < changed; ++i) SavedData::SetString("pet" + std::to_string(i) + "HungerValue", std::to_string(round) + "_" + std::string(i % 40, 'v'));
+        state.ResumeTiming();
+        SavedData::Save();
+    }
     state.counters["bytes"] = static_cast<double>(SavedData::ComposeText().size());
     SavedData::ResetForTests();
     engine::Folders::SetPersistent({});
 }
-BENCHMARK(BM_SaveStore2000Keys)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveStore2000Keys)->Arg(10)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_BareWriteAndReadBack(benchmark::State& state) {
     engine::Log::SetStderrEnabled(false);
@@ -60,8 +72,8 @@ void BM_BareWriteAndReadBack(benchmark::State& state) {
 }
 BENCHMARK(BM_BareWriteAndReadBack)->Unit(benchmark::kMillisecond);
 
-// The same with the temporary file flushed to disk as the save does it: the part of a save's wall time
-// that is the disk's.
+// The same with the file flushed to disk as the save does it (written beside, flushed, renamed; the
+// folder is not flushed): the part of a save's wall time that is the disk's.
 void BM_DurableWriteAndReadBack(benchmark::State& state) {
     engine::Log::SetStderrEnabled(false);
     testsupport::TempDir dir{"petgame-bench"};
@@ -70,7 +82,7 @@ void BM_DurableWriteAndReadBack(benchmark::State& state) {
     const std::string text = SavedData::ComposeText();
     const auto path = dir / "bare.json";
     for (auto _ : state) {
-        engine::Files::AtomicWriteText(path, text);
+        engine::Files::AtomicWriteText(path, text, /*syncFolder=*/false);
         benchmark::DoNotOptimize(engine::Files::ReadText(path));
     }
     SavedData::ResetForTests();

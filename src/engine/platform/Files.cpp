@@ -135,11 +135,21 @@ bool WriteBytes(const Path& path, ByteView bytes) {
 
 bool WriteText(const Path& path, std::string_view text) { return WriteBytes(path, AsBytes(text)); }
 
-bool AtomicWriteBytes(const Path& path, ByteView bytes) {
-    if (!EnsureParent(path)) return false;
+namespace {
+
+// "<name>.tmp-<pid>-<n>": the temporary name beside a file, which RemoveStaleTemporaries recognises.
+Path TemporaryBeside(const Path& path) {
     static std::atomic<unsigned> counter{0};
     Path temp = path;
     temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return temp;
+}
+
+} // namespace
+
+bool AtomicWriteBytes(const Path& path, ByteView bytes, bool syncFolder) {
+    if (!EnsureParent(path)) return false;
+    const Path temp = TemporaryBeside(path);
 
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -157,6 +167,7 @@ bool AtomicWriteBytes(const Path& path, ByteView bytes) {
         Fail("atomic write failed, old file kept:", path, error);
         return false;
     }
+    if (!syncFolder) return true;
     // Make the rename itself durable.
     const Path parent = path.parent_path().empty() ? Path(".") : path.parent_path();
     const int dirFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -167,7 +178,7 @@ bool AtomicWriteBytes(const Path& path, ByteView bytes) {
     return true;
 }
 
-bool AtomicWriteText(const Path& path, std::string_view text) { return AtomicWriteBytes(path, AsBytes(text)); }
+bool AtomicWriteText(const Path& path, std::string_view text, bool syncFolder) { return AtomicWriteBytes(path, AsBytes(text), syncFolder); }
 
 int RemoveStaleTemporaries(const Path& dir) {
     int removed = 0;
@@ -235,6 +246,27 @@ bool CopyFile(const Path& source, const Path& target, bool overwrite) {
     fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
     if (ec) {
         Fail("cannot copy to " + target.string() + " from", source, ec.message());
+        return false;
+    }
+    return true;
+}
+
+bool LinkOrCopyFile(const Path& source, const Path& target) {
+    std::error_code ec;
+    if (!fs::is_regular_file(source, ec)) {
+        Fail("cannot copy missing", source, "not a file");
+        return false;
+    }
+    if (!EnsureParent(target)) return false;
+    const Path temp = TemporaryBeside(target);
+    fs::create_hard_link(source, temp, ec);
+    // No second names here (some removable or network file systems): a real copy, renamed in the same way.
+    if (ec) fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(temp, target, ec);
+    if (ec) {
+        const std::string why = ec.message();
+        fs::remove(temp, ec);
+        Fail("cannot copy to " + target.string() + " from", source, why);
         return false;
     }
     return true;

@@ -33,8 +33,10 @@ bool WriteText(const Path& path, std::string_view text);
 
 // Writes beside the file under a temporary name, flushes it to disk, then renames it over the file; each
 // step is checked, and on any failure the temporary file is removed and the old file is left as it was.
-bool AtomicWriteBytes(const Path& path, ByteView bytes);
-bool AtomicWriteText(const Path& path, std::string_view text);
+// With `syncFolder` the rename is flushed too (the folder); a caller that renames the file on at once
+// (a save's temporary file) leaves that out, since only its data must be on disk before its next move.
+bool AtomicWriteBytes(const Path& path, ByteView bytes, bool syncFolder = true);
+bool AtomicWriteText(const Path& path, std::string_view text, bool syncFolder = true);
 // A process killed between writing and renaming leaves its temporary file behind. Removes those under
 // `dir` (every level) whose writing process no longer runs; answers how many went (logged when any).
 int RemoveStaleTemporaries(const Path& dir);
@@ -48,6 +50,11 @@ bool DeleteTree(const Path& dir);
 // Copies a file, creating the target's folder. Without `overwrite` an existing target is kept and the
 // answer is false. False (logged) when the source is missing.
 bool CopyFile(const Path& source, const Path& target, bool overwrite);
+// Makes `target` hold what `source` holds, replacing an older target in one rename: a second name of the
+// same file where the file system has them (no bytes copied), else a copy under a temporary name. The two
+// then share one file, so this suits files that are only ever replaced by a rename, never written in
+// place (a backup of a save file). False (logged) on failure; the old target is then left as it was.
+bool LinkOrCopyFile(const Path& source, const Path& target);
 // Moves or renames a file or folder, replacing an existing target file; across file systems it copies
 // and deletes.
 bool Move(const Path& source, const Path& target);

@@ -139,6 +139,28 @@ TEST(Files, AtomicWriteKeepsTheOldFileWhenAStepFails) {
     EXPECT_EQ(Names(Files::ListFiles(dir.Path()), dir.Path()), std::vector<std::string>{"saved_data.json"});
 }
 
+// The backup form of a copy: the target holds the source's text, keeps it when the source is replaced by
+// a rename afterwards, and a failure leaves the old target and no temporary file.
+TEST(Files, LinkOrCopyReplacesTheTargetInOneStep) {
+    testsupport::TempDir dir;
+    Files::WriteText(dir / "main.json", "v1");
+    Files::WriteText(dir / "backup.json", "v0");
+    ASSERT_TRUE(Files::LinkOrCopyFile(dir / "main.json", dir / "backup.json"));
+    EXPECT_EQ(Read(dir / "backup.json"), "v1");
+    ASSERT_TRUE(Files::AtomicWriteText(dir / "main.json", "v2", /*syncFolder=*/false));
+    EXPECT_EQ(Read(dir / "main.json"), "v2");
+    EXPECT_EQ(Read(dir / "backup.json"), "v1");
+    ASSERT_TRUE(Files::LinkOrCopyFile(dir / "main.json", dir / "sub/backup.json"));
+    EXPECT_EQ(Read(dir / "sub/backup.json"), "v2");
+
+    EXPECT_FALSE(Files::LinkOrCopyFile(dir / "missing.json", dir / "backup.json"));
+    Files::CreateDirectories(dir / "blocked/child");
+    EXPECT_FALSE(Files::LinkOrCopyFile(dir / "main.json", dir / "blocked"));
+    EXPECT_TRUE(Files::IsDirectory(dir / "blocked/child"));
+    EXPECT_EQ(Read(dir / "backup.json"), "v1");
+    EXPECT_EQ(Names(Files::ListFiles(dir.Path()), dir.Path()), (std::vector<std::string>{"backup.json", "main.json"}));
+}
+
 TEST(Files, StreamSeeksAppendsAndReportsLength) {
     testsupport::TempDir dir;
     Files::Stream s;
