@@ -1,19 +1,29 @@
 // Dressing a fresh model in a whole outfit: the person (hair, cloth, bottoms, neck, shoes, hat, face)
-// and the land pet (outfit, shoes, hair, hat, eyes), init included, with every piece's art present.
+// and the land pet (outfit, shoes, hair, hat, eyes), init included, with every piece's art present; and
+// one CreateNpc of each kind of character on the built packages, from its template to its saved outfit.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+
+#include <unistd.h>
 
 #include "GameTypes.h"
 #include "ModelRigs.h"
+#include "support/ShippedContentFixture.h"
 #include "content/LoadPattern.h"
 #include "engine/EngineTypes.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Folders.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "app_frame/AppFrameTypes.h"
 #include "foundation/DynamicAssetManager.h"
+#include "foundation/FoundationTypes.h"
+#include "painting/Texture2DIO.h"
+#include "shell/GameUtil.h"
 #include "tables/DressConfig.h"
 
 namespace {
@@ -88,5 +98,80 @@ void BM_DressPet(benchmark::State& state) {
     Dress(state, modeltest::LandPetSpec(), "pet001", ModelState::Pet, {"poutfit", "pshoes", "phair", "phat", "peyes"});
 }
 BENCHMARK(BM_DressPet)->Unit(benchmark::kMillisecond);
+
+// The built packages installed on a fresh persistent folder, as the game's launch does it.
+struct Packages {
+    engine::ManualFrameClock clock;
+    engine::Engine engine{clock};
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("petgame-npc-bench-" + std::to_string(::getpid()));
+    std::int64_t frame = 0;
+    bool ready = false;
+
+    Packages() {
+        // A pet without default art of its own logs each fallback; the figures are not about the log.
+        engine::Log::SetStderrEnabled(false);
+        engine::RegisterEngineTypes();
+        RegisterFoundationTypes();
+        RegisterAppFrameTypes();
+        RegisterGameTypes();
+        const char* env = std::getenv("PETGAME_CONTENT_DIR");
+        std::filesystem::remove_all(root);
+        testsupport::UseShippedContent(env ? env : PETGAME_BENCH_CONTENT_DIR, root);
+        modeltest::RegisterArtLoader();
+        ready = testsupport::StartShippedPackages([this] { Frame(); }, 100000);
+        engine::GameObject::Create("GameView");
+    }
+    ~Packages() {
+        Texture2DIO::Clear();
+        testsupport::StopShippedContent();
+        engine.Shutdown();
+        testsupport::ForgetShippedContent();
+        std::filesystem::remove_all(root);
+    }
+    void Frame() {
+        clock.Set(++frame * 1000000 / 60);
+        engine.Frame();
+    }
+};
+
+// One character made from its template with a saved outfit, under "GameView"; destroying it and the
+// frame that follows are not counted.
+void CreateNpcFromSavedOutfit(benchmark::State& state, const char* npc, std::initializer_list<const char*> outfit) {
+    Packages packages;
+    if (!packages.ready) {
+        state.SkipWithError("the built packages did not install");
+        return;
+    }
+    Model* dressed = GameUtil::CreateNpc(npc, nullptr, true);
+    if (dressed == nullptr) {
+        state.SkipWithError("no character");
+        return;
+    }
+    for (const char* key : outfit) dressed->changeDressupWithKey(key);
+    dressed->saveDataToFile();
+    // With range(0) the dressed character stays, holding its template, rig and art: the cost of one more
+    // such character; without, each one loads them anew.
+    if (state.range(0) == 0) engine::GameObject::Destroy(dressed->gameObject());
+    packages.Frame();
+    for (auto _ : state) {
+        Model* model = GameUtil::CreateNpc(npc, nullptr, false);
+        benchmark::DoNotOptimize(model);
+        state.PauseTiming();
+        if (model) engine::GameObject::Destroy(model->gameObject());
+        packages.Frame();
+        state.ResumeTiming();
+    }
+}
+
+void BM_CreateNpcPerson(benchmark::State& state) {
+    CreateNpcFromSavedOutfit(state, "Atovra_a", {"hair_3", "cloth_5", "bottoms_2", "hat_4", "neck_2", "shoes_3"});
+}
+BENCHMARK(BM_CreateNpcPerson)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_CreateNpcLandPet(benchmark::State& state) { CreateNpcFromSavedOutfit(state, "pet001", {"poutfit_4", "pshoes_2", "phair_5", "phat_3", "peyes_2"}); }
+BENCHMARK(BM_CreateNpcLandPet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_CreateNpcMermaid(benchmark::State& state) { CreateNpcFromSavedOutfit(state, "pet010", {"pcloth_4", "ptail_3", "phair_2", "peyes_2"}); }
+BENCHMARK(BM_CreateNpcMermaid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -15,8 +15,8 @@
 #include "content/LocalGameStateInfo.h"
 #include "content/ResourcesManager.h"
 #include "content/SceneResourcesManager.h"
-#include "engine/graphics/Camera.h"
 #include "engine/graphics/SpriteRenderer.h"
+#include "engine/json/Json.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
@@ -25,9 +25,12 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/skeleton/RegionAttachment.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "engine/skeletonrender/SkeletonRenderer.h"
+#include "engine/templates/ObjectTemplate.h"
 #include "engine/templates/Resources.h"
 #include "foundation/DynamicAssetManager.h"
 #include "foundation/SettingReader.h"
@@ -176,25 +179,59 @@ TEST_F(ModelContentTest, TableAnimationsExistInTheRigs) {
     }
 }
 
-// The test scene: the three characters dressed, drawn off screen. With PETGAME_CHARACTERS_PNG set the
-// picture is also written there for a person to look at.
-TEST_F(ModelContentTest, ThreeDressedCharactersDrawOffScreen) {
+// The test scene (tests/minigames/scenes/Characters.scene, not shipped): "GameView" with three stand-ins
+// where CreateNpc makes the person, the land pet and the mermaid from their saved outfits, placed and
+// sorted like their stand-ins, drawn off screen. With PETGAME_CHARACTERS_PNG set the picture is also
+// written there for a person to look at.
+TEST_F(ModelContentTest, TestSceneShowsThreeCharactersFromTheirSavedOutfits) {
     if (!rendertest::TryContext(480, 240)) GTEST_SKIP() << "no headless GL context on this machine";
-    auto* camObject = engine::GameObject::Create("Main Camera");
-    camObject->transform()->SetPosition({0, 1.5f, -10});
-    auto* cam = camObject->AddComponent<engine::Camera>();
-    cam->orthographicSize = 1.7f;
-    cam->backgroundColor = engine::Color(0.9f, 0.95f, 1.0f, 1);
-    Model* person = GameUtil::CreateNpc("Atovra_a", nullptr, true);
-    Model* land = GameUtil::CreateNpc("pet001", nullptr, true);
-    Model* mermaid = GameUtil::CreateNpc("pet010", nullptr, true);
-    ASSERT_TRUE(person && land && mermaid);
-    person->gameObject()->transform()->SetLocalPosition({-1.6f, 0, 0});
-    land->gameObject()->transform()->SetLocalPosition({0, 0, 0});
-    mermaid->gameObject()->transform()->SetLocalPosition({1.6f, 0, 0});
-    for (const char* key : {"hair_3", "cloth_5", "bottoms_2", "hat_4", "shoes_3"}) person->changeDressupWithKey(key);
-    for (const char* key : {"poutfit_4", "phair_5", "phat_3"}) land->changeDressupWithKey(key);
-    for (const char* key : {"pcloth_4", "ptail_3", "phair_2"}) mermaid->changeDressupWithKey(key);
+    struct Case {
+        const char* npc;
+        const char* standIn;
+        std::vector<const char*> keys;
+        std::vector<std::pair<const char*, const char*>> shown; // slot, key whose art it shows
+        int order;
+    };
+    const Case cases[] = {
+        {"Atovra_a", "npcPerson", {"hair_3", "cloth_5", "bottoms_2", "hat_4", "shoes_3"}, {{"fah", "hair_3"}, {"bodyx", "cloth_5"}, {"shoesrq", "shoes_3"}}, 3},
+        {"pet001", "npcPet", {"poutfit_4", "phair_5", "phat_3"}, {{"body", "poutfit_4"}, {"fah", "phair_5"}}, 2},
+        {"pet010", "npcMermaid", {"pcloth_4", "ptail_3", "phair_2"}, {{"armL", "pcloth_4"}, {"yaoshihL", "ptail_3"}}, 1},
+    };
+    // The outfits, saved the way the dress-up scene saves them.
+    for (const Case& c : cases) {
+        Model* model = GameUtil::CreateNpc(c.npc, nullptr, true);
+        ASSERT_NE(model, nullptr) << c.npc;
+        for (const char* key : c.keys) model->changeDressupWithKey(key);
+        model->saveDataToFile();
+        engine::GameObject::Destroy(model->gameObject());
+    }
+    engine::GameObject::Destroy(view);
+    Step();
+
+    auto doc = engine::ParseJson(engine::Files::ReadText(testsupport::SourcePath("tests/minigames/scenes/Characters.scene")).value_or(""));
+    ASSERT_TRUE(doc);
+    engine().RegisterScene("Characters", engine::ObjectTemplate::SceneFromDocument(*doc, "Characters"));
+    auto load = engine().LoadScene("Characters", engine::LoadSceneMode::Additive);
+    for (int i = 0; i < 10 && !load->isDone(); ++i) Step();
+    ASSERT_TRUE(load->isDone() && !load->failed());
+    engine::GameObject* gameView = engine::GameObject::Find("GameView");
+    ASSERT_NE(gameView, nullptr);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.npc);
+        engine::Transform* standIn = gameView->transform()->Find(c.standIn);
+        ASSERT_NE(standIn, nullptr);
+        Model* model = GameUtil::CreateNpc(c.npc, standIn->gameObject(), false);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->gameObject()->parent(), gameView);
+        EXPECT_EQ(model->transform()->localPosition(), standIn->localPosition());
+        EXPECT_EQ(model->transform()->localScale(), standIn->localScale());
+        auto* mesh = model->GetComponent<engine::SkeletonRenderer>();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->sortingLayerName(), "pop");
+        EXPECT_EQ(mesh->sortingOrder(), c.order);
+        for (const auto& [slot, key] : c.shown) EXPECT_EQ(Shown(model, slot), "cloth" + ArtNumber(key) + "_" + slot) << slot;
+    }
     Step(3);
     auto shot = engine::Graphics::CaptureScreenshotAsTexture();
     ASSERT_TRUE(shot);

@@ -26,46 +26,68 @@
 
 namespace testsupport {
 
+// The set-up of ShippedContentFixture without the test framework, for benchmarks as well: folders under
+// `root`, preferences, settings, load patterns and loaders. The launch is StartShippedPackages.
+inline void UseShippedContent(const std::filesystem::path& content, const std::filesystem::path& root) {
+    engine::Folders::SetPersistent(root / "persistent");
+    engine::Folders::SetStreamingAssets(content / "streaming");
+    engine::Folders::SetResources(content / "resources");
+    engine::Folders::SetTemporaryCache(root / "cache");
+    engine::Prefs::SetShared(engine::Prefs::InMemory());
+    engine::Application::SetVersion("1.0.0");
+    engine::Resources::ClearCache();
+    SettingReader::SetResourceLoader([](std::string_view) { return std::make_unique<SettingAsset>(); });
+    LocalGameStateInfo::ResetInstance();
+    ResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
+    SceneResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
+    ResourcesManager::SetGameFolderName("pet");
+    // Dynamic pictures read their bytes from the packages, as the launch sets up.
+    Loader::InitLoader();
+}
+
+// Runs `frame` until the main package and then the game package have launched, at most `maxFrames`
+// frames each; true when both have.
+template <class Frame>
+bool StartShippedPackages(Frame frame, int maxFrames) {
+    auto& main = *AssetBundleManager::Instance();
+    for (int i = 0; i < maxFrames && !main.WaitForLaunch(); ++i) frame();
+    if (!main.WaitForLaunch()) return false;
+    auto& sub = *AssetBundleSubGameManager::Instance();
+    sub.Relaunch("Pet", false);
+    for (int i = 0; i < maxFrames && !sub.WaitForLaunch(); ++i) frame();
+    return sub.WaitForLaunch();
+}
+
+// Before the engine shuts down.
+inline void StopShippedContent() {
+    DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
+    AssetBundleManager::ResetForTests();
+    AssetBundleSubGameManager::ResetForTests();
+}
+
+// After the engine has shut down: what UseShippedContent set goes back to its defaults.
+inline void ForgetShippedContent() {
+    LocalGameStateInfo::ResetInstance();
+    SettingReader::SetResourceLoader({});
+    engine::Resources::ClearCache();
+    ResourcesManager::SetGameFolderName("");
+    engine::Folders::ResetToDefaults();
+    engine::Prefs::SetShared(engine::Prefs::InMemory());
+}
+
 class ShippedContentFixture : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        const std::filesystem::path root = ContentRoot();
-        engine::Folders::SetPersistent(root / "persistent");
-        engine::Folders::SetStreamingAssets(ContentPath("streaming"));
-        engine::Folders::SetResources(ContentPath("resources"));
-        engine::Folders::SetTemporaryCache(root / "cache");
-        engine::Prefs::SetShared(engine::Prefs::InMemory());
-        engine::Application::SetVersion("1.0.0");
-        engine::Resources::ClearCache();
-        SettingReader::SetResourceLoader([](std::string_view) { return std::make_unique<SettingAsset>(); });
-        LocalGameStateInfo::ResetInstance();
-        ResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
-        SceneResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
-        ResourcesManager::SetGameFolderName("pet");
-        // Dynamic pictures read their bytes from the packages, as the launch sets up.
-        Loader::InitLoader();
+        UseShippedContent(ContentPath(), ContentRoot());
         BeforeLaunch();
-        auto& main = *AssetBundleManager::Instance();
-        for (int i = 0; i < 200 && !main.WaitForLaunch(); ++i) Step();
-        ASSERT_TRUE(main.WaitForLaunch());
-        auto& sub = *AssetBundleSubGameManager::Instance();
-        sub.Relaunch("Pet", false);
-        for (int i = 0; i < 200 && !sub.WaitForLaunch(); ++i) Step();
-        ASSERT_TRUE(sub.WaitForLaunch());
+        ASSERT_TRUE(StartShippedPackages([this] { Step(); }, 200));
     }
 
     void TearDown() override {
-        DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
-        AssetBundleManager::ResetForTests();
-        AssetBundleSubGameManager::ResetForTests();
+        StopShippedContent();
         GameFixture::TearDown();
-        LocalGameStateInfo::ResetInstance();
-        SettingReader::SetResourceLoader({});
-        engine::Resources::ClearCache();
-        ResourcesManager::SetGameFolderName("");
-        engine::Folders::ResetToDefaults();
-        engine::Prefs::SetShared(engine::Prefs::InMemory());
+        ForgetShippedContent();
     }
 
     // Where the persistent and cache folders go: a fresh folder per test unless a fixture keeps one.
