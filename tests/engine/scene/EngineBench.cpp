@@ -66,7 +66,7 @@ void BM_EngineFrame(benchmark::State& state) {
         engine.Frame();
     }
     state.counters["objects"] = double(engine.objectCount());
-    state.counters["tasks"] = double(engine.tasks().Count());
+    state.counters["tasks"] = double(engine.tasks().count());
     state.counters["tweens"] = double(engine::Tweens().activeCount());
     engine::Log::SetStderrEnabled(true);
 }
