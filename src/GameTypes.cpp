@@ -12,6 +12,7 @@
 #include "panels/BonusItemScript.h"
 #include "panels/FingerHintScript.h"
 #include "panels/FiveStarRateScript.h"
+#include "panels/ClaimCoinScript.h"
 #include "panels/GameSettingPanelScript.h"
 #include "panels/IconTextButton.h"
 #include "panels/LoadingSceneScript.h"
@@ -110,6 +111,7 @@ void RegisterGameTypes() {
     ComponentTypes::Register<BedBehaviour>("BedBehaviour");
     ComponentTypes::Register<P000Main>("P000Main");
     ComponentTypes::Register<GameSettingPanelScript>("GameSettingPanelScript");
+    ComponentTypes::Register<ClaimCoinScript>("ClaimCoinScript");
     ComponentTypes::Register<IconTextButton>("IconTextButton");
     ComponentTypes::Register<LoadingSceneScript>("LoadingSceneScript");
     ComponentTypes::Register<ParentControlScript>("ParentControlScript");
