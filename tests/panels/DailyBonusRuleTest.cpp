@@ -2,12 +2,15 @@
 // stored date's unpadded form, and the claimable label's colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "PanelFixture.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/DateTime.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/templates/Resources.h"
 #include "panels/DailyBonusC.h"
 
 namespace {
@@ -111,6 +114,19 @@ TEST_F(DailyBonusRuleTest, TheClaimableLabelIsYellowForDaysOneToFourAndDayFiveSt
     const std::string voice = C::GetSoundName("AUDIO_CHEERS_BOX");
     EXPECT_TRUE(voice == "English/Pirra_010" || voice == "English/Pirra_011" || voice == "English/Pirra_012") << voice;
     EXPECT_EQ(C::GetSoundName("AUDIO_COME_TOMORROW"), "English/Pirra_001");
+}
+
+TEST_F(DailyBonusRuleTest, EveryVoiceOfBothLanguagesAndThePanelsEffectsAreBuiltIn) {
+    std::vector<std::string> names = {"bling1", "bling2", "Common_021"};
+    for (const char* language : {"english", "chinese"}) {
+        host->Settings().language = language;
+        I18N::ResetForTests();
+        for (const char* key : {"AUDIO_COME_TOMORROW", "AUDIO_CHEERS_GIFT", "AUDIO_CHEERS_BOX"})
+            for (int draw = 0; draw < 12; ++draw) names.push_back(C::GetSoundName(key));
+    }
+    for (const std::string& name : names)
+        EXPECT_TRUE(engine::Resources::Load<engine::AudioClip>("Sounds/" + name)) << name;
+    EXPECT_TRUE(std::find(names.begin(), names.end(), "Chinese/Pirra_012") != names.end());
 }
 
 } // namespace
