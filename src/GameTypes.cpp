@@ -4,7 +4,10 @@
 #include "economy/DragScrollRect.h"
 #include "economy/ScrollBaseLayer.h"
 #include "economy/ScrollItemUtil.h"
+#include "economy/EggShop.h"
 #include "economy/itemtip.h"
+#include "economy/zerogift.h"
+#include "room_objects/SynthesizerToyTip.h"
 #include "engine/templates/ComponentTypes.h"
 #include "minigames/Model.h"
 #include "minigames/updatePetEyes.h"
@@ -65,6 +68,9 @@ void RegisterGameTypes() {
     ComponentTypes::Register<ScrollRectEventDispatcher>("ScrollRectEventDispatcher");
     ComponentTypes::Register<ScrollRectFix>("ScrollRectFix");
     ComponentTypes::Register<itemtip>("itemtip");
+    ComponentTypes::Register<EggShop>("EggShop");
+    ComponentTypes::Register<zerogift>("zerogift");
+    ComponentTypes::Register<SynthesizerToyTip>("SynthesizerToyTip");
     ComponentTypes::Register<Delay>("Delay");
     ComponentTypes::Register<DelayOperate>("DelayOperate");
     ComponentTypes::Register<DestroySelf>("DestroySelf");

@@ -12,6 +12,7 @@
 #include "engine/tween/SceneTweens.h"
 #include "foundation/RunaHelper.h"
 #include "minigames/ChooseGame.h"
+#include "economy/EggShop.h"
 #include "shell/CustomEventTriggerListener.h"
 #include "panels/GameSettingPanelScript.h"
 #include "shell/GameSettingUtil.h"
@@ -98,14 +99,17 @@ TEST_F(Hud, OnlyTheNextAndRandomButtonsPlayTheClickSound) {
 }
 
 TEST_F(Hud, TheEggShopChooserAndSettingsButtonsReportTheirClickAndOpenTheirWindows) {
-    failOnErrorLogs = false; // the windows' templates are not built yet: the factory logs and makes none
+    failOnErrorLogs = false; // the chooser's template is not built yet: the factory logs and makes none
     Click(hud->animButton.Get());
     EXPECT_EQ(Events("clickButton", "\"v1\":\"4\""), 1);
     Click(hud->gameButton.Get());
     EXPECT_EQ(Events("clickButton", "\"v1\":\"3\""), 1);
     EXPECT_EQ(Events("clickButton"), 2);
-    EXPECT_EQ(CountLogs(engine::LogType::Error, "PopupWindowFactory"), 2);
-    EXPECT_EQ(PopupWindowBase::GetOpenedWindCount(), 0);
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "PopupWindowFactory"), 1);
+    // The egg shop opens.
+    ASSERT_EQ(PopupWindowBase::GetOpenedWindCount(), 1);
+    EXPECT_NE(PopupWindowBase::OpenedWindowList()[0]->gameObject()->GetComponent<EggShop>(), nullptr);
+    PopupWindowBase::ClearOnLoading();
 
     // The settings button opens the settings panel, which reports its own click.
     Click(hud->settingButton.Get());
