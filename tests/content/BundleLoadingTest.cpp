@@ -182,7 +182,7 @@ TEST_F(BundleLoadingTest, ABundleFetchedByRequestIsHandedOverButNotKept) {
     failOnErrorLogs = false; // the CRC lookup by the address's last segment logs that "ui_ab" is not a listed name
     std::vector<AssetBundleManager::BundlePtr> got;
     main.StartCoroutine(main.LoadAssetBundleAsync("mainapp/ui_ab", "mainapp", [&got](AssetBundleManager::BundlePtr b) { got.push_back(b); }));
-    ASSERT_TRUE(StepUntil([&got] { return !got.empty(); }));
+    ASSERT_TRUE(StepUntil([&got] { return !got.empty(); }, 60));
     ASSERT_EQ(got.size(), 1u);
     ASSERT_TRUE(got[0]);
     EXPECT_TRUE(got[0]->Contains("assets/mainapp/ui/icon.png"));

@@ -78,7 +78,7 @@ TEST_F(PackageManagerTest, AShippedFolderAtAnAddressIsFetched) {
     engine::Folders::SetStreamingAssets("http://127.0.0.1:" + std::to_string(server.Port()) + "/sa");
 
     auto& main = *AssetBundleManager::Instance();
-    StepUntil([&main] { return main.WaitForLaunch(); });
+    StepUntilLaunched(main);
     ASSERT_TRUE(main.IsReady);
     EXPECT_EQ(main.Version, 2u);
     for (const char* file : {"AssetBundle", "ResourcesManifest.cfg", "mainapp/common_ab"})

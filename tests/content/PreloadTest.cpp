@@ -27,7 +27,7 @@ protected:
     }
     // Runs frames until the task ends (file reads finish on the HTTP worker, so real time bounds it).
     bool Finish(engine::TaskHandle task) {
-        return StepUntil([&task] { return !task.isRunning(); });
+        return StepUntil([&task] { return !task.isRunning(); }, 60);
     }
     std::string Root() const { return main->ResRoot(); }
 
