@@ -188,16 +188,18 @@ nlohmann::json LinePictureRig(const nlohmann::json& list) {
     for (auto& l : lines) slots.push_back(l);
 
     std::vector<std::string> names{"ani01_LinePicShow01", "aniIdle", "ani01_LinePic_Idle01"};
+    // Each motion list is an array of one timeline, made with array(): a braced {json} is a copy under
+    // one compiler and a one-element array under another.
     nlohmann::json motions = nlohmann::json::array();
-    motions.push_back({Motion("root", "scale", 0.08f, 1.0f)});
-    motions.push_back({Motion("root", "translate", 6, 2.0f)});
-    motions.push_back({Motion("root", "rotate", 3, 2.0f)});
+    motions.push_back(nlohmann::json::array({Motion("root", "scale", 0.08f, 1.0f)}));
+    motions.push_back(nlohmann::json::array({Motion("root", "translate", 6, 2.0f)}));
+    motions.push_back(nlohmann::json::array({Motion("root", "rotate", 3, 2.0f)}));
     for (int level : levels) {
         names.push_back("ani01_Level" + std::to_string(level));
         // The level's first part nods: the child sees which part answers the finger.
         for (const PartInfo& p : parts)
             if (p.level == level) {
-                motions.push_back({Motion(p.bone, "rotate", 8, 0.8f)});
+                motions.push_back(nlohmann::json::array({Motion(p.bone, "rotate", 8, 0.8f)}));
                 break;
             }
     }
