@@ -241,7 +241,7 @@ void DrainHostMessages() {
     host.Update(engine::Time::unscaledDeltaTime());
     if (engine::GameObject::Find("_QVLibraryRuna_")) return;
     for (const engine::HostMessage& m : host.TakeMessages()) {
-        std::string line = std::string("petgame: host message ") + m.MethodName();
+        std::string line = std::string("petgame: host message ") + m.methodName();
         if (!m.text.empty()) line += " \"" + m.text + "\"";
         engine::LogInfo(line);
     }

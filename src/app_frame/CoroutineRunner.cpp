@@ -103,7 +103,7 @@ engine::Task CoroutineRunner::WWWLoader(std::string path, std::function<void(con
     engine::HttpRequest request;
     request.url = path;
     engine::HttpOperationPtr operation = engine::HttpClient::Shared().Send(std::move(request));
-    auto finished = [operation] { return operation->IsDone(); };
+    auto finished = [operation] { return operation->isDone(); };
     co_await engine::WaitUntil(finished);
     if (onSucceed) onSucceed(*operation);
 }

@@ -112,7 +112,7 @@ std::string DaddyCommands::ShowPlayingSound(const std::string&) {
     for (engine::AudioSource* source : engine::GameObject::FindObjectsOfType<engine::AudioSource>()) {
         if (!source->clip()) continue;
         text += Fill(Daddy::MSG_1,
-                     "[ " + source->clip()->Name() + " ] is " + (source->isPlaying() ? "" : " NOT ") + " playing\n", "");
+                     "[ " + source->clip()->name() + " ] is " + (source->isPlaying() ? "" : " NOT ") + " playing\n", "");
     }
     return text;
 }

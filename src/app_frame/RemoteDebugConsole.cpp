@@ -74,9 +74,9 @@ void RemoteDebugConsole::Stop() {
     s.token.clear();
 }
 
-bool RemoteDebugConsole::IsRunning() { return State().server && State().server->IsRunning(); }
+bool RemoteDebugConsole::IsRunning() { return State().server && State().server->isRunning(); }
 
-int RemoteDebugConsole::Port() { return IsRunning() ? State().server->Port() : 0; }
+int RemoteDebugConsole::Port() { return IsRunning() ? State().server->port() : 0; }
 
 std::string RemoteDebugConsole::Token() { return IsRunning() ? State().token : std::string(); }
 

@@ -690,9 +690,9 @@ engine::Task AssetBundleBaseGameManager<T>::LoadResourcesManifest() {
         engine::HttpRequest request;
         request.url = address.find("://") == std::string::npos ? "file://" + address : address;
         auto operation = engine::HttpClient::Shared().Send(std::move(request));
-        while (!operation->IsDone()) co_await engine::NextFrame{};
-        const engine::HttpResponse& response = operation->Response();
-        if (!response.Succeeded()) {
+        while (!operation->isDone()) co_await engine::NextFrame{};
+        const engine::HttpResponse& response = operation->response();
+        if (!response.succeeded()) {
             if (response.status == 404) {
                 engine::LogError("404: " + address);
                 co_return;

@@ -122,13 +122,13 @@ engine::Task SummaryModel::Load(std::string mainAppName, std::string channelName
         request.timeoutSeconds = kRequestTimeoutSeconds;
         request.keepAlive = false;
         auto op = engine::HttpClient::Shared().Send(std::move(request));
-        auto done = [op] { return op->IsDone(); };
+        auto done = [op] { return op->isDone(); };
         co_await engine::WaitUntil(done);
         std::string text;
-        if (op->Response().Succeeded()) {
-            text = op->Response().body;
+        if (op->response().succeeded()) {
+            text = op->response().body;
         } else {
-            engine::LogError(op->Response().errorText + " url:" + address);
+            engine::LogError(op->response().errorText + " url:" + address);
         }
         if (HandleJson(text)) {
             engine::Prefs::Shared().SetString(key, text);

@@ -35,10 +35,10 @@ engine::Task FileHelper::CopyStreamingAssetsToFile(std::string src, std::string 
         engine::HttpRequest request;
         request.url = from;
         const engine::HttpOperationPtr operation = engine::HttpClient::Shared().Send(std::move(request));
-        while (!operation->IsDone()) co_await engine::NextFrame{};
-        const engine::HttpResponse& response = operation->Response();
+        while (!operation->isDone()) co_await engine::NextFrame{};
+        const engine::HttpResponse& response = operation->response();
         result.url = from;
-        if (response.Succeeded()) result.bytes.assign(response.body.begin(), response.body.end());
+        if (response.succeeded()) result.bytes.assign(response.body.begin(), response.body.end());
         else result.error = response.errorText.empty() ? std::string("Request failed") : response.errorText;
     }
     if (!result.Succeeded()) {
@@ -64,8 +64,8 @@ engine::Task FileHelper::ReadFileAllText(std::string fullPath, TextEncoding enco
             engine::HttpRequest request;
             request.url = fullPath;
             const engine::HttpOperationPtr operation = engine::HttpClient::Shared().Send(std::move(request));
-            while (!operation->IsDone()) co_await engine::NextFrame{};
-            if (operation->Response().Succeeded()) text = DecodeText(operation->Response().Bytes(), encoding);
+            while (!operation->isDone()) co_await engine::NextFrame{};
+            if (operation->response().succeeded()) text = DecodeText(operation->response().bytes(), encoding);
         }
         if (onFinished) onFinished(text);
         co_return;

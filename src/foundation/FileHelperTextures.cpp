@@ -47,8 +47,8 @@ engine::Task FileHelper::ReadTexture(std::string fullPath, std::function<void(st
         engine::HttpRequest request;
         request.url = fullPath;
         const engine::HttpOperationPtr operation = engine::HttpClient::Shared().Send(std::move(request));
-        while (!operation->IsDone()) co_await engine::NextFrame{};
-        if (operation->Response().Succeeded()) texture = Decode(operation->Response().Bytes());
+        while (!operation->isDone()) co_await engine::NextFrame{};
+        if (operation->response().succeeded()) texture = Decode(operation->response().bytes());
     }
     if (onFinished) onFinished(std::move(texture));
 }

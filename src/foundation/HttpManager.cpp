@@ -70,11 +70,11 @@ engine::Task HttpManager::RequestTask(std::shared_ptr<HttpSession> session) {
     for (const auto& [name, value] : headers) request.headers.push_back({name, value});
     request.timeoutSeconds = RequestTimeoutSeconds;
     const engine::HttpOperationPtr operation = engine::HttpClient::Shared().Send(std::move(request));
-    while (!operation->IsDone()) co_await engine::NextFrame{};
+    while (!operation->isDone()) co_await engine::NextFrame{};
 
     if (!session->IsKilled) {
-        const engine::HttpResponse& response = operation->Response();
-        if (!response.Succeeded()) {
+        const engine::HttpResponse& response = operation->response();
+        if (!response.succeeded()) {
             const std::string error = response.errorText.empty() ? std::string("Request failed") : response.errorText;
             if (!(HttpResponser && HttpResponser->OnNotifyResponseFailed(error, package) == HttpResponseResult::BREAK))
                 if (session->OnResponseFailed) session->OnResponseFailed(error);

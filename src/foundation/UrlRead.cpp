@@ -47,7 +47,7 @@ UrlReadResult ReadUrlBlocking(const std::string& url, double timeoutSeconds) {
     if (response.error == engine::HttpErrorKind::Timeout) {
         result.timedOut = true;
         result.error = "Request timeout";
-    } else if (!response.Succeeded()) {
+    } else if (!response.succeeded()) {
         result.error = response.errorText.empty() ? std::string("Request failed") : response.errorText;
     } else {
         result.bytes.assign(response.body.begin(), response.body.end());

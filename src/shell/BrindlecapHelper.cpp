@@ -231,9 +231,9 @@ engine::Task BrindlecapHelper::Post(std::string url, std::string body, std::stri
     request.headers = {{"Content-Type", "application/json"}, {"sign", Sign(body)}};
     request.timeoutSeconds = TIME_OUT;
     const engine::HttpOperationPtr operation = engine::HttpClient::Shared().Send(std::move(request));
-    auto answered = [operation] { return operation->IsDone(); };
+    auto answered = [operation] { return operation->isDone(); };
     co_await engine::WaitUntil(answered);
-    const engine::HttpResponse& r = operation->Response();
+    const engine::HttpResponse& r = operation->response();
     if (r.status == 0) {
         if (r.error == engine::HttpErrorKind::Timeout) {
             CheckResend(url, body, events, needServerCallBack, sendNum);
@@ -326,7 +326,7 @@ void BrindlecapHelper::SendInstallRequest() {
     request.headers = {{"sign", Sign(query)}};
     request.timeoutSeconds = TIME_OUT;
     engine::HttpClient::Shared().Send(std::move(request), [](const engine::HttpResponse& r) {
-        if (r.Succeeded()) LogLine("BQ Get Method succeeds.");
+        if (r.succeeded()) LogLine("BQ Get Method succeeds.");
         else LogLine("BQ Get Method Error is " + r.errorText);
     });
 }

@@ -163,7 +163,7 @@ void Common::FadeAction(AudioSource* source, float duration, float startValue, f
     source->SetVolume(startValue);
     if (!source->clip()) return;
     // One fade per clip name: a fade of another source playing the same clip stops where it is.
-    const std::string id = "Fade_" + source->clip()->Name();
+    const std::string id = "Fade_" + source->clip()->name();
     auto& tweens = engine::Tweens();
     tweens.Kill(id);
     engine::ComponentHandle<AudioSource> alive(source);

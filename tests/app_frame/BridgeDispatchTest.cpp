@@ -127,14 +127,14 @@ TEST_F(Dispatch, RewardVideoFlowThroughTheDesktopHost) {
     EXPECT_EQ(LastCall().param, "hat_3");
     host->ClearCalls();
     EXPECT_FALSE(bridge.IsGetFreeRewardVideoReady(true, "hat_3"));
-    EXPECT_TRUE(host->Calls().empty()) << "removed ads answer no without asking";
+    EXPECT_TRUE(host->calls().empty()) << "removed ads answer no without asking";
 
     bridge.SetGetFreeUnlocked("hat_3", true);
     bridge.PlayGetFreeRewardVideo("hat_3", true);
     EXPECT_FALSE(bridge.IsGetFreeUnlocked("hat_3")) << "an earlier grant is cleared";
     EXPECT_EQ(LastCall().action, 51);
     EXPECT_EQ(LastCall().param, "hat_3");
-    for (int i = 0; i < 120 && host->IsPlayingVideo(); ++i) {
+    for (int i = 0; i < 120 && host->isPlayingVideo(); ++i) {
         host->Update(1.0 / 60);
         Deliver();
     }
@@ -144,9 +144,9 @@ TEST_F(Dispatch, RewardVideoFlowThroughTheDesktopHost) {
 
     // Closed early: no grant, and a close with tag 1 alone grants nothing.
     seen.clear();
-    host->Settings().rewardVideoEarned = false;
+    host->settings().rewardVideoEarned = false;
     bridge.PlayGetFreeRewardVideo("bed_1", true);
-    for (int i = 0; i < 120 && host->IsPlayingVideo(); ++i) {
+    for (int i = 0; i < 120 && host->isPlayingVideo(); ++i) {
         host->Update(1.0 / 60);
         Deliver();
     }

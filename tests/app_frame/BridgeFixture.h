@@ -21,7 +21,7 @@ protected:
         engine::SetHost(nullptr);
         EngineFixture::TearDown();
     }
-    const engine::HostCall& LastCall() const { return host->Calls().back(); }
+    const engine::HostCall& LastCall() const { return host->calls().back(); }
     // Delivers what the host queued as the application object would.
     void Deliver() {
         for (auto& m : engine::Host().TakeMessages())

@@ -98,7 +98,7 @@ TEST_F(Operations, EveryRequestSendsItsActionAndPackedText) {
     for (const auto& c : cases) {
         host->ClearCalls();
         c.call(bridge);
-        ASSERT_EQ(host->Calls().size(), 1u) << c.name;
+        ASSERT_EQ(host->calls().size(), 1u) << c.name;
         EXPECT_EQ(LastCall().entry, c.entry) << c.name;
         EXPECT_EQ(LastCall().action, c.action) << c.name;
         EXPECT_EQ(LastCall().param, c.param) << c.name;
@@ -106,26 +106,26 @@ TEST_F(Operations, EveryRequestSendsItsActionAndPackedText) {
 }
 
 TEST_F(Operations, AnswersAreReadByExactComparison) {
-    host->Settings().channel = "none";
+    host->settings().channel = "none";
     EXPECT_EQ(bridge.GetChannelName(), "none") << "the host's answer as it comes";
-    host->Settings().channel = "HUAWEI";
+    host->settings().channel = "HUAWEI";
     EXPECT_EQ(bridge.GetChannelName(), "HUAWEI");
 
     host->ClearCalls();
     EXPECT_EQ(bridge.GetPlatformStoreName(), "GooglePlay");
-    host->Settings().storeName = "Other";
+    host->settings().storeName = "Other";
     EXPECT_EQ(bridge.GetPlatformStoreName(), "GooglePlay");
-    EXPECT_EQ(host->Calls().size(), 1u) << "the store is asked once per run";
+    EXPECT_EQ(host->calls().size(), 1u) << "the store is asked once per run";
 
-    host->Settings().deviceId = "";
+    host->settings().deviceId = "";
     host->ClearCalls();
     bridge.GetDeviceUID();
-    ASSERT_EQ(host->Calls().size(), 2u);
-    EXPECT_EQ(host->Calls()[1].action, 112);
-    host->Settings().deviceId = "abc";
+    ASSERT_EQ(host->calls().size(), 2u);
+    EXPECT_EQ(host->calls()[1].action, 112);
+    host->settings().deviceId = "abc";
     host->ClearCalls();
     EXPECT_EQ(bridge.GetDeviceUID(), "abc");
-    EXPECT_EQ(host->Calls().size(), 1u);
+    EXPECT_EQ(host->calls().size(), 1u);
 
     EXPECT_FALSE(bridge.IsUseNewAndroidAdRule());
     bridge.SetQuovaNativeAndroidVersion(2); // the desktop answers "Y"
@@ -137,18 +137,18 @@ TEST_F(Operations, AnswersAreReadByExactComparison) {
 
 TEST_F(Operations, InterstitialOnPlayButtonFromTheSecondRun) {
     bridge.ShowInterstitialOnPlayButton();
-    for (const auto& c : host->Calls()) EXPECT_NE(c.action, 31) << "the first press after installation shows nothing";
+    for (const auto& c : host->calls()) EXPECT_NE(c.action, 31) << "the first press after installation shows nothing";
     ZAZidadi_Android nextRun;
     Advance(3.5);
     host->ClearCalls();
     nextRun.ShowInterstitialOnPlayButton();
-    ASSERT_EQ(host->Calls().size(), 1u);
+    ASSERT_EQ(host->calls().size(), 1u);
     EXPECT_EQ(LastCall().action, 31);
     EXPECT_EQ(LastCall().param, "1");
     Advance(3.5);
     host->ClearCalls();
     nextRun.ShowInterstitialOnPlayButton();
-    EXPECT_TRUE(host->Calls().empty()) << "one per run";
+    EXPECT_TRUE(host->calls().empty()) << "one per run";
 }
 
 TEST_F(Operations, AlbumSaveTellsTheHostOnlyAfterTheWrite) {
@@ -156,22 +156,22 @@ TEST_F(Operations, AlbumSaveTellsTheHostOnlyAfterTheWrite) {
     engine::Texture2D texture(4, 4);
     host->ClearCalls();
     failOnErrorLogs = false;
-    host->Settings().album = false;
+    host->settings().album = false;
     EXPECT_FALSE(bridge.SaveTextureToSystemAlbum(texture, "PetHouse")) << "no album folder: nothing saved";
-    EXPECT_EQ(host->Calls().size(), 1u);
+    EXPECT_EQ(host->calls().size(), 1u);
 
-    host->Settings().album = true;
-    host->Settings().albumRoot = dir.Path();
+    host->settings().album = true;
+    host->settings().albumRoot = dir.Path();
     host->ClearCalls();
     ASSERT_TRUE(bridge.SaveTextureToSystemAlbum(texture, "PetHouse"));
-    ASSERT_EQ(host->Calls().size(), 3u);
-    EXPECT_EQ(host->Calls()[0].action, 5);
-    EXPECT_EQ(host->Calls()[0].param, "PetHouse");
-    EXPECT_EQ(host->Calls()[1].action, 17);
-    const std::string target = host->Calls()[1].param.value_or("");
+    ASSERT_EQ(host->calls().size(), 3u);
+    EXPECT_EQ(host->calls()[0].action, 5);
+    EXPECT_EQ(host->calls()[0].param, "PetHouse");
+    EXPECT_EQ(host->calls()[1].action, 17);
+    const std::string target = host->calls()[1].param.value_or("");
     EXPECT_TRUE(engine::Files::IsFile(target)) << target;
     EXPECT_EQ(target.substr(target.size() - 4), ".png");
-    EXPECT_EQ(host->Calls()[2].action, 34);
+    EXPECT_EQ(host->calls()[2].action, 34);
 }
 
 TEST_F(Operations, ChannelAndAdUtilities) {
@@ -193,14 +193,14 @@ TEST_F(Operations, ChannelAndAdUtilities) {
                                                    {"chinese", L::English, L::Chinese},
                                                    {"", L::ChineseSimplified, L::Chinese},
                                                    {"", L::German, L::English}}) {
-        host->Settings().language = c.answer;
+        host->settings().language = c.answer;
         engine::Device::SetLanguageOverride(c.device);
         EXPECT_EQ(RZChannelUtils::GetLanguageByChannel(), c.expected) << c.answer;
     }
     engine::Device::ResetForTests();
 
     for (auto [width, expected] : std::vector<std::pair<int, int>>{{32, 32}, {0, 0}}) {
-        host->Settings().notchWidth = width;
+        host->settings().notchWidth = width;
         EXPECT_EQ(RZChannelUtils::GetNotchWidth(), expected);
     }
 
@@ -211,12 +211,12 @@ TEST_F(Operations, ChannelAndAdUtilities) {
     host->ClearCalls();
     RZAdUtils::ShowChartboost(RZAdUtils::ChartboostLevel::LEVEL_PICTURE);
     RZAdUtils::SetAdSwitch("tag");
-    ASSERT_EQ(host->Calls().size(), 2u);
-    EXPECT_EQ(host->Calls()[0].entry, Entry::AdVoid);
-    EXPECT_EQ(host->Calls()[0].action, 2000);
-    EXPECT_EQ(host->Calls()[0].param, "3");
-    EXPECT_EQ(host->Calls()[1].action, 2100);
-    EXPECT_EQ(host->Calls()[1].param, "tag");
+    ASSERT_EQ(host->calls().size(), 2u);
+    EXPECT_EQ(host->calls()[0].entry, Entry::AdVoid);
+    EXPECT_EQ(host->calls()[0].action, 2000);
+    EXPECT_EQ(host->calls()[0].param, "3");
+    EXPECT_EQ(host->calls()[1].action, 2100);
+    EXPECT_EQ(host->calls()[1].param, "tag");
 }
 
 TEST_F(Operations, PromotionInitialisesOnce) {

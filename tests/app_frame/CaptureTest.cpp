@@ -124,17 +124,17 @@ TEST_F(CaptureTest, FromFileIsCopiedByteForByteAndAlbumSaves) {
     ASSERT_TRUE(QVCaptureHelper::SaveLastScreenshot(copy, false));
     EXPECT_EQ(*engine::Files::ReadBytes(copy), original);
 
-    host->Settings().albumRoot = dir.Path();
+    host->settings().albumRoot = dir.Path();
     host->ClearCalls();
     ASSERT_TRUE(bridge.SaveLastScreenshotToSystemAlbum("Shots"));
-    ASSERT_EQ(host->Calls().size(), 3u);
-    EXPECT_EQ(host->Calls()[1].action, 17);
-    EXPECT_EQ(*engine::Files::ReadBytes(*host->Calls()[1].param), original);
+    ASSERT_EQ(host->calls().size(), 3u);
+    EXPECT_EQ(host->calls()[1].action, 17);
+    EXPECT_EQ(*engine::Files::ReadBytes(*host->calls()[1].param), original);
 
     QVCaptureHelper::ReleaseLastScreenshot();
     host->ClearCalls();
     EXPECT_FALSE(bridge.SaveLastScreenshotToSystemAlbum("Shots")) << "nothing to save: no album action";
-    EXPECT_EQ(host->Calls().size(), 1u);
+    EXPECT_EQ(host->calls().size(), 1u);
 }
 
 TEST_F(CaptureTest, FromAnAddressAsFromAFile) {
@@ -148,7 +148,7 @@ TEST_F(CaptureTest, FromAnAddressAsFromAFile) {
         return engine::HttpServerResponse{200, "image/png", std::string(png.begin(), png.end()), {}};
     });
     ASSERT_TRUE(server.Start(0));
-    const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
 
     auto picture = QVCaptureHelper::CaptureScreenFromFile(base + "/shot.png");
     ASSERT_NE(picture, nullptr);

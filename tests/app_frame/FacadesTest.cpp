@@ -129,7 +129,7 @@ TEST_F(FacadesTest, TheLoaderHandsOverTheFinishedRequestEvenWhenItFailed) {
     ASSERT_TRUE(engine::Files::WriteText(dir / "hello.txt", "hello"));
     std::vector<std::string> bodies;
     auto onDone = [&bodies](const engine::HttpOperation& op) {
-        bodies.push_back(op.Response().Succeeded() ? op.Response().body : "failed");
+        bodies.push_back(op.response().succeeded() ? op.response().body : "failed");
     };
     CoroutineManager& manager = *CoroutineManager::Instance();
     manager.DoAction(CoroutineRunner::WWWLoader("file://" + (dir / "hello.txt").generic_string(), onDone));

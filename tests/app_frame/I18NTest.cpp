@@ -47,10 +47,10 @@ TEST_F(I18NTest, WordsFormat) {
 }
 
 TEST_F(I18NTest, BuiltInWordsFollowTheChannelLanguage) {
-    host->Settings().language = "english";
+    host->settings().language = "english";
     EXPECT_EQ(I18N::Get("LOADING"), "Loading");
     EXPECT_FALSE(I18N::isChinese());
-    host->Settings().language = "chinese";
+    host->settings().language = "chinese";
     EXPECT_FALSE(I18N::isChinese()) << "isChinese does not ask again";
     EXPECT_EQ(I18N::Get("LOADING"), "加载中");
     EXPECT_TRUE(I18N::isChinese());
@@ -66,10 +66,10 @@ TEST_F(I18NTest, LocalizeUtilWritesTheChannelLanguageIntoTheSettings) {
     ASSERT_NE(settings, nullptr);
     const SystemLanguage before = settings->Language;
     LocalizeUtil::ResetForTests();
-    host->Settings().language = "chinese";
+    host->settings().language = "chinese";
     EXPECT_TRUE(LocalizeUtil::IsChinese());
     EXPECT_EQ(settings->Language, SystemLanguage::Chinese);
-    host->Settings().language = "english";
+    host->settings().language = "english";
     EXPECT_EQ(LocalizeUtil::GetLanguage(), "chinese") << "decided once";
     LocalizeUtil::SetLanuage();
     EXPECT_EQ(LocalizeUtil::GetLanguage(), "english");
@@ -78,7 +78,7 @@ TEST_F(I18NTest, LocalizeUtilWritesTheChannelLanguageIntoTheSettings) {
     // Inside the editor the settings' own language stands.
     engine::Application::SetEditor(true);
     settings->Language = SystemLanguage::Japanese;
-    host->Settings().language = "chinese";
+    host->settings().language = "chinese";
     LocalizeUtil::SetLanuage();
     EXPECT_EQ(LocalizeUtil::GetLanguage(), "japanese");
     EXPECT_FALSE(LocalizeUtil::IsChinese());

@@ -112,7 +112,7 @@ TEST_F(RemoteConsole, ABusyPortIsLoggedAndLeavesItStopped) {
     ASSERT_TRUE(holder.Start(0));
     RemoteDebugConsole::SetBindAddress("");
     EXPECT_EQ(RemoteDebugConsole::BindAddress(), "127.0.0.1") << "an empty address falls back to the loopback one";
-    EXPECT_FALSE(RemoteDebugConsole::Start(holder.Port(), true));
+    EXPECT_FALSE(RemoteDebugConsole::Start(holder.port(), true));
     EXPECT_FALSE(RemoteDebugConsole::IsRunning());
     EXPECT_EQ(RemoteDebugConsole::Token(), "");
     EXPECT_GE(CountLogs(engine::LogType::Error, "cannot listen"), 1);

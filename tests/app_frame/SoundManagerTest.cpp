@@ -39,7 +39,7 @@ protected:
     // The clip index a keyed play chose, read back from the playing channel's clip.
     static std::string PlayedName(const std::string& key) {
         auto* info = RZSound2D::GetAudioInfo(key);
-        return info && info->Source.Get() && info->Source.Get()->clip() ? info->Source.Get()->clip()->Name() : "";
+        return info && info->Source.Get() && info->Source.Get()->clip() ? info->Source.Get()->clip()->name() : "";
     }
 
     RZApplication* app = nullptr;

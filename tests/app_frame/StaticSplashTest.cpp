@@ -58,7 +58,7 @@ TEST_F(StaticSplashTest, StreamingAssetsAtAnAddressAreFetched) {
         return engine::HttpServerResponse{200, "image/png", std::string(png.begin(), png.end()), {}};
     });
     ASSERT_TRUE(server.Start(0));
-    const std::string base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/sa";
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port()) + "/sa";
     engine::Folders::SetStreamingAssets(base);
     engine::Device::SetScreen(800, 600, 96);
     StaticSplash::Show("Splash");

@@ -87,8 +87,8 @@ TEST_F(BundleLoadingTest, PicturesSpritesAndSoundsDecodeFromTheirBundleTypes) {
     EXPECT_EQ(sprite->GetRect().width, 8);
     auto clip = ResourcesManager::LoadMainAppResource<engine::AudioClip>("Audio/pop.wav");
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->Frames(), 80);
-    EXPECT_EQ(clip->SampleRate(), 8000);
+    EXPECT_EQ(clip->frames(), 80);
+    EXPECT_EQ(clip->sampleRate(), 8000);
     // The wrong type for what the bundle lists is none, and so is a picture that does not decode.
     EXPECT_FALSE(ResourcesManager::LoadMainAppResource<engine::AudioClip>("UI/icon.png"));
     failOnErrorLogs = false;

@@ -75,7 +75,7 @@ TEST_F(PackageManagerTest, AShippedFolderAtAnAddressIsFetched) {
         });
     }
     ASSERT_TRUE(server.Start(0));
-    engine::Folders::SetStreamingAssets("http://127.0.0.1:" + std::to_string(server.Port()) + "/sa");
+    engine::Folders::SetStreamingAssets("http://127.0.0.1:" + std::to_string(server.port()) + "/sa");
 
     auto& main = *AssetBundleManager::Instance();
     StepUntilLaunched(main);

@@ -243,7 +243,7 @@ TEST_F(WebRequestDownloadTest, HostileLengthsAndStalledPeersFailBeforeTheFileTak
     // A trailer of 32 digits past the 64-bit range is no date: the download starts over.
     ASSERT_TRUE(engine::Files::WriteText(Root() + "/fine.bin.download", Pattern(50) + std::string(32, '9')));
 
-    const engine::HttpLimits defaults = engine::HttpClient::Limits();
+    const engine::HttpLimits defaults = engine::HttpClient::limits();
     engine::HttpLimits limits = defaults;
     limits.lowSpeedSeconds = 1;
     limits.lowSpeedBytesPerSecond = 100;

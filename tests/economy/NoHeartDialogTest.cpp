@@ -137,7 +137,7 @@ TEST_F(NoHeartDialog, ATapWithoutAVideoOpensTheNoticeThatSaysWhy) {
     };
     for (const Case c : {Case{true, "AdsNotReady"}, Case{false, "NoNet"}}) {
         SCOPED_TRACE(c.notice);
-        host->Settings().rewardVideoReady = false;
+        host->settings().rewardVideoReady = false;
         engine::Device::SetReachability(c.online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
                                                  : engine::NetworkReachability::NotReachable);
         ClaimCoinScript* panel = Open();

@@ -392,7 +392,7 @@ TEST_F(SceneHelpers, PicturesFromALoopbackServer) {
     });
     server.Get("/text", [](const engine::HttpServerRequest&) { return engine::HttpServerResponse{200, "text/plain", "hello", {}}; });
     ASSERT_TRUE(server.Start(0));
-    const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
 
     const auto texture = FileHelper::ReadTexture(base + "/pic.png");
     ASSERT_NE(texture, nullptr);

@@ -47,7 +47,7 @@ TEST(ZipHelper, PacksFilesByTheirPathInsideTheFolderAndUnpacksThem) {
     engine::ZipReader reader;
     ASSERT_TRUE(reader.Open(dir / "out.zip"));
     std::vector<std::string> names;
-    for (const auto& e : reader.Entries()) names.push_back(e.name);
+    for (const auto& e : reader.entries()) names.push_back(e.name);
     EXPECT_EQ(names, (std::vector<std::string>{"a/b.txt", "top.txt"}));
     reader.Close();
 

@@ -50,7 +50,7 @@ protected:
     bool MaskUp(BasePanel* p) const { return p->maskLayer->gameObject()->activeSelf(); }
     std::string Playing(BasePanel* p) const {
         auto* source = p->mAudioSource();
-        return source->isPlaying() && source->clip() ? source->clip()->Name() : "";
+        return source->isPlaying() && source->clip() ? source->clip()->name() : "";
     }
     int closed = 0;
 };

@@ -45,7 +45,7 @@ protected:
     }
     int Plays() const {
         int n = 0;
-        for (const auto& call : host->Calls())
+        for (const auto& call : host->calls())
             n += call.action == ZAZidadiAction::ACTION_VOID_REWARDEDVIDEO_PLAY && call.param == ClaimCoinScript::mClaimCoin;
         return n;
     }
@@ -90,8 +90,8 @@ TEST_F(ClaimCoinTest, TheButtonsLookFollowsReadinessAndLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mark));
-        host->Settings().rewardVideoReady = c.ready;
-        host->Settings().language = c.chinese ? "chinese" : "english";
+        host->settings().rewardVideoReady = c.ready;
+        host->settings().language = c.chinese ? "chinese" : "english";
         I18N::ResetForTests();
         LocalizeUtil::ResetForTests();
         ClaimCoinScript* panel = Open();
@@ -137,7 +137,7 @@ TEST_F(ClaimCoinTest, AReadyTapPlaysTheKeyedVideoAndEveryCloseReportsTheGrantOfT
     EXPECT_EQ(played, (std::vector<int>{1, 0, 1}));
 
     // Not ready: the tap only tells the caller.
-    host->Settings().rewardVideoReady = false;
+    host->settings().rewardVideoReady = false;
     panel->isGetFreeRewardVideoReady = false;
     Step();
     Tap(panel->getBtn->gameObject());

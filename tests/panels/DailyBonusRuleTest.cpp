@@ -119,7 +119,7 @@ TEST_F(DailyBonusRuleTest, TheClaimableLabelIsYellowForDaysOneToFourAndDayFiveSt
 TEST_F(DailyBonusRuleTest, EveryVoiceOfBothLanguagesAndThePanelsEffectsAreBuiltIn) {
     std::vector<std::string> names = {"bling1", "bling2", "Common_021"};
     for (const char* language : {"english", "chinese"}) {
-        host->Settings().language = language;
+        host->settings().language = language;
         I18N::ResetForTests();
         for (const char* key : {"AUDIO_COME_TOMORROW", "AUDIO_CHEERS_GIFT", "AUDIO_CHEERS_BOX"})
             for (int draw = 0; draw < 12; ++draw) names.push_back(C::GetSoundName(key));

@@ -46,7 +46,7 @@ protected:
     }
     int Count(int action) const {
         int n = 0;
-        for (const auto& call : host->Calls()) n += call.action == action;
+        for (const auto& call : host->calls()) n += call.action == action;
         return n;
     }
     void Tap(engine::GameObject* go) { go->GetComponent<Quova::MODULE::EventTriggerListener>()->OnPointerClick(nullptr); }
@@ -70,7 +70,7 @@ TEST_F(FiveStarRateTest, ARewardedPlayerNeverSeesThePanelAndTheHostIsNotAsked) {
 TEST_F(FiveStarRateTest, TheHostsRecordDecidesAndABadRecordKeepsThePanelHidden) {
     failOnErrorLogs = false;
     for (const char* answer : {R"({"ifButtShow":false,"buttCloseCountdown":3})", "", "{\"ifButtShow\":tru", "[true]"}) {
-        host->Settings().praiseRewardParams = answer;
+        host->settings().praiseRewardParams = answer;
         Make();
         Step(2);
         EXPECT_FALSE(Alive()) << answer;
@@ -81,7 +81,7 @@ TEST_F(FiveStarRateTest, TheHostsRecordDecidesAndABadRecordKeepsThePanelHidden) 
 
 TEST_F(FiveStarRateTest, ItGrowsInAndShowsItsCloseButtonAfterTheHostsCountdown) {
     for (int countdown : {3, 0}) {
-        host->Settings().praiseRewardParams = "{\"ifButtShow\":true,\"buttCloseCountdown\":" + std::to_string(countdown) + "}";
+        host->settings().praiseRewardParams = "{\"ifButtShow\":true,\"buttCloseCountdown\":" + std::to_string(countdown) + "}";
         FiveStarRateScript* panel = Make();
         Step();
         EXPECT_EQ(panel->transform()->localScale().x, 0);
@@ -103,7 +103,7 @@ TEST_F(FiveStarRateTest, AReturnMoreThanFiveSecondsAfterTheLastTapPaysOnce) {
     Advance(0.4);
     Tap(panel->gameObject());
     ASSERT_EQ(Count(1), 1);
-    EXPECT_EQ(host->Calls().back().param, "market://details?id=pet.house");
+    EXPECT_EQ(host->calls().back().param, "market://details?id=pet.house");
     EXPECT_EQ(engine::Prefs::Shared().GetString("FiveStartRewardTime"), "2024-03-07 09:30:00");
     At(3);
     Foreground();
@@ -134,7 +134,7 @@ TEST_F(FiveStarRateTest, WithoutNetworkATapOnlyShowsTheHostsMessage) {
     engine::Device::SetReachability(engine::NetworkReachability::NotReachable);
     Tap(panel->gameObject());
     ASSERT_EQ(Count(7), 1);
-    EXPECT_NE(host->Calls().back().param.value_or("").find("Please check your network connection"), std::string::npos);
+    EXPECT_NE(host->calls().back().param.value_or("").find("Please check your network connection"), std::string::npos);
     EXPECT_EQ(Count(1), 0);
     EXPECT_FALSE(engine::Prefs::Shared().HasKey("FiveStartRewardTime"));
 }

@@ -66,7 +66,7 @@ TEST_F(ParentControlTest, BothTemplatesHoldTheWholeGateAndShowTheTargetsAsWords)
         Advance(0.5);
     }
     // In Chinese the words stand nine spaces apart.
-    host->Settings().language = "chinese";
+    host->settings().language = "chinese";
     I18N::ResetForTests();
     ParentControlScript* gate = Open();
     ASSERT_NE(gate, nullptr);
@@ -113,7 +113,7 @@ TEST_F(ParentControlTest, AWrongTripleShakesThenClearsTheEntriesButKeepsTheWords
     EXPECT_EQ(gate->container->localPosition(), rest);
     auto* source = gate->mAudioSource();
     ASSERT_TRUE(source->isPlaying() && source->clip());
-    EXPECT_EQ(source->clip()->Name(), "wrong");
+    EXPECT_EQ(source->clip()->name(), "wrong");
     EXPECT_EQ(gate->targetTexts->text, words);
     EXPECT_EQ(gate->targetNums, (std::array<int, 3>{1, 2, 3}));
     EXPECT_TRUE(validated.empty());

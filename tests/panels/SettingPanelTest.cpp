@@ -125,11 +125,11 @@ TEST_F(SettingPanelTest, EachButtonNamesItselfThenSendsItsRequest) {
         probeHost->onAction = [&](int) { heardByAction = heard; };
         host->ClearCalls();
         Press(Button(panel, c.button));
-        EXPECT_TRUE(host->Calls().empty()) << c.button; // the action waits for the button to spring back
+        EXPECT_TRUE(host->calls().empty()) << c.button; // the action waits for the button to spring back
         Advance(0.25);
-        ASSERT_EQ(host->Calls().size(), 1u) << c.button;
-        EXPECT_EQ(host->Calls()[0].action, c.action) << c.button;
-        EXPECT_EQ(host->Calls()[0].param, c.param) << c.button;
+        ASSERT_EQ(host->calls().size(), 1u) << c.button;
+        EXPECT_EQ(host->calls()[0].action, c.action) << c.button;
+        EXPECT_EQ(host->calls()[0].param, c.param) << c.button;
         EXPECT_EQ(heardByAction, std::vector<std::string>{c.button});
         EXPECT_FALSE(panel->IsClosing()) << c.button;
         probeHost->onAction = nullptr;
@@ -184,9 +184,9 @@ TEST_F(SettingPanelTest, TheShowButtonClosesThePanelBeforeTheAwardDialog) {
     host->ClearCalls();
     Press(panel->showBtn->gameObject());
     Advance(0.25);
-    ASSERT_EQ(host->Calls().size(), 1u);
-    EXPECT_EQ(host->Calls()[0].action, 29);
-    EXPECT_EQ(host->Calls()[0].param, "app-7|" + GameSettingPanelScript::AwardPageUrl());
+    ASSERT_EQ(host->calls().size(), 1u);
+    EXPECT_EQ(host->calls()[0].action, 29);
+    EXPECT_EQ(host->calls()[0].param, "app-7|" + GameSettingPanelScript::AwardPageUrl());
     EXPECT_TRUE(closingAtDialog);
     probeHost->onAction = nullptr;
     Advance(0.5);
@@ -212,7 +212,7 @@ TEST_F(SettingPanelTest, TheCloseButtonClosesOnceThroughBothItsWirings) {
 
 TEST_F(SettingPanelTest, TheFollowIconIsTheChannelLanguagesNetwork) {
     for (const char* language : {"english", "chinese"}) {
-        host->Settings().language = language;
+        host->settings().language = language;
         I18N::ResetForTests();
         GameSettingPanelScript* panel = Open();
         ASSERT_NE(panel, nullptr);

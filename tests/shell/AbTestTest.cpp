@@ -50,7 +50,7 @@ TEST(AbTestNames, StoredForms) {
 
 TEST_F(AbTestTest, TheForcedLaunchStoresGroupDWhateverWasStoredAndOnAnyChannel) {
     for (const char* channel : {"GOOGLE_PLAY", "AUDIT"}) {
-        host->Settings().channel = channel;
+        host->settings().channel = channel;
         ZAZidadi_Android::ResetStoreNameForTests();
         prefs().SetString("saved_ab_group", "BGroup");
         AbTest::curGroup = AbTest::ABTestGroup::AGroup;
@@ -64,7 +64,7 @@ TEST_F(AbTestTest, TheForcedLaunchStoresGroupDWhateverWasStoredAndOnAnyChannel) 
 TEST_F(AbTestTest, WithoutTheForceASavedGroupStaysAndABadOneFallsToTheDeviceId) {
     failOnErrorLogs = false; // the device-id rule logs its number at error level
     AbTest::isForceGroup = false;
-    host->Settings().deviceId = "device-000005"; // decimal 5 -> B
+    host->settings().deviceId = "device-000005"; // decimal 5 -> B
     prefs().SetString("saved_ab_group", "CGroup");
     EXPECT_EQ(Launch(), AbTest::ABTestGroup::CGroup);
     EXPECT_EQ(Launch(), AbTest::ABTestGroup::CGroup);
@@ -88,7 +88,7 @@ TEST_F(AbTestTest, WithoutTheForceASavedGroupStaysAndABadOneFallsToTheDeviceId) 
 
 TEST_F(AbTestTest, TheAuditChannelIsGroupAAndStoresNothing) {
     AbTest::isForceGroup = false;
-    host->Settings().channel = "AUDIT";
+    host->settings().channel = "AUDIT";
     EXPECT_EQ(Launch(), AbTest::ABTestGroup::AGroup);
     EXPECT_EQ(Saved(), "<absent>");
     EXPECT_EQ(CountLogs(engine::LogType::Log, "!IsGrouping:AGroup"), 1);
@@ -119,7 +119,7 @@ TEST_F(AbTestTest, TheDeviceIdRuleReadsDecimalAndHexadecimalSuffixes) {
                                                                   {"short", AbTest::ABTestGroup::AGroup}};
     for (auto [id, group] : groups) {
         prefs().DeleteKey("saved_ab_group");
-        host->Settings().deviceId = id;
+        host->settings().deviceId = id;
         EXPECT_EQ(Launch(), group) << id;
         EXPECT_EQ(Saved(), AbTest::GroupName(group));
     }

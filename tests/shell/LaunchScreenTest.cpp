@@ -48,7 +48,7 @@ protected:
         });
     }
     void Language(const std::string& language) {
-        host->Settings().language = language;
+        host->settings().language = language;
         I18N::ResetForTests();
     }
     // The launch canvas of the first scene's document, alone.
@@ -175,8 +175,8 @@ TEST_F(LaunchScreenTest, TheLaunchOverlaysSwitches) {
                                     {"OPPO", "english", false, true, false}};
     for (const ChannelCase& c : channels) {
         SCOPED_TRACE(c.channel);
-        host->Settings().channel = c.channel;
-        host->Settings().language = c.language;
+        host->settings().channel = c.channel;
+        host->settings().language = c.language;
         engine::GameObject* root = make({"en", "zh", "launchtip", "logo", "logo_huawei"});
         root->AddComponent<GameLauchEx>();
         root->AddComponent<SwitchHuaweiLogo>();

@@ -85,7 +85,7 @@ protected:
     GameObject* App() const { return GameObject::Find(PBase::kApplicationObject); }
     int Actions(int action) const {
         int n = 0;
-        for (const auto& call : host->Calls())
+        for (const auto& call : host->calls())
             if (call.action == action) ++n;
         return n;
     }
@@ -208,7 +208,7 @@ TEST_F(PageBaseTest, TheBackKeySendsActionSixteenOncePerPress) {
     Key(engine::InputEvent::Kind::KeyUp, engine::KeyCode::Menu);
     Step(2);
     EXPECT_EQ(Actions(16), 2);
-    for (const auto& call : host->Calls())
+    for (const auto& call : host->calls())
         if (call.action == 16) {
             EXPECT_EQ(call.param.value_or("none"), "");
         }

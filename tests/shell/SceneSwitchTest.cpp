@@ -111,7 +111,7 @@ TEST_F(SceneSwitch, ASwitchClearsPopupsTheMarkerAndEffectsButNotMusic) {
     EXPECT_EQ(PopupWindowBase::GetOpenedWindCount(), 0);
     RunSwitch();
     EXPECT_EQ(RZSound2D::LastPlayingBgMusicName(), "titlesound");
-    for (const auto& call : host->Calls()) EXPECT_NE(call.action, 13) << "no banner call on a switch";
+    for (const auto& call : host->calls()) EXPECT_NE(call.action, 13) << "no banner call on a switch";
 }
 
 TEST_F(SceneSwitch, TheFaultFormsEndTheSwitch) {

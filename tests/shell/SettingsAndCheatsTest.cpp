@@ -124,7 +124,7 @@ TEST_F(SettingsUtilTest, TheChannelDecidesTheLinksTheTemplateAndTheHiddenButtons
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channel);
-        host->Settings().channel = c.channel;
+        host->settings().channel = c.channel;
         const CommonTemplate* row = CommonTemplate::Tem(std::string(c.channel) == "NO_SUCH_STORE" ? "GOOGLE_PLAY" : c.channel);
         ASSERT_NE(row, nullptr);
         GameSettingPanelScript* panel = GameSettingUtil::Show();
@@ -138,13 +138,13 @@ TEST_F(SettingsUtilTest, TheChannelDecidesTheLinksTheTemplateAndTheHiddenButtons
         ClearLogs();
     }
     // An unknown channel is said once, however often the panel opens.
-    host->Settings().channel = "NO_SUCH_STORE";
+    host->settings().channel = "NO_SUCH_STORE";
     CloseAll(GameSettingUtil::Show());
     EXPECT_EQ(CountLogs(engine::LogType::Warning, "NO_SUCH_STORE"), 0);
 }
 
 TEST_F(SettingsUtilTest, WithoutTheDefaultRowThePanelOpensWithoutTheRowsLinksOrContact) {
-    host->Settings().channel = "NO_SUCH_STORE";
+    host->settings().channel = "NO_SUCH_STORE";
     GameSettingUtil::defaultChannelKey = "NOR_THIS_ONE";
     GameSettingPanelScript* panel = GameSettingUtil::Show();
     ASSERT_NE(panel, nullptr);
@@ -157,7 +157,7 @@ TEST_F(SettingsUtilTest, WithoutTheDefaultRowThePanelOpensWithoutTheRowsLinksOrC
 
 TEST_F(SettingsUtilTest, PolicyPagesByTheChannelsLanguageAndTheParentsPageForAndroid) {
     for (const char* language : {"english", "chinese"}) {
-        host->Settings().language = language;
+        host->settings().language = language;
         I18N::ResetForTests();
         const std::string zh = std::string(language) == "chinese" ? "_zh" : "";
         GameSettingPanelScript* panel = GameSettingUtil::Show();

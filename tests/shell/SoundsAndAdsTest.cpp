@@ -39,7 +39,7 @@ protected:
     static std::string Played(const std::string& key) {
         auto* info = RZSound2D::GetAudioInfo(key);
         auto* source = info ? info->Source.Get() : nullptr;
-        return source && source->clip() ? source->clip()->Name() : "";
+        return source && source->clip() ? source->clip()->name() : "";
     }
     static engine::AudioClipRef Clip(const char* name) {
         return engine::AudioClip::FromSamples(name, 1, 22050, std::vector<float>(22050 * 4, 0.1f));
@@ -91,7 +91,7 @@ TEST_F(SoundsTest, PositionalSourcesByIndex) {
     // An index within the count reuses that source.
     Common::PlaySoundEffect3D(toy, Clip("splash"), true, 2, 9, 0.5f, 0, 0);
     EXPECT_EQ(toy->GetComponents<AudioSource>().size(), 3u);
-    EXPECT_EQ(toy->GetComponents<AudioSource>()[0]->clip()->Name(), "splash");
+    EXPECT_EQ(toy->GetComponents<AudioSource>()[0]->clip()->name(), "splash");
     Step();
 
     Common::StopSoundEffect3D(toy, 5); // past the end: nothing
@@ -150,7 +150,7 @@ protected:
     }
     int Asked() const {
         int n = 0;
-        for (const auto& call : host->Calls()) n += call.action == ZAZidadiAction::ACTION_RETSTR_REWARDEDVIDEO_IS_READY;
+        for (const auto& call : host->calls()) n += call.action == ZAZidadiAction::ACTION_RETSTR_REWARDEDVIDEO_IS_READY;
         return n;
     }
     static int Events(const std::string& name) {
@@ -163,12 +163,12 @@ protected:
 };
 
 TEST_F(AdsTest, ReadinessIsPolledEveryFrameUntilReadyThenAgainAfterAVideo) {
-    host->Settings().rewardVideoReady = false;
+    host->settings().rewardVideoReady = false;
     GameObject::Create("Ads")->AddComponent<UpdateGetfreeRewardStatu>();
     Step(3);
     EXPECT_EQ(Asked(), 3);
     EXPECT_FALSE(Common::IsGetFreeRewardVideoReady());
-    host->Settings().rewardVideoReady = true;
+    host->settings().rewardVideoReady = true;
     Step();
     EXPECT_TRUE(Common::IsGetFreeRewardVideoReady());
     Step(5);
@@ -213,15 +213,15 @@ TEST_F(AdsTest, EachBridgeEventIsTrackedOnceHoweverManyComponentsStart) {
 
 TEST_F(AdsTest, HidingTheBannerHidesItsMaskAndTellsTheBridge) {
     BannerUtil::HideBannarAd(true); // no "GameUI": only the bridge hears of it
-    ASSERT_FALSE(host->Calls().empty());
-    EXPECT_EQ(host->Calls().back().action, 13);
+    ASSERT_FALSE(host->calls().empty());
+    EXPECT_EQ(host->calls().back().action, 13);
     GameObject* ui = GameObject::Create("GameUI");
     GameObject* mask = GameObject::Create("BannerMask", GameObject::Create("Bar", ui));
     host->ClearCalls();
     BannerUtil::HideBannarAd(false);
     EXPECT_FALSE(mask->activeSelf());
-    ASSERT_EQ(host->Calls().size(), 1u);
-    EXPECT_EQ(host->Calls().back().action, 13);
+    ASSERT_EQ(host->calls().size(), 1u);
+    EXPECT_EQ(host->calls().back().action, 13);
     BannerUtil::ShowBannarAd(BannerAdsPosition::Top);
     EXPECT_EQ(BannerUtil::mLastAdsPos, BannerAdsPosition::Bottom);
 }

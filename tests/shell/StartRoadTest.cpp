@@ -81,7 +81,7 @@ protected:
     // The host's calls of these actions, in order, as "action:param".
     std::vector<std::string> HostCalls(std::initializer_list<int> actions) const {
         std::vector<std::string> out;
-        for (const engine::HostCall& c : host->Calls())
+        for (const engine::HostCall& c : host->calls())
             if (std::find(actions.begin(), actions.end(), c.action) != actions.end())
                 out.push_back(std::to_string(c.action) + ":" + c.param.value_or("<none>"));
         return out;
@@ -89,7 +89,7 @@ protected:
     static int PlayingClips(const std::string& name) {
         int n = 0;
         for (auto* source : engine::GameObject::FindObjectsOfType<engine::AudioSource>())
-            if (source->clip() && source->clip()->Name() == name && source->isPlaying()) ++n;
+            if (source->clip() && source->clip()->name() == name && source->isPlaying()) ++n;
         return n;
     }
 };
@@ -286,7 +286,7 @@ TEST_F(StartRoadTest, AChannelWithoutARowTakesTheDefaultChannelsRow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channel);
         Settings([c](SettingAsset& s) { s.DefaultChannel = c.defaultChannel; });
-        host->Settings().channel = c.channel;
+        host->settings().channel = c.channel;
         host->ClearCalls();
         ClearLogs();
         auto* app = engine::GameObject::Create("_QVLibraryRuna_")->AddComponent<ApplicationScene>();
@@ -341,7 +341,7 @@ TEST_F(StartRoadTest, AScriptedRunInMainOpensTheSettingsMutesAndCloses) {
     tap(hud->settingButton->transform());
     GameSettingPanelScript* panel = GameSettingUtil::_script.Get();
     ASSERT_NE(panel, nullptr) << "the settings button opened no panel";
-    const CommonTemplate* row = CommonTemplate::Tem(host->Settings().channel);
+    const CommonTemplate* row = CommonTemplate::Tem(host->settings().channel);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(panel->gameObject()->name(),
               GameSettingManager::PrefabName(false, !row->THIS_APP_ID.empty(), !row->RATE_URL.empty(),

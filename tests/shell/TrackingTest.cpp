@@ -24,7 +24,7 @@ protected:
         wallClock().SetOffsetMinutes(480);
         wallClock().SetUtcNow(*engine::DateTime::FromParts(2024, 3, 1, 10, 0, 0, 0, engine::DateTimeKind::Utc));
         engine::Device::SetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        host->Settings().deviceId = "dev-000123";
+        host->settings().deviceId = "dev-000123";
         BrindlecapHelper::ResetForTests();
         BrindlecapHelper::TIME_OUT = 5;
         server().Route("POST", kTrackPath, ScriptedAnswer::Status(200));
@@ -82,8 +82,8 @@ TEST_F(TrackingTest, OneEventAndItsEnvelopeAreExactAndSigned) {
 }
 
 TEST_F(TrackingTest, FirstLaunchReportsTheInstallOnceAndAnOldInstallOnceMore) {
-    host->Settings().deviceStyle = "Pixel \"7\" Pro";
-    host->Settings().deviceOsFullname = "Android 14";
+    host->settings().deviceStyle = "Pixel \"7\" Pro";
+    host->settings().deviceOsFullname = "Android 14";
     Launch(false);
     Step();
     ASSERT_TRUE(StepUntil([&] { return server().Count() >= 2; }));

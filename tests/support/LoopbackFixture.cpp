@@ -29,7 +29,7 @@ void LoopbackFixture::Settle(double realSeconds) {
     // its way back; either ends soon. Transfers the server holds (stalls, endless bodies) stay.
     auto& client = engine::HttpClient::Shared();
     const auto start = std::chrono::steady_clock::now();
-    while (client.InFlight() > static_cast<std::size_t>(m_server->Active())) {
+    while (client.inFlight() > static_cast<std::size_t>(m_server->Active())) {
         if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > realSeconds) return;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

@@ -112,7 +112,7 @@ bool ZipReader::Impl::ListEntries() {
     return true;
 }
 
-const std::vector<ZipEntryInfo>& ZipReader::Entries() const { return m_impl->entries; }
+const std::vector<ZipEntryInfo>& ZipReader::entries() const { return m_impl->entries; }
 
 bool ZipReader::ReadEntry(std::size_t index, const std::function<bool(ByteView)>& sink) const {
     if (!m_impl->archive || index >= m_impl->entries.size()) {

@@ -46,7 +46,7 @@ public:
     bool OpenFromMemory(Bytes archive);
     void Close();
 
-    const std::vector<ZipEntryInfo>& Entries() const;
+    const std::vector<ZipEntryInfo>& entries() const;
 
     // Hands the entry's data to `sink` in pieces of at most kChunkSize bytes. False (and a log line)
     // on a read or CRC error; false without a log when the sink answers false to stop.

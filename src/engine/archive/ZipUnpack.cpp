@@ -49,7 +49,7 @@ bool UnpackZip(const std::filesystem::path& zipPath, const std::filesystem::path
     if (!reader.Open(zipPath)) {
         return false;
     }
-    const auto& entries = reader.Entries();
+    const auto& entries = reader.entries();
     std::vector<std::filesystem::path> targets;
     targets.reserve(entries.size());
     std::uint64_t declared = 0;

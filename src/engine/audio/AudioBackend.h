@@ -14,7 +14,7 @@ public:
     // Main thread, once per frame, outside the mixer's callbacks.
     virtual void Advance(double seconds) = 0;
     // True when a real device plays the sound (false headless or when the device would not open).
-    virtual bool IsAudible() const = 0;
+    virtual bool isAudible() const = 0;
 };
 
 // The device backend for a windowed run, the silent one headless. Failing to open the device falls

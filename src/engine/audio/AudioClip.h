@@ -35,12 +35,12 @@ public:
     // A missing or bad file is logged and answers none. Owner: the caller's reference.
     static AudioClipRef LoadFromFile(const std::filesystem::path& path);
 
-    const std::string& Name() const { return m_name; }
-    int Channels() const { return m_channels; }
-    int SampleRate() const { return m_sampleRate; }
-    std::int64_t Frames() const { return m_frames; }
-    double Length() const { return double(m_frames) / double(m_sampleRate); } // seconds
-    const std::vector<float>& Samples() const { return m_samples; }
+    const std::string& name() const { return m_name; }
+    int channels() const { return m_channels; }
+    int sampleRate() const { return m_sampleRate; }
+    std::int64_t frames() const { return m_frames; }
+    double length() const { return double(m_frames) / double(m_sampleRate); } // seconds
+    const std::vector<float>& samples() const { return m_samples; }
 
 private:
     std::string m_name;

@@ -7,7 +7,7 @@ namespace engine {
 
 float AudioListener::volume() {
     Engine* engine = Engine::TryCurrent();
-    return engine ? engine->Module<AudioModule>().mixer().GetGlobalVolume() : 1.0f;
+    return engine ? engine->Module<AudioModule>().mixer().globalVolume() : 1.0f;
 }
 
 void AudioListener::SetVolume(float volume) {

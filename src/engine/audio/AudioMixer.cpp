@@ -70,13 +70,13 @@ void RenderVoice(Voice& voice, const AudioClip& clip, double step, bool loop, fl
         voice.delayFrames -= wait;
         i = int(wait);
     }
-    const std::int64_t count = clip.Frames();
+    const std::int64_t count = clip.frames();
     if (count <= 0) {
         if (i < frames) voice.active = false;
         return;
     }
-    const float* data = clip.Samples().data();
-    const int channels = clip.Channels();
+    const float* data = clip.samples().data();
+    const int channels = clip.channels();
     const double length = double(count);
     double pos = voice.position;
     for (; i < frames; ++i) {
@@ -188,12 +188,12 @@ void AudioMixer::State::MixBlock(float* out, int frames) {
         const double outRate = double(sampleRate);
         const double pitch = double(s.pitch);
         if (s.main.active && s.clip) {
-            RenderVoice(s.main, *s.clip, pitch * s.clip->SampleRate() / outRate, s.loop, 1.0f, mix, frames);
+            RenderVoice(s.main, *s.clip, pitch * s.clip->sampleRate() / outRate, s.loop, 1.0f, mix, frames);
         } else {
             s.main.active = false;
         }
         for (Voice& v : s.oneShots) {
-            if (v.active) RenderVoice(v, *v.clip, pitch * v.clip->SampleRate() / outRate, false, v.volumeScale, mix, frames);
+            if (v.active) RenderVoice(v, *v.clip, pitch * v.clip->sampleRate() / outRate, false, v.volumeScale, mix, frames);
         }
         if (s.lowPass) {
             s.lowPass->Configure(s.lowPassCutoff, s.lowPassQ, sampleRate);
@@ -225,7 +225,7 @@ AudioMixer::AudioMixer(int sampleRate) : m_state(std::make_unique<State>()) {
 
 AudioMixer::~AudioMixer() = default;
 
-int AudioMixer::SampleRate() const { return m_state->sampleRate; }
+int AudioMixer::sampleRate() const { return m_state->sampleRate; }
 
 AudioSourceHandle AudioMixer::CreateSource(std::uint64_t owner) {
     std::lock_guard lock(m_state->mutex);
@@ -350,7 +350,7 @@ bool AudioMixer::IsPaused(AudioSourceHandle source) const {
 double AudioMixer::GetTime(AudioSourceHandle source) const {
     return Read(*m_state, source, 0.0, [](const Source& s) {
         if (!s.main.active || !s.clip || s.main.delayFrames > 0) return 0.0;
-        return s.main.position / double(s.clip->SampleRate());
+        return s.main.position / double(s.clip->sampleRate());
     });
 }
 
@@ -452,7 +452,7 @@ void AudioMixer::SetListenerRotation(AudioListenerHandle listener, Quaternion ro
     std::lock_guard lock(m_state->mutex);
     if (Listener* l = m_state->listeners.Get(listener)) l->rotation = rotation;
 }
-AudioListenerHandle AudioMixer::ActiveListener() const {
+AudioListenerHandle AudioMixer::activeListener() const {
     std::lock_guard lock(m_state->mutex);
     AudioListenerHandle best;
     std::uint64_t serial = 0;
@@ -469,21 +469,21 @@ void AudioMixer::SetGlobalVolume(float volume) {
     std::lock_guard lock(m_state->mutex);
     m_state->globalVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
 }
-float AudioMixer::GetGlobalVolume() const {
+float AudioMixer::globalVolume() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->globalVolume;
 }
 
-std::size_t AudioMixer::SourceCount() const {
+std::size_t AudioMixer::sourceCount() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->sources.size();
 }
-std::size_t AudioMixer::ListenerCount() const {
+std::size_t AudioMixer::listenerCount() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->listeners.size();
 }
 
-std::vector<AudioSourceInfo> AudioMixer::ListSources() const {
+std::vector<AudioSourceInfo> AudioMixer::sources() const {
     std::lock_guard lock(m_state->mutex);
     std::vector<AudioSourceInfo> list;
     list.reserve(m_state->sources.size());
@@ -492,7 +492,7 @@ std::vector<AudioSourceInfo> AudioMixer::ListSources() const {
         info.handle = h;
         info.owner = s.owner;
         info.hasClip = s.clip != nullptr;
-        if (s.clip) info.clipName = s.clip->Name();
+        if (s.clip) info.clipName = s.clip->name();
         info.isPlaying = !s.paused && s.AnyVoiceActive();
         info.isPaused = s.paused;
         list.push_back(std::move(info));

@@ -48,7 +48,7 @@ public:
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
 
-    int SampleRate() const;
+    int sampleRate() const;
 
     // --- Sources. The mixer owns them until DestroySource; callers keep the handle.
     // New sources are flat (spatial blend 0), volume 1, pitch 1, not looping, min/max distance 1/500.
@@ -119,18 +119,18 @@ public:
     bool IsListenerEnabled(AudioListenerHandle listener) const;
     void SetListenerPosition(AudioListenerHandle listener, Vector3 position);
     void SetListenerRotation(AudioListenerHandle listener, Quaternion rotation); // its right ear is rotation * +x
-    AudioListenerHandle ActiveListener() const; // none when no listener is enabled
+    AudioListenerHandle activeListener() const; // none when no listener is enabled
 
     // The one global volume over everything, 0..1 (0 is the master mute).
     void SetGlobalVolume(float volume);
-    float GetGlobalVolume() const;
+    float globalVolume() const;
 
     // Live sources and listeners (leak checks).
-    std::size_t SourceCount() const;
-    std::size_t ListenerCount() const;
+    std::size_t sourceCount() const;
+    std::size_t listenerCount() const;
 
     // Every live source in slot order with its clip and state. Owner: the caller's copy.
-    std::vector<AudioSourceInfo> ListSources() const;
+    std::vector<AudioSourceInfo> sources() const;
 
     // Renders `frames` frames of interleaved stereo into `out` (2 * frames floats), overwriting it, and
     // moves every playing source on. Called by the backends: the device thread or the silent clock.

@@ -15,8 +15,8 @@ namespace engine {
 AudioModule::AudioModule(Engine& engine) : m_engine(engine), m_backend(std::make_unique<SilentAudioBackend>(m_mixer)) {
     // After LateUpdate: objects have reached their places for the frame and tweens have set cut-offs.
     engine.AddStageHook(FrameStage::LateUpdate, [this] { Sync(); });
-    engine.AddLiveCounter("audio sources", [this] { return m_mixer.SourceCount(); });
-    engine.AddLiveCounter("audio listeners", [this] { return m_mixer.ListenerCount(); });
+    engine.AddLiveCounter("audio sources", [this] { return m_mixer.sourceCount(); });
+    engine.AddLiveCounter("audio listeners", [this] { return m_mixer.listenerCount(); });
 }
 
 AudioModule::~AudioModule() = default;

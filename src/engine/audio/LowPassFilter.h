@@ -11,8 +11,8 @@ public:
     static constexpr float kDefaultResonance = 1.0f;
 
     void Configure(float cutoffHz, float resonanceQ, int sampleRate);
-    float Cutoff() const { return m_cutoff; }
-    float Resonance() const { return m_q; }
+    float cutoff() const { return m_cutoff; }
+    float resonance() const { return m_q; }
 
     // Filters `frames` stereo frames in place.
     void Process(float* stereo, int frames);

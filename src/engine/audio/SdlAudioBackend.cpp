@@ -30,7 +30,7 @@ SdlAudioBackend::SdlAudioBackend(AudioMixer& mixer) : m_impl(std::make_unique<Im
     }
     m_impl->subsystemUp = true;
     SDL_AudioSpec want{};
-    want.freq = mixer.SampleRate();
+    want.freq = mixer.sampleRate();
     want.format = AUDIO_F32SYS;
     want.channels = AudioMixer::kChannels;
     want.samples = 512; // about 11 ms at 48 kHz: short enough for taps, long enough not to starve
@@ -61,7 +61,7 @@ void SdlAudioBackend::Advance(double seconds) {
     m_impl->mixer.ReportWarnings();
 }
 
-bool SdlAudioBackend::IsAudible() const { return m_impl->device != 0; }
+bool SdlAudioBackend::isAudible() const { return m_impl->device != 0; }
 
 std::unique_ptr<AudioBackend> CreateAudioBackend(AudioMixer& mixer, bool headless) {
     if (headless) return std::make_unique<SilentAudioBackend>(mixer);

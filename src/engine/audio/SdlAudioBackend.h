@@ -14,7 +14,7 @@ public:
     ~SdlAudioBackend() override; // closes the device; the callback has stopped when it returns
 
     void Advance(double seconds) override;
-    bool IsAudible() const override;
+    bool isAudible() const override;
 
 private:
     struct Impl;

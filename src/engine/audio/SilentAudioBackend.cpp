@@ -14,7 +14,7 @@ void SilentAudioBackend::Advance(double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0) return;
     m_seconds += seconds;
     // Frames owed by the summed time; the tiny bias keeps 60 steps of 1/60 s at exactly one second.
-    const auto target = std::int64_t(std::floor(m_seconds * m_mixer.SampleRate() + 1e-6));
+    const auto target = std::int64_t(std::floor(m_seconds * m_mixer.sampleRate() + 1e-6));
     MixFrames(target - m_framesFromSeconds);
     m_framesFromSeconds = target;
 }

@@ -14,7 +14,7 @@ public:
     explicit SilentAudioBackend(AudioMixer& mixer);
 
     void Advance(double seconds) override; // negative or non-finite deltas are ignored
-    bool IsAudible() const override { return false; }
+    bool isAudible() const override { return false; }
 
     // Mixes exactly `frames` more frames (a test's ruler).
     void MixFrames(std::int64_t frames);
@@ -23,7 +23,7 @@ public:
     void SetCapture(bool capture) { m_capture = capture; }
     // The captured output so far; the backend's copy is emptied. Owner: the caller.
     std::vector<float> TakeOutput();
-    std::int64_t FramesMixed() const { return m_framesMixed; }
+    std::int64_t framesMixed() const { return m_framesMixed; }
 
 private:
     AudioMixer& m_mixer;

@@ -38,7 +38,7 @@ std::string CanonicalId(const std::filesystem::path& file) {
 AssetBundle::~AssetBundle() = default;
 
 std::shared_ptr<AssetBundle> AssetBundle::Open(std::unique_ptr<ZipReader> reader, const std::string& id, const std::string& name) {
-    const auto& entries = reader->Entries();
+    const auto& entries = reader->entries();
     std::optional<std::size_t> indexAt;
     std::map<std::string, std::size_t> byEntry;
     for (std::size_t i = 0; i < entries.size(); ++i) {

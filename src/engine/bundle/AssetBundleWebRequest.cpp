@@ -16,7 +16,7 @@ bool HasScheme(const std::string& url) {
 AssetBundleWebRequest::AssetBundleWebRequest(std::string url, std::uint32_t crc) : m_url(std::move(url)), m_crc(crc) {}
 
 AssetBundleWebRequest::~AssetBundleWebRequest() {
-    if (m_operation && !m_operation->IsDone()) m_operation->Cancel();
+    if (m_operation && !m_operation->isDone()) m_operation->Cancel();
 }
 
 void AssetBundleWebRequest::Send() { Send(HttpClient::Shared()); }
@@ -33,12 +33,12 @@ void AssetBundleWebRequest::Send(HttpClient& client) {
     m_operation = client.Send(std::move(request), [this](const HttpResponse& response) {
         m_status = response.status;
         m_kind = response.error;
-        if (!response.Succeeded()) {
+        if (!response.succeeded()) {
             m_error = response.errorText.empty() ? "request failed" : response.errorText;
             Finish(true);
             return;
         }
-        const ByteView view = response.Bytes();
+        const ByteView view = response.bytes();
         Bytes bytes(view.begin(), view.end());
         // A CRC mismatch is a failed transfer (worth another try), not a bad bundle.
         if (m_crc != 0 && Crc32(bytes) != m_crc) {
@@ -55,7 +55,7 @@ void AssetBundleWebRequest::Send(HttpClient& client) {
 
 float AssetBundleWebRequest::downloadProgress() const {
     if (isDone()) return 1.0f;
-    return m_operation ? m_operation->Progress() : 0.0f;
+    return m_operation ? m_operation->progress() : 0.0f;
 }
 
 } // namespace engine

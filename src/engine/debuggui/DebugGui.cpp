@@ -103,7 +103,7 @@ void DrawText(const ImRect& bb, const std::string& text, const DebugGuiStyle& st
         shown.insert(shown.end(), {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]});
     }
     if (shown.empty()) return;
-    dl->PushTextureID(static_cast<ImTextureID>(static_cast<Texture*>(Font::AtlasTexture().get())));
+    dl->PushTextureID(static_cast<ImTextureID>(static_cast<Texture*>(Font::atlasTexture().get())));
     // Triangles go one vertex per corner, in batches that 16-bit indices can address.
     constexpr std::size_t kBatch = 3 * 8000;
     for (std::size_t start = 0; start < shown.size(); start += kBatch) {

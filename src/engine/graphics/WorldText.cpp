@@ -60,7 +60,7 @@ const WorldText::Layout& WorldText::Current() const {
     int alignCode = std::clamp(int(alignment), 0, 2);
     if (L.built && L.text == text && L.font == f.get() && L.fontSize == fontSize && L.lineSpacing == lineSpacing &&
         L.color == color && L.anchor == anchor && L.alignment == alignment && L.richText == richText &&
-        L.bold == bold && L.atlasVersion == Font::GlyphAtlasVersion())
+        L.bold == bold && L.atlasVersion == Font::glyphAtlasVersion())
         return L;
 
     TextSettings s;
@@ -92,7 +92,7 @@ const WorldText::Layout& WorldText::Current() const {
     L.richText = richText;
     L.bold = bold;
     // Generating may fill the atlas and start it over; what counts is the version the mesh uses.
-    L.atlasVersion = L.mesh.indices.empty() ? Font::GlyphAtlasVersion() : L.mesh.atlasVersion;
+    L.atlasVersion = L.mesh.indices.empty() ? Font::glyphAtlasVersion() : L.mesh.atlasVersion;
     L.built = true;
     return L;
 }

@@ -144,7 +144,7 @@ double DesktopHostSettings::RewardVideoSeconds(const std::string& key) const {
     return it != rewardVideos.end() && it->second.seconds ? *it->second.seconds : rewardVideoSeconds;
 }
 
-std::filesystem::path DesktopHostSettings::AlbumRoot() const {
+std::filesystem::path DesktopHostSettings::effectiveAlbumRoot() const {
     return albumRoot.empty() ? Folders::Persistent() / "Album" : albumRoot;
 }
 
@@ -206,7 +206,7 @@ std::optional<std::string> DesktopHost::android_callaction_retstring(int action,
             LogError("host: album folder name refused: \"" + folder + "\"");
             return std::nullopt;
         }
-        auto dir = s.AlbumRoot() / folder;
+        auto dir = s.effectiveAlbumRoot() / folder;
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec) {

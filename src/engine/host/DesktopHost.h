@@ -60,7 +60,7 @@ struct DesktopHostSettings {
     bool RewardVideoEarned(const std::string& key) const;
     double RewardVideoSeconds(const std::string& key) const;
     // Where album folders are made: albumRoot, or "Album" in the persistent folder.
-    std::filesystem::path AlbumRoot() const;
+    std::filesystem::path effectiveAlbumRoot() const;
 };
 
 // One request as the game made it, for tests of the packing of every operation.
@@ -93,11 +93,11 @@ public:
     void ad_android_call_action_void(int action, const std::optional<std::string>& param) override;
     void Update(double unscaledDt) override;
 
-    DesktopHostSettings& Settings() { return m_settings; }
-    const std::vector<HostCall>& Calls() const { return m_calls; }
+    DesktopHostSettings& settings() { return m_settings; }
+    const std::vector<HostCall>& calls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }
     // True while a reward video plays.
-    bool IsPlayingVideo() const { return m_video.has_value(); }
+    bool isPlayingVideo() const { return m_video.has_value(); }
 
 private:
     struct PlayingVideo {

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-const char* HostMessage::MethodName() const {
+const char* HostMessage::methodName() const {
     switch (kind) {
     case Kind::NativeCallback: return "Native_Callback";
     case Kind::DidEnterBackground: return "ApplicationDidEnterBackground";

@@ -19,7 +19,7 @@ struct HostMessage {
     std::string text; // NativeCallback only
 
     // The method name the game's application object receives it under.
-    const char* MethodName() const;
+    const char* methodName() const;
 };
 
 // The five static entry points of the phone's application layer, behind one interface so the

@@ -48,7 +48,7 @@ Touch Input::GetTouch(int index) {
 }
 const std::vector<Touch>& Input::touches() {
     auto* s = InputSystem::Current();
-    return s ? s->Touches() : NoTouches();
+    return s ? s->touches() : NoTouches();
 }
 bool Input::multiTouchEnabled() {
     auto* s = InputSystem::Current();
@@ -75,19 +75,19 @@ bool Input::GetMouseButtonUp(int b) {
 }
 Vector3 Input::mousePosition() {
     auto* s = InputSystem::Current();
-    return s ? Vector3(s->MousePosition()) : Vector3{};
+    return s ? Vector3(s->mousePosition()) : Vector3{};
 }
 Vector2 Input::mouseScrollDelta() {
     auto* s = InputSystem::Current();
-    return s ? s->ScrollDelta() : Vector2{};
+    return s ? s->scrollDelta() : Vector2{};
 }
 bool Input::GetKey(KeyCode k) {
     auto* s = InputSystem::Current();
-    return s && (k == KeyCode::Any ? s->AnyKeyHeld() : s->KeyHeld(k));
+    return s && (k == KeyCode::Any ? s->anyKeyHeld() : s->KeyHeld(k));
 }
 bool Input::GetKeyDown(KeyCode k) {
     auto* s = InputSystem::Current();
-    return s && (k == KeyCode::Any ? s->AnyKeyDown() : s->KeyDown(k));
+    return s && (k == KeyCode::Any ? s->anyKeyDown() : s->KeyDown(k));
 }
 bool Input::GetKeyUp(KeyCode k) {
     auto* s = InputSystem::Current();
@@ -96,7 +96,7 @@ bool Input::GetKeyUp(KeyCode k) {
 const std::string& Input::inputString() {
     static const std::string none;
     auto* s = InputSystem::Current();
-    return s ? s->InputString() : none;
+    return s ? s->inputString() : none;
 }
 void Input::SetTextInputWanted(bool wanted) {
     if (auto* s = InputSystem::Current()) s->SetTextInputWanted(wanted);

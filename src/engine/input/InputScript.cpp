@@ -194,7 +194,7 @@ std::string InputScript::ToText() const {
     return text;
 }
 
-std::int64_t InputScript::LastFrame() const {
+std::int64_t InputScript::lastFrame() const {
     std::int64_t last = 0;
     for (const auto& l : m_lines) last = std::max(last, l.frame);
     return last;

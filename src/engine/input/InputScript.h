@@ -65,9 +65,9 @@ public:
 
     void Add(std::int64_t frame, const InputEvent& event) { m_lines.push_back({frame, event}); }
     void Add(const Line& line) { m_lines.push_back(line); }
-    const std::vector<Line>& Lines() const { return m_lines; }
+    const std::vector<Line>& lines() const { return m_lines; }
     std::string ToText() const;
-    std::int64_t LastFrame() const;
+    std::int64_t lastFrame() const;
 
     // Feeds the script into the input system frame by frame (replacing any earlier feeder); the
     // application lines go to `notices`.

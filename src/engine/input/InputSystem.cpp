@@ -204,12 +204,12 @@ bool InputSystem::KeyHeld(KeyCode k) const {
 }
 bool InputSystem::KeyDown(KeyCode k) const { return std::find(m_keysDown.begin(), m_keysDown.end(), k) != m_keysDown.end(); }
 bool InputSystem::KeyUp(KeyCode k) const { return std::find(m_keysUp.begin(), m_keysUp.end(), k) != m_keysUp.end(); }
-bool InputSystem::AnyKeyHeld() const {
+bool InputSystem::anyKeyHeld() const {
     for (auto& [k, held] : m_keysHeld)
         if (held) return true;
     return std::any_of(m_mouseHeld.begin(), m_mouseHeld.end(), [](bool b) { return b; });
 }
-bool InputSystem::AnyKeyDown() const {
+bool InputSystem::anyKeyDown() const {
     return !m_keysDown.empty() || std::any_of(m_mouseDown.begin(), m_mouseDown.end(), [](bool b) { return b; });
 }
 

@@ -34,26 +34,26 @@ public:
     void CancelAll();
 
     // --- state, read through Input ---
-    const std::vector<Touch>& Touches() const { return m_touches; }
+    const std::vector<Touch>& touches() const { return m_touches; }
     bool multiTouch = true;
     bool touchSupported = true;
     bool MouseHeld(int b) const { return b >= 0 && b < 3 && m_mouseHeld[b]; }
     bool MouseDown(int b) const { return b >= 0 && b < 3 && m_mouseDown[b]; }
     bool MouseUp(int b) const { return b >= 0 && b < 3 && m_mouseUp[b]; }
-    Vector2 MousePosition() const { return m_mousePosition; }
-    Vector2 ScrollDelta() const { return m_scroll; }
+    Vector2 mousePosition() const { return m_mousePosition; }
+    Vector2 scrollDelta() const { return m_scroll; }
     // Where a real mouse points (for hover), also while no button is held; none after a finger came
     // down (a touch screen has nothing hovering) or once the mouse left the window.
-    std::optional<Vector2> MouseHoverPosition() const { return m_hoverPosition; }
+    std::optional<Vector2> mouseHoverPosition() const { return m_hoverPosition; }
     bool KeyHeld(KeyCode k) const;
     bool KeyDown(KeyCode k) const;
     bool KeyUp(KeyCode k) const;
-    bool AnyKeyHeld() const;
-    bool AnyKeyDown() const;
+    bool anyKeyHeld() const;
+    bool anyKeyDown() const;
     // Typed characters of this frame, UTF-8.
-    const std::string& InputString() const { return m_inputString; }
+    const std::string& inputString() const { return m_inputString; }
     // Whether some input field wants typed text; the platform pump starts and stops text input by it.
-    bool TextInputWanted() const { return m_textInputWanted; }
+    bool textInputWanted() const { return m_textInputWanted; }
     void SetTextInputWanted(bool wanted) { m_textInputWanted = wanted; }
 
     // Builds this frame's state from the queue (the engine calls it from the Input stage; tests may too).

@@ -55,7 +55,7 @@ void SdlEventPump::Poll(InputSystem& input, const Callbacks& cb) {
     auto fingerAt = [&](float nx, float ny) { return Vector2{nx * float(pixW), (1.0f - ny) * float(pixH)}; };
 
     // Typed text only while a field edits, so phones show their keyboard just then.
-    bool wantText = input.TextInputWanted();
+    bool wantText = input.textInputWanted();
     if (wantText != bool(SDL_IsTextInputActive())) {
         if (wantText) SDL_StartTextInput();
         else SDL_StopTextInput();

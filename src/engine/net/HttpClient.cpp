@@ -199,7 +199,7 @@ struct HttpTransfer {
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects < 0 ? -1 : request.maxRedirects));
-        const HttpLimits limits = HttpClient::Limits();
+        const HttpLimits limits = HttpClient::limits();
         const double whole = request.timeoutSeconds > 0 ? request.timeoutSeconds : limits.transferTimeoutSeconds;
         if (whole > 0) {
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(whole * 1000.0 + 0.5));
@@ -427,7 +427,7 @@ struct HttpClientWorker {
     }
 };
 
-float HttpOperation::Progress() const {
+float HttpOperation::progress() const {
     if (m_done) {
         return 1.0f;
     }
@@ -520,7 +520,7 @@ void HttpClient::SetLimits(const HttpLimits& limits) {
     g_limits = limits;
 }
 
-HttpLimits HttpClient::Limits() {
+HttpLimits HttpClient::limits() {
     std::lock_guard<std::mutex> lock(g_limitsMutex);
     return g_limits;
 }
@@ -533,7 +533,7 @@ void HttpClient::SetMaxConnectionsPerHost(int limit) {
     m_worker->Wake();
 }
 
-std::size_t HttpClient::InFlight() const { return m_worker->inFlight.load(); }
+std::size_t HttpClient::inFlight() const { return m_worker->inFlight.load(); }
 
 namespace {
 

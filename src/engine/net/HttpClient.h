@@ -18,15 +18,15 @@ struct HttpTransfer;
 class HttpOperation {
 public:
     // True once the completion reached the main thread (or the request was cancelled).
-    bool IsDone() const { return m_done.load(); }
-    // The response; complete once IsDone(). Owned by the operation.
-    const HttpResponse& Response() const { return m_response; }
+    bool isDone() const { return m_done.load(); }
+    // The response; complete once isDone(). Owned by the operation.
+    const HttpResponse& response() const { return m_response; }
 
     // Body bytes received so far, and the final response's Content-Length (-1 unknown).
-    std::uint64_t BytesReceived() const { return m_received.load(); }
-    std::int64_t ContentLength() const { return m_contentLength.load(); }
+    std::uint64_t bytesReceived() const { return m_received.load(); }
+    std::int64_t contentLength() const { return m_contentLength.load(); }
     // BytesReceived / ContentLength in 0..1; 0 while the length is unknown, 1 once done.
-    float Progress() const;
+    float progress() const;
 
     // Stops the transfer. The operation is done at once with error Cancelled ("Request aborted") and its
     // completion callback never runs. Nothing happens once done. Safe inside a callback.
@@ -77,13 +77,13 @@ public:
 
     // The limits transfers started from now on run under (any client; thread-safe).
     static void SetLimits(const HttpLimits& limits);
-    static HttpLimits Limits();
+    static HttpLimits limits();
 
     // Most connections at once to one host (0 = no limit); later requests wait their turn.
     void SetMaxConnectionsPerHost(int limit);
 
     // Transfers started and not yet completed on the worker.
-    std::size_t InFlight() const;
+    std::size_t inFlight() const;
 
 private:
     std::shared_ptr<HttpClientWorker> m_worker;

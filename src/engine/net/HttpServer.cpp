@@ -184,8 +184,8 @@ void HttpServer::Stop() {
     m_impl->running = false;
 }
 
-bool HttpServer::IsRunning() const { return m_impl->running; }
+bool HttpServer::isRunning() const { return m_impl->running; }
 
-int HttpServer::Port() const { return m_impl->port; }
+int HttpServer::port() const { return m_impl->port; }
 
 } // namespace engine

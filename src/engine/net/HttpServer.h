@@ -50,12 +50,12 @@ public:
     // Answers GET requests for exactly `path`. Add routes before Start.
     void Get(const std::string& path, Handler handler);
 
-    // Listens on `port` (0: any free port, see Port()). False (and a log line) when it cannot bind.
+    // Listens on `port` (0: any free port, see port()). False (and a log line) when it cannot bind.
     bool Start(int port, const std::string& host = "127.0.0.1");
     // Stops listening and waits for the server thread. Safe to call when not running.
     void Stop();
-    bool IsRunning() const;
-    int Port() const;
+    bool isRunning() const;
+    int port() const;
 
 private:
     struct Impl;

@@ -39,9 +39,9 @@ struct HttpResponse {
     HttpErrorKind error = HttpErrorKind::None;
     std::string errorText; // empty on success; "HTTP/1.1 404 Not Found" for Http
 
-    bool Succeeded() const { return error == HttpErrorKind::None; }
+    bool succeeded() const { return error == HttpErrorKind::None; }
     const std::string* Header(std::string_view name) const { return FindHeader(headers, name); }
-    ByteView Bytes() const { return AsBytes(body); }
+    ByteView bytes() const { return AsBytes(body); }
 };
 
 // Limits every transfer runs under, so a stalled or endless peer always ends with a reported failure.

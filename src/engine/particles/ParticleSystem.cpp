@@ -108,7 +108,7 @@ void ParticleSystem::Step(double dt) {
     Vector3 gravity{0, -kGravity * main.gravityModifier, 0};
     if (local && main.gravityModifier != 0) {
         const Quaternion rot = transform()->rotation();
-        const Vector3 renderScale = main.scalingMode == ParticleScalingMode::Shape ? Vector3{1, 1, 1} : ScaleVector();
+        const Vector3 renderScale = main.scalingMode == ParticleScalingMode::Shape ? Vector3{1, 1, 1} : scaleVector();
         gravity = SafeDivide(rot.Inverse() * gravity, renderScale);
     }
     const float fdt = float(dt);
@@ -168,7 +168,7 @@ void ParticleSystem::EmitBursts(double from, double to) {
 void ParticleSystem::Emit(int count) {
     const std::size_t room = std::size_t(std::max(0, main.maxParticles));
     const bool local = main.simulationSpace == ParticleSimulationSpace::Local;
-    const Vector3 scale = ScaleVector();
+    const Vector3 scale = scaleVector();
     const Quaternion rot = transform()->rotation();
     const Vector3 origin = transform()->position();
     for (int i = 0; i < count && m_particles.size() < room; ++i) {
@@ -228,11 +228,11 @@ void ParticleSystem::Emit(int count) {
     }
 }
 
-Vector3 ParticleSystem::ScaleVector() const {
+Vector3 ParticleSystem::scaleVector() const {
     return main.scalingMode == ParticleScalingMode::Local ? transform()->localScale() : transform()->lossyScale();
 }
 
-Vector3 ParticleSystem::SizeScale() const {
+Vector3 ParticleSystem::sizeScale() const {
     switch (main.scalingMode) {
     case ParticleScalingMode::Hierarchy: return transform()->lossyScale();
     case ParticleScalingMode::Local: return transform()->localScale();
@@ -254,8 +254,8 @@ void ParticleSystem::BuildQuads(const Vector3& origin, std::vector<Vertex>& vert
                                 std::vector<std::uint32_t>& indices) const {
     if (m_particles.empty()) return;
     const bool local = main.simulationSpace == ParticleSimulationSpace::Local;
-    const Vector3 renderScale = main.scalingMode == ParticleScalingMode::Shape ? Vector3{1, 1, 1} : ScaleVector();
-    const Vector3 sizeScale = SizeScale();
+    const Vector3 renderScale = main.scalingMode == ParticleScalingMode::Shape ? Vector3{1, 1, 1} : scaleVector();
+    const Vector3 particleScale = sizeScale();
     const Quaternion rot = transform()->rotation();
     const Vector3 objectPos = transform()->position();
     const auto& sheet = textureSheetAnimation;
@@ -269,7 +269,7 @@ void ParticleSystem::BuildQuads(const Vector3& origin, std::vector<Vertex>& vert
         if (sizeOverLifetime.enabled && !sizeOverLifetime.size.empty()) size *= sizeOverLifetime.size.Evaluate(t);
         Color color = p.startColor;
         if (colorOverLifetime.enabled) color = color * colorOverLifetime.color.Evaluate(t);
-        const float hx = 0.5f * size * std::fabs(sizeScale.x), hy = 0.5f * size * std::fabs(sizeScale.y);
+        const float hx = 0.5f * size * std::fabs(particleScale.x), hy = 0.5f * size * std::fabs(particleScale.y);
 
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
         if (sheet.enabled && frames > 1) {

@@ -82,8 +82,8 @@ private:
     void Step(double dt);
     void EmitBursts(double from, double to);
     void Emit(int count);
-    Vector3 ScaleVector() const; // scale applied to shape offsets and speeds
-    Vector3 SizeScale() const; // scale applied to particle sizes
+    Vector3 scaleVector() const; // scale applied to shape offsets and speeds
+    Vector3 sizeScale() const; // scale applied to particle sizes
     void Finish();
 
     State m_state = State::Stopped;

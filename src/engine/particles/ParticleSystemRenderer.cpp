@@ -24,7 +24,7 @@ void ParticleSystemRenderer::Awake() {
     if (m_templateSortingOrder != 0) SetSortingOrder(m_templateSortingOrder);
 }
 
-const Material* ParticleSystemRenderer::DrawMaterial() const {
+const Material* ParticleSystemRenderer::drawMaterial() const {
     if (const auto& shared = sharedMaterial()) return shared.get();
     if (!m_defaultMaterial || m_defaultBlend != blend) {
         m_defaultMaterial = Material::Create(blend == ParticleBlend::Additive ? "Particles/Additive" : "Particles/Alpha Blended");
@@ -55,7 +55,7 @@ void ParticleSystemRenderer::AddToDrawList(DrawList& list) const {
     m_indices.clear();
     ps->BuildQuads(origin, m_vertices, m_indices);
     DrawSettings settings = Settings();
-    settings.material = DrawMaterial();
+    settings.material = drawMaterial();
     list.AddTriangles(m_vertices.data(), m_vertices.size(), m_indices.data(), m_indices.size(),
                       Matrix4x4::Translate(origin), settings);
 }

@@ -36,7 +36,7 @@ protected:
     void Awake() override;
 
 private:
-    const Material* DrawMaterial() const;
+    const Material* drawMaterial() const;
 
     std::string m_templateSortingLayer;
     int m_templateSortingOrder = 0;

@@ -95,7 +95,7 @@ Rigidbody2D* Collider2D::attachedRigidbody() const { return m_shapes.empty() ? n
 void Collider2D::Remove() {
     auto* module = PhysicsModule2D::Current();
     if (module)
-        for (auto h : m_shapes) module->World().DestroyCollider(h); // queues exits for what they touched
+        for (auto h : m_shapes) module->world().DestroyCollider(h); // queues exits for what they touched
     m_shapes.clear();
     m_body = {};
 }
@@ -106,7 +106,7 @@ void Collider2D::Rebuild() {
     Remove();
     if (!isActiveAndEnabled()) return;
     Rigidbody2D* body = gameObject()->GetComponentInParent<Rigidbody2D>(false);
-    if (body && !body->AcceptsColliders()) body = nullptr;
+    if (body && !body->acceptsColliders()) body = nullptr;
     m_body = body;
     Vector3 scale3 = transform()->lossyScale();
     Vector3 pos = transform()->position();
@@ -127,9 +127,9 @@ void Collider2D::Rebuild() {
         d.layer = gameObject()->layer();
         d.z = pos.z;
         d.userKey = id().Pack();
-        auto h = module->World().CreateCollider(body ? body->WorldHandle() : Body2DHandle{}, d);
+        auto h = module->world().CreateCollider(body ? body->worldHandle() : Body2DHandle{}, d);
         if (h.isNone()) continue;
-        if (!body) module->World().SetColliderPose(h, {pos.x, pos.y}, angle);
+        if (!body) module->world().SetColliderPose(h, {pos.x, pos.y}, angle);
         m_shapes.push_back(h);
     }
     m_lastPosition = pos;
@@ -162,7 +162,7 @@ Rect Collider2D::bounds() const {
     if (!module || m_shapes.empty()) return {};
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (auto h : m_shapes) {
-        Rect r = module->World().GetBounds(h);
+        Rect r = module->world().GetBounds(h);
         x0 = std::min(x0, r.x);
         y0 = std::min(y0, r.y);
         x1 = std::max(x1, r.xMax());
@@ -175,7 +175,7 @@ bool Collider2D::OverlapPoint(Vector2 point) const {
     auto* module = PhysicsModule2D::Current();
     if (!module) return false;
     for (auto h : m_shapes)
-        if (module->World().OverlapPoint(h, point)) return true;
+        if (module->world().OverlapPoint(h, point)) return true;
     return false;
 }
 
@@ -204,7 +204,7 @@ void Collider2D::SyncBeforeStep() {
     if (!(pos == m_lastPosition) || Mathf::DeltaAngle(angle, m_lastAngle) != 0.0f) {
         m_lastPosition = pos;
         m_lastAngle = angle;
-        for (auto h : m_shapes) module->World().SetColliderPose(h, {pos.x, pos.y}, angle);
+        for (auto h : m_shapes) module->world().SetColliderPose(h, {pos.x, pos.y}, angle);
     }
 }
 

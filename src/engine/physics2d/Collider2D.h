@@ -33,7 +33,7 @@ public:
     Rect bounds() const;
     bool OverlapPoint(Vector2 point) const;
 
-    const std::vector<Collider2DHandle>& WorldHandles() const { return m_shapes; }
+    const std::vector<Collider2DHandle>& worldHandles() const { return m_shapes; }
     void Rebuild();
     void SyncBeforeStep();
 

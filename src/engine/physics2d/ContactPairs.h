@@ -65,7 +65,7 @@ public:
             send(self, other, side == 1);
         }
     }
-    std::size_t Size() const { return m_counts.size(); }
+    std::size_t size() const { return m_counts.size(); }
 
 private:
     std::map<Key, int> m_counts;

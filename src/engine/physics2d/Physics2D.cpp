@@ -41,11 +41,11 @@ Transform* RaycastHit2D::transform() const { return collider ? collider->transfo
 
 Vector2 Physics2D::gravity() {
     auto* m = PhysicsModule2D::Current();
-    return m ? m->World().Gravity() : Vector2{0, -9.81f};
+    return m ? m->world().gravity() : Vector2{0, -9.81f};
 }
 
 void Physics2D::SetGravity(Vector2 g) {
-    if (auto* m = PhysicsModule2D::Current()) m->World().SetGravity(g);
+    if (auto* m = PhysicsModule2D::Current()) m->world().SetGravity(g);
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 p, int mask, float minDepth, float maxDepth) {
@@ -55,22 +55,22 @@ Collider2D* Physics2D::OverlapPoint(Vector2 p, int mask, float minDepth, float m
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 p, int mask, float minDepth, float maxDepth) {
     auto* m = PhysicsModule2D::Current();
-    return m ? Colliders(m->World(), m->World().OverlapPointAll(p, Filter(mask, minDepth, maxDepth))) : std::vector<Collider2D*>{};
+    return m ? Colliders(m->world(), m->world().OverlapPointAll(p, Filter(mask, minDepth, maxDepth))) : std::vector<Collider2D*>{};
 }
 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 c, float r, int mask, float minDepth, float maxDepth) {
     auto* m = PhysicsModule2D::Current();
-    return m ? Colliders(m->World(), m->World().OverlapCircleAll(c, r, Filter(mask, minDepth, maxDepth))) : std::vector<Collider2D*>{};
+    return m ? Colliders(m->world(), m->world().OverlapCircleAll(c, r, Filter(mask, minDepth, maxDepth))) : std::vector<Collider2D*>{};
 }
 
 std::vector<Collider2D*> Physics2D::OverlapAreaAll(Vector2 a, Vector2 b, int mask, float minDepth, float maxDepth) {
     auto* m = PhysicsModule2D::Current();
-    return m ? Colliders(m->World(), m->World().OverlapAreaAll(a, b, Filter(mask, minDepth, maxDepth))) : std::vector<Collider2D*>{};
+    return m ? Colliders(m->world(), m->world().OverlapAreaAll(a, b, Filter(mask, minDepth, maxDepth))) : std::vector<Collider2D*>{};
 }
 
 std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vector2 c, Vector2 size, float angle, int mask, float minDepth, float maxDepth) {
     auto* m = PhysicsModule2D::Current();
-    return m ? Colliders(m->World(), m->World().OverlapBoxAll(c, size, angle, Filter(mask, minDepth, maxDepth)))
+    return m ? Colliders(m->world(), m->world().OverlapBoxAll(c, size, angle, Filter(mask, minDepth, maxDepth)))
              : std::vector<Collider2D*>{};
 }
 
@@ -78,8 +78,8 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 dir, flo
     std::vector<RaycastHit2D> out;
     auto* m = PhysicsModule2D::Current();
     if (!m) return out;
-    for (const auto& h : m->World().RaycastAll(origin, dir, distance, Filter(mask, minDepth, maxDepth))) {
-        Collider2D* c = ColliderOf(m->World(), h.collider);
+    for (const auto& h : m->world().RaycastAll(origin, dir, distance, Filter(mask, minDepth, maxDepth))) {
+        Collider2D* c = ColliderOf(m->world(), h.collider);
         if (!c || std::any_of(out.begin(), out.end(), [c](const RaycastHit2D& r) { return r.collider == c; })) continue;
         out.push_back({c, h.point, h.normal, h.distance, h.fraction});
     }
@@ -94,12 +94,12 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 dir, float distance, int
 void Physics2D::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore) {
     auto* m = PhysicsModule2D::Current();
     if (!m || !a || !b) return;
-    for (auto ha : a->WorldHandles())
-        for (auto hb : b->WorldHandles()) m->World().IgnoreCollision(ha, hb, ignore);
+    for (auto ha : a->worldHandles())
+        for (auto hb : b->worldHandles()) m->world().IgnoreCollision(ha, hb, ignore);
 }
 
 void Physics2D::IgnoreLayerCollision(int la, int lb, bool ignore) {
-    if (auto* m = PhysicsModule2D::Current()) m->World().SetLayerCollision(la, lb, !ignore);
+    if (auto* m = PhysicsModule2D::Current()) m->world().SetLayerCollision(la, lb, !ignore);
 }
 
 } // namespace engine

@@ -42,8 +42,8 @@ void Deliver(Collider2D* self, const char* what, F&& call) {
 PhysicsModule2D::PhysicsModule2D(Engine& engine) : m_engine(engine) {
     m_engine.AddStageHook(FrameStage::PhysicsStep, [this] { StepWorld(); });
     m_engine.AddStageHook(FrameStage::PhysicsContacts, [this] { DispatchContacts(); });
-    m_engine.AddLiveCounter("physics2d colliders", [this] { return m_world.ColliderCount(); });
-    m_engine.AddLiveCounter("physics2d bodies", [this] { return m_world.BodyCount(); });
+    m_engine.AddLiveCounter("physics2d colliders", [this] { return m_world.colliderCount(); });
+    m_engine.AddLiveCounter("physics2d bodies", [this] { return m_world.bodyCount(); });
 }
 
 PhysicsModule2D::~PhysicsModule2D() = default;

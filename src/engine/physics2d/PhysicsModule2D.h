@@ -23,7 +23,7 @@ public:
     PhysicsModule2D& operator=(const PhysicsModule2D&) = delete;
 
     static PhysicsModule2D* Current();
-    PhysicsWorld2D& World() { return m_world; }
+    PhysicsWorld2D& world() { return m_world; }
 
     void Track(Rigidbody2D* body);
     void Track(Collider2D* collider);

@@ -322,7 +322,7 @@ PhysicsWorld2D::~PhysicsWorld2D() {
 }
 
 void PhysicsWorld2D::SetGravity(Vector2 g) { m_impl->world.SetGravity(ToB2(g)); }
-Vector2 PhysicsWorld2D::Gravity() const { return FromB2(m_impl->world.GetGravity()); }
+Vector2 PhysicsWorld2D::gravity() const { return FromB2(m_impl->world.GetGravity()); }
 
 void PhysicsWorld2D::Step(float dt) {
     auto& im = *m_impl;
@@ -371,7 +371,7 @@ void PhysicsWorld2D::DispatchEvents(const std::function<void(const ContactEvent2
     }
 }
 
-std::size_t PhysicsWorld2D::PendingEventCount() const { return m_impl->queue.size(); }
+std::size_t PhysicsWorld2D::pendingEventCount() const { return m_impl->queue.size(); }
 
 Body2DHandle PhysicsWorld2D::CreateBody(const BodyDef2D& def) {
     auto& im = *m_impl;
@@ -725,15 +725,15 @@ bool PhysicsWorld2D::Raycast(Vector2 origin, Vector2 direction, float distance, 
     return true;
 }
 
-std::size_t PhysicsWorld2D::BodyCount() const {
+std::size_t PhysicsWorld2D::bodyCount() const {
     std::size_t n = 0;
     m_impl->bodies.ForEach([&](Body2DHandle, BodyRecord2D& r) { n += r.carrier ? 0 : 1; });
     return n;
 }
 
-std::size_t PhysicsWorld2D::ColliderCount() const { return m_impl->colliders.size(); }
+std::size_t PhysicsWorld2D::colliderCount() const { return m_impl->colliders.size(); }
 
-std::uint64_t PhysicsWorld2D::StateHash() const {
+std::uint64_t PhysicsWorld2D::stateHash() const {
     std::uint64_t hash = 1469598103934665603ull;
     auto mix = [&](float v) {
         std::uint32_t bits;

@@ -23,7 +23,7 @@ public:
     static constexpr float kDefaultGravity = -9.81f;
 
     void SetGravity(Vector2 gravity);
-    Vector2 Gravity() const;
+    Vector2 gravity() const;
 
     // Advances one fixed step. Contacts found during it are queued for DispatchEvents.
     void Step(float dt);
@@ -31,7 +31,7 @@ public:
     // (a destroyed collider ends its contacts) are handed out in the same call. Stale sides are
     // checked per event: enter and stay events whose side died are dropped.
     void DispatchEvents(const std::function<void(const ContactEvent2D&)>& handler);
-    std::size_t PendingEventCount() const;
+    std::size_t pendingEventCount() const;
 
     // Bodies. The world owns them; the handle goes stale on DestroyBody (which also removes the
     // body's colliders at once, ending their contacts). Safe inside event handlers.
@@ -98,10 +98,10 @@ public:
     bool Raycast(Vector2 origin, Vector2 direction, float distance, ShapeRaycastHit2D& hit,
                  const QueryFilter2D& filter = {}) const;
 
-    std::size_t BodyCount() const;
-    std::size_t ColliderCount() const;
+    std::size_t bodyCount() const;
+    std::size_t colliderCount() const;
     // A digest of every body's pose and velocity, for determinism checks.
-    std::uint64_t StateHash() const;
+    std::uint64_t stateHash() const;
 
     struct Impl;
 

@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 PhysicsWorld2D* WorldOf() {
     auto* m = PhysicsModule2D::Current();
-    return m ? &m->World() : nullptr;
+    return m ? &m->world() : nullptr;
 }
 } // namespace
 
@@ -30,12 +30,12 @@ void Rigidbody2D::OnEnable() {
     m_def.angle = transform()->eulerAngles().z;
     m_def.freezeRotation = freezeRotation();
     m_def.userKey = id().Pack();
-    m_body = module->World().CreateBody(m_def);
+    m_body = module->world().CreateBody(m_def);
     m_lastPosition = m_def.position;
     m_lastAngle = m_def.angle;
     m_z = p.z;
-    module->World().SetVelocity(m_body, m_velocity);
-    module->World().SetAngularVelocity(m_body, m_angularVelocity);
+    module->world().SetVelocity(m_body, m_velocity);
+    module->world().SetAngularVelocity(m_body, m_angularVelocity);
     m_detaching = false;
     module->Track(this);
     RebuildColliders();
@@ -156,7 +156,7 @@ void Rigidbody2D::AddForceAtPosition(Vector2 f, Vector2 p, ForceMode2D mode) {
 void Rigidbody2D::AddTorque(float t, ForceMode2D mode) {
     if (auto* w = WorldOf()) mode == ForceMode2D::Impulse ? w->AddTorqueImpulse(m_body, t) : w->AddTorque(m_body, t);
 }
-bool Rigidbody2D::IsAwake() const {
+bool Rigidbody2D::isAwake() const {
     auto* w = WorldOf();
     return w && w->IsAwake(m_body);
 }

@@ -74,10 +74,10 @@ public:
     void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
     void AddForceAtPosition(Vector2 force, Vector2 position, ForceMode2D mode = ForceMode2D::Force);
     void AddTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
-    bool IsAwake() const;
+    bool isAwake() const;
 
-    Body2DHandle WorldHandle() const { return m_body; }
-    bool AcceptsColliders() const { return !m_body.isNone() && !m_detaching; }
+    Body2DHandle worldHandle() const { return m_body; }
+    bool acceptsColliders() const { return !m_body.isNone() && !m_detaching; }
 
     // Engine side: the physics module's sync before and after a fixed step.
     void SyncBeforeStep();

@@ -35,12 +35,12 @@ void Collider::Rebuild() {
     auto* module = PhysicsModule3D::Current();
     if (!module) return;
     Remove();
-    if (!isActiveAndEnabled() || !HasShape()) return;
+    if (!isActiveAndEnabled() || !hasShape()) return;
     Rigidbody* body = gameObject()->GetComponentInParent<Rigidbody>(false);
-    if (body && !body->AcceptsColliders()) body = nullptr;
+    if (body && !body->acceptsColliders()) body = nullptr;
     m_body = body;
-    m_world = module->World().CreateCollider(body ? body->WorldHandle() : Body3DHandle{}, MakeDef(body));
-    if (!body) module->World().SetColliderPose(m_world, transform()->position(), transform()->rotation());
+    m_world = module->world().CreateCollider(body ? body->worldHandle() : Body3DHandle{}, MakeDef(body));
+    if (!body) module->world().SetColliderPose(m_world, transform()->position(), transform()->rotation());
     m_lastPosition = transform()->position();
     m_lastRotation = transform()->rotation();
     m_lastScale = transform()->lossyScale();
@@ -52,7 +52,7 @@ void Collider::Rebuild() {
 void Collider::Remove() {
     auto* module = PhysicsModule3D::Current();
     if (!module || m_world.isNone()) return;
-    module->World().DestroyCollider(m_world); // queues exits for what it touched
+    module->world().DestroyCollider(m_world); // queues exits for what it touched
     m_world = {};
     m_body = {};
 }
@@ -65,14 +65,14 @@ void Collider::ShapeChanged() {
     auto* module = PhysicsModule3D::Current();
     if (!module) return;
     if (m_world.isNone()) {
-        if (isActiveAndEnabled() && HasShape()) Rebuild();
+        if (isActiveAndEnabled() && hasShape()) Rebuild();
         return;
     }
-    if (!HasShape()) {
+    if (!hasShape()) {
         Remove();
         return;
     }
-    m_world = module->World().SetShape(m_world, MakeDef(m_body.Get()));
+    m_world = module->world().SetShape(m_world, MakeDef(m_body.Get()));
 }
 
 void Collider::SetIsTrigger(bool trigger) {
@@ -88,7 +88,7 @@ void Collider::SetMaterial(PhysicMaterial material) {
 
 Vector3 Collider::ClosestPoint(Vector3 point) const {
     auto* module = PhysicsModule3D::Current();
-    return module && !m_world.isNone() ? module->World().ClosestPoint(m_world, point) : transform()->position();
+    return module && !m_world.isNone() ? module->world().ClosestPoint(m_world, point) : transform()->position();
 }
 
 void Collider::SyncBeforeStep() {
@@ -121,7 +121,7 @@ void Collider::SyncBeforeStep() {
     if (!(p == m_lastPosition) || !(r == m_lastRotation)) {
         m_lastPosition = p;
         m_lastRotation = r;
-        module->World().SetColliderPose(m_world, p, r);
+        module->world().SetColliderPose(m_world, p, r);
     }
 }
 

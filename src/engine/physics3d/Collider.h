@@ -31,7 +31,7 @@ public:
     // The nearest point on the collider (boxes and spheres; others answer their centre).
     Vector3 ClosestPoint(Vector3 point) const;
 
-    Collider3DHandle WorldHandle() const { return m_world; }
+    Collider3DHandle worldHandle() const { return m_world; }
     // Engine side: puts the collider into the world again (its body or shape changed).
     void Rebuild();
     // Engine side: follows transform, scale and layer changes before a fixed step.
@@ -43,7 +43,7 @@ protected:
     // The shape in the collider's own units; the base applies scale, offset and the rest.
     virtual void FillShape(ColliderDef3D& def) const = 0;
     // False while there is nothing to put into the world yet (a mesh collider before its mesh).
-    virtual bool HasShape() const { return true; }
+    virtual bool hasShape() const { return true; }
     // Shape values changed: update the world.
     void ShapeChanged();
 
@@ -151,7 +151,7 @@ public:
 
 protected:
     void FillShape(ColliderDef3D& def) const override;
-    bool HasShape() const override { return m_convex ? !m_vertices.empty() : m_triangles.size() >= 3; }
+    bool hasShape() const override { return m_convex ? !m_vertices.empty() : m_triangles.size() >= 3; }
 
 private:
     bool m_convex = false;

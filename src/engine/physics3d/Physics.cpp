@@ -26,18 +26,18 @@ Transform* RaycastHit::transform() const { return collider ? collider->transform
 
 Vector3 Physics::gravity() {
     auto* m = PhysicsModule3D::Current();
-    return m ? m->World().Gravity() : Vector3{0, -9.81f, 0};
+    return m ? m->world().gravity() : Vector3{0, -9.81f, 0};
 }
 
 void Physics::SetGravity(Vector3 g) {
-    if (auto* m = PhysicsModule3D::Current()) m->World().SetGravity(g);
+    if (auto* m = PhysicsModule3D::Current()) m->world().SetGravity(g);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction q) {
     std::vector<RaycastHit> out;
     auto* m = PhysicsModule3D::Current();
     if (!m) return out;
-    for (const auto& h : m->World().RaycastAll(ray.origin, ray.direction, maxDistance, Filter(layerMask, q))) {
+    for (const auto& h : m->world().RaycastAll(ray.origin, ray.direction, maxDistance, Filter(layerMask, q))) {
         Collider* c = ColliderOf(h.userKey);
         if (!c) continue;
         out.push_back({c, h.point, h.normal, h.distance, h.textureCoord, h.triangleIndex});
@@ -60,8 +60,8 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int 
     std::vector<Collider*> out;
     auto* m = PhysicsModule3D::Current();
     if (!m) return out;
-    for (auto h : m->World().OverlapSphere(center, radius, Filter(layerMask, q))) {
-        const auto* def = m->World().GetDef(h);
+    for (auto h : m->world().OverlapSphere(center, radius, Filter(layerMask, q))) {
+        const auto* def = m->world().GetDef(h);
         if (Collider* c = def ? ColliderOf(def->userKey) : nullptr) out.push_back(c);
     }
     return out;
@@ -70,7 +70,7 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int 
 void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
     auto* m = PhysicsModule3D::Current();
     if (!m || !a || !b) return;
-    m->World().IgnoreCollision(a->WorldHandle(), b->WorldHandle(), ignore);
+    m->world().IgnoreCollision(a->worldHandle(), b->worldHandle(), ignore);
 }
 
 } // namespace engine

@@ -65,8 +65,8 @@ Collision MakeCollision(Collider* other, const ContactEvent3D& e, bool flip) {
 PhysicsModule3D::PhysicsModule3D(Engine& engine) : m_engine(engine) {
     m_engine.AddStageHook(FrameStage::PhysicsStep, [this] { StepWorld(); });
     m_engine.AddStageHook(FrameStage::PhysicsContacts, [this] { DispatchContacts(); });
-    m_engine.AddLiveCounter("physics3d colliders", [this] { return m_world.ColliderCount(); });
-    m_engine.AddLiveCounter("physics3d bodies", [this] { return m_world.BodyCount(); });
+    m_engine.AddLiveCounter("physics3d colliders", [this] { return m_world.colliderCount(); });
+    m_engine.AddLiveCounter("physics3d bodies", [this] { return m_world.bodyCount(); });
 }
 
 PhysicsModule3D::~PhysicsModule3D() = default;

@@ -24,7 +24,7 @@ public:
 
     // The module of the running engine, or null when none runs.
     static PhysicsModule3D* Current();
-    PhysicsWorld3D& World() { return m_world; }
+    PhysicsWorld3D& world() { return m_world; }
 
     void Track(Rigidbody* body);
     void Track(Collider* collider);

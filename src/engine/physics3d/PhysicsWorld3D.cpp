@@ -401,7 +401,7 @@ void PhysicsWorld3D::SetGravity(Vector3 g) {
     im.world.setGravity(ToBt(g));
     im.bodies.ForEach([&](Body3DHandle, BodyRecord3D& b) { im.ApplyFlags(b); });
 }
-Vector3 PhysicsWorld3D::Gravity() const { return FromBt(m_impl->world.getGravity()); }
+Vector3 PhysicsWorld3D::gravity() const { return FromBt(m_impl->world.getGravity()); }
 
 void PhysicsWorld3D::Step(float dt) {
     auto& im = *m_impl;
@@ -447,7 +447,7 @@ void PhysicsWorld3D::DispatchEvents(const std::function<void(const ContactEvent3
     }
 }
 
-std::size_t PhysicsWorld3D::PendingEventCount() const { return m_impl->queue.size(); }
+std::size_t PhysicsWorld3D::pendingEventCount() const { return m_impl->queue.size(); }
 
 Body3DHandle PhysicsWorld3D::CreateBody(const BodyDef3D& def) {
     auto& im = *m_impl;
@@ -980,10 +980,10 @@ void PhysicsWorld3D::DestroyJoint(Joint3DHandle h) {
     im.joints.Erase(h);
 }
 
-std::size_t PhysicsWorld3D::BodyCount() const { return m_impl->bodies.size(); }
-std::size_t PhysicsWorld3D::ColliderCount() const { return m_impl->colliders.size(); }
+std::size_t PhysicsWorld3D::bodyCount() const { return m_impl->bodies.size(); }
+std::size_t PhysicsWorld3D::colliderCount() const { return m_impl->colliders.size(); }
 
-std::uint64_t PhysicsWorld3D::StateHash() const {
+std::uint64_t PhysicsWorld3D::stateHash() const {
     std::uint64_t hash = 1469598103934665603ull;
     auto mix = [&](btScalar v) {
         float f = float(v);

@@ -24,11 +24,11 @@ public:
     static constexpr float kDefaultGravity = -9.81f;
 
     void SetGravity(Vector3 gravity);
-    Vector3 Gravity() const;
+    Vector3 gravity() const;
 
     void Step(float dt);
     void DispatchEvents(const std::function<void(const ContactEvent3D&)>& handler);
-    std::size_t PendingEventCount() const;
+    std::size_t pendingEventCount() const;
 
     // Bodies: owned by the world; DestroyBody removes its colliders too. Safe inside handlers.
     Body3DHandle CreateBody(const BodyDef3D& def);
@@ -87,9 +87,9 @@ public:
     Joint3DHandle CreateSpringJoint(Body3DHandle a, Body3DHandle b, Vector3 anchorWorld, float spring, float damper);
     void DestroyJoint(Joint3DHandle joint);
 
-    std::size_t BodyCount() const;
-    std::size_t ColliderCount() const;
-    std::uint64_t StateHash() const;
+    std::size_t bodyCount() const;
+    std::size_t colliderCount() const;
+    std::uint64_t stateHash() const;
 
     struct Impl;
 

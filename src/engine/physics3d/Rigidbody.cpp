@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 PhysicsWorld3D* WorldOf() {
     auto* m = PhysicsModule3D::Current();
-    return m ? &m->World() : nullptr;
+    return m ? &m->world() : nullptr;
 }
 } // namespace
 
@@ -21,12 +21,12 @@ void Rigidbody::OnEnable() {
     m_def.userKey = id().Pack();
     m_def.continuous = m_detection != CollisionDetectionMode::Discrete;
     ApplyConstraints();
-    m_body = module->World().CreateBody(m_def);
+    m_body = module->world().CreateBody(m_def);
     m_lastPosition = m_def.position;
     m_lastRotation = m_def.rotation;
     if (!m_def.isKinematic) {
-        module->World().SetVelocity(m_body, m_velocity);
-        module->World().SetAngularVelocity(m_body, m_angularVelocity);
+        module->world().SetVelocity(m_body, m_velocity);
+        module->world().SetAngularVelocity(m_body, m_angularVelocity);
     }
     m_detaching = false;
     module->Track(this);

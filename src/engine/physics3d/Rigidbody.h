@@ -80,9 +80,9 @@ public:
     void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
     void WakeUp();
 
-    Body3DHandle WorldHandle() const { return m_body; }
+    Body3DHandle worldHandle() const { return m_body; }
     // Whether colliders may join this body now (it is live and not on its way out).
-    bool AcceptsColliders() const { return !m_body.isNone() && !m_detaching; }
+    bool acceptsColliders() const { return !m_body.isNone() && !m_detaching; }
 
     // Engine side: the physics module's sync before and after a fixed step.
     void SyncBeforeStep();

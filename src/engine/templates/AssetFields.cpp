@@ -75,7 +75,7 @@ bool FieldCodec<std::shared_ptr<Sprite>>::Read(const Json& in, std::shared_ptr<S
 }
 
 void FieldCodec<std::shared_ptr<Font>>::Write(const std::shared_ptr<Font>& v, Json& out) {
-    out = v ? Json(v->Name()) : Json(nullptr);
+    out = v ? Json(v->name()) : Json(nullptr);
 }
 
 bool FieldCodec<std::shared_ptr<Font>>::Read(const Json& in, std::shared_ptr<Font>& v) {

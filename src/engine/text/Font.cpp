@@ -162,7 +162,7 @@ std::shared_ptr<Font> Font::Load(const std::string& name) {
 
 std::shared_ptr<Font> Font::Default() { return Load("DejaVuSans"); }
 
-const std::string& Font::Name() const { return m->name; }
+const std::string& Font::name() const { return m->name; }
 
 bool Font::HasGlyph(char32_t code) const { return FT_Get_Char_Index(m->face, FT_ULong(code)) != 0; }
 
@@ -248,7 +248,7 @@ const Font::Glyph& Font::GetGlyph(char32_t code, int pixelSize, bool bold) const
     return atlas.glyphs.emplace(key, g).first->second;
 }
 
-const std::shared_ptr<Texture2D>& Font::AtlasTexture() {
+const std::shared_ptr<Texture2D>& Font::atlasTexture() {
     Atlas& atlas = TheAtlas();
     if (atlas.dirty) {
         atlas.texture->Apply(false);
@@ -257,6 +257,6 @@ const std::shared_ptr<Texture2D>& Font::AtlasTexture() {
     return atlas.texture;
 }
 
-unsigned Font::GlyphAtlasVersion() { return TheAtlas().version; }
+unsigned Font::glyphAtlasVersion() { return TheAtlas().version; }
 
 } // namespace engine

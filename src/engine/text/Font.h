@@ -23,7 +23,7 @@ public:
     static void RegisterName(const std::string& name, const std::string& filePath, int faceIndex = 0);
 
     ~Font();
-    const std::string& Name() const;
+    const std::string& name() const;
     // Whether this face itself (no fallback) has the character.
     bool HasGlyph(char32_t code) const;
 
@@ -49,9 +49,9 @@ public:
     float Kerning(char32_t left, char32_t right, int pixelSize) const;
 
     // The atlas every font draws from (Alpha8, sampled as white with coverage as alpha), applied.
-    static const std::shared_ptr<Texture2D>& AtlasTexture();
+    static const std::shared_ptr<Texture2D>& atlasTexture();
     // Changes when the atlas was full and started over: text built before must be built again.
-    static unsigned GlyphAtlasVersion();
+    static unsigned glyphAtlasVersion();
 
     struct Impl;
     explicit Font(std::unique_ptr<Impl> impl);

@@ -124,7 +124,7 @@ TextMesh TextGenerator::Generate(const std::string& text, const TextSettings& se
 
     // A full atlas starts over in the middle of a layout; one more pass then finds every glyph.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        unsigned version = Font::GlyphAtlasVersion();
+        unsigned version = Font::glyphAtlasVersion();
         int size = settings.fontSize;
         Layout L;
         if (settings.resizeTextForBestFit) {
@@ -139,7 +139,7 @@ TextMesh TextGenerator::Generate(const std::string& text, const TextSettings& se
             }
         }
         L = Build(text, settings, *font, size, maxWidth);
-        if (Font::GlyphAtlasVersion() != version) continue;
+        if (Font::glyphAtlasVersion() != version) continue;
 
         std::size_t shown = L.lines.size();
         float shownHeight = L.height;
@@ -186,17 +186,17 @@ TextMesh TextGenerator::Generate(const std::string& text, const TextSettings& se
             y -= line.height;
         }
         mesh.extent.y = shownHeight;
-        mesh.atlasVersion = Font::GlyphAtlasVersion();
+        mesh.atlasVersion = Font::glyphAtlasVersion();
         break;
     }
-    Font::AtlasTexture(); // uploads the glyphs this layout added
+    Font::atlasTexture(); // uploads the glyphs this layout added
     return mesh;
 }
 
 void AddText(DrawList& list, const TextMesh& mesh, const Matrix4x4& world, const DrawSettings& settings) {
     static std::shared_ptr<Material> ui = Material::Create("UI/Default");
     DrawSettings s = settings;
-    s.texture = Font::AtlasTexture().get();
+    s.texture = Font::atlasTexture().get();
     if (!s.material) s.material = ui.get();
     list.AddTriangles(mesh.vertices.data(), mesh.vertices.size(), mesh.indices.data(), mesh.indices.size(), world, s);
 }

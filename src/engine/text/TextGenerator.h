@@ -52,7 +52,7 @@ struct TextSettings {
 struct TextMesh {
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
-    unsigned atlasVersion = 0; // build again when Font::GlyphAtlasVersion() differs
+    unsigned atlasVersion = 0; // build again when Font::glyphAtlasVersion() differs
     int fontSize = 0; // the size used (best fit may lower it)
     int lineCount = 0;
     Vector2 extent; // width of the widest line, height of the lines shown

@@ -217,7 +217,7 @@ void EventSystem::Release(PointerEventData& d) {
 
 void EventSystem::ProcessHover(bool fingersDown) {
     auto* input = InputSystem::Current();
-    std::optional<Vector2> at = input ? input->MouseHoverPosition() : std::nullopt;
+    std::optional<Vector2> at = input ? input->mouseHoverPosition() : std::nullopt;
     if (!at || fingersDown) {
         if (m_hoverData && m_hoverData->pointerEnter()) ExitAndEnter(*m_hoverData, nullptr);
         if (!at) m_hoverData.reset();

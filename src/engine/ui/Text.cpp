@@ -15,7 +15,7 @@ struct Text::Layout {
 
     bool Matches(const std::string& t, const TextSettings& s, const Rect& r) const {
         const TextSettings& o = settings;
-        return built && atlasVersion == Font::GlyphAtlasVersion() && rect == r && o.font == s.font &&
+        return built && atlasVersion == Font::glyphAtlasVersion() && rect == r && o.font == s.font &&
             o.fontSize == s.fontSize && o.bold == s.bold && o.color == s.color && o.alignment == s.alignment &&
             o.richText == s.richText && o.horizontalOverflow == s.horizontalOverflow &&
             o.verticalOverflow == s.verticalOverflow && o.lineSpacing == s.lineSpacing &&
@@ -76,7 +76,7 @@ void Text::PopulateDraw(DrawList& list, const DrawSettings& settings, Color tint
         L.settings = std::move(s);
         L.rect = rect;
         // Generating may fill the atlas and start it over; what counts is the version the mesh uses.
-        L.atlasVersion = L.mesh.indices.empty() ? Font::GlyphAtlasVersion() : L.mesh.atlasVersion;
+        L.atlasVersion = L.mesh.indices.empty() ? Font::glyphAtlasVersion() : L.mesh.atlasVersion;
         L.built = true;
     }
     if (L.mesh.indices.empty()) return;

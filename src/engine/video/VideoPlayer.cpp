@@ -125,7 +125,7 @@ void VideoPlayer::Update(double dt) {
     }
 }
 
-Color VideoPlayer::PictureColor() const {
+Color VideoPlayer::pictureColor() const {
     if (!m_prepared || m_lengthMs == 0) return Color::black();
     float progress = float(m_time * 1000.0 / double(m_lengthMs));
     float shade = 1.0f - 0.3f * Mathf::Clamp01(progress);

@@ -29,11 +29,11 @@ public:
     void SetRoot(std::filesystem::path root) { m_root = std::move(root); }
     // A path relative to the root. Playback starts on its own at the next Update when playOnAwake.
     void SetSource(const std::string& relativePath);
-    const std::string& Source() const { return m_source; }
+    const std::string& source() const { return m_source; }
     void SetLooping(bool loop) { m_looping = loop; }
     void SetPlayOnAwake(bool play) { m_playOnAwake = play; }
     void SetMute(bool mute) { m_mute = mute; }
-    bool IsMuted() const { return m_mute; }
+    bool isMuted() const { return m_mute; }
 
     void Play();
     void Pause();
@@ -44,15 +44,15 @@ public:
     // Advances by unscaled time; raises queued events in order.
     void Update(double unscaledDt);
 
-    bool IsPrepared() const { return m_prepared; }
-    bool IsPlaying() const { return m_playing; }
+    bool isPrepared() const { return m_prepared; }
+    bool isPlaying() const { return m_playing; }
     // Length in milliseconds, 0 until the clip has been read.
-    std::uint64_t LengthMs() const { return m_prepared ? m_lengthMs : 0; }
-    double Time() const { return m_time; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
+    std::uint64_t lengthMs() const { return m_prepared ? m_lengthMs : 0; }
+    double time() const { return m_time; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
     // The picture to show now: the clip's colour, darkening slightly as it plays so motion is visible.
-    Color PictureColor() const;
+    Color pictureColor() const;
 
     // Error codes raised with ErrorReceived.
     static constexpr int kErrorNoSource = 1;

@@ -42,7 +42,7 @@ void VideoPlayerComponent::SetUrl(const std::string& relativePath) {
 
 void VideoPlayerComponent::Play() {
     // A source given before Awake, or by field, is taken now.
-    if (m_player.Source() != url) m_player.SetSource(url);
+    if (m_player.source() != url) m_player.SetSource(url);
     m_player.Play();
 }
 void VideoPlayerComponent::Pause() { m_player.Pause(); }
@@ -56,7 +56,7 @@ void VideoPlayerComponent::SetMute(bool muted) {
 void VideoPlayerComponent::Update() {
     m_player.SetLooping(isLooping);
     m_player.Update(Time::unscaledDeltaTime());
-    if (Graphic* shown = targetGraphic.Get()) shown->color = m_player.PictureColor();
+    if (Graphic* shown = targetGraphic.Get()) shown->color = m_player.pictureColor();
 }
 
 void VideoPlayerComponent::Raise(VideoPlayer::Event e, int code) {

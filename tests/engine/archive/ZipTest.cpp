@@ -79,7 +79,7 @@ TEST_F(ZipFixture, FolderRoundTripKeepsNamesOrderCrcAndDataReadInSmallChunks) {
 
     engine::ZipReader reader;
     ASSERT_TRUE(reader.Open(dir / "out.zip"));
-    const auto& entries = reader.Entries();
+    const auto& entries = reader.entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "a/b.txt");
     EXPECT_EQ(entries[1].name, "z.bin");
@@ -113,8 +113,8 @@ TEST_F(ZipFixture, WriterEntriesAndDirectoryEntriesUnpack) {
     ASSERT_TRUE(writer.Close());
     engine::ZipReader reader;
     ASSERT_TRUE(reader.Open(dir / "w.zip"));
-    ASSERT_EQ(reader.Entries().size(), 2u);
-    EXPECT_EQ(reader.Entries()[0].kind, engine::ZipEntryInfo::Kind::Directory);
+    ASSERT_EQ(reader.entries().size(), 2u);
+    EXPECT_EQ(reader.entries()[0].kind, engine::ZipEntryInfo::Kind::Directory);
     ASSERT_TRUE(engine::UnpackZip(dir / "w.zip", dir / "d", 100));
     EXPECT_TRUE(fs::is_directory(dir / "d" / "x"));
     EXPECT_EQ(ReadAll(dir / "d" / "x" / "y.txt"), "yy");
@@ -124,13 +124,13 @@ TEST_F(ZipFixture, WriterEntriesAndDirectoryEntriesUnpack) {
     engine::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     engine::ZipReader fromMemory;
     ASSERT_TRUE(fromMemory.OpenFromMemory(std::move(bytes)));
-    ASSERT_EQ(fromMemory.Entries().size(), 2u);
-    EXPECT_EQ(fromMemory.Entries()[1].name, "x/y.txt");
+    ASSERT_EQ(fromMemory.entries().size(), 2u);
+    EXPECT_EQ(fromMemory.entries()[1].name, "x/y.txt");
     auto yy = fromMemory.ReadEntry(1, 100);
     ASSERT_TRUE(yy);
     EXPECT_EQ(std::string(yy->begin(), yy->end()), "yy");
     EXPECT_FALSE(fromMemory.OpenFromMemory(engine::Bytes{'P', 'K', 3, 4, 0, 0}));
-    EXPECT_TRUE(fromMemory.Entries().empty());
+    EXPECT_TRUE(fromMemory.entries().empty());
 
     EXPECT_FALSE(reader.Open(dir / "missing.zip"));
     WriteAll(dir / "junk.zip", "PK\x03\x04 not really");

@@ -17,7 +17,7 @@ namespace {
 TEST(AudioBackendTest, HeadlessBackendIsTheSilentClock) {
     AudioMixer mixer;
     auto backend = CreateAudioBackend(mixer, true);
-    EXPECT_FALSE(backend->IsAudible());
+    EXPECT_FALSE(backend->isAudible());
     auto src = mixer.CreateSource();
     mixer.SetClip(src, audiotest::ConstantClip(0.5f, 4800));
     mixer.Play(src);
@@ -36,7 +36,7 @@ TEST(AudioBackendTest, DeviceThatWillNotOpenFallsBackToSilenceOnTime) {
     {
         AudioMixer mixer;
         SdlAudioBackend backend(mixer);
-        EXPECT_FALSE(backend.IsAudible());
+        EXPECT_FALSE(backend.isAudible());
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find("silent"), std::string::npos) << warnings[0];
         auto src = mixer.CreateSource();
@@ -57,7 +57,7 @@ TEST(AudioBackendTest, DeviceThreadMixesWhileTheMainThreadControls) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     AudioMixer mixer;
     SdlAudioBackend backend(mixer);
-    if (!backend.IsAudible()) {
+    if (!backend.isAudible()) {
         unsetenv("SDL_AUDIODRIVER");
         GTEST_SKIP() << "SDL has no dummy audio driver here";
     }

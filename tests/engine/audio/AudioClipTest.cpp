@@ -51,13 +51,13 @@ TEST(AudioClipTest, DecodesWavSampleFormats) {
         for (bool list : {false, true}) {
             AudioClipRef clip = AudioClip::LoadFromBytes("tone", MakeWav(c.format, c.bits, c.channels, 22050, samples, list));
             ASSERT_TRUE(clip);
-            EXPECT_EQ(clip->Channels(), c.channels);
-            EXPECT_EQ(clip->SampleRate(), 22050);
-            EXPECT_EQ(clip->Frames(), 300);
-            EXPECT_NEAR(clip->Length(), 300.0 / 22050, 1e-9);
-            ASSERT_EQ(clip->Samples().size(), samples.size());
+            EXPECT_EQ(clip->channels(), c.channels);
+            EXPECT_EQ(clip->sampleRate(), 22050);
+            EXPECT_EQ(clip->frames(), 300);
+            EXPECT_NEAR(clip->length(), 300.0 / 22050, 1e-9);
+            ASSERT_EQ(clip->samples().size(), samples.size());
             float worst = 0;
-            for (std::size_t i = 0; i < samples.size(); ++i) worst = std::max(worst, std::fabs(clip->Samples()[i] - samples[i]));
+            for (std::size_t i = 0; i < samples.size(); ++i) worst = std::max(worst, std::fabs(clip->samples()[i] - samples[i]));
             EXPECT_LE(worst, c.tolerance);
         }
     }
@@ -69,8 +69,8 @@ TEST(AudioClipTest, LoadsFileNamedAfterItsStem) {
     std::ofstream(dir / "Cat_Meow.wav", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     AudioClipRef clip = AudioClip::LoadFromFile(dir / "Cat_Meow.wav");
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->Name(), "Cat_Meow");
-    EXPECT_DOUBLE_EQ(clip->Length(), 1.0);
+    EXPECT_EQ(clip->name(), "Cat_Meow");
+    EXPECT_DOUBLE_EQ(clip->length(), 1.0);
 }
 
 TEST(AudioClipTest, WavWithOverlongDataChunkKeepsWhatIsThere) {
@@ -78,7 +78,7 @@ TEST(AudioClipTest, WavWithOverlongDataChunkKeepsWhatIsThere) {
     bytes.resize(bytes.size() - 51); // cut mid-sample: the size field now claims more than the file holds
     AudioClipRef clip = AudioClip::LoadFromBytes("cut", bytes);
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->Frames(), 74);
+    EXPECT_EQ(clip->frames(), 74);
 }
 
 TEST(AudioClipTest, BadDataIsLoggedAndAnswersNone) {
@@ -185,15 +185,15 @@ TEST(AudioClipTest, DecodesOggVorbis) {
     const auto bytes = EncodeOgg(samples, 2, rate);
     AudioClipRef clip = AudioClip::LoadFromBytes("music", bytes);
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->Name(), "music");
-    EXPECT_EQ(clip->Channels(), 2);
-    EXPECT_EQ(clip->SampleRate(), rate);
-    ASSERT_EQ(clip->Frames(), frames); // Vorbis keeps the exact length
+    EXPECT_EQ(clip->name(), "music");
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->sampleRate(), rate);
+    ASSERT_EQ(clip->frames(), frames); // Vorbis keeps the exact length
     // Lossy, so compare loudness and correlation rather than samples.
     double energy = 0, cross = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        energy += double(clip->Samples()[i]) * clip->Samples()[i];
-        cross += double(clip->Samples()[i]) * samples[i];
+        energy += double(clip->samples()[i]) * clip->samples()[i];
+        cross += double(clip->samples()[i]) * samples[i];
     }
     const double reference = 0.125 * double(samples.size()); // sum of (0.5 sin)^2
     EXPECT_NEAR(energy / reference, 1.0, 0.1);
@@ -203,8 +203,8 @@ TEST(AudioClipTest, DecodesOggVorbis) {
     std::vector<std::uint8_t> half(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() * 3 / 4));
     AudioClipRef partial = AudioClip::LoadFromBytes("half", half);
     ASSERT_TRUE(partial);
-    EXPECT_GT(partial->Frames(), 0);
-    EXPECT_LT(partial->Frames(), frames);
+    EXPECT_GT(partial->frames(), 0);
+    EXPECT_LT(partial->frames(), frames);
 #endif
 }
 

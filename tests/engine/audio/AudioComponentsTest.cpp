@@ -64,7 +64,7 @@ TEST_F(AudioComponentsTest, SourcesPlayOnTheFrameClockAndSeveralShareAnObject) {
     EXPECT_FALSE(steps->isPlaying());
     ASSERT_EQ(pet->GetComponents<AudioSource>().size(), 2u);
 
-    const auto list = mixer().ListSources();
+    const auto list = mixer().sources();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].owner, pet->id().Pack());
     EXPECT_EQ(list[1].owner, pet->id().Pack());
@@ -76,7 +76,7 @@ TEST_F(AudioComponentsTest, SourcesPlayOnTheFrameClockAndSeveralShareAnObject) {
     Step(16);
     EXPECT_FALSE(voice->isPlaying());
     // The silent clock mixed exactly the frames the engine's unscaled time reached.
-    EXPECT_EQ(silent().FramesMixed(), engine().unscaledTimeUs() * 48000 / 1000000);
+    EXPECT_EQ(silent().framesMixed(), engine().unscaledTimeUs() * 48000 / 1000000);
 }
 
 TEST_F(AudioComponentsTest, PositionalSoundFollowsTheObjectsAndTheEnabledListener) {
@@ -94,7 +94,7 @@ TEST_F(AudioComponentsTest, PositionalSoundFollowsTheObjectsAndTheEnabledListene
     EXPECT_NEAR(LevelAfterFrame(), 0.5f, 1e-5);
 
     carrierEars->SetEnabled(false); // the camera's ears again: 55.25 away
-    EXPECT_EQ(mixer().ActiveListener(), ears->mixerHandle());
+    EXPECT_EQ(mixer().activeListener(), ears->mixerHandle());
     EXPECT_NEAR(LevelAfterFrame(), 0.0f, 1e-6);
     camera->SetActive(false);
     carrierEars->SetEnabled(true);
@@ -133,7 +133,7 @@ TEST_F(AudioComponentsTest, DisablingStopsAndDestroyingFreesTheSource) {
     GameObject::Destroy(b->gameObject());
     EXPECT_EQ(LevelAfterFrame(), 0.0f);
     EXPECT_FALSE(mixer().IsValid(bHandle));
-    EXPECT_EQ(mixer().ListSources().size(), 1u);
+    EXPECT_EQ(mixer().sources().size(), 1u);
 
     // Play on awake: a source with a clip starts when its object becomes active.
     GameObject* later = GameObject::Create("Later", nullptr, false);
@@ -182,7 +182,7 @@ TEST_F(AudioComponentsTest, TemplatesBuildSoundObjectsWithClipsFromTheResources)
 
     AudioClipRef clip = Resources::Load<AudioClip>("Audio/titlesound");
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->Name(), "titlesound");
+    EXPECT_EQ(clip->name(), "titlesound");
     EXPECT_FALSE(Resources::Load<AudioClip>("Audio/missing"));
 
     auto tmpl = ObjectTemplate::Parse(R"({"name": "Panel", "components": [

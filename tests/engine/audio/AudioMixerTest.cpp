@@ -57,8 +57,8 @@ TEST_F(AudioMixerTest, DelayedPlayStartsOnTheExactFrame) {
     ASSERT_EQ(waited.size(), 2u * 4800);
     for (float s : waited) ASSERT_EQ(s, 0.0f);
     auto left = Left(2);
-    EXPECT_EQ(left[0], ramp->Samples()[0]);
-    EXPECT_EQ(left[1], ramp->Samples()[1]);
+    EXPECT_EQ(left[0], ramp->samples()[0]);
+    EXPECT_EQ(left[1], ramp->samples()[1]);
 }
 
 TEST_F(AudioMixerTest, PitchAndClipRateSetHowLongItSounds) {
@@ -89,7 +89,7 @@ TEST_F(AudioMixerTest, HalfPitchInterpolatesBetweenSamples) {
     mixer.SetPitch(src, 0.5f);
     mixer.Play(src);
     const auto left = Left(5);
-    const auto& s = ramp->Samples();
+    const auto& s = ramp->samples();
     EXPECT_FLOAT_EQ(left[0], s[0]);
     EXPECT_FLOAT_EQ(left[1], (s[0] + s[1]) / 2);
     EXPECT_FLOAT_EQ(left[4], s[2]);
@@ -108,7 +108,7 @@ TEST_F(AudioMixerTest, PauseHoldsThePlaceAndUnPauseGoesOnFromIt) {
     EXPECT_DOUBLE_EQ(mixer.GetTime(src), 1000.0 / kRate);
     mixer.UnPause(src);
     EXPECT_TRUE(mixer.IsPlaying(src));
-    EXPECT_EQ(Left(1)[0], ramp->Samples()[1000]);
+    EXPECT_EQ(Left(1)[0], ramp->samples()[1000]);
 
     // Pausing during the delay keeps the rest of the delay.
     mixer.PlayDelayed(src, 100.0 / kRate);
@@ -118,12 +118,12 @@ TEST_F(AudioMixerTest, PauseHoldsThePlaceAndUnPauseGoesOnFromIt) {
     mixer.UnPause(src);
     const auto left = Left(61);
     EXPECT_EQ(Sounding(left), 1);
-    EXPECT_EQ(left[60], ramp->Samples()[0]);
+    EXPECT_EQ(left[60], ramp->samples()[0]);
 
     // Play clears a pause and starts over.
     mixer.Pause(src);
     mixer.Play(src);
-    EXPECT_EQ(Left(1)[0], ramp->Samples()[0]);
+    EXPECT_EQ(Left(1)[0], ramp->samples()[0]);
 }
 
 TEST_F(AudioMixerTest, LoopWrapsWithoutAGap) {
@@ -133,7 +133,7 @@ TEST_F(AudioMixerTest, LoopWrapsWithoutAGap) {
     mixer.SetLoop(src, true);
     mixer.Play(src);
     const auto left = Left(250);
-    for (int i = 0; i < 250; ++i) ASSERT_EQ(left[i], ramp->Samples()[i % 100]) << "frame " << i;
+    for (int i = 0; i < 250; ++i) ASSERT_EQ(left[i], ramp->samples()[i % 100]) << "frame " << i;
     EXPECT_TRUE(mixer.IsPlaying(src));
     EXPECT_DOUBLE_EQ(mixer.GetTime(src), 50.0 / kRate);
     mixer.SetLoop(src, false); // plays out the current pass, then ends
@@ -179,7 +179,7 @@ TEST_F(AudioMixerTest, MuteClearClipAndGlobalVolume) {
     EXPECT_DOUBLE_EQ(mixer.GetTime(src), 1000.0 / kRate); // a muted source keeps time
     mixer.SetMute(src, false);
     mixer.SetGlobalVolume(0.5f);
-    EXPECT_NEAR(Steady().first, 0.5f * ramp->Samples()[1000 + AudioMixer::kBlockFrames], 1e-6);
+    EXPECT_NEAR(Steady().first, 0.5f * ramp->samples()[1000 + AudioMixer::kBlockFrames], 1e-6);
     mixer.SetGlobalVolume(0.0f);
     EXPECT_EQ(Steady().first, 0.0f);
     mixer.SetGlobalVolume(1.0f);
@@ -271,22 +271,22 @@ TEST_F(AudioMixerTest, MostRecentlyEnabledListenerHearsAndNoneSilencesPositional
     mixer.SetSpatialBlend(positional, 1);
     const float atNear = 0.25f + 0.25f, atFar = 0.25f + 0.25f * 10.0f / 19.0f;
 
-    EXPECT_EQ(mixer.ActiveListener(), far); // created last
+    EXPECT_EQ(mixer.activeListener(), far); // created last
     EXPECT_NEAR(Steady().first, atFar, 1e-6);
     mixer.SetListenerEnabled(far, false);
-    EXPECT_EQ(mixer.ActiveListener(), near);
+    EXPECT_EQ(mixer.activeListener(), near);
     EXPECT_NEAR(Steady().first, atNear, 1e-6);
     mixer.SetListenerEnabled(far, true);
     EXPECT_NEAR(Steady().first, atFar, 1e-6);
     mixer.SetListenerEnabled(near, false);
     mixer.SetListenerEnabled(near, true); // enabled again: the newest once more
-    EXPECT_EQ(mixer.ActiveListener(), near);
+    EXPECT_EQ(mixer.activeListener(), near);
     EXPECT_NEAR(Steady().first, atNear, 1e-6);
     EXPECT_TRUE(warnings.empty());
 
     mixer.DestroyListener(near);
     mixer.SetListenerEnabled(far, false);
-    EXPECT_FALSE(mixer.ActiveListener());
+    EXPECT_FALSE(mixer.activeListener());
     EXPECT_NEAR(Steady().first, 0.25f, 1e-6); // only the flat source
     Steady();
     EXPECT_EQ(warnings.size(), 1u); // once, not every block
@@ -362,7 +362,7 @@ TEST_F(AudioMixerTest, ListsSourcesAndIgnoresStaleHandles) {
     mixer.SetClip(a, ConstantClip(0.1f, 1000, kRate, "Meow"));
     mixer.SetClip(b, ConstantClip(0.1f, 1000, kRate, "Purr"));
     mixer.Play(b);
-    auto list = mixer.ListSources();
+    auto list = mixer.sources();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].handle, a);
     EXPECT_EQ(list[0].owner, 7u);
@@ -384,7 +384,7 @@ TEST_F(AudioMixerTest, ListsSourcesAndIgnoresStaleHandles) {
     EXPECT_FALSE(mixer.IsPlaying(reused));
     EXPECT_EQ(mixer.GetVolume(b), 0.0f);
     EXPECT_EQ(Sounding(Left(100)), 0);
-    EXPECT_EQ(mixer.ListSources().size(), 3u);
+    EXPECT_EQ(mixer.sources().size(), 3u);
 }
 
 TEST_F(AudioMixerTest, SilentClockMixesExactlyTheFramesTheDeltasAddUpTo) {
@@ -400,7 +400,7 @@ TEST_F(AudioMixerTest, SilentClockMixesExactlyTheFramesTheDeltasAddUpTo) {
         for (int i = 0; i < c.steps; ++i) clock.Advance(c.delta);
         clock.Advance(-1);
         clock.Advance(std::nan(""));
-        EXPECT_EQ(clock.FramesMixed(), c.frames);
+        EXPECT_EQ(clock.framesMixed(), c.frames);
     }
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 std::vector<std::string> Texts(HostLayer& host) {
     std::vector<std::string> out;
-    for (auto& m : host.TakeMessages()) out.push_back(m.kind == HostMessage::Kind::NativeCallback ? m.text : m.MethodName());
+    for (auto& m : host.TakeMessages()) out.push_back(m.kind == HostMessage::Kind::NativeCallback ? m.text : m.methodName());
     return out;
 }
 
@@ -34,7 +34,7 @@ TEST(DesktopHost, RewardVideoStartsGrantsAndClosesWithTheKeyInThreeFieldMessages
     EXPECT_EQ(Texts(host), (std::vector<std::string>{"1#$#hat_3#$#53"}));
     host.Update(0.2);
     EXPECT_EQ(Texts(host), (std::vector<std::string>{"1#$#hat_3#$#55"}));
-    EXPECT_FALSE(host.IsPlayingVideo());
+    EXPECT_FALSE(host.isPlayingVideo());
 }
 
 TEST(DesktopHost, AnUnwatchedVideoClosesWithTagZeroAndNoGrant) {
@@ -53,12 +53,12 @@ TEST(DesktopHost, QuitRequestIsConfirmedAndEveryCallIsRecordedExactly) {
     host.android_callaction_void_callback(3, 7, "t|m");
     host.ad_android_call_action_void(2000, "1");
     EXPECT_EQ(Texts(host), (std::vector<std::string>{"0#$##$#16", "7#$#Y#$#3"}));
-    ASSERT_EQ(host.Calls().size(), 4u);
-    EXPECT_FALSE(host.Calls()[0].param.has_value()) << "null stays null";
-    EXPECT_EQ(host.Calls()[1].param, "a@b.c|||body|");
-    EXPECT_EQ(host.Calls()[2].entry, HostCall::Entry::VoidCallback);
-    EXPECT_EQ(host.Calls()[2].callbackTag, 7);
-    EXPECT_EQ(host.Calls()[3].entry, HostCall::Entry::AdVoid);
+    ASSERT_EQ(host.calls().size(), 4u);
+    EXPECT_FALSE(host.calls()[0].param.has_value()) << "null stays null";
+    EXPECT_EQ(host.calls()[1].param, "a@b.c|||body|");
+    EXPECT_EQ(host.calls()[2].entry, HostCall::Entry::VoidCallback);
+    EXPECT_EQ(host.calls()[2].callbackTag, 7);
+    EXPECT_EQ(host.calls()[3].entry, HostCall::Entry::AdVoid);
 }
 
 TEST(DesktopHost, LinksOpenInTheBrowserOnlyOverHttpAndHttps) {
@@ -109,7 +109,7 @@ TEST(DesktopHost, AlbumFolderStaysInsideTheAlbumRoot) {
     DesktopHost inData;
     EXPECT_EQ(inData.android_callaction_retstring(5, "PetHouse"), (dir / "data/Album/PetHouse").generic_string());
     EXPECT_TRUE(std::filesystem::is_directory(dir / "data/Album/PetHouse"));
-    inData.Settings().album = false;
+    inData.settings().album = false;
     EXPECT_EQ(inData.android_callaction_retstring(5, "PetHouse"), std::nullopt) << "a host without an album";
     Folders::ResetToDefaults();
 }
@@ -149,11 +149,11 @@ TEST(DesktopHost, RewardVideosAnswerPerPlacementKeyOverTheDefault) {
     EXPECT_EQ(host.android_callaction_retstring(52, "dress_3"), "1");
     // Asked to play one that is not ready, the stand-in closes it at once with nothing earned.
     host.android_callaction_void(51, "hat_3");
-    EXPECT_FALSE(host.IsPlayingVideo());
+    EXPECT_FALSE(host.isPlayingVideo());
     EXPECT_EQ(Texts(host), (std::vector<std::string>{"0#$#hat_3#$#55"}));
     host.android_callaction_void(51, "dress_3");
     host.Update(1.5);
-    EXPECT_TRUE(host.IsPlayingVideo()) << "its own length";
+    EXPECT_TRUE(host.isPlayingVideo()) << "its own length";
     host.Update(0.6);
     EXPECT_EQ(Texts(host), (std::vector<std::string>{"1#$#dress_3#$#54", "0#$#dress_3#$#55"}));
 }

@@ -127,7 +127,7 @@ TEST_F(InputFrames, KeysReportTheirDownAndUpFramesOnly) {
 TEST_F(InputFrames, TypedTextLastsOneFrameAndRoundTripsThroughScripts) {
     auto script = InputScript::Parse("2 text h\xc3\xa9 llo\n2 text !\n3 key LeftArrow\n");
     ASSERT_TRUE(script);
-    ASSERT_EQ(script->Lines().size(), 3u);
+    ASSERT_EQ(script->lines().size(), 3u);
     EXPECT_EQ(InputScript::Parse(script->ToText())->ToText(), script->ToText());
     script->Attach(input());
     Step();
@@ -144,7 +144,7 @@ TEST_F(InputFrames, ScriptsLoadFromFilesOnly) {
     std::ofstream(dir / "tap.txt") << "# a tap\n2 down 10 10\n3 up 10 10\n";
     auto script = InputScript::Load(dir / "tap.txt");
     ASSERT_TRUE(script);
-    EXPECT_EQ(script->Lines().size(), 2u);
+    EXPECT_EQ(script->lines().size(), 2u);
     // A folder or a missing file answers none with a line, never an exception.
     failOnErrorLogs = false;
     EXPECT_FALSE(InputScript::Load(dir.Path()));
@@ -172,7 +172,7 @@ TEST_F(InputFrames, ScriptsReplayExactlyAndRoundTripThroughText) {
         "# a drag with the mouse and a second finger\n"
         "2 down 100 100\n3 move 120 100\n4 touch 7 300 300\n5 up 120 100\n6 lift 7 300 300\n7 key Escape\n");
     ASSERT_TRUE(script);
-    EXPECT_EQ(script->Lines().size(), 6u);
+    EXPECT_EQ(script->lines().size(), 6u);
     auto again = InputScript::Parse(script->ToText());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->ToText(), script->ToText());

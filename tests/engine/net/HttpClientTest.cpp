@@ -23,8 +23,8 @@ struct HttpClientFixture : ::testing::Test {
     engine::HttpResponse Run(HttpRequest request) {
         auto op = client.Send(std::move(request));
         WaitFor(queue, op);
-        EXPECT_TRUE(op->IsDone());
-        return op->Response();
+        EXPECT_TRUE(op->isDone());
+        return op->response();
     }
     HttpRequest Get(const std::string& path) {
         HttpRequest r;
@@ -46,18 +46,18 @@ TEST_F(HttpClientFixture, CompletionRunsOnlyWhenTheQueueIsDrainedOnTheDrainingTh
         EXPECT_EQ(r.body, "hello");
     });
     // Without a drain the answer waits however long it takes.
-    for (int i = 0; i < 100 && client.InFlight() > 0; ++i) {
+    for (int i = 0; i < 100 && client.inFlight() > 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_FALSE(called);
-    EXPECT_FALSE(op->IsDone());
+    EXPECT_FALSE(op->isDone());
     WaitFor(queue, op);
     EXPECT_TRUE(called);
     EXPECT_EQ(where, std::this_thread::get_id());
-    EXPECT_EQ(op->Response().status, 200);
-    EXPECT_TRUE(op->Response().Succeeded());
-    EXPECT_EQ(*op->Response().Header("content-length"), "5");
-    EXPECT_FLOAT_EQ(op->Progress(), 1.0f);
+    EXPECT_EQ(op->response().status, 200);
+    EXPECT_TRUE(op->response().succeeded());
+    EXPECT_EQ(*op->response().Header("content-length"), "5");
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
 }
 
 TEST_F(HttpClientFixture, ErrorStatusesArriveAsResponsesWithTheirBodies) {
@@ -83,7 +83,7 @@ TEST_F(HttpClientFixture, PostSendsHeadersAndBodyExactly) {
     r.headers = {{"Content-Type", "application/json;charset=utf-8"}, {"sign", "0123abcd"}, {"X-Extra", ""}};
     r.keepAlive = false;
     const auto out = Run(r);
-    ASSERT_TRUE(out.Succeeded()) << out.errorText;
+    ASSERT_TRUE(out.succeeded()) << out.errorText;
     EXPECT_EQ(out.body, "POST\nContent-Type=application/json;charset=utf-8\nsign=0123abcd\nConnection=close\n"
                         "X-Extra=\n" +
                   r.body);
@@ -122,7 +122,7 @@ TEST_F(HttpClientFixture, TimeoutsForTheWholeRequestAndForTheResponseWaitAlone) 
             EXPECT_EQ(out.errorText, "Request timeout");
             EXPECT_LT(took, 1.5) << c.path;
         } else {
-            EXPECT_TRUE(out.Succeeded()) << c.path << " " << out.errorText;
+            EXPECT_TRUE(out.succeeded()) << c.path << " " << out.errorText;
             EXPECT_EQ(out.body, "xxxxxx");
         }
     }
@@ -142,7 +142,7 @@ TEST_F(HttpClientFixture, RedirectsFollowUpToTheLimitAndNeverIntoFiles) {
         r.maxRedirects = c.limit;
         const auto out = Run(r);
         if (c.ok) {
-            EXPECT_TRUE(out.Succeeded()) << c.hops << "/" << c.limit << " " << out.errorText;
+            EXPECT_TRUE(out.succeeded()) << c.hops << "/" << c.limit << " " << out.errorText;
             EXPECT_EQ(out.body, "hello");
             EXPECT_EQ(out.url, server.Url("/hello"));
         } else {
@@ -162,7 +162,7 @@ TEST_F(HttpClientFixture, FileAddressesReadLocalFiles) {
     r.url = engine::WithFileUrlPrefix((dir / "x.bin").string()); // "file:////tmp/..."
     ASSERT_EQ(r.url.rfind("file:////", 0), 0u);
     const auto out = Run(r);
-    EXPECT_TRUE(out.Succeeded()) << out.errorText;
+    EXPECT_TRUE(out.succeeded()) << out.errorText;
     EXPECT_EQ(out.status, 200);
     EXPECT_EQ(out.body, std::string("a\0b", 3));
 
@@ -174,11 +174,11 @@ TEST_F(HttpClientFixture, ATransferOutlivingItsEngineRunPostsNothingIntoTheNext)
     bool called = false;
     auto op = client.Send(Get("/drip"), [&](const engine::HttpResponse&) { called = true; });
     queue.NextEpoch(); // what an engine's shutdown does while the transfer still runs
-    for (int i = 0; i < 400 && client.InFlight() > 0; ++i) {
-        EXPECT_GE(op->Progress(), 0.0f); // readable while the worker writes
+    for (int i = 0; i < 400 && client.inFlight() > 0; ++i) {
+        EXPECT_GE(op->progress(), 0.0f); // readable while the worker writes
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ASSERT_EQ(client.InFlight(), 0u);
+    ASSERT_EQ(client.inFlight(), 0u);
     EXPECT_EQ(queue.Pending(), 0u);
     EXPECT_EQ(queue.Drain(), 0u);
     EXPECT_FALSE(called);
@@ -191,8 +191,8 @@ TEST_F(HttpClientFixture, CancelEndsAtOnceWithoutCallbackAndManyRunAtOnce) {
     auto slow = client.Send(Get("/slow"), [&](const engine::HttpResponse&) { called = true; });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     slow->Cancel();
-    EXPECT_TRUE(slow->IsDone());
-    EXPECT_EQ(slow->Response().error, HttpErrorKind::Cancelled);
+    EXPECT_TRUE(slow->isDone());
+    EXPECT_EQ(slow->response().error, HttpErrorKind::Cancelled);
 
     // Several in flight at once: five 300 ms holds finish well before five times 300 ms.
     std::vector<engine::HttpOperationPtr> ops;
@@ -202,15 +202,15 @@ TEST_F(HttpClientFixture, CancelEndsAtOnceWithoutCallbackAndManyRunAtOnce) {
     }
     for (auto& op : ops) {
         WaitFor(queue, op);
-        EXPECT_EQ(op->Response().body, "held");
+        EXPECT_EQ(op->response().body, "held");
     }
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 1.2);
     EXPECT_GE(server.maxOverlap(), 2);
     EXPECT_FALSE(called);
-    for (int i = 0; i < 200 && client.InFlight() > 0; ++i) {
+    for (int i = 0; i < 200 && client.inFlight() > 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(client.InFlight(), 0u);
+    EXPECT_EQ(client.inFlight(), 0u);
 }
 
 TEST(HttpClientLimits, OneConnectionPerServerRunsRequestsOneAfterAnother) {
@@ -226,7 +226,7 @@ TEST(HttpClientLimits, OneConnectionPerServerRunsRequestsOneAfterAnother) {
     }
     for (auto& op : ops) {
         WaitFor(queue, op);
-        EXPECT_EQ(op->Response().body, "held");
+        EXPECT_EQ(op->response().body, "held");
     }
     EXPECT_EQ(server.maxOverlap(), 1);
 }
@@ -251,10 +251,10 @@ TEST(HttpClientLifetime, DestroyingTheClientEndsWaitingOperationsWithoutCallback
     }
     queue.Drain();
     EXPECT_FALSE(called);
-    EXPECT_TRUE(pending->IsDone());
-    EXPECT_TRUE(answered->IsDone());
-    EXPECT_EQ(pending->Response().error, engine::HttpErrorKind::Cancelled);
-    EXPECT_EQ(answered->Response().error, engine::HttpErrorKind::Cancelled);
+    EXPECT_TRUE(pending->isDone());
+    EXPECT_TRUE(answered->isDone());
+    EXPECT_EQ(pending->response().error, engine::HttpErrorKind::Cancelled);
+    EXPECT_EQ(answered->response().error, engine::HttpErrorKind::Cancelled);
 }
 
 } // namespace
@@ -262,7 +262,7 @@ TEST(HttpClientLifetime, DestroyingTheClientEndsWaitingOperationsWithoutCallback
 // Every transfer ends: a peer that stalls after its headers fails as a time-out once it sent nothing
 // for the low-speed time, and an endless body held in memory stops at the cap with its reason.
 TEST_F(HttpClientFixture, StalledAndEndlessPeersEndWithAReportedFailure) {
-    const engine::HttpLimits defaults = engine::HttpClient::Limits();
+    const engine::HttpLimits defaults = engine::HttpClient::limits();
     EXPECT_GT(defaults.transferTimeoutSeconds, 0);
     EXPECT_GT(defaults.lowSpeedSeconds, 0);
     EXPECT_EQ(defaults.maxBodyBytes, std::uint64_t(64) << 20);

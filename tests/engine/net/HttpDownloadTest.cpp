@@ -55,7 +55,7 @@ struct DownloadFixture : ::testing::Test {
 
 TEST_F(DownloadFixture, FreshDownloadWritesTheWholeFileAndReportsLastModified) {
     const auto r = Run(Request("/file"));
-    ASSERT_TRUE(r.response.Succeeded()) << r.response.errorText;
+    ASSERT_TRUE(r.response.succeeded()) << r.response.errorText;
     EXPECT_EQ(r.response.status, 200);
     EXPECT_TRUE(r.wroteFile);
     EXPECT_EQ(r.fileSize, remote.size());
@@ -70,7 +70,7 @@ TEST_F(DownloadFixture, ResumeAppendsAtTheResumePointAndDropsWhatFollowedIt) {
     // The kept part, then a trailer from an earlier failed attempt that must not survive.
     Seed(remote.substr(0, 4000) + std::string(32, '9'));
     const auto r = Run(Request("/file", 4000));
-    ASSERT_TRUE(r.response.Succeeded()) << r.response.errorText;
+    ASSERT_TRUE(r.response.succeeded()) << r.response.errorText;
     EXPECT_EQ(r.response.status, 206);
     EXPECT_EQ(r.totalSize, static_cast<std::int64_t>(remote.size()));
     EXPECT_EQ(r.fileSize, remote.size());

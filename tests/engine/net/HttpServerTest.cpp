@@ -40,8 +40,8 @@ TEST_F(ServerFixture, LogViewServesTheNewestLinesOnlyWithTheToken) {
         throw std::runtime_error("handler fault");
     });
     ASSERT_TRUE(server.Start(0));
-    ASSERT_TRUE(server.IsRunning());
-    const int port = server.Port();
+    ASSERT_TRUE(server.isRunning());
+    const int port = server.port();
     ASSERT_GT(port, 0);
 
     for (int i = 1; i <= 5; ++i) {
@@ -68,7 +68,7 @@ TEST_F(ServerFixture, LogViewServesTheNewestLinesOnlyWithTheToken) {
     EXPECT_NE(engine::HttpClient::SendBlocking(post).status, 200);
 
     server.Stop();
-    EXPECT_FALSE(server.IsRunning());
+    EXPECT_FALSE(server.isRunning());
     EXPECT_EQ(Get(port, "/log?token=t0k3n").error, engine::HttpErrorKind::Network);
 }
 
@@ -76,8 +76,8 @@ TEST_F(ServerFixture, APortInUseIsRefused) {
     engine::HttpServer first;
     ASSERT_TRUE(first.Start(0));
     engine::HttpServer second;
-    EXPECT_FALSE(second.Start(first.Port()));
-    EXPECT_FALSE(second.IsRunning());
+    EXPECT_FALSE(second.Start(first.port()));
+    EXPECT_FALSE(second.isRunning());
 }
 
 // A raw client, for requests no well-behaved library would send.
@@ -131,7 +131,7 @@ TEST_F(ServerFixture, BodiesAreNeverReadAndHeadersAreBounded) {
         {"long header", "GET /log HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(20000, 'a') + "\r\n\r\n", ""},
     };
     for (const auto& c : cases) {
-        RawClient client(server.Port());
+        RawClient client(server.port());
         const auto started = std::chrono::steady_clock::now();
         ASSERT_TRUE(client.Send(c.head)) << c.label;
         // The answer comes without the body being sent: nothing waits for it.
@@ -140,7 +140,7 @@ TEST_F(ServerFixture, BodiesAreNeverReadAndHeadersAreBounded) {
         if (*c.status) EXPECT_EQ(answer.substr(0, 12), std::string("HTTP/1.1 ") + c.status) << c.label << ": " << answer;
         else EXPECT_EQ(answer.find("200 OK"), std::string::npos) << c.label;
     }
-    EXPECT_EQ(Get(server.Port(), "/log").body, "log");
+    EXPECT_EQ(Get(server.port(), "/log").body, "log");
 }
 
 TEST_F(ServerFixture, TricklingClientsCannotBlockANormalRequest) {
@@ -150,7 +150,7 @@ TEST_F(ServerFixture, TricklingClientsCannotBlockANormalRequest) {
     std::atomic<bool> stop{false};
     std::vector<std::thread> crowd;
     for (int i = 0; i < 40; ++i) {
-        crowd.emplace_back([&, port = server.Port()] {
+        crowd.emplace_back([&, port = server.port()] {
             RawClient client(port);
             client.Send("GET /log HTTP/1.1\r\n");
             // A header line every 3 s, for ever.
@@ -161,7 +161,7 @@ TEST_F(ServerFixture, TricklingClientsCannotBlockANormalRequest) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto started = std::chrono::steady_clock::now();
     engine::HttpRequest normal;
-    normal.url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/log";
+    normal.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/log";
     normal.timeoutSeconds = 15;
     const auto answer = engine::HttpClient::SendBlocking(normal);
     const auto took = std::chrono::steady_clock::now() - started;

@@ -153,9 +153,9 @@ void LoopbackServer::SleepUnlessStopping(int ms) {
 
 void WaitFor(engine::MainThreadQueue& queue, const engine::HttpOperationPtr& op) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!op->IsDone() && std::chrono::steady_clock::now() < until) {
+    while (!op->isDone() && std::chrono::steady_clock::now() < until) {
         queue.Drain();
-        if (!op->IsDone()) {
+        if (!op->isDone()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }

@@ -20,7 +20,7 @@ protected:
         return engine::HttpClient::Shared().Send(std::move(r));
     }
     void Finish(const engine::HttpOperationPtr& op) {
-        ASSERT_TRUE(StepUntil([&] { return op->IsDone(); }));
+        ASSERT_TRUE(StepUntil([&] { return op->isDone(); }));
     }
 };
 
@@ -32,8 +32,8 @@ TEST_F(RecordingServerTest, RecordsEveryPartOfARequestWithTheFrameThatSentIt) {
     auto op = Send("POST", "/v1/track/app7?x=a%20b&y=2", "{\"k\":1}");
     Settle();
     Finish(op);
-    EXPECT_EQ(op->Response().status, 200);
-    EXPECT_EQ(op->Response().body, "ok");
+    EXPECT_EQ(op->response().status, 200);
+    EXPECT_EQ(op->response().body, "ok");
     auto seen = server().Requests("POST", "/v1/track/app7");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].path, "/v1/track/app7");
@@ -54,11 +54,11 @@ TEST_F(RecordingServerTest, ScriptedAnswersComeInOrderThenTheRouteAnswer) {
     for (long status : expected) {
         auto op = Send("GET", "/a");
         Finish(op);
-        EXPECT_EQ(op->Response().status, status);
+        EXPECT_EQ(op->response().status, status);
     }
     auto unrouted = Send("POST", "/nowhere", "x");
     Finish(unrouted);
-    EXPECT_EQ(unrouted->Response().status, 404);
+    EXPECT_EQ(unrouted->response().status, 404);
     EXPECT_EQ(server().Count(), 5u);
 }
 
@@ -72,11 +72,11 @@ TEST_F(RecordingServerTest, StallsBrokenAndEndlessBodiesFailTheCallerAsTheirKind
     Finish(stall);
     Finish(broken);
     Finish(endless);
-    EXPECT_EQ(stall->Response().error, engine::HttpErrorKind::Timeout);
-    EXPECT_EQ(stall->Response().errorText, "Request timeout");
-    EXPECT_EQ(broken->Response().error, engine::HttpErrorKind::Network);
-    EXPECT_EQ(endless->Response().error, engine::HttpErrorKind::Timeout);
-    EXPECT_GT(endless->Response().bodyBytes, 0u);
+    EXPECT_EQ(stall->response().error, engine::HttpErrorKind::Timeout);
+    EXPECT_EQ(stall->response().errorText, "Request timeout");
+    EXPECT_EQ(broken->response().error, engine::HttpErrorKind::Network);
+    EXPECT_EQ(endless->response().error, engine::HttpErrorKind::Timeout);
+    EXPECT_GT(endless->response().bodyBytes, 0u);
     EXPECT_EQ(server().Count(), 3u);
 }
 
@@ -87,11 +87,11 @@ TEST_F(RecordingServerTest, ReleasedStallAnswersWithItsStatus) {
     auto op = Send("GET", "/hold");
     ASSERT_TRUE(server().WaitForCount(1));
     Step(5);
-    EXPECT_FALSE(op->IsDone());
+    EXPECT_FALSE(op->isDone());
     EXPECT_EQ(server().Active(), 1);
     server().ReleaseStalls();
     Finish(op);
-    EXPECT_EQ(op->Response().status, 500);
+    EXPECT_EQ(op->response().status, 500);
 }
 
 } // namespace

@@ -115,7 +115,7 @@ TEST_F(Physics2DComponents, AConcaveOutlineIsOneColliderOfSeveralPieces) {
     // An L: the notch at the top right is empty.
     poly->SetPoints({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
     Step();
-    EXPECT_GT(poly->WorldHandles().size(), 1u);
+    EXPECT_GT(poly->worldHandles().size(), 1u);
     EXPECT_EQ(Physics2D::OverlapPoint({0.5f, 1.5f}), poly);
     EXPECT_EQ(Physics2D::OverlapPoint({1.5f, 1.5f}), nullptr) << "the notch";
     EXPECT_EQ(Physics2D::OverlapAreaAll({-1, -1}, {3, 3}), (std::vector<Collider2D*>{poly})) << "listed once";

@@ -198,7 +198,7 @@ TEST(World2DDeterminism, SameInputsGiveTheSameStateHash) {
             world.CreateCollider(body, c);
         }
         for (int s = 0; s < 200; ++s) world.Step(kStep);
-        return world.StateHash();
+        return world.stateHash();
     };
     EXPECT_EQ(simulate(), simulate());
 }

@@ -84,7 +84,7 @@ TEST_F(World3D, DestroyInsideEnterHandlerAndSwapTheBodyIntoThe2DWorld) {
     });
     EXPECT_FALSE(world.IsValid(body));
     EXPECT_FALSE(world.IsValid(ball));
-    EXPECT_EQ(world.BodyCount(), 0u);
+    EXPECT_EQ(world.bodyCount(), 0u);
     EXPECT_EQ(exits, 1) << "the floor hears that the ball left";
     ASSERT_TRUE(flat.IsValid(moved));
     float y = flat.GetPosition(moved).y;
@@ -190,7 +190,7 @@ TEST(World3DDeterminism, SameInputsGiveTheSameStateHash) {
             world.CreateCollider(body, c);
         }
         for (int s = 0; s < 150; ++s) world.Step(kStep);
-        return world.StateHash();
+        return world.stateHash();
     };
     EXPECT_EQ(simulate(), simulate());
 }

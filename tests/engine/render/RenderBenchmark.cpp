@@ -178,7 +178,7 @@ void BM_RoomFrameSdlSoftware(benchmark::State& state) {
         sdlTex[&t] = tex;
     };
     for (auto& t : room.textures) make(*t);
-    make(*Font::AtlasTexture());
+    make(*Font::atlasTexture());
     DrawList list;
     std::vector<SDL_Vertex> verts;
     std::vector<int> idx;

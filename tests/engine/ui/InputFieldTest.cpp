@@ -109,11 +109,11 @@ TEST_F(InputFieldTest, TapFocusesTypingEditsAtTheCaretAndReturnEndsTheEdit) {
     Type("lost"); // typed before any field edits: nobody takes it
     EXPECT_EQ(field->text(), "");
     EXPECT_TRUE(PlaceholderShown());
-    EXPECT_FALSE(InputSystem::Current()->TextInputWanted());
+    EXPECT_FALSE(InputSystem::Current()->textInputWanted());
 
     Tap(kCentre);
     EXPECT_TRUE(field->isFocused());
-    EXPECT_TRUE(InputSystem::Current()->TextInputWanted());
+    EXPECT_TRUE(InputSystem::Current()->textInputWanted());
     EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(), field->gameObject());
     Type("Mia\xe5\xb0\x8f"); // CJK counts as one character
     EXPECT_EQ(field->caretPosition(), 4);
@@ -128,7 +128,7 @@ TEST_F(InputFieldTest, TapFocusesTypingEditsAtTheCaretAndReturnEndsTheEdit) {
     EXPECT_FALSE(PlaceholderShown());
     Key(KeyCode::Return);
     EXPECT_FALSE(field->isFocused());
-    EXPECT_FALSE(InputSystem::Current()->TextInputWanted());
+    EXPECT_FALSE(InputSystem::Current()->textInputWanted());
     EXPECT_EQ(Take(), (Events{"select:", "changed:Mia\xe5\xb0\x8f", "changed:Mi\xe5\xb0\x8f", "changed:Mix\xe5\xb0\x8f", "changed:ix\xe5\xb0\x8f", "end:ix\xe5\xb0\x8f"}));
     Type("more");
     EXPECT_EQ(field->text(), "ix\xe5\xb0\x8f");
@@ -169,7 +169,7 @@ TEST_F(InputFieldTest, LimitsFiltersAndTheWaysAnEditEnds) {
     EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(), nullptr);
     Tap(kCentre);
     field->SetEnabled(false);
-    EXPECT_FALSE(InputSystem::Current()->TextInputWanted());
+    EXPECT_FALSE(InputSystem::Current()->textInputWanted());
     EXPECT_EQ(Take(), (Events{"select:12", "changed:120", "end:120", "select:120", "end:120"}));
     field->SetEnabled(true);
 

@@ -51,19 +51,19 @@ TEST_F(VideoPlayerComponentTest, ATemplateNamesThePlayerWhichPlaysItsClipOnTheFr
     GameObject* panel = tmpl->Instantiate();
     auto* video = panel->GetComponent<VideoPlayerComponent>();
     ASSERT_NE(video, nullptr);
-    EXPECT_TRUE(video->player().IsMuted());
+    EXPECT_TRUE(video->player().isMuted());
     Listen(*video);
     Step(1);
     EXPECT_EQ(events, (std::vector<std::string>{"prepared", "started"}));
-    EXPECT_EQ(video->player().LengthMs(), 250u);
-    EXPECT_EQ(video->player().Width(), 320);
+    EXPECT_EQ(video->player().lengthMs(), 250u);
+    EXPECT_EQ(video->player().width(), 320);
     const Color shown = panel->GetComponent<RawImage>()->color;
     EXPECT_GT(shown.b, 0.9f);
     EXPECT_EQ(shown.r, 0.0f);
 
     Step(30); // half a second: past the end
     EXPECT_EQ(events, (std::vector<std::string>{"prepared", "started", "loop", "finished"})) << "ends once";
-    EXPECT_FALSE(video->player().IsPlaying());
+    EXPECT_FALSE(video->player().isPlaying());
     EXPECT_LT(panel->GetComponent<RawImage>()->color.b, 0.75f) << "the last picture is darker than the first";
 }
 
@@ -77,7 +77,7 @@ TEST_F(VideoPlayerComponentTest, ALoopingClipRaisesItsLoopPointEachTimeAndAMissi
     Step(40); // two thirds of a second: two loop points, no end
     EXPECT_EQ(std::count(events.begin(), events.end(), "loop"), 2);
     EXPECT_EQ(std::count(events.begin(), events.end(), "finished"), 0);
-    EXPECT_TRUE(video->player().IsPlaying());
+    EXPECT_TRUE(video->player().isPlaying());
 
     events.clear();
     video->SetUrl("promote/gone.mp4");
