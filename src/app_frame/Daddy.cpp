@@ -246,8 +246,8 @@ void Daddy::OnGUI() {
     } else {
         DrawCommandGrid();
     }
-    const auto& e = DebugGui::CurrentEvent();
-    const engine::Rect drawn(1, 1, DebugGui::ScreenWidth(), DebugGui::ScreenHeight());
+    const auto& e = DebugGui::currentEvent();
+    const engine::Rect drawn(1, 1, DebugGui::screenWidth(), DebugGui::screenHeight());
     if (e.type == engine::DebugGuiEvent::Type::MouseDrag && !e.used && drawn.Contains(e.position)) {
         scrollPos.x += e.delta.x;
         scrollPos.y += e.delta.y;
@@ -257,7 +257,7 @@ void Daddy::OnGUI() {
 
 void Daddy::DrawCommandGrid() {
     using engine::DebugGui;
-    DebugGui::BeginArea(engine::Rect(1, 1, DebugGui::ScreenWidth(), DebugGui::ScreenHeight()), styleContainer);
+    DebugGui::BeginArea(engine::Rect(1, 1, DebugGui::screenWidth(), DebugGui::screenHeight()), styleContainer);
     scrollPos = DebugGui::BeginScrollView(scrollPos);
     const int chosen = DebugGui::SelectionGrid(mSelect, inputStrs, 4, styleButton, 150);
     DebugGui::EndScrollView();
@@ -273,7 +273,7 @@ void Daddy::DrawCommandGrid() {
 
 void Daddy::DrawLogWindow() {
     using engine::DebugGui;
-    const float w = DebugGui::ScreenWidth(), h = DebugGui::ScreenHeight();
+    const float w = DebugGui::screenWidth(), h = DebugGui::screenHeight();
     DebugGui::BeginArea(engine::Rect(1, 1, w - 2, 70));
     DebugGui::BeginHorizontal();
     auto button = [this](const std::string& label) { return DebugGui::Button(label, styleButton, 100, 60); };

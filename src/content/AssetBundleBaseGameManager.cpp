@@ -331,7 +331,7 @@ template <class T>
 std::optional<std::vector<std::string>> AssetBundleBaseGameManager<T>::FindAllAssetNames(const std::string& assetbundlename) {
     auto bundle = LoadAssetBundle(assetbundlename);
     if (!bundle) return std::nullopt;
-    return bundle->GetAllAssetNames();
+    return bundle->allAssetNames();
 }
 
 template <class T>
@@ -554,7 +554,7 @@ engine::Task AssetBundleBaseGameManager<T>::PreloadAllAssetBundles(std::function
                                                                    std::function<void(int, int, float)> OnUpdate) {
     std::vector<std::string> kept;
     if (MainManifest)
-        for (const auto& name : MainManifest->GetAllAssetBundles())
+        for (const auto& name : MainManifest->allAssetBundles())
             if (!predicate || predicate(name)) kept.push_back(name);
     const std::string P = Lower(GamePackName);
     for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -571,7 +571,7 @@ template <class T>
 void AssetBundleBaseGameManager<T>::PreloadAllAssetBundlesAsync() {
     if (!MainManifest) return;
     const std::string P = Lower(GamePackName);
-    for (const auto& name : MainManifest->GetAllAssetBundles())
+    for (const auto& name : MainManifest->allAssetBundles())
         if (Contains(Lower(name), P) && !assetbundleDic.count(name))
             this->StartCoroutine(PreloadAssetBundleCoroutine(name, ResRoot() + name, {}, {}, {}, true, 0, {}));
 }

@@ -72,7 +72,7 @@ std::map<std::type_index, BundleAssetDecoders::Entry>& BundleAssetDecoders::Tabl
                                                  auto parsed = engine::ObjectTemplate::Parse(Text(b), BaseName(n));
                                                  if (!parsed) return std::shared_ptr<void>();
                                                  // Its links look in the package it came from.
-                                                 parsed->SetAssetSource(engine::Resources::CurrentSource());
+                                                 parsed->SetAssetSource(engine::Resources::currentSource());
                                                  return Erase(std::make_shared<engine::ObjectTemplate>(std::move(*parsed)));
                                              }};
         t[typeid(engine::Texture2D)] = {{"Texture2D", "TextAsset"}, pictures, [](const engine::Bytes& b, const std::string& n) { return Erase(DecodeTexture(b, n)); }};
@@ -115,7 +115,7 @@ bool BundleAssetDecoders::Accepts(const Entry& entry, const engine::AssetBundle&
 
 std::shared_ptr<void> BundleAssetDecoders::Decode(std::type_index type, const Entry& entry, const engine::AssetBundle& bundle,
                                                   const engine::Bytes& bytes, const std::string& assetName) {
-    Key key{bundle.Id(), assetName, type};
+    Key key{bundle.id(), assetName, type};
     if (auto held = Shared()[key].lock()) return held;
     // What the asset links to resolves in its own package first.
     engine::Resources::SourceScope scope(PackageAssetSource::For(bundle));
@@ -133,7 +133,7 @@ std::shared_ptr<void> BundleAssetDecoders::LoadAny(std::type_index type, const e
         return nullptr;
     }
     if (!Accepts(it->second, bundle, assetName)) return nullptr;
-    Key key{bundle.Id(), assetName, type};
+    Key key{bundle.id(), assetName, type};
     if (auto held = Shared()[key].lock()) return held;
     auto bytes = bundle.LoadAssetBytes(assetName);
     if (!bytes) return nullptr;

@@ -188,8 +188,8 @@ std::optional<GameDownloader::UpdateLists> GameDownloader::MakeLists(bool forSiz
     };
     if (installedResources && installedResources->Data && installedMain) {
         std::map<std::string, int> bits;
-        for (const auto& name : installedMain->GetAllAssetBundles()) bits[name] |= 1;
-        for (const auto& name : new_main_manifest_->GetAllAssetBundles()) bits[name] |= 2;
+        for (const auto& name : installedMain->allAssetBundles()) bits[name] |= 1;
+        for (const auto& name : new_main_manifest_->allAssetBundles()) bits[name] |= 2;
         for (const auto& [key, info] : installedResources->RawData.AssetBundles) bits[info.AssetBundleName] |= 4;
         for (const auto& [key, info] : newResources->RawData.AssetBundles) bits[info.AssetBundleName] |= 8;
         std::vector<std::string> common;
@@ -215,7 +215,7 @@ std::optional<GameDownloader::UpdateLists> GameDownloader::MakeLists(bool forSiz
             lists.download.erase(std::remove(lists.download.begin(), lists.download.end(), name), lists.download.end());
         }
     } else {
-        for (const auto& name : new_main_manifest_->GetAllAssetBundles()) {
+        for (const auto& name : new_main_manifest_->allAssetBundles()) {
             auto scratch = DownloadNames::BundlePath(ScratchFolder(), name);
             if (scratch && engine::Files::IsFile(*scratch)) continue;
             lists.download.push_back(name);

@@ -67,7 +67,7 @@ std::shared_ptr<const PackageAssetSource> PackageAssetSource::For(const engine::
 std::shared_ptr<void> PackageAssetSource::Find(std::type_index type, const std::string& link) const {
     const std::string path = PackageAssetPath(link);
     auto bundle = m_bundle.lock();
-    if (!bundle || !bundle->IsLoaded()) return nullptr;
+    if (!bundle || !bundle->isLoaded()) return nullptr;
     if (auto found = BundleAssetDecoders::FindLinked(type, *bundle, path)) return found;
     if (m_package == Package::None) return nullptr;
     AssetBundleManager* main = AssetBundleManager::Exists() ? AssetBundleManager::Instance() : nullptr;

@@ -82,7 +82,7 @@ engine::Task PackageDownloader::BundleStep() {
         co_return;
     }
     std::vector<std::string> missing;
-    for (const auto& name : manifest->GetAllAssetBundles()) {
+    for (const auto& name : manifest->allAssetBundles()) {
         if (!engine::Files::IsFile(Common::GetFileFullName(name, Common::MAINAPP))) missing.push_back(name);
     }
     if (missing.empty()) co_return;

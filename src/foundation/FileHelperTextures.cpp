@@ -69,7 +69,7 @@ engine::Task FileHelper::LoadAssetbundleFromLocal(std::string path, std::string 
     const std::filesystem::path file(url.substr(kFileScheme.size()));
     const std::shared_ptr<engine::AssetBundle> bundle = engine::AssetBundle::LoadFromFile(file.lexically_normal());
     if (!bundle) co_return; // the bundle loader logged why
-    for (const std::string& asset : bundle->GetAllAssetNames()) {
+    for (const std::string& asset : bundle->allAssetNames()) {
         if (bundle->TypeOf(asset) != "GameObject") continue;
         const auto bytes = bundle->LoadAssetBytes(asset, "GameObject");
         if (!bytes) break;

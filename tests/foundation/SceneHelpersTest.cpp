@@ -168,12 +168,12 @@ TEST_F(SceneHelpers, ABoxIsDrawnAsItsTwelveEdges) {
     RunaHelper::DebugDrawBounds(engine::Bounds({1, 2, 3}, {2, 4, 6}), engine::Color::red());
     auto& rendering = engine().Module<engine::SceneRendering>();
     rendering.Collect();
-    const auto& items = rendering.List().Items();
+    const auto& items = rendering.list().Items();
     ASSERT_EQ(items.size(), 12u);
     // Each edge runs along one axis with the box's length on it: four each of 2, 4 and 6 units.
     std::map<int, int> byLength;
     for (const auto& item : items) {
-        const auto& v = rendering.List().Vertices();
+        const auto& v = rendering.list().Vertices();
         const engine::Vector3 a = v[item.firstVertex].position, b = v[item.firstVertex + 3].position;
         const engine::Vector3 d = b - a;
         ++byLength[int(std::lround(std::abs(d.x) + std::abs(d.y) + std::abs(d.z)))];

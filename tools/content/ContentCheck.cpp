@@ -94,9 +94,9 @@ ContentCheck::ContentCheck(fs::path contentRoot, fs::path tableFolder) : m_conte
             m_bundleFiles[package + "/" + name] = file.string();
             auto bundle = engine::AssetBundle::LoadFromFile(file);
             if (!bundle) continue;
-            for (const auto& asset : bundle->GetAllAssetNames())
+            for (const auto& asset : bundle->allAssetNames())
                 m_packageAssets[Lower(asset)] = {package, name, bundle->TypeOf(asset).value_or(""), asset};
-            for (const auto& scene : bundle->GetAllScenePaths()) m_packageAssets[Lower(scene)] = {package, name, "@scene", scene};
+            for (const auto& scene : bundle->allScenePaths()) m_packageAssets[Lower(scene)] = {package, name, "@scene", scene};
             bundle->Unload(true);
         }
     }

@@ -146,7 +146,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(Bytes bytes, const std:
     return bundle;
 }
 
-std::vector<std::shared_ptr<AssetBundle>> AssetBundle::AllLoaded() { return Reg().loaded; }
+std::vector<std::shared_ptr<AssetBundle>> AssetBundle::allLoaded() { return Reg().loaded; }
 
 void AssetBundle::UnloadAll(bool unloadAllLoadedObjects) {
     auto loaded = Reg().loaded;
@@ -155,8 +155,8 @@ void AssetBundle::UnloadAll(bool unloadAllLoadedObjects) {
 
 void AssetBundle::SetUnloadHook(UnloadHook hook) { Reg().hook = std::move(hook); }
 
-std::vector<std::string> AssetBundle::GetAllAssetNames() const { return m_loaded ? m_assetOrder : std::vector<std::string>{}; }
-std::vector<std::string> AssetBundle::GetAllScenePaths() const { return m_loaded ? m_sceneOrder : std::vector<std::string>{}; }
+std::vector<std::string> AssetBundle::allAssetNames() const { return m_loaded ? m_assetOrder : std::vector<std::string>{}; }
+std::vector<std::string> AssetBundle::allScenePaths() const { return m_loaded ? m_sceneOrder : std::vector<std::string>{}; }
 
 bool AssetBundle::Contains(const std::string& assetName) const { return m_loaded && m_assets.count(assetName); }
 

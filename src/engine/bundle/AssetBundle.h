@@ -40,19 +40,19 @@ public:
     // The same from bytes a web request delivered; `id` names it in logs and in the registry.
     static std::shared_ptr<AssetBundle> LoadFromMemory(Bytes bytes, const std::string& id, std::uint32_t crc = 0);
     // Every bundle that is loaded now.
-    static std::vector<std::shared_ptr<AssetBundle>> AllLoaded();
+    static std::vector<std::shared_ptr<AssetBundle>> allLoaded();
     static void UnloadAll(bool unloadAllLoadedObjects);
 
     // Called when a bundle is unloaded, so typed-asset caches can drop what they took from it.
     using UnloadHook = std::function<void(const AssetBundle&, bool unloadAllLoadedObjects)>;
     static void SetUnloadHook(UnloadHook hook);
 
-    const std::string& Name() const { return m_name; } // the file's name, or the id of a memory bundle
-    const std::string& Id() const { return m_id; } // the registry key: canonical path or id
-    bool IsLoaded() const { return m_loaded; }
+    const std::string& name() const { return m_name; } // the file's name, or the id of a memory bundle
+    const std::string& id() const { return m_id; } // the registry key: canonical path or id
+    bool isLoaded() const { return m_loaded; }
 
-    std::vector<std::string> GetAllAssetNames() const;
-    std::vector<std::string> GetAllScenePaths() const;
+    std::vector<std::string> allAssetNames() const;
+    std::vector<std::string> allScenePaths() const;
     bool Contains(const std::string& assetName) const;
     // The listed type of an asset, or none when the bundle lacks it.
     std::optional<std::string> TypeOf(const std::string& assetName) const;

@@ -52,7 +52,7 @@ void AssetBundleManifest::AddBundle(const std::string& name, const Hash128& hash
     m_bundles[name] = Info{hash, std::move(dependencies)};
 }
 
-std::vector<std::string> AssetBundleManifest::GetAllAssetBundles() const {
+std::vector<std::string> AssetBundleManifest::allAssetBundles() const {
     std::vector<std::string> out;
     for (auto& [name, info] : m_bundles) out.push_back(name);
     return out;

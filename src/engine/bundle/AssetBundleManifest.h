@@ -30,7 +30,7 @@ public:
     void AddBundle(const std::string& name, const Hash128& hash, std::vector<std::string> dependencies);
 
     // Every bundle in name order.
-    std::vector<std::string> GetAllAssetBundles() const;
+    std::vector<std::string> allAssetBundles() const;
     std::vector<std::string> GetDirectDependencies(const std::string& bundle) const;
     // Every bundle this one needs, recursively, in a stable order: depth first, each dependency
     // after its own dependencies, each once; cycles are cut (and logged).

@@ -178,9 +178,9 @@ void CloseOpenElements(Pass& pass) {
 
 using debuggui::Pass;
 
-bool DebugGui::InPass() { return debuggui::CurrentPass() != nullptr; }
-float DebugGui::ScreenWidth() { return InPass() ? debuggui::CurrentPass()->screenWidth : 0.0f; }
-float DebugGui::ScreenHeight() { return InPass() ? debuggui::CurrentPass()->screenHeight : 0.0f; }
+bool DebugGui::inPass() { return debuggui::CurrentPass() != nullptr; }
+float DebugGui::screenWidth() { return inPass() ? debuggui::CurrentPass()->screenWidth : 0.0f; }
+float DebugGui::screenHeight() { return inPass() ? debuggui::CurrentPass()->screenHeight : 0.0f; }
 
 void DebugGui::BeginArea(const Rect& rect, const DebugGuiStyle& style) {
     Pass* pass = debuggui::Need("BeginArea");
@@ -328,13 +328,13 @@ void DebugGui::SetEnabled(bool enabled) {
     pass->disabled = !enabled;
 }
 
-bool DebugGui::IsEnabled() { return !InPass() || !debuggui::CurrentPass()->disabled; }
+bool DebugGui::isEnabled() { return !inPass() || !debuggui::CurrentPass()->disabled; }
 
-Rect DebugGui::LastRect() { return InPass() ? debuggui::CurrentPass()->lastRect : Rect(); }
+Rect DebugGui::lastRect() { return inPass() ? debuggui::CurrentPass()->lastRect : Rect(); }
 
-const DebugGuiEvent& DebugGui::CurrentEvent() {
+const DebugGuiEvent& DebugGui::currentEvent() {
     static const DebugGuiEvent none;
-    return InPass() ? debuggui::CurrentPass()->event : none;
+    return inPass() ? debuggui::CurrentPass()->event : none;
 }
 
 void DebugGui::UseEvent() {

@@ -28,9 +28,9 @@ struct DebugGuiEvent {
 // height of 0 means "as the content needs" (a vertical stack gives the full width). Main thread.
 class DebugGui {
 public:
-    static bool InPass();
-    static float ScreenWidth();
-    static float ScreenHeight();
+    static bool inPass();
+    static float screenWidth();
+    static float screenHeight();
 
     // A fixed rectangle that the following elements fill, with the style's background and padding.
     static void BeginArea(const Rect& rect, const DebugGuiStyle& style = {});
@@ -52,12 +52,12 @@ public:
 
     // While false, elements are drawn faded and do not react (like a read-only view).
     static void SetEnabled(bool enabled);
-    static bool IsEnabled();
+    static bool isEnabled();
     // The rectangle of the last element (or area) in GUI pixels.
-    static Rect LastRect();
+    static Rect lastRect();
 
     // This pass's pointer event; a drawer that handles it calls UseEvent so later ones see it used.
-    static const DebugGuiEvent& CurrentEvent();
+    static const DebugGuiEvent& currentEvent();
     static void UseEvent();
 };
 

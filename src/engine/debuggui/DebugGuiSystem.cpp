@@ -146,9 +146,9 @@ void DebugGuiSystem::RemoveDrawer(DrawerId id) {
     d.erase(std::remove_if(d.begin(), d.end(), [id](const auto& e) { return e.first == id; }), d.end());
 }
 
-const DrawList& DebugGuiSystem::LastDrawList() const { return m->list; }
+const DrawList& DebugGuiSystem::lastDrawList() const { return m->list; }
 
-bool DebugGuiSystem::PointerOverGui() const { return m->pointerOver; }
+bool DebugGuiSystem::pointerOverGui() const { return m->pointerOver; }
 
 void DebugGuiSystem::RunPass() {
     if (m->running) {

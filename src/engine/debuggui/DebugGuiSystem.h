@@ -11,7 +11,7 @@ class Engine;
 // The debug GUI's per-engine work: once a frame, in the Render stage after the scene and the UI
 // overlays, it runs a GUI pass over the registered drawers (in registration order) with this
 // frame's pointer, then draws what they asked for on top of everything. Without a graphics context
-// the pass still runs and LastDrawList() holds what would be drawn. One per engine
+// the pass still runs and lastDrawList() holds what would be drawn. One per engine
 // (engine.Module<DebugGuiSystem>()). Main thread.
 class DebugGuiSystem {
 public:
@@ -33,9 +33,9 @@ public:
     // Runs one pass now and draws it (the Render stage does this every frame).
     void RunPass();
     // What the last pass drew, in screen pixels (origin bottom-left); valid until the next pass.
-    const DrawList& LastDrawList() const;
+    const DrawList& lastDrawList() const;
     // Whether the pointer was over a debug GUI element in the last pass.
-    bool PointerOverGui() const;
+    bool pointerOverGui() const;
 
     struct Impl;
 

@@ -14,14 +14,14 @@ namespace engine {
 Camera* Camera::main() {
     SceneRendering* r = SceneRendering::Current();
     if (!r) return nullptr;
-    for (Camera* c : r->Cameras())
+    for (Camera* c : r->cameras())
         if (c->CompareTag("MainCamera")) return c;
     return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     SceneRendering* r = SceneRendering::Current();
-    return r ? r->Cameras() : std::vector<Camera*>{};
+    return r ? r->cameras() : std::vector<Camera*>{};
 }
 
 void Camera::OnEnable() {
@@ -73,7 +73,7 @@ void Camera::Render() {
     SceneRendering* r = SceneRendering::Current();
     if (!r) return;
     r->Collect();
-    engine::Renderer::RenderWithCamera(ToRenderCamera(), r->List());
+    engine::Renderer::RenderWithCamera(ToRenderCamera(), r->list());
 }
 
 } // namespace engine

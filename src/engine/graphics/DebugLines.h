@@ -24,7 +24,7 @@ public:
     static void DrawLine(const Vector3& from, const Vector3& to, Color color = Color::white(), float duration = 0);
 
     // Lines still waiting to be shown or showing.
-    std::size_t Count() const { return m_lines.size(); }
+    std::size_t count() const { return m_lines.size(); }
     float width = 0.02f;
 
 private:

@@ -16,7 +16,7 @@ Bounds MeshRenderer::bounds() const {
 void MeshRenderer::AddToDrawList(DrawList& list) const {
     const MeshFilter* filter = GetComponent<MeshFilter>();
     if (!filter || !filter->sharedMesh || filter->sharedMesh->Triangles().empty()) return;
-    list.AddMesh(*filter->sharedMesh, transform()->localToWorldMatrix(), Settings());
+    list.AddMesh(*filter->sharedMesh, transform()->localToWorldMatrix(), settings());
 }
 
 } // namespace engine

@@ -59,7 +59,7 @@ Bounds RendererComponent::WorldBounds(const Bounds& local, const Matrix4x4& worl
     return b;
 }
 
-DrawSettings RendererComponent::Settings() const {
+DrawSettings RendererComponent::settings() const {
     DrawSettings s;
     s.layer = std::uint32_t(gameObject()->layer());
     s.sortingLayer = m_sortingLayer;

@@ -50,7 +50,7 @@ public:
 
 protected:
     // The sort keys, culling layer and first material of this renderer's items.
-    DrawSettings Settings() const;
+    DrawSettings settings() const;
     // The world box around a local box under a matrix (its eight corners).
     static Bounds WorldBounds(const Bounds& local, const Matrix4x4& world);
     // Final so a renderer type cannot forget to join or leave the frame's list.

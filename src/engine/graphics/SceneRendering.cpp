@@ -74,16 +74,16 @@ void SceneRendering::Register(RendererComponent* renderer) {
 
 void SceneRendering::Unregister(RendererComponent* renderer) { Forget(m_renderers, renderer); }
 
-std::vector<Camera*> SceneRendering::Cameras() const {
+std::vector<Camera*> SceneRendering::cameras() const {
     std::vector<Camera*> out;
     for (const auto& h : m_cameras)
         if (Camera* c = h.Get(); c && c->isActiveAndEnabled()) out.push_back(c);
     return out;
 }
 
-std::vector<RenderCamera> SceneRendering::RenderCameras() const {
+std::vector<RenderCamera> SceneRendering::renderCameras() const {
     std::vector<RenderCamera> out;
-    for (Camera* c : Cameras()) out.push_back(c->ToRenderCamera());
+    for (Camera* c : cameras()) out.push_back(c->ToRenderCamera());
     return out;
 }
 
@@ -115,7 +115,7 @@ void SceneRendering::RenderFrame() {
     Shader::SetGlobalVector("_Time", {t / 20.0f, t, 2.0f * t, 3.0f * t});
     // Every drawing camera's object hears that it is about to draw, in the cameras' depth order,
     // before the draw list is made: what the hooks change shows in this frame.
-    std::vector<Camera*> inOrder = Cameras();
+    std::vector<Camera*> inOrder = cameras();
     std::stable_sort(inOrder.begin(), inOrder.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     std::vector<ComponentHandle<Camera>> drawing(inOrder.begin(), inOrder.end());
     for (const auto& h : drawing)
@@ -125,7 +125,7 @@ void SceneRendering::RenderFrame() {
         m_stats = {};
         return;
     }
-    const std::vector<RenderCamera> cameras = RenderCameras();
+    const std::vector<RenderCamera> cameras = renderCameras();
     if (std::none_of(cameras.begin(), cameras.end(), [](const RenderCamera& c) { return !c.targetTexture; })) {
         const std::shared_ptr<RenderTexture> previous = Graphics::GetRenderTarget();
         Graphics::SetRenderTarget(nullptr);

@@ -41,16 +41,16 @@ public:
     DrawSourceId AddDrawSource(std::function<void(DrawList&)> addItems);
     void RemoveDrawSource(DrawSourceId id);
 
-    // Refills List() from the renderers and sources, as the Render stage does.
+    // Refills list() from the renderers and sources, as the Render stage does.
     void Collect();
     // The list the last Collect filled; valid until the next Collect.
-    const DrawList& List() const { return m_list; }
+    const DrawList& list() const { return m_list; }
     // Enabled cameras on active objects in the order they were enabled. Not owned.
-    std::vector<Camera*> Cameras() const;
+    std::vector<Camera*> cameras() const;
     // Those cameras as the renderer takes them, in the same order.
-    std::vector<RenderCamera> RenderCameras() const;
+    std::vector<RenderCamera> renderCameras() const;
     // What the last frame drew (zeros without a context).
-    const RenderStats& LastStats() const { return m_stats; }
+    const RenderStats& lastStats() const { return m_stats; }
 
     // Collect, then draw through the cameras when a context exists. The Render stage calls this.
     void RenderFrame();

@@ -12,7 +12,7 @@ Bounds SpriteRenderer::bounds() const {
 
 void SpriteRenderer::AddToDrawList(DrawList& list) const {
     if (!sprite) return;
-    list.AddSprite(*sprite, transform()->localToWorldMatrix(), color, flipX, flipY, Settings());
+    list.AddSprite(*sprite, transform()->localToWorldMatrix(), color, flipX, flipY, settings());
 }
 
 } // namespace engine

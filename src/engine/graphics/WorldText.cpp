@@ -117,7 +117,7 @@ void WorldText::AddToDrawList(DrawList& list) const {
     if (L.mesh.indices.empty()) return;
     float unit = characterSize * 0.01f;
     Matrix4x4 world = transform()->localToWorldMatrix() * Matrix4x4::Scale({unit, unit, 1});
-    AddText(list, L.mesh, world, Settings());
+    AddText(list, L.mesh, world, settings());
 }
 
 } // namespace engine

@@ -54,10 +54,10 @@ void ParticleSystemRenderer::AddToDrawList(DrawList& list) const {
     m_vertices.clear();
     m_indices.clear();
     ps->BuildQuads(origin, m_vertices, m_indices);
-    DrawSettings settings = Settings();
-    settings.material = drawMaterial();
+    DrawSettings draw = settings();
+    draw.material = drawMaterial();
     list.AddTriangles(m_vertices.data(), m_vertices.size(), m_indices.data(), m_indices.size(),
-                      Matrix4x4::Translate(origin), settings);
+                      Matrix4x4::Translate(origin), draw);
 }
 
 } // namespace engine

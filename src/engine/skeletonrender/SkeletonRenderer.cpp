@@ -40,7 +40,7 @@ void SkeletonRenderer::AddToDrawList(DrawList& list) const {
     const std::size_t vertexCount = std::min({mesh.positions.size(), mesh.uvs.size(), mesh.colors.size()});
     if (vertexCount == 0) return;
     const Matrix4x4 world = transform()->localToWorldMatrix();
-    const DrawSettings base = Settings();
+    const DrawSettings base = settings();
 
     for (const SkeletonSubmesh& sub : mesh.submeshes) {
         if (sub.indexCount == 0 || std::size_t(sub.firstIndex) + sub.indexCount > mesh.indices.size()) continue;

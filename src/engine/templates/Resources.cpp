@@ -185,7 +185,7 @@ Resources::SourceScope::~SourceScope() {
     t_sourceScope = m_outer;
 }
 
-std::shared_ptr<const AssetSource> Resources::CurrentSource() { return t_source; }
+std::shared_ptr<const AssetSource> Resources::currentSource() { return t_source; }
 
 void Resources::Name(std::type_index type, const std::string& path, const std::shared_ptr<void>& asset) {
     if (!asset || path.empty()) return;
@@ -231,7 +231,7 @@ std::size_t Resources::UnloadUnusedAssets() {
     return std::erase_if(cache, [](const CacheEntry& e) { return e.asset.use_count() == 1; });
 }
 
-std::size_t Resources::CachedCount() { return GetState().cache.size(); }
+std::size_t Resources::cachedCount() { return GetState().cache.size(); }
 
 void Resources::ClearCache() {
     State& s = GetState();

@@ -108,13 +108,13 @@ public:
         const SourceScope* m_outer;
     };
     // The source of the innermost scope, or none.
-    static std::shared_ptr<const AssetSource> CurrentSource();
+    static std::shared_ptr<const AssetSource> currentSource();
 
     // Drops the cached assets of a path (every type); holders keep theirs alive.
     static void Unload(std::string_view path);
     // Drops every cached asset nobody else holds; answers how many went.
     static std::size_t UnloadUnusedAssets();
-    static std::size_t CachedCount();
+    static std::size_t cachedCount();
     // Empties the cache and forgets the "logged once" list (tests).
     static void ClearCache();
 

@@ -5,7 +5,7 @@ namespace engine {
 void Button::OnPointerClick(PointerEventData*) { Press(); }
 
 void Button::Press() {
-    if (IsInteractable()) onClick.Invoke();
+    if (isInteractable()) onClick.Invoke();
 }
 
 } // namespace engine

@@ -91,7 +91,7 @@ Canvas* Canvas::rootCanvas() {
 
 RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
 
-Vector2 Canvas::ScreenSize() const {
+Vector2 Canvas::screenSize() const {
     float w = float(Device::ScreenWidth()), h = float(Device::ScreenHeight());
     if (auto cam = worldCamera()) {
         if (cam->targetTexture) {
@@ -109,7 +109,7 @@ void Canvas::UpdateLayout() {
     if (!rt) return;
     if (isRootCanvas() && renderMode != RenderMode::WorldSpace) {
         if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) scaler->Handle(*this);
-        Vector2 screen = ScreenSize();
+        Vector2 screen = screenSize();
         float s = m_scaleFactor;
         rt->SetAnchorMin({0, 0});
         rt->SetAnchorMax({0, 0});

@@ -73,7 +73,7 @@ public:
     Canvas* rootCanvas();
     RectTransform* rectTransform() const;
     // Pixels the canvas covers: the camera's pixel rect size, else the screen.
-    Vector2 ScreenSize() const;
+    Vector2 screenSize() const;
 
     // Places a root canvas from the screen, the scaler and the camera, then its children.
     void UpdateLayout();

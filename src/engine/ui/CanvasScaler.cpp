@@ -21,7 +21,7 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
 }
 
 void CanvasScaler::Handle(Canvas& canvas) const {
-    canvas.SetScaleFactor(ScaleFor(canvas.ScreenSize()));
+    canvas.SetScaleFactor(ScaleFor(canvas.screenSize()));
     canvas.referencePixelsPerUnit = referencePixelsPerUnit;
 }
 

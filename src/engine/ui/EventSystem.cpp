@@ -43,7 +43,7 @@ std::optional<RenderCamera> CameraOf(const RaycastResult& r) {
 
 EventSystem* EventSystem::current() {
     auto* s = UISystem::Current();
-    return s ? s->CurrentEventSystem() : nullptr;
+    return s ? s->currentEventSystem() : nullptr;
 }
 
 void EventSystem::OnEnable() {
@@ -63,7 +63,7 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
     results.clear();
     auto* s = UISystem::Current();
     if (!s) return;
-    for (BaseRaycaster* r : s->Raycasters()) r->Raycast(eventData, results);
+    for (BaseRaycaster* r : s->raycasters()) r->Raycast(eventData, results);
     std::stable_sort(results.begin(), results.end(), HitBefore);
 }
 
@@ -180,7 +180,7 @@ void EventSystem::Press(PointerEventData& d) {
 }
 
 void EventSystem::Drag(PointerEventData& d) {
-    if (!d.IsPointerMoving() || !d.pointerDrag()) return;
+    if (!d.isPointerMoving() || !d.pointerDrag()) return;
     if (!d.dragging) {
         float t = float(pixelDragThreshold);
         if (d.useDragThreshold && (d.pressPosition - d.position).SqrMagnitude() < t * t) return;

@@ -41,7 +41,7 @@ void GridLayoutGroup::CellCounts(int n, int& columns, int& rows) const {
     }
 }
 
-Vector2 GridLayoutGroup::PreferredSize() const {
+Vector2 GridLayoutGroup::preferredSize() const {
     int n = int(ActiveChildren(*transform()).size());
     int columns = 1, rows = 1;
     CellCounts(n, columns, rows);

@@ -42,11 +42,11 @@ public:
     int constraintCount = 2;
 
     // The height (width) the grid needs for its children at the current width (height).
-    Vector2 PreferredSize() const;
-    float preferredWidth() const override { return PreferredSize().x; }
-    float preferredHeight() const override { return PreferredSize().y; }
-    float minWidth() const override { return PreferredSize().x; }
-    float minHeight() const override { return PreferredSize().y; }
+    Vector2 preferredSize() const;
+    float preferredWidth() const override { return preferredSize().x; }
+    float preferredHeight() const override { return preferredSize().y; }
+    float minWidth() const override { return preferredSize().x; }
+    float minHeight() const override { return preferredSize().y; }
     void SetLayout() override;
 
 private:

@@ -10,7 +10,7 @@ namespace {
 Color Tinted(Color c, Color tint) { return Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a); }
 } // namespace
 
-float Image::PixelsPerCanvasUnit() const {
+float Image::pixelsPerCanvasUnit() const {
     float reference = 100.0f;
     if (Canvas* c = canvas()) reference = c->rootCanvas()->referencePixelsPerUnit;
     float ppu = sprite ? sprite->PixelsPerUnit() : 100.0f;
@@ -18,19 +18,19 @@ float Image::PixelsPerCanvasUnit() const {
 }
 
 float Image::preferredWidth() const {
-    float k = PixelsPerCanvasUnit();
+    float k = pixelsPerCanvasUnit();
     return sprite && k > 0 ? sprite->GetRect().width / k : 0.0f;
 }
 
 float Image::preferredHeight() const {
-    float k = PixelsPerCanvasUnit();
+    float k = pixelsPerCanvasUnit();
     return sprite && k > 0 ? sprite->GetRect().height / k : 0.0f;
 }
 
 void Image::SetNativeSize() {
     RectTransform* rt = rectTransform();
     if (!sprite || !rt) return;
-    float k = PixelsPerCanvasUnit();
+    float k = pixelsPerCanvasUnit();
     if (k <= 0) return;
     Rect r = sprite->GetRect();
     rt->SetAnchorMax(rt->anchorMin());
@@ -68,7 +68,7 @@ void Image::PopulateDraw(DrawList& list, const DrawSettings& settings, Color tin
     switch (type) {
     case Type::Sliced:
     case Type::Tiled:
-        list.AddSlicedSprite(*sprite, world, r, 1.0f / PixelsPerCanvasUnit(), c, s);
+        list.AddSlicedSprite(*sprite, world, r, 1.0f / pixelsPerCanvasUnit(), c, s);
         break;
     case Type::Filled:
         list.AddFilledSprite(*sprite, world, r, fillMethod, fillOrigin, m_fillAmount, fillClockwise, c, s);

@@ -42,7 +42,7 @@ public:
     void PopulateDraw(DrawList& list, const DrawSettings& settings, Color tint) const override;
 
 private:
-    float PixelsPerCanvasUnit() const;
+    float pixelsPerCanvasUnit() const;
     float m_fillAmount = 1.0f;
 };
 

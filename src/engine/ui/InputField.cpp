@@ -24,7 +24,7 @@ bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool IsLatinLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 } // namespace
 
-int InputField::Length() const { return int(text::DecodeUtf8(m_text).size()); }
+int InputField::length() const { return int(text::DecodeUtf8(m_text).size()); }
 
 void InputField::Start() { ShowText(); }
 
@@ -45,13 +45,13 @@ void InputField::Apply(std::string value, bool notify) {
     }
     if (value == m_text) return;
     m_text = std::move(value);
-    m_caret = std::clamp(m_caret, 0, Length());
+    m_caret = std::clamp(m_caret, 0, length());
     ShowText();
     if (notify) onValueChanged.Invoke(m_text);
 }
 
 void InputField::SetCaretPosition(int characters) {
-    m_caret = std::clamp(characters, 0, Length());
+    m_caret = std::clamp(characters, 0, length());
     m_blinkStart = Time::unscaledTime();
     PlaceCaret();
 }
@@ -97,7 +97,7 @@ void InputField::Insert(const std::string& typed) {
 
 void InputField::Update() {
     if (!m_focused) return;
-    if (!IsInteractable()) {
+    if (!isInteractable()) {
         EndEdit(false);
         return;
     }
@@ -125,7 +125,7 @@ void InputField::Update() {
     if (KeyPressed(KeyCode::LeftArrow)) SetCaretPosition(m_caret - 1);
     if (KeyPressed(KeyCode::RightArrow)) SetCaretPosition(m_caret + 1);
     if (Input::GetKeyDown(KeyCode::Home)) SetCaretPosition(0);
-    if (Input::GetKeyDown(KeyCode::End)) SetCaretPosition(Length());
+    if (Input::GetKeyDown(KeyCode::End)) SetCaretPosition(length());
     if (Input::GetKeyDown(KeyCode::Return)) {
         if (lineType == LineType::SingleLine) {
             EndEdit(false);
@@ -151,10 +151,10 @@ bool InputField::KeyPressed(KeyCode key) {
 }
 
 void InputField::ActivateInputField() {
-    if (m_focused || !IsInteractable()) return;
+    if (m_focused || !isInteractable()) return;
     m_focused = true;
     m_textAtEditStart = m_text;
-    m_caret = Length();
+    m_caret = length();
     m_blinkStart = Time::unscaledTime();
     Input::SetTextInputWanted(true);
     if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() != gameObject())
@@ -219,7 +219,7 @@ void InputField::OnDestroy() {
 
 void InputField::ShowText() {
     if (Text* t = textComponent.Get()) {
-        if (contentType == ContentType::Password) t->text = std::string(std::size_t(Length()), '*');
+        if (contentType == ContentType::Password) t->text = std::string(std::size_t(length()), '*');
         else t->text = m_text;
     }
     if (Graphic* p = placeholder.Get()) p->SetEnabled(m_text.empty());
@@ -234,7 +234,7 @@ bool InputField::caretVisible() const {
     return t < period * 0.5f;
 }
 
-Rect InputField::CaretRect() const { return CaretRectAt(m_caret); }
+Rect InputField::caretRect() const { return CaretRectAt(m_caret); }
 
 int InputField::CaretIndexAt(Vector2 p) const {
     Text* t = textComponent.Get();
@@ -260,7 +260,7 @@ Rect InputField::CaretRectAt(int caretIndex) const {
     Text* t = textComponent.Get();
     RectTransform* rt = t ? t->rectTransform() : nullptr;
     if (!rt) return {};
-    TextSettings s = t->GenerationSettings();
+    TextSettings s = t->generationSettings();
     // Rich tags would move the caret away from the characters the player typed.
     s.richText = false;
     std::u32string shown = text::DecodeUtf8(t->text);
@@ -310,7 +310,7 @@ void InputField::PlaceCaret() {
     auto* crt = image ? image->rectTransform() : nullptr;
     RectTransform* trt = t->rectTransform();
     if (!image || !crt || !trt) return;
-    Rect c = CaretRect();
+    Rect c = caretRect();
     Rect r = trt->rect();
     crt->SetSizeDelta({c.width, c.height});
     crt->SetAnchoredPosition({c.x - r.x, c.y - r.y});

@@ -67,7 +67,7 @@ public:
     bool caretVisible() const;
     // Where the caret's bar stands, in textComponent's local space (its rect's pivot is the origin):
     // the bottom-left corner and the size.
-    Rect CaretRect() const;
+    Rect caretRect() const;
     // The caret position nearest a point in textComponent's local space (the line under it, then
     // the nearest gap between characters).
     int CaretIndexAt(Vector2 localPoint) const;
@@ -95,7 +95,7 @@ private:
     void EndEdit(bool restore);
     void ShowText();
     void PlaceCaret();
-    int Length() const;
+    int length() const;
     Rect CaretRectAt(int caret) const;
     // Down this frame, or held long enough to repeat (after kRepeatDelay, every kRepeatInterval).
     bool KeyPressed(KeyCode key);

@@ -25,7 +25,7 @@ Rect RectTransform::rect() const {
     return Rect(-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y);
 }
 
-Vector2 RectTransform::AnchorReference() const {
+Vector2 RectTransform::anchorReference() const {
     Rect pr = parentRect();
     Vector2 a{m_anchorMin.x + (m_anchorMax.x - m_anchorMin.x) * m_pivot.x,
               m_anchorMin.y + (m_anchorMax.y - m_anchorMin.y) * m_pivot.y};
@@ -37,7 +37,7 @@ void RectTransform::Adopt() const {
     // Reparented: the local position stays, measured from the new anchors. Never placed (a
     // template setting fields before Awake): the local position is the anchored position, as
     // Awake would take it.
-    m_appliedReference = m_placed ? AnchorReference() : Vector2{0, 0};
+    m_appliedReference = m_placed ? anchorReference() : Vector2{0, 0};
     m_appliedParent = parent();
     m_placed = true;
 }
@@ -55,7 +55,7 @@ Vector3 RectTransform::anchoredPosition3D() const {
 
 void RectTransform::Apply(Vector2 anchored) {
     m_appliedParent = parent();
-    m_appliedReference = AnchorReference();
+    m_appliedReference = anchorReference();
     m_placed = true;
     Vector3 lp = localPosition();
     SetLocalPosition({m_appliedReference.x + anchored.x, m_appliedReference.y + anchored.y, lp.z});

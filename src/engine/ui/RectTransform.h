@@ -57,7 +57,7 @@ protected:
     void Awake() override;
 
 private:
-    Vector2 AnchorReference() const; // the parent-space point the anchored position is measured from
+    Vector2 anchorReference() const; // the parent-space point the anchored position is measured from
     void Adopt() const; // take over a direct SetLocalPosition or a new parent
     void Apply(Vector2 anchored); // local position from an anchored position
     void ApplyChildren();

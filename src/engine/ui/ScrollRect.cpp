@@ -18,19 +18,19 @@ float MaxOf(const Rect& r, int a) { return a == 0 ? r.xMax() : r.yMax(); }
 float SizeOf(const Rect& r, int a) { return a == 0 ? r.width : r.height; }
 } // namespace
 
-RectTransform* ScrollRect::ViewRect() const {
+RectTransform* ScrollRect::viewRect() const {
     if (RectTransform* v = viewport.Get()) return v;
     return dynamic_cast<RectTransform*>(transform());
 }
 
-Rect ScrollRect::ViewBounds() const {
-    RectTransform* v = ViewRect();
+Rect ScrollRect::viewBounds() const {
+    RectTransform* v = viewRect();
     return v ? v->rect() : Rect();
 }
 
-Rect ScrollRect::ContentBounds() const {
+Rect ScrollRect::contentBounds() const {
     RectTransform* c = content.Get();
-    RectTransform* v = ViewRect();
+    RectTransform* v = viewRect();
     if (!c || !v) return Rect();
     Vector3 corners[4];
     c->GetWorldCorners(corners);
@@ -43,7 +43,7 @@ Rect ScrollRect::ContentBounds() const {
         mx = {std::max(mx.x, p.x), std::max(mx.y, p.y)};
     }
     // Content smaller than the view counts as view-sized around its pivot, so it rests in place.
-    Rect view = ViewBounds();
+    Rect view = viewBounds();
     Vector2 pivot = c->pivot();
     for (int a = 0; a < 2; ++a) {
         float excess = SizeOf(view, a) - (AxisOf(mx, a) - AxisOf(mn, a));
@@ -58,7 +58,7 @@ Rect ScrollRect::ContentBounds() const {
 Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
     Vector2 offset;
     if (movementType == MovementType::Unrestricted) return offset;
-    Rect view = ViewBounds(), c = ContentBounds();
+    Rect view = viewBounds(), c = contentBounds();
     bool enabledAxis[2] = {horizontal, vertical};
     for (int a = 0; a < 2; ++a) {
         if (!enabledAxis[a]) continue;
@@ -93,7 +93,7 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
 void ScrollRect::OnInitializePotentialDrag(PointerEventData*) { m_velocity = {}; }
 
 void ScrollRect::OnBeginDrag(PointerEventData* eventData) {
-    RectTransform* v = ViewRect();
+    RectTransform* v = viewRect();
     RectTransform* c = content.Get();
     if (!eventData || !v || !c || !isActiveAndEnabled()) return;
     Vector2 local;
@@ -106,7 +106,7 @@ void ScrollRect::OnBeginDrag(PointerEventData* eventData) {
 }
 
 void ScrollRect::OnDrag(PointerEventData* eventData) {
-    RectTransform* v = ViewRect();
+    RectTransform* v = viewRect();
     RectTransform* c = content.Get();
     if (!m_dragging || !eventData || !v || !c || !isActiveAndEnabled()) return;
     Vector2 local;
@@ -117,7 +117,7 @@ void ScrollRect::OnDrag(PointerEventData* eventData) {
     Vector2 offset = CalculateOffset(position - c->anchoredPosition());
     position += offset;
     if (movementType == MovementType::Elastic) {
-        Rect view = ViewBounds();
+        Rect view = viewBounds();
         if (offset.x != 0) position.x -= RubberDelta(offset.x, view.width);
         if (offset.y != 0) position.y -= RubberDelta(offset.y, view.height);
     }
@@ -185,7 +185,7 @@ void ScrollRect::LateUpdate() {
         Vector2 newVelocity = (now - m_prevPosition) / dt;
         m_velocity = Vector2::Lerp(m_velocity, newVelocity, dt * 10);
     }
-    Rect view = ViewBounds(), bounds = ContentBounds();
+    Rect view = viewBounds(), bounds = contentBounds();
     if (!m_havePrev || !(view == m_prevView) || !(bounds == m_prevContent) || !(c->anchoredPosition() == m_prevPosition)) {
         if (m_havePrev) onValueChanged.Invoke(normalizedPosition());
         m_havePrev = true;
@@ -196,13 +196,13 @@ void ScrollRect::LateUpdate() {
 }
 
 float ScrollRect::horizontalNormalizedPosition() const {
-    Rect view = ViewBounds(), c = ContentBounds();
+    Rect view = viewBounds(), c = contentBounds();
     if (c.width <= view.width + 1e-4f) return view.xMin() > c.xMin() ? 1.0f : 0.0f;
     return (view.xMin() - c.xMin()) / (c.width - view.width);
 }
 
 float ScrollRect::verticalNormalizedPosition() const {
-    Rect view = ViewBounds(), c = ContentBounds();
+    Rect view = viewBounds(), c = contentBounds();
     if (c.height <= view.height + 1e-4f) return view.yMin() > c.yMin() ? 1.0f : 0.0f;
     return (view.yMin() - c.yMin()) / (c.height - view.height);
 }
@@ -215,7 +215,7 @@ void ScrollRect::SetNormalizedPosition(Vector2 v) {
 void ScrollRect::SetNormalizedAxis(float value, int axis) {
     RectTransform* c = content.Get();
     if (!c) return;
-    Rect view = ViewBounds(), bounds = ContentBounds();
+    Rect view = viewBounds(), bounds = contentBounds();
     float hidden = SizeOf(bounds, axis) - SizeOf(view, axis);
     float wantedMin = MinOf(view, axis) - value * hidden;
     float delta = wantedMin - MinOf(bounds, axis);

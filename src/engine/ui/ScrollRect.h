@@ -59,14 +59,14 @@ protected:
     void OnDisable() override;
 
     // The viewport's and the content's bounds in viewport space.
-    Rect ViewBounds() const;
-    Rect ContentBounds() const;
+    Rect viewBounds() const;
+    Rect contentBounds() const;
     // How far the content must move to sit inside the view if it moved by delta first.
     Vector2 CalculateOffset(Vector2 delta) const;
     void SetContentAnchoredPosition(Vector2 position);
 
 private:
-    RectTransform* ViewRect() const;
+    RectTransform* viewRect() const;
     void SetNormalizedAxis(float value, int axis);
     static float RubberDelta(float overStretching, float viewSize);
 

@@ -7,14 +7,14 @@
 
 namespace engine {
 
-bool Selectable::IsInteractable() const {
+bool Selectable::isInteractable() const {
     return interactable && isActiveAndEnabled() && !isDestroyed() && CanvasGroup::InteractableFor(*gameObject());
 }
 
 RectTransform* Selectable::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
 
 void Selectable::OnPointerDown(PointerEventData*) {
-    if (!IsInteractable()) return;
+    if (!isInteractable()) return;
     m_pointerDown = true;
     if (EventSystem* es = EventSystem::current()) es->SetSelectedGameObject(gameObject());
 }

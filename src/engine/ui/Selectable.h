@@ -16,7 +16,7 @@ public:
     static const FieldTable& Fields(); // what templates name
     bool interactable = true;
 
-    bool IsInteractable() const;
+    bool isInteractable() const;
     bool isPointerDown() const { return m_pointerDown; }
     bool isPointerInside() const { return m_pointerInside; }
     RectTransform* rectTransform() const;

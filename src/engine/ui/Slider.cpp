@@ -79,7 +79,7 @@ void Slider::FollowPointer(PointerEventData& eventData) {
 
 void Slider::OnPointerDown(PointerEventData* eventData) {
     Selectable::OnPointerDown(eventData);
-    if (IsInteractable() && eventData) FollowPointer(*eventData);
+    if (isInteractable() && eventData) FollowPointer(*eventData);
 }
 
 void Slider::OnPointerUp(PointerEventData* eventData) { Selectable::OnPointerUp(eventData); }
@@ -89,7 +89,7 @@ void Slider::OnInitializePotentialDrag(PointerEventData* eventData) {
 }
 
 void Slider::OnDrag(PointerEventData* eventData) {
-    if (IsInteractable() && eventData) FollowPointer(*eventData);
+    if (isInteractable() && eventData) FollowPointer(*eventData);
 }
 
 } // namespace engine

@@ -38,7 +38,7 @@ public:
     float preferredWidth() const override;
     float preferredHeight() const override;
     // The layout settings the text draws with (white), for measuring parts of it (caret placement).
-    TextSettings GenerationSettings() const { return Settings(Color::white()); }
+    TextSettings generationSettings() const { return Settings(Color::white()); }
 
     // The text's rect sized to its preferred width and height.
     void SetNativeSize() override;

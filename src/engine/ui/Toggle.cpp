@@ -20,7 +20,7 @@ void Toggle::SetIsOn(bool on) {
 }
 
 void Toggle::OnPointerClick(PointerEventData*) {
-    if (IsInteractable()) SetIsOn(!m_isOn);
+    if (isInteractable()) SetIsOn(!m_isOn);
 }
 
 } // namespace engine

@@ -25,7 +25,7 @@ public:
     template <class T>
     bool RemoveListener(T* component, void (T::*method)(Args...)) { return m_callback.Remove(component, method); }
     void RemoveAllListeners() { m_callback.Clear(); }
-    std::size_t GetListenerCount() const { return m_callback.count(); }
+    std::size_t listenerCount() const { return m_callback.count(); }
     void Invoke(Args... args) {
         if (!persistentCalls.empty()) InvokePersistentCalls(persistentCalls, EventValue(args...));
         m_callback.Raise(args...);

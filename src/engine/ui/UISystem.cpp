@@ -55,7 +55,7 @@ UISystem* UISystem::Current() {
     return e ? &e->Module<UISystem>() : nullptr;
 }
 
-std::vector<Canvas*> UISystem::Canvases() const { return Live(m_canvases); }
+std::vector<Canvas*> UISystem::canvases() const { return Live(m_canvases); }
 
 
 void UISystem::Register(Canvas* c) { Add(m_canvases, c); }
@@ -65,9 +65,9 @@ void UISystem::Unregister(BaseRaycaster* r) { Drop(m_raycasters, r); }
 void UISystem::Register(EventSystem* e) { Add(m_eventSystems, e); }
 void UISystem::Unregister(EventSystem* e) { Drop(m_eventSystems, e); }
 
-std::vector<BaseRaycaster*> UISystem::Raycasters() const { return Live(m_raycasters); }
+std::vector<BaseRaycaster*> UISystem::raycasters() const { return Live(m_raycasters); }
 
-EventSystem* UISystem::CurrentEventSystem() const {
+EventSystem* UISystem::currentEventSystem() const {
     auto live = Live(m_eventSystems);
     return live.empty() ? nullptr : live.back();
 }
@@ -75,11 +75,11 @@ EventSystem* UISystem::CurrentEventSystem() const {
 void UISystem::LayoutAll() {
     m_canvases.erase(std::remove_if(m_canvases.begin(), m_canvases.end(), [](const auto& h) { return !h.Get(); }),
                      m_canvases.end());
-    for (Canvas* c : Canvases())
+    for (Canvas* c : canvases())
         if (c->isRootCanvas()) c->UpdateLayout();
     // Fitters size their own rects first, children before parents (a parent may fit to children
     // that fitted themselves); then layout groups place their children, parents first.
-    for (Canvas* c : Canvases()) {
+    for (Canvas* c : canvases()) {
         if (!c->isRootCanvas()) continue;
         std::vector<Component*> all = c->gameObject()->GetComponentsInChildren<Component>();
         for (auto it = all.rbegin(); it != all.rend(); ++it)
@@ -92,7 +92,7 @@ void UISystem::LayoutAll() {
 }
 
 void UISystem::AddCameraCanvases(DrawList& list) const {
-    for (Canvas* c : Canvases()) {
+    for (Canvas* c : canvases()) {
         if (!c->isRootCanvas()) continue;
         auto cam = c->worldCamera();
         if (c->renderMode == RenderMode::ScreenSpaceOverlay || (!cam && c->renderMode == RenderMode::ScreenSpaceCamera))
@@ -102,7 +102,7 @@ void UISystem::AddCameraCanvases(DrawList& list) const {
 }
 
 void UISystem::AddOverlayCanvases(DrawList& list) const {
-    for (Canvas* c : Canvases()) {
+    for (Canvas* c : canvases()) {
         if (!c->isRootCanvas()) continue;
         // A camera canvas whose camera is gone falls back to the screen.
         bool overlay = c->renderMode == RenderMode::ScreenSpaceOverlay ||
@@ -122,7 +122,7 @@ void UISystem::RenderOverlays() {
 
 void UISystem::InputStage() {
     LayoutAll();
-    if (EventSystem* es = CurrentEventSystem()) es->Process();
+    if (EventSystem* es = currentEventSystem()) es->Process();
 }
 
 } // namespace engine

@@ -29,14 +29,14 @@ public:
 
     // Enabled canvases in the order they were enabled (stale ones dropped). Not owned; do not keep
     // the pointers past the current frame.
-    std::vector<Canvas*> Canvases() const;
+    std::vector<Canvas*> canvases() const;
     // Lays out every root canvas now (the Input stage does this every frame).
     void LayoutAll();
 
     // Enabled raycasters on active objects, in the order they were enabled. Not owned.
-    std::vector<BaseRaycaster*> Raycasters() const;
+    std::vector<BaseRaycaster*> raycasters() const;
     // The most recently enabled event system still enabled; null when none is. Not owned.
-    EventSystem* CurrentEventSystem() const;
+    EventSystem* currentEventSystem() const;
 
     // Components join and leave as they are enabled and disabled.
     void Register(Canvas* canvas);

@@ -38,13 +38,13 @@ struct Bundles : ::testing::Test {
 TEST_F(Bundles, AssetsComeBackByExactNameAndType) {
     auto bundle = AssetBundle::LoadFromFile(Build("pets_ab"));
     ASSERT_TRUE(bundle);
-    EXPECT_EQ(bundle->GetAllAssetNames(),
+    EXPECT_EQ(bundle->allAssetNames(),
               (std::vector<std::string>{"assets/game/pets/prefabs/cat.prefab", "assets/game/pets/textures/cat.png.bytes"}));
     EXPECT_EQ(bundle->LoadAssetBytes("assets/game/pets/textures/cat.png.bytes"), (Bytes{1, 2, 3}));
     EXPECT_EQ(bundle->LoadAssetBytes("assets/game/pets/prefabs/cat.prefab", "Texture2D"), std::nullopt) << "wrong type";
     EXPECT_EQ(bundle->LoadAssetBytes("assets/game/pets/prefabs/CAT.prefab"), std::nullopt) << "names are exact";
     EXPECT_EQ(bundle->TypeOf("assets/game/pets/prefabs/cat.prefab"), "GameObject");
-    EXPECT_EQ(bundle->GetAllScenePaths(), (std::vector<std::string>{"assets/game/pets/scenes/main.unity"}));
+    EXPECT_EQ(bundle->allScenePaths(), (std::vector<std::string>{"assets/game/pets/scenes/main.unity"}));
     EXPECT_TRUE(bundle->LoadSceneBytes("assets/game/pets/scenes/main.unity").has_value());
 }
 
@@ -58,7 +58,7 @@ TEST_F(Bundles, SecondLoadAnswersTheLoadedOneUntilUnloaded) {
     first->Unload(true);
     AssetBundle::SetUnloadHook({});
     EXPECT_TRUE(hookSaw);
-    EXPECT_FALSE(first->IsLoaded());
+    EXPECT_FALSE(first->isLoaded());
     EXPECT_EQ(first->LoadAssetBytes("assets/game/pets/prefabs/cat.prefab"), std::nullopt);
     auto again = AssetBundle::LoadFromFile(file);
     ASSERT_TRUE(again);

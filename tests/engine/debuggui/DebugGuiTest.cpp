@@ -65,14 +65,14 @@ TEST_F(DebugGuiTest, ButtonsAndGridsReactToAReleaseOverWhereThePointerWentDown) 
     gui->AddDrawer([&] {
         DebugGui::BeginArea(Rect(1, 1, 198, 148), style);
         if (DebugGui::Button("Clear", style, 60, 30)) ++clicks;
-        buttonRect = DebugGui::LastRect();
+        buttonRect = DebugGui::lastRect();
         int now = DebugGui::SelectionGrid(selected, labels, 4, style, 60);
-        gridRect = DebugGui::LastRect();
+        gridRect = DebugGui::lastRect();
         if (now != selected) ++picks;
         selected = now;
         DebugGui::SetEnabled(false);
         if (DebugGui::Button("Off", style, 60, 20)) ++disabledClicks;
-        disabledRect = DebugGui::LastRect();
+        disabledRect = DebugGui::lastRect();
         DebugGui::SetEnabled(true);
         DebugGui::EndArea();
     });
@@ -114,10 +114,10 @@ TEST_F(DebugGuiTest, ScrollViewsClampThePositionAndClipTheirContent) {
     gui->AddDrawer([&] {
         DebugGui::BeginArea(Rect(0, 0, 100, 80));
         answered = DebugGui::BeginScrollView(position);
-        view = DebugGui::LastRect();
+        view = DebugGui::lastRect();
         for (int i = 0; i < 20; ++i) {
             DebugGui::Label("line " + std::to_string(i));
-            if (i == 0) firstLine = DebugGui::LastRect();
+            if (i == 0) firstLine = DebugGui::lastRect();
         }
         DebugGui::EndScrollView();
         DebugGui::EndArea();
@@ -136,7 +136,7 @@ TEST_F(DebugGuiTest, ScrollViewsClampThePositionAndClipTheirContent) {
     Step();
     EXPECT_FLOAT_EQ(answered.y, 0);
     // Nothing drawn leaves the view: every item is clipped to it.
-    for (const auto& item : gui->LastDrawList().Items()) {
+    for (const auto& item : gui->lastDrawList().Items()) {
         ASSERT_TRUE(item.settings.clip);
         EXPECT_LE(item.settings.clipRect.xMax(), 100.5f);
     }
@@ -150,15 +150,15 @@ TEST_F(DebugGuiTest, AUsedDragIsNotSeenAgainAndMisuseIsLoggedNotFatal) {
         DebugGui::BeginArea(Rect(0, 0, 100, 100));
         DebugGui::Label("drag me");
         DebugGui::EndArea();
-        const auto& e = DebugGui::CurrentEvent();
+        const auto& e = DebugGui::currentEvent();
         if (e.type == DebugGuiEvent::Type::MouseDrag && Rect(0, 0, 100, 100).Contains(e.position)) {
             drags.push_back(e.delta);
             DebugGui::UseEvent();
         }
     });
     gui->AddDrawer([&] {
-        if (DebugGui::CurrentEvent().type == DebugGuiEvent::Type::MouseDrag)
-            laterSawUsed.push_back(DebugGui::CurrentEvent().used);
+        if (DebugGui::currentEvent().type == DebugGuiEvent::Type::MouseDrag)
+            laterSawUsed.push_back(DebugGui::currentEvent().used);
         DebugGui::BeginArea(Rect(120, 0, 50, 50)); // left open on purpose
         DebugGui::EndScrollView(); // nothing of the kind is open
     });

@@ -60,8 +60,8 @@ protected:
         auto& rendering = engine().Module<SceneRendering>();
         rendering.Collect();
         std::vector<std::string> names;
-        for (std::uint32_t i : DrawOrder(camera, rendering.List())) {
-            Vector3 p = rendering.List().Items()[i].sortPoint;
+        for (std::uint32_t i : DrawOrder(camera, rendering.list())) {
+            Vector3 p = rendering.list().Items()[i].sortPoint;
             for (auto& [name, at] : placed)
                 if (Vector3::Distance(at, p) < 1e-4f) names.push_back(name);
         }
@@ -131,11 +131,11 @@ TEST_F(SceneRenderingTest, DrawSourcesAddToTheFrameUntilRemoved) {
     });
     Step(2);
     EXPECT_EQ(calls, 2) << "once per frame, in the Render stage";
-    EXPECT_EQ(rendering.List().Items().size(), 1u);
+    EXPECT_EQ(rendering.list().Items().size(), 1u);
     rendering.RemoveDrawSource(id);
     Step(1);
     EXPECT_EQ(calls, 2);
-    EXPECT_TRUE(rendering.List().Items().empty());
+    EXPECT_TRUE(rendering.list().Items().empty());
 }
 
 TEST_F(SceneRenderingTest, TwoSpritesThroughTheMainCameraGolden) {
@@ -155,7 +155,7 @@ TEST_F(SceneRenderingTest, TwoSpritesThroughTheMainCameraGolden) {
     auto* red = AddSprite("red", "pop", 0, {0.03f, 0.03f, 0});
     red->color = Color(1, 1, 1, 0.5f);
     Step(1);
-    EXPECT_EQ(engine().Module<SceneRendering>().LastStats().items, 2);
+    EXPECT_EQ(engine().Module<SceneRendering>().lastStats().items, 2);
     auto shot = Graphics::CaptureScreenshotAsTexture();
     ASSERT_TRUE(shot);
     ASSERT_EQ(shot->Width(), 32);
@@ -205,7 +205,7 @@ TEST_F(SceneRenderingTest, OwnMaterialIsACopyTheSharedOneStaysAsItWas) {
     EXPECT_EQ(shared->GetColor(), Color::white());
     EXPECT_EQ(b->sharedMaterial(), shared);
     engine().Module<SceneRendering>().Collect();
-    const auto& items = engine().Module<SceneRendering>().List().Items();
+    const auto& items = engine().Module<SceneRendering>().list().Items();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].settings.material, own.get()) << "the renderer draws with its own copy";
     EXPECT_EQ(items[1].settings.material, shared.get());

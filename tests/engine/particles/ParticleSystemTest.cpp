@@ -386,8 +386,8 @@ TEST_F(ParticleSystemTest, RendererAddsOneItemOfQuadsWithItsSorting) {
     Step(1);
     auto& rendering = engine().Module<SceneRendering>();
     rendering.Collect();
-    ASSERT_EQ(rendering.List().Items().size(), 1u);
-    const auto& item = rendering.List().Items()[0];
+    ASSERT_EQ(rendering.list().Items().size(), 1u);
+    const auto& item = rendering.list().Items()[0];
     EXPECT_EQ(item.vertexCount, 12u);
     EXPECT_EQ(item.indexCount, 18u);
     EXPECT_EQ(item.settings.sortingLayer, SortingLayer::IndexOf("pop"));
@@ -398,7 +398,7 @@ TEST_F(ParticleSystemTest, RendererAddsOneItemOfQuadsWithItsSorting) {
 
     go->GetComponent<ParticleSystem>()->Clear();
     rendering.Collect();
-    EXPECT_TRUE(rendering.List().Items().empty());
+    EXPECT_TRUE(rendering.list().Items().empty());
 }
 
 } // namespace

@@ -96,7 +96,7 @@ protected:
     const DrawList& Collect() {
         auto& rendering = engine().Module<SceneRendering>();
         rendering.Collect();
-        return rendering.List();
+        return rendering.list();
     }
 };
 

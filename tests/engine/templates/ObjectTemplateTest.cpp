@@ -241,12 +241,12 @@ TEST_F(TemplateTest, BuiltInResourcesByPathAndType) {
     EXPECT_EQ(CountLogs(LogType::Error, "Prefabs/broken"), 1);
 
     // Unused assets go; held ones stay until their holders let go.
-    EXPECT_EQ(Resources::CachedCount(), 2u); // the template and the bytes
+    EXPECT_EQ(Resources::cachedCount(), 2u); // the template and the bytes
     bytes.reset();
     EXPECT_EQ(Resources::UnloadUnusedAssets(), 1u);
-    EXPECT_EQ(Resources::CachedCount(), 1u);
+    EXPECT_EQ(Resources::cachedCount(), 1u);
     Resources::Unload("Prefabs/_QVLibraryRuna_");
-    EXPECT_EQ(Resources::CachedCount(), 0u);
+    EXPECT_EQ(Resources::cachedCount(), 0u);
     EXPECT_TRUE(tmpl); // the holder keeps its copy
     EXPECT_NE(Resources::Load<ObjectTemplate>("Prefabs/_QVLibraryRuna_"), tmpl); // reloaded fresh
 }

@@ -183,9 +183,9 @@ TEST_F(InputFieldTest, LimitsFiltersAndTheWaysAnEditEnds) {
     Type("b");
     EXPECT_TRUE(field->isFocused());
     EXPECT_EQ(field->text(), "120a\nb");
-    Rect second = field->CaretRect();
+    Rect second = field->caretRect();
     Key(KeyCode::Home); // the start of the text, on the first line
-    EXPECT_GT(field->CaretRect().y, second.y + 5);
+    EXPECT_GT(field->caretRect().y, second.y + 5);
     field->DeactivateInputField();
     Take();
 
@@ -202,15 +202,15 @@ TEST_F(InputFieldTest, LimitsFiltersAndTheWaysAnEditEnds) {
 TEST_F(InputFieldTest, CaretFollowsTheTextAndBlinksOnTheFixedClock) {
     text->alignment = TextAnchor::MiddleLeft;
     Tap(kCentre);
-    Rect empty = field->CaretRect();
+    Rect empty = field->caretRect();
     EXPECT_NEAR(empty.x, -150, 0.5f); // the text rect's left edge, around the centre
     EXPECT_GT(empty.height, 10);
     EXPECT_NEAR(empty.center().y, 0, 2);
     Type("WWW");
-    Rect after = field->CaretRect();
+    Rect after = field->caretRect();
     EXPECT_GT(after.x, empty.x + 20);
     Key(KeyCode::LeftArrow);
-    Rect back = field->CaretRect();
+    Rect back = field->caretRect();
     EXPECT_LT(back.x, after.x);
     EXPECT_GT(back.x, empty.x);
 

@@ -155,7 +155,7 @@ TEST_F(WidgetsTest, ButtonToggleSliderAndGrid) {
     Swipe({400, 300}, {400, 300}, 0);
     EXPECT_EQ(clicks, 11);
     b->onClick.RemoveListener(id);
-    EXPECT_EQ(b->onClick.GetListenerCount(), 1u);
+    EXPECT_EQ(b->onClick.listenerCount(), 1u);
     b->interactable = false;
     Swipe({400, 300}, {400, 300}, 0);
     EXPECT_EQ(clicks, 11);
@@ -207,7 +207,7 @@ TEST_F(WidgetsTest, ButtonToggleSliderAndGrid) {
     cells[4]->GetWorldCorners(c); // row 1, column 1
     EXPECT_NEAR(c[1].x, 400 - 175 + 10 + 110, 1e-3f);
     EXPECT_NEAR(c[1].y, 300 + 200 - 10 - 60, 1e-3f);
-    EXPECT_FLOAT_EQ(layout->PreferredSize().y, 10 + 50 + 10 + 50 + 10);
+    EXPECT_FLOAT_EQ(layout->preferredSize().y, 10 + 50 + 10 + 50 + 10);
 }
 
 } // namespace

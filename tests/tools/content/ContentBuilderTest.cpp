@@ -61,7 +61,7 @@ TEST_F(Content, PackageBuildsIntoBundlesAManifestAndTheResourcesManifest) {
     ASSERT_TRUE(manifestBytes);
     auto manifest = engine::AssetBundleManifest::Parse(*manifestBytes);
     ASSERT_TRUE(manifest);
-    EXPECT_EQ(manifest->GetAllAssetBundles(), (std::vector<std::string>{"mainapp/common_ab", "mainapp/launch_ab"}));
+    EXPECT_EQ(manifest->allAssetBundles(), (std::vector<std::string>{"mainapp/common_ab", "mainapp/launch_ab"}));
     EXPECT_EQ(manifest->GetAllDependencies("mainapp/launch_ab"), (std::vector<std::string>{"mainapp/common_ab"}));
     EXPECT_TRUE(manifest->GetAssetBundleHash("mainapp/launch_ab").isValid());
 
@@ -92,7 +92,7 @@ TEST_F(Content, PackageBuildsIntoBundlesAManifestAndTheResourcesManifest) {
     EXPECT_EQ(topLeft[0], 0);
     const std::uint8_t* bottomRight = &img.pixels[(0 * 8 + 7) * 4];
     EXPECT_EQ(bottomRight[0], 255);
-    EXPECT_TRUE(bundle->GetAllScenePaths().size() == 1);
+    EXPECT_TRUE(bundle->allScenePaths().size() == 1);
 }
 
 TEST_F(Content, GeneratedFilesReplaceTheirDescriptionsAndStaleOutputGoes) {
