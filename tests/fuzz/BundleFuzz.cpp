@@ -6,11 +6,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Quiet();
     auto bundle = engine::AssetBundle::LoadFromMemory(engine::Bytes(data, data + size), "fuzz");
     if (!bundle) return 0;
-    for (const auto& name : bundle->GetAllAssetNames()) {
+    for (const auto& name : bundle->allAssetNames()) {
         (void)bundle->TypeOf(name);
         (void)bundle->LoadAssetBytes(name);
     }
-    for (const auto& scene : bundle->GetAllScenePaths()) (void)bundle->LoadSceneBytes(scene);
+    for (const auto& scene : bundle->allScenePaths()) (void)bundle->LoadSceneBytes(scene);
     bundle->Unload(true);
     return 0;
 }
