@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <sstream>
 #include "engine/core/Log.h"
+#include "engine/json/Json.h"
+#include "engine/platform/Files.h"
+#include "engine/templates/Resources.h"
 
 engine::Vector2 TrimInfo::GetCenterOffset() const {
     return {trimRect.x + trimRect.width / 2 - originWidth / 2.0f, trimRect.y + trimRect.height / 2 - originHeight / 2.0f};
@@ -51,6 +54,16 @@ std::optional<DynamicAssetData> DynamicAssetData::FromJson(const engine::Json& j
             data.sprites.push_back(std::move(info));
         }
     return data;
+}
+
+void DynamicAssetData::RegisterResourceLoader() {
+    engine::Resources::RegisterLoader<DynamicAssetData>({".asset", ".json"}, [](const std::filesystem::path& file, const std::string& path) {
+        const auto text = engine::Files::ReadText(file);
+        const auto json = text ? engine::ParseJson(*text) : std::nullopt;
+        if (text && !json) engine::LogError("The image description " + path + " is not JSON");
+        auto data = json ? FromJson(*json, path) : std::nullopt;
+        return data ? std::make_shared<DynamicAssetData>(std::move(*data)) : std::shared_ptr<DynamicAssetData>();
+    });
 }
 
 std::shared_ptr<engine::Sprite> SpriteInfo::CreateSprite(const std::shared_ptr<engine::Texture2D>& texture, bool forceReload) {

@@ -54,6 +54,9 @@ public:
     // "trimInfo" ("originWidth", "originHeight", "trimRect"). None (logged) for a document that is
     // not such an object; a mistyped member keeps its default.
     static std::optional<DynamicAssetData> FromJson(const engine::Json& json, const std::string& source);
+    // Lets the built-in resources answer for image descriptions as the packages do. Without it a lookup
+    // that misses the package (a pet without default art, which is allowed) ends in an error line.
+    static void RegisterResourceLoader();
 
     int Count() const { return static_cast<int>(sprites.size()); }
     bool IsTrimValid() const { return trimInfo && trimInfo->originWidth != 0 && trimInfo->originHeight != 0; }

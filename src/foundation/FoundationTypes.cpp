@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "foundation/ColliderEventTriggerListener.h"
 #include "foundation/DynamicAsset.h"
+#include "foundation/DynamicAssetData.h"
 #include "foundation/EventTriggerListener.h"
 #include "foundation/FloatingGraphic.h"
 #include "foundation/FocusInputFields.h"
@@ -93,6 +94,7 @@ const engine::FieldTable& SpriteDrag::Fields() {
 
 void RegisterFoundationTypes() {
     using engine::ComponentTypes;
+    DynamicAssetData::RegisterResourceLoader();
     ComponentTypes::Register<SafeAreaWgui>("SafeAreaWgui");
     ComponentTypes::Register<GameViewAnchor>("GameViewAnchor");
     ComponentTypes::Register<GameViewLayerScalar>("GameViewLayerScalar");

@@ -4,7 +4,11 @@
 #include <stdexcept>
 #include "foundation/DynamicAssetData.h"
 #include "foundation/DynamicAssetManager.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Folders.h"
+#include "engine/templates/Resources.h"
 #include "support/EngineFixture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -104,6 +108,25 @@ TEST_F(DynamicAssetManagerTest, FailuresAreLoggedAndNotCached) {
     DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
     EXPECT_FALSE(manager->GetTexture("ui/icon.png", false, "X"));
     EXPECT_EQ(CountLogs(engine::LogType::Error, "LoadTextureDelegate not set yet!"), 1);
+}
+
+// The built-in resources read image descriptions too, so a lookup that misses a package (optional
+// default art) ends in a plain miss rather than an error about a type nobody can load.
+TEST_F(DynamicAssetManagerTest, BuiltInImageDescriptionsLoadAndAMissingOneIsNoError) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(engine::Files::WriteText(dir / "ui/icons.png.asset", R"({"name":"icons","path":"ui/icons.png","sprites":[{"name":"a"},{"name":"b"}]})"));
+    ASSERT_TRUE(engine::Files::WriteText(dir / "ui/broken.png.asset", "{not json"));
+    engine::Folders::SetResources(dir.Path());
+    DynamicAssetData::RegisterResourceLoader();
+    auto icons = engine::Resources::Load<DynamicAssetData>("ui/icons.png");
+    ASSERT_TRUE(icons);
+    EXPECT_EQ(icons->Count(), 2);
+    EXPECT_EQ(icons->path, "ui/icons.png");
+    EXPECT_FALSE(engine::Resources::Load<DynamicAssetData>("pet/none.png"));
+    EXPECT_EQ(CountLogs(engine::LogType::Error), 0);
+    failOnErrorLogs = false;
+    EXPECT_FALSE(engine::Resources::Load<DynamicAssetData>("ui/broken.png"));
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "The image description ui/broken.png is not JSON"), 1);
 }
 
 TEST(DynamicAssetData, SpriteLookups) {
