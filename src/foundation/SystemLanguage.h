@@ -1,56 +1,9 @@
 #pragma once
-// The device's system languages, numbered as the engine the game was written against numbers them, so
-// "settingasset.json" and stored values keep their meaning. The platform layer may take this over when it
-// reports the device language.
+// The game names the device's system languages as the engine numbers them (engine/platform), so
+// "settingasset.json" and stored values keep their meaning.
+#include "engine/platform/SystemLanguage.h"
 
-enum class SystemLanguage : int {
-    Afrikaans = 0,
-    Arabic = 1,
-    Basque = 2,
-    Belarusian = 3,
-    Bulgarian = 4,
-    Catalan = 5,
-    Chinese = 6,
-    Czech = 7,
-    Danish = 8,
-    Dutch = 9,
-    English = 10,
-    Estonian = 11,
-    Faroese = 12,
-    Finnish = 13,
-    French = 14,
-    German = 15,
-    Greek = 16,
-    Hebrew = 17,
-    Hungarian = 18,
-    Icelandic = 19,
-    Indonesian = 20,
-    Italian = 21,
-    Japanese = 22,
-    Korean = 23,
-    Latvian = 24,
-    Lithuanian = 25,
-    Norwegian = 26,
-    Polish = 27,
-    Portuguese = 28,
-    Romanian = 29,
-    Russian = 30,
-    SerboCroatian = 31,
-    Slovak = 32,
-    Slovenian = 33,
-    Spanish = 34,
-    Swedish = 35,
-    Thai = 36,
-    Turkish = 37,
-    Ukrainian = 38,
-    Vietnamese = 39,
-    ChineseSimplified = 40,
-    ChineseTraditional = 41,
-    Unknown = 42,
-};
+using engine::SystemLanguage;
+using engine::SystemLanguageName;
 
-inline constexpr int kSystemLanguageCount = 43;
-
-// The value's name ("English", "ChineseSimplified"); "Unknown" for a number outside the enumeration.
-// Static text, never null.
-const char* SystemLanguageName(SystemLanguage language);
+inline constexpr int kSystemLanguageCount = static_cast<int>(SystemLanguage::Unknown) + 1;
