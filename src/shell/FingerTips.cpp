@@ -30,6 +30,17 @@ void KillIfActive(engine::Sequence& seq) {
     seq = engine::Sequence();
 }
 
+// A slide between two points, repeating: the helpers and the UI sprite hint start it alike.
+void StartMoveBetween(FingerMoveTip& tip, Vector3 start, Vector3 end, float delay, int count, float interval) {
+    tip.startDelay = delay;
+    tip.tipCount = count;
+    tip.restartDelay = interval;
+    tip.startPos = start;
+    tip.endPos = end;
+    tip.repeatForver = true;
+    tip.PlayTip();
+}
+
 } // namespace
 
 // ---- TipActionBase ----
@@ -250,13 +261,7 @@ GameObject* FingerTipHelper::PlayFingerMoveTip(GameObject* Parent, Vector3 start
     StopFingerMoveTip(Parent);
     auto* tip = MakeTip<FingerMoveTip>(Parent, FingerMoveTipPrefabPath, "FingerMoveTip");
     if (tip == nullptr) return nullptr;
-    tip->startDelay = delay;
-    tip->tipCount = count;
-    tip->restartDelay = interval;
-    tip->startPos = start;
-    tip->endPos = end;
-    tip->repeatForver = true;
-    tip->PlayTip();
+    StartMoveBetween(*tip, start, end, delay, count, interval);
     return tip->gameObject();
 }
 
@@ -285,13 +290,7 @@ void FingerTipHelper::PlayUISpriteMoveTip(GameObject* go, Vector3 start, Vector3
                                           float interval) {
     auto* tip = go ? go->GetComponent<FingerMoveTip>() : nullptr;
     if (tip == nullptr) return;
-    tip->startDelay = delay;
-    tip->tipCount = count;
-    tip->restartDelay = interval;
-    tip->startPos = start;
-    tip->endPos = end;
-    tip->repeatForver = true;
-    tip->PlayTip();
+    StartMoveBetween(*tip, start, end, delay, count, interval);
 }
 
 void FingerTipHelper::StopUISpriteMoveTip(GameObject* go) {
