@@ -9,6 +9,8 @@
 #include "economy/zerogift.h"
 #include "room_objects/SynthesizerToyTip.h"
 #include "engine/templates/ComponentTypes.h"
+#include "minigames/GameLose.h"
+#include "minigames/GameWin.h"
 #include "minigames/Model.h"
 #include "minigames/updatePetEyes.h"
 #include "painting/engine/SkeletonAnimationPainter.h"
@@ -60,6 +62,8 @@ void RegisterGameTypes() {
     ComponentTypes::Register<AnimationCurvesPrefab>("AnimationCurvesPrefab");
     ComponentTypes::Register<Model>("Model");
     ComponentTypes::Register<updatePetEyes>("updatePetEyes");
+    ComponentTypes::Register<GameWin>("GameWin");
+    ComponentTypes::Register<GameLose>("GameLose");
     ComponentTypes::Register<SkeletonPainter::SkeletonAnimationPainter>("SkeletonAnimationPainter");
     ComponentTypes::Register<Custom::EventTriggerListener>("Custom.EventTriggerListener");
     ComponentTypes::Register<ScrollBaseLayer>("ScrollBaseLayer");

@@ -1,0 +1,186 @@
+// The mini games' result popups on the shipped templates and the real HUD: the jumper and basketball
+// layouts with their numbers, prize and cheering pet; every way back to the room (prize, background,
+// the endless timer) loading "Main" once however often it is asked; the lost-run popup lifting the
+// home button above itself while open.
+#include <gtest/gtest.h>
+
+#include "../economy/HudFixture.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
+#include "engine/skeleton/AnimationState.h"
+#include "engine/tween/SceneTweens.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "foundation/RunaHelper.h"
+#include "minigames/GameLose.h"
+#include "minigames/GameWin.h"
+#include "minigames/Model.h"
+#include "shell/CustomEventTriggerListener.h"
+#include "shell/GameUtil.h"
+#include "shell/LoadingScene.h"
+#include "shell/PopupWindowFactory.h"
+
+namespace {
+
+using engine::GameObject;
+
+class WinPopup : public hudtest::HudFixture {
+protected:
+    void SetUp() override {
+        HudFixture::SetUp();
+        if (HasFatalFailure()) return;
+        hud = MakeHud();
+        ASSERT_NE(hud, nullptr);
+        LoadingScene::IsLoading = false;
+        LoadingScene::Register();
+        m_loaded = engine::SceneManager::sceneLoaded().Add([this](engine::Scene& scene, engine::LoadSceneMode) {
+            if (scene.name() == "Main") ++mainLoads;
+        });
+        Step();
+    }
+    void TearDown() override {
+        engine::SceneManager::sceneLoaded().Remove(m_loaded);
+        LoadingScene::IsLoading = false;
+        HudFixture::TearDown();
+    }
+    GameWin* Open(bool basketball, bool endless = false) {
+        GameWin* win = PopupWindowFactory::Create<GameWin>();
+        if (win == nullptr) return nullptr;
+        win->isBasketball = basketball;
+        win->isNoGiftIcon = endless;
+        win->InitData(12, 30, 50, "pet001");
+        win->Show();
+        Advance(0.6); // shown
+        return win;
+    }
+    static GameObject* Child(GameObject* root, const char* name) {
+        return RunaHelper::FindGameObjectByNameInAllChildren(root, name);
+    }
+    static GameObject* Child(GameWin* win, const char* name) { return Child(win->gameObject(), name); }
+    static std::string Num(GameWin* win, const char* holder) {
+        GameObject* num = RunaHelper::FindGameObjectByNameInAllChildren(Child(win, holder), "num");
+        return num ? num->GetComponent<engine::Text>()->text : "(none)";
+    }
+    static void Click(GameObject* go) {
+        ASSERT_NE(go, nullptr);
+        auto* listener = go->GetComponent<Custom::EventTriggerListener>();
+        ASSERT_NE(listener, nullptr) << go->name();
+        listener->OnPointerClick(nullptr);
+    }
+    void RunSwitch() {
+        for (int i = 0; i < 600 && LoadingScene::IsLoading; ++i) Step();
+    }
+
+    CommonUI* hud = nullptr;
+    int mainLoads = 0;
+
+private:
+    engine::MulticastCallback<engine::Scene&, engine::LoadSceneMode>::Id m_loaded{};
+};
+
+TEST_F(WinPopup, EachGameShowsItsOwnLayoutNumbersPrizeAndCheeringPet) {
+    for (bool basketball : {false, true}) {
+        SCOPED_TRACE(basketball ? "basketball" : "jumper");
+        GameWin* win = Open(basketball);
+        ASSERT_NE(win, nullptr);
+        const char* score = basketball ? "ThisScore_ball" : "ThisScore";
+        const char* best = basketball ? "scoreAndHighscore_ball" : "scoreAndHighscore";
+        const char* otherScore = basketball ? "ThisScore" : "ThisScore_ball";
+        const char* otherBest = basketball ? "scoreAndHighscore" : "scoreAndHighscore_ball";
+        EXPECT_TRUE(Child(win, score)->activeSelf());
+        EXPECT_TRUE(Child(win, best)->activeSelf());
+        EXPECT_FALSE(Child(win, otherScore)->activeSelf());
+        EXPECT_FALSE(Child(win, otherBest)->activeSelf());
+        EXPECT_EQ(Num(win, score), "12");
+        EXPECT_EQ(Num(win, best), "30");
+        ASSERT_NE(win->coinText.Get(), nullptr);
+        EXPECT_EQ(win->coinText->text, "50");
+        EXPECT_EQ(win->currentScoreText.Get(), Child(Child(win, score), "num")->GetComponent<engine::Text>());
+
+        GameObject* prize = basketball ? win->giftIcon.Get() : win->boxIcon.Get();
+        GameObject* other = basketball ? win->boxIcon.Get() : win->giftIcon.Get();
+        EXPECT_TRUE(prize->activeSelf());
+        EXPECT_FALSE(other->activeSelf());
+        EXPECT_TRUE(engine::Tweens().IsTweening(GameUtil::EffectId(prize, "playBreathAction")));
+        EXPECT_TRUE(engine::Tweens().IsTweeningTarget(engine::TweenKeyOf(*prize)));
+
+        Model* pet = win->model.Get();
+        ASSERT_NE(pet, nullptr);
+        EXPECT_EQ(pet->gameObject()->name(), "pet001");
+        EXPECT_EQ(pet->getSkeletonAnimation()->state()->CurrentAnimationName(0), "aniHappy");
+        EXPECT_FALSE(win->baseNpc->activeSelf());
+        // The prize display stays in a won run with a gift.
+        EXPECT_TRUE(Child(win, "iconshow")->activeSelf());
+        Advance(5);
+        EXPECT_EQ(mainLoads, 0) << "only the endless run leaves by itself";
+        EXPECT_FALSE(LoadingScene::IsLoading);
+        GameObject::DestroyImmediate(win->gameObject());
+        PopupWindowBase::ResetForTests();
+    }
+}
+
+TEST_F(WinPopup, EveryTapAsksForTheRoomAndTheRoomLoadsOnce) {
+    GameWin* win = Open(false);
+    ASSERT_NE(win, nullptr);
+    ASSERT_NE(win->mask(), nullptr);
+    Click(win->boxIcon.Get());
+    Click(win->mask()->gameObject());
+    Click(win->boxIcon.Get());
+    Advance(0.4);
+    EXPECT_FALSE(LoadingScene::IsLoading) << "the return waits half a second";
+    Advance(0.2);
+    EXPECT_TRUE(LoadingScene::IsLoading);
+    EXPECT_EQ(LoadingScene::sNextScene, "Main");
+    RunSwitch();
+    Advance(1);
+    EXPECT_EQ(mainLoads, 1);
+    EXPECT_EQ(engine::SceneManager::activeScene()->name(), "Main");
+}
+
+TEST_F(WinPopup, TheBackgroundAloneReturnsToTheRoom) {
+    GameWin* win = Open(true);
+    ASSERT_NE(win, nullptr);
+    Click(win->mask()->gameObject());
+    Advance(0.6);
+    EXPECT_TRUE(LoadingScene::IsLoading);
+    RunSwitch();
+    EXPECT_EQ(mainLoads, 1);
+}
+
+TEST_F(WinPopup, AnEndlessRunHidesThePrizeCentresThePetAndLeavesThreeSecondsAfterShowing) {
+    GameWin* win = Open(true, true);
+    ASSERT_NE(win, nullptr);
+    for (const char* name : {"iconshow", "win_gift", "win_giftp002"}) EXPECT_FALSE(Child(win, name)->activeSelf()) << name;
+    ASSERT_NE(win->model.Get(), nullptr);
+    EXPECT_FLOAT_EQ(win->model->transform()->localPosition().x, 0);
+    // Shown at 0.5 s; the timer asks at 3 s after that, the return half a second later.
+    Advance(2.8);
+    EXPECT_FALSE(LoadingScene::IsLoading);
+    Click(win->giftIcon.Get()); // a tap meanwhile changes nothing
+    Advance(0.6);
+    EXPECT_TRUE(LoadingScene::IsLoading);
+    RunSwitch();
+    Advance(4);
+    EXPECT_EQ(mainLoads, 1);
+}
+
+TEST_F(WinPopup, TheLosePopupLiftsTheHomeButtonWhileOpen) {
+    engine::Canvas* topLeft = hud->topLeftCanvas.Get();
+    ASSERT_NE(topLeft, nullptr);
+    const std::string layer = topLeft->sortingLayerName();
+    const int order = topLeft->sortingOrder();
+    GameLose* lose = PopupWindowFactory::Create<GameLose>();
+    ASSERT_NE(lose, nullptr);
+    lose->Show();
+    EXPECT_EQ(topLeft->sortingLayerName(), "pop");
+    EXPECT_EQ(topLeft->sortingOrder(), GameLose::kHomeOrder);
+    Advance(0.6);
+    Click(RunaHelper::FindGameObjectByNameInAllChildren(lose->gameObject(), "close"));
+    Advance(0.6);
+    EXPECT_EQ(topLeft->sortingLayerName(), layer);
+    EXPECT_EQ(topLeft->sortingOrder(), order);
+    EXPECT_EQ(PopupWindowBase::GetOpenedWindCount(), 0);
+}
+
+} // namespace
