@@ -15,6 +15,7 @@
 #include "minigames/updatePetEyes.h"
 #include "painting/engine/SkeletonAnimationPainter.h"
 #include "panels/BonusItemScript.h"
+#include "panels/DailyBonusMainScript.h"
 #include "panels/FingerHintScript.h"
 #include "panels/FiveStarRateScript.h"
 #include "panels/ClaimCoinScript.h"
@@ -127,6 +128,7 @@ void RegisterGameTypes() {
     ComponentTypes::Register<ParentControlScript>("ParentControlScript");
     ComponentTypes::Register<BonusItemScript>("BonusItemScript");
     ComponentTypes::Register<FingerHintScript>("FingerHintScript");
+    ComponentTypes::Register<Quova::MODULE::DailyBonus::DailyBonusMainScript>("DailyBonusMainScript");
     ComponentTypes::Register<FiveStarRateScript>("FiveStarRateScript");
     ComponentTypes::Register<CheatSystem>("CheatSystem");
     ComponentTypes::Register<Timer>("Timer");

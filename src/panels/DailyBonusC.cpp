@@ -54,10 +54,10 @@ std::string C::GetDateString() { return engine::Clock::Now().ToText(engine::Date
 
 std::string C::GetClaimedDateString() { return engine::Prefs::Shared().GetString(kDateKey, ""); }
 
-bool C::IsShouldClaimed(const std::vector<int>* coins) {
+bool C::IsShouldClaimed(const CoinList& coins) {
     if (GetClaimedDateString() == GetDateString()) return false;
     if (GotDayInx() < 4) return true;
-    return coins != nullptr && !coins->empty();
+    return !coins.empty();
 }
 
 ItemState C::GetItemState(int inx) {

@@ -4,8 +4,10 @@
 // claimed day, -1 to 4) and "bonus_claim_date" (the local date of the last claim as unpadded
 // "{y}-{M}-{d}"). Any date other than the stored one makes a claim due, an earlier one too (a clock set
 // back); missed days cost nothing. Every date comes from the engine's clock. Main thread only.
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -25,6 +27,31 @@ enum class ClaimFrom {
     BoxMore = 3
 };
 
+// The box gifts' amounts: a plain list, or one amount repeated (the room offers 99,999 boxes of 30 and
+// nothing is allocated for them). Out of range reads 0.
+class CoinList {
+public:
+    CoinList() = default;
+    CoinList(std::vector<int> values) : m_values(std::move(values)), m_count(m_values.size()) {}
+    static CoinList Repeat(std::size_t count, int value) {
+        CoinList list;
+        list.m_count = count;
+        list.m_repeated = value;
+        return list;
+    }
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    int operator[](std::size_t i) const {
+        if (i >= m_count) return 0;
+        return m_values.empty() ? m_repeated : m_values[i];
+    }
+
+private:
+    std::vector<int> m_values;
+    std::size_t m_count = 0;
+    int m_repeated = 0;
+};
+
 class C {
 public:
     static constexpr const char* kDayKey = "bonus_key";
@@ -36,7 +63,7 @@ public:
 
     static int GotDayInx();
     static bool IsChinese();
-    static bool IsShouldClaimed(const std::vector<int>* coins);
+    static bool IsShouldClaimed(const CoinList& coins);
     static ItemState GetItemState(int inx);
     static std::string GetNameOfDay(int inx);
     static engine::Color GetNameOfDayColor(int inx);

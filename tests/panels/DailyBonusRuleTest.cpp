@@ -16,6 +16,7 @@
 namespace {
 
 using Quova::MODULE::DailyBonus::C;
+using Quova::MODULE::DailyBonus::CoinList;
 
 class DailyBonusRuleTest : public paneltest::PanelFixture {
 protected:
@@ -63,9 +64,10 @@ TEST_F(DailyBonusRuleTest, AClaimIsDueOnAnyOtherDateWhileDaysOrBoxesRemain) {
     for (const Case& c : cases) {
         Stored(c.storedDay, c.storedDate);
         Today(c.y, c.m, c.d, std::string(c.what).find("late") != std::string::npos ? 23 : 10);
-        EXPECT_EQ(C::IsShouldClaimed(&coins), c.dueWithCoins) << c.what;
-        EXPECT_EQ(C::IsShouldClaimed(&none), c.dueWithout) << c.what;
-        EXPECT_EQ(C::IsShouldClaimed(nullptr), c.dueWithout) << c.what;
+        EXPECT_EQ(C::IsShouldClaimed(coins), c.dueWithCoins) << c.what;
+        EXPECT_EQ(C::IsShouldClaimed(CoinList::Repeat(99999, 30)), c.dueWithCoins) << c.what;
+        EXPECT_EQ(C::IsShouldClaimed(none), c.dueWithout) << c.what;
+        EXPECT_EQ(C::IsShouldClaimed(CoinList::Repeat(0, 30)), c.dueWithout) << c.what;
     }
 }
 
@@ -83,7 +85,7 @@ TEST_F(DailyBonusRuleTest, AClaimStoresTheDayAndTheUnpaddedDate) {
     C::SetItemGot();
     EXPECT_EQ(C::GotDayInx(), 0);
     EXPECT_EQ(C::GetClaimedDateString(), "2024-3-7");
-    EXPECT_FALSE(C::IsShouldClaimed(nullptr));
+    EXPECT_FALSE(C::IsShouldClaimed({}));
     // Claimed today: the next tile waits for tomorrow.
     EXPECT_EQ(States(), (std::vector<ItemState>{ItemState::Got, ItemState::Normal, ItemState::Normal, ItemState::Normal, ItemState::Normal}));
     Today(2024, 3, 15); // a week away loses nothing
