@@ -10,6 +10,7 @@
 #include "engine/scene/Transform.h"
 #include "shell/BQUtils.h"
 #include "shell/GameDataManager.h"
+#include "shell/PBase.h"
 #include "tables/ScrollItemsConfigWrap.h"
 
 namespace {
@@ -30,14 +31,6 @@ void TrackUse(int price) {
     }
 }
 
-// The page's UI input is its "EventSystem" object; it is held by handle so the callback can switch it back
-// on after it was switched off (an inactive object cannot be found by name).
-engine::ObjectHandle SwitchOffSceneInput() {
-    engine::GameObject* events = engine::GameObject::Find("EventSystem");
-    if (events != nullptr) events->SetActive(false);
-    return engine::ObjectHandle(events);
-}
-
 } // namespace
 
 void ScrollBaseLayer::BuyWithHearts(ScrollItemUtil* icon, engine::GameObject* sender) {
@@ -55,13 +48,13 @@ void ScrollBaseLayer::BuyWithHearts(ScrollItemUtil* icon, engine::GameObject* se
         engine::LogError("ScrollBaseLayer: no HUD to pay \"" + key + "\" with; the item stays locked");
         return;
     }
-    engine::ObjectHandle input = SwitchOffSceneInput();
+    PBase::SetSceneTouchEnable(false);
     TrackUse(price);
     engine::ComponentHandle<ScrollBaseLayer> self(this);
     hud->SubHeart(price, sender ? std::optional(sender->transform()->position()) : std::nullopt, true,
-                  [self, input] {
+                  [self] {
                       if (ScrollBaseLayer* bar = self.Get()) bar->refreshItems(false);
-                      if (engine::GameObject* events = input.Get()) events->SetActive(true);
+                      PBase::SetSceneTouchEnable(true);
                   });
     YQGameManager::setItemGetted(key);
 }

@@ -5,6 +5,7 @@
 #include "economy/ScrollBaseLayer.h"
 #include "economy/YQGameManager.h"
 #include "economy/itemtip.h"
+#include "economy/zerogift.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -131,6 +132,17 @@ void ScrollBaseLayer::ClickedItem(ScrollItemUtil* icon, GameObject* sender) {
         if (auto* tip = PopupWindowFactory::Create<itemtip>()) {
             tip->Show();
             tip->setIcon(key);
+        }
+        break;
+    case eItemState::eItemNeed0Purchased:
+        // The gift makes every kind-7 row owned; its success refreshes the cells, which opens this one and
+        // replays the tap.
+        if (auto* gift = PopupWindowFactory::Create<zerogift>()) {
+            engine::ComponentHandle<ScrollBaseLayer> self(this);
+            gift->getSuccessCallback = [self] {
+                if (ScrollBaseLayer* bar = self.Get()) bar->refreshItems(false);
+            };
+            gift->Show();
         }
         break;
     default: break;

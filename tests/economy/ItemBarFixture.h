@@ -115,7 +115,10 @@ protected:
         PetConfigWrap::CurGroup = "b";
         logId = engine::Log::AddListener([this](const engine::LogMessage& m) { logLines.push_back(m.condition); });
 
-        engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+        // The page's input switch, as a page finds it when it is made.
+        engine::GameObject* events = engine::GameObject::Create("EventSystem");
+        events->AddComponent<engine::EventSystem>();
+        PBase::EventSystem = events;
         engine::GameObject* popups = engine::GameObject::Find("PopupUI");
         popups->AddComponent<engine::Canvas>()->SetSortingOrder(100);
         popups->AddComponent<engine::GraphicRaycaster>();
@@ -124,6 +127,7 @@ protected:
     }
     void TearDown() override {
         engine::Log::RemoveListener(logId);
+        PBase::EventSystem = {};
         Custom::EventTriggerListener::SetCurrentSelectedGameObject(nullptr);
         ScrollItemsConfigWrap::CurGroup.clear();
         PetConfigWrap::CurGroup.clear();

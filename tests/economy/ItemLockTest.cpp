@@ -9,6 +9,7 @@
 #include "economy/YQGameManager.h"
 #include "shell/GameDataManager.h"
 #include "economy/itemtip.h"
+#include "economy/zerogift.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -162,6 +163,42 @@ TEST_F(ItemLockTest, ADailyLoginItemOpensTheTipWithItsIconAndWords) {
     shown->setIcon("nothing_1");
     EXPECT_EQ(shown->iconImg->GetComponent<DynamicAsset>()->spriteName(), "icon_hat009");
     EXPECT_NE(shown->CloseButton.Get(), nullptr);
+}
+
+TEST_F(ItemLockTest, AZeroPriceGiftItemOpensTheGiftWhoseSuccessOpensTheCellAndAppliesTheTap) {
+    // The gift's pet model looks its dress pictures up as dynamic images this fixture has no loader for.
+    failOnErrorLogs = false;
+    ASSERT_NE(MakeHud(), nullptr);
+    std::vector<std::string> room;
+    zerogift::OnUnlockGiftAfterWindowClose = [&room](const std::string& key) { room.push_back(key); };
+    GameDataManager::SetHeatNumber(9999);
+    ScrollBaseLayer* bar = Ready(page->MakeDressBar(itembartest::ItemBarTestPage::PetCategories()));
+    Choose(bar, "phair");
+    ScrollItemUtil* cell = Cell(bar, "phair_1");
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->getItemState(), eItemState::eItemNeed0Purchased);
+    EXPECT_EQ(Badge(cell), "gift");
+    page->log.clear();
+    TapCell(cell);
+    engine::ComponentHandle<zerogift> gift(engine::GameObject::FindObjectOfType<zerogift>());
+    ASSERT_NE(gift.Get(), nullptr);
+    EXPECT_EQ(PopupWindowBase::GetOpenedWindCount(), 1);
+    EXPECT_EQ(page->log, std::vector<std::string>{"begin phair_1"});
+    page->log.clear();
+    Advance(1.0);
+    gift->buyBtn->GetComponent<Custom::EventTriggerListener>()->OnPointerClick(nullptr);
+    EXPECT_EQ(room, std::vector<std::string>{"pet010"});
+    EXPECT_TRUE(YQGameManager::isItemGetted("phair_1"));
+    // The cell waits for the gift to hide; then it opens with its burst and the tap is applied.
+    EXPECT_EQ(cell->getItemState(), eItemState::eItemNeed0Purchased);
+    ASSERT_TRUE(StepUntil([&] { return gift.Get() == nullptr; }, 30));
+    EXPECT_EQ(cell->getItemState(), eItemState::eItemEnable);
+    EXPECT_EQ(Badge(cell), "none");
+    EXPECT_EQ(page->log, std::vector<std::string>{"click phair_1"});
+    EXPECT_EQ(bar->GetCategoryChoosedKey("phair"), "phair_1");
+    EXPECT_EQ(Bursts(bar), 1);
+    EXPECT_EQ(room.size(), 1u);
+    zerogift::OnUnlockGiftAfterWindowClose = nullptr;
 }
 
 TEST_F(ItemLockTest, UsableItemsAreTheOwnedThenTheFreeOfEachCategoryWithRepeatsKept) {
