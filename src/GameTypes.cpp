@@ -24,8 +24,13 @@
 #include "panels/LoadingSceneScript.h"
 #include "panels/ParentControlScript.h"
 #include "room_objects/ItemsDisplay.h"
+#include "room_objects/CameraMovement.h"
+#include "room_objects/Collideable.h"
+#include "room_objects/InputManager.h"
+#include "room_objects/PositionAtCameraEdge.h"
 #include "room_objects/ToyBase.h"
 #include "room_objects/Touchable.h"
+#include "room_objects/WorldBorder.h"
 #include "shell/CoolDownTimer.h"
 #include "shell/CustomEventTriggerListener.h"
 #include "shell/DelayComponents.h"
@@ -118,6 +123,11 @@ void RegisterGameTypes() {
     ComponentTypes::Register<BQBrokenNetworkLog>("BQBrokenNetworkLog");
     ComponentTypes::Register<Touchable>("Touchable");
     ComponentTypes::Register<ToyBase>("ToyBase");
+    ComponentTypes::Register<InputManager>("InputManager");
+    ComponentTypes::Register<CameraMovement>("CameraMovement");
+    ComponentTypes::Register<Collideable>("Collideable");
+    ComponentTypes::Register<WorldBorder>("WorldBorder");
+    ComponentTypes::Register<PositionAtCameraEdge>("PositionAtCameraEdge");
     ComponentTypes::Register<ItemsDisplay>("ItemsDisplay");
     ComponentTypes::Register<BedBehaviour>("BedBehaviour");
     ComponentTypes::Register<P000Main>("P000Main");

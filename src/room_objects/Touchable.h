@@ -1,21 +1,37 @@
 #pragma once
-// A touch target of the room: what kind of object it is and which behaviour hears its taps. So far the
-// kind and the countdown widget's link (a widget adds its own target pointing back to it); the touch
-// router and the other receivers come with the room's objects.
+// A touch target of the room: what kind of object it is and which behaviour hears its new touches.
+// Touch hands a touch the router admitted to the receiver its kind names; an empty receiver, or a kind
+// that nothing receives, makes the touch do nothing. The receivers of the kinds whose objects come later
+// (trash, eggs, carried items, decoration, gifts, bubbles, the Tovra characters and the dress stations)
+// join with their objects.
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectHandle.h"
+#include "room_objects/DarnTouch.h"
 #include "room_objects/TouchableTypes.h"
 
 namespace engine {
 class FieldTable;
-}
+class Collider2D;
+} // namespace engine
 class Timer;
+class ToyBase;
+class BedBehaviour;
 
 class Touchable : public engine::Component {
 public:
     static const engine::FieldTable& Fields();
 
     TouchableTypes type = TouchableTypes::Animal;
+    engine::ComponentHandle<ToyBase> toy;
+    engine::ComponentHandle<BedBehaviour> bed;
     // Set by the countdown widget that made this target.
     engine::ComponentHandle<Timer> timer;
+    // The object's 2D collider; other code switches it to make the object (un)touchable.
+    engine::ComponentHandle<engine::Collider2D> myCollider;
+
+    void Touch(const DarnTouchRef& touch);
+
+protected:
+    // A None target leaves its object; a decoration's collider starts enabled.
+    void Start() override;
 };

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/graphics/Camera.h"
 #include "tables/PetConfigWrap.h"
 
 bool World::isNpcPet(AnimalTypes type) { return isNpcPet(AnimalTypeName(type)); }
@@ -18,4 +19,18 @@ void World::Awake() { s_instance = engine::ComponentHandle<World>(this); }
 
 void World::OnDestroy() {
     if (s_instance.Get() == this) s_instance = {};
+}
+
+float World::getScreenWidth() const {
+    const engine::Camera* cam = gameCamera.Get();
+    return cam ? 2.0f * cam->orthographicSize * cam->aspect() : 0.0f;
+}
+
+float World::getScreenMinx(float x) const {
+    const float w = getScreenWidth() / 2.0f;
+    const float low = w - roomWidthLeft;
+    const float high = roomWidthRight - w;
+    if (x < low) return low;
+    if (x > high) return high;
+    return x;
 }

@@ -10,12 +10,28 @@
 #include "engine/scene/ObjectHandle.h"
 #include "world/WorldTypes.h"
 
+namespace engine {
+class Camera;
+}
+class CameraMovement;
+
 class World : public engine::Component {
 public:
     // The room ignores touches while a popup is open.
     bool popupActive = false;
     bool unlockAll = false;
     engine::ObjectHandle shadowParent;
+    engine::ComponentHandle<engine::Camera> gameCamera;
+    engine::ComponentHandle<CameraMovement> camMovement;
+    // Carries the audio listener; the camera mover keeps it at the camera's x.
+    engine::ObjectHandle soundCarrier;
+    float roomWidthLeft = 18.0f;
+    float roomWidthRight = 40.0f;
+
+    // 2 x orthographic size x aspect of gameCamera; 0 without one.
+    float getScreenWidth() const;
+    // A camera x limited to the room: the lower end wins in a room narrower than the view.
+    float getScreenMinx(float x) const;
 
     static World* instance() { return s_instance.Get(); }
     // The ground's height for a depth.
