@@ -152,7 +152,7 @@ TEST_F(RoomCamera, EdgePlacers) {
     EXPECT_EQ(CountLogs(engine::LogType::Log, "WorldBorder Border at (10.10, 0.00, 0.00)"), 1);
 
     mover->MovePosition(3 - CameraX());
-    for (const auto [side, x] : {std::pair{Direction::Left, 3 - 9.6f}, {Direction::Right, 3 + 9.6f}}) {
+    for (const auto& [side, x] : {std::pair{Direction::Left, 3 - 9.6f}, {Direction::Right, 3 + 9.6f}}) {
         engine::GameObject* go = engine::GameObject::Create("Edge");
         go->transform()->SetPosition({0, 2, 4});
         go->AddComponent<PositionAtCameraEdge>()->side = side;

@@ -51,6 +51,59 @@ public:
     }
 };
 
+// The room's objects; the screen must be set first.
+struct SmallRoom {
+    engine::Camera* cam = nullptr;
+    CameraMovement* mover = nullptr;
+    engine::GameObject* sound = nullptr;
+    World* room = nullptr;
+    engine::GameObject* ui = nullptr;
+    InputManager* router = nullptr;
+};
+inline SmallRoom BuildSmallRoom() {
+    SmallRoom r;
+    engine::GameObject* camObj = engine::GameObject::Create("RoomCamera");
+    camObj->SetTag("MainCamera");
+    camObj->transform()->SetPosition({0, 0, -10});
+    r.cam = camObj->AddComponent<engine::Camera>();
+    r.cam->orthographicSize = 5.4f;
+    r.mover = camObj->AddComponent<CameraMovement>();
+
+    r.sound = engine::GameObject::Create("SoundCarrier");
+    r.sound->transform()->SetPosition({0, 3, -7});
+    r.room = engine::GameObject::Create("World")->AddComponent<World>();
+    r.room->gameCamera = r.cam;
+    r.room->camMovement = r.mover;
+    r.room->soundCarrier = r.sound->handle();
+    r.room->roomWidthLeft = 22;
+    r.room->roomWidthRight = 23;
+
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    r.ui = engine::GameObject::Create("GameUI");
+    r.ui->AddComponent<engine::Canvas>();
+    r.ui->AddComponent<engine::GraphicRaycaster>();
+
+    engine::GameObject* routerObj = engine::GameObject::Create("InputManager", nullptr, false);
+    r.router = routerObj->AddComponent<InputManager>();
+    r.router->canvas = r.ui->handle();
+    r.router->gameCamera = r.cam;
+    routerObj->SetActive(true);
+    return r;
+}
+
+// A 2 x 2 box collider at a world point (z decides which is in front: lower is nearer).
+inline engine::GameObject* Box(const std::string& name, engine::Vector3 at) {
+    engine::GameObject* go = engine::GameObject::Create(name);
+    go->transform()->SetPosition(at);
+    go->AddComponent<engine::BoxCollider2D>()->SetSize({2, 2});
+    return go;
+}
+inline Touchable* Target(engine::GameObject* go, TouchableTypes type) {
+    auto* t = go->AddComponent<Touchable>();
+    t->type = type;
+    return t;
+}
+
 class RoomTouchFixture : public testsupport::GameFixture {
 protected:
     static constexpr int kWidth = 1920, kHeight = 1080;
@@ -61,33 +114,13 @@ protected:
         engine::Device::SetScreen(kWidth, kHeight, 96);
         Custom::EventTriggerListener::SetCurrentSelectedGameObject(nullptr);
 
-        engine::GameObject* camObj = engine::GameObject::Create("RoomCamera");
-        camObj->SetTag("MainCamera");
-        camObj->transform()->SetPosition({0, 0, -10});
-        cam = camObj->AddComponent<engine::Camera>();
-        cam->orthographicSize = 5.4f;
-        mover = camObj->AddComponent<CameraMovement>();
-
-        sound = engine::GameObject::Create("SoundCarrier");
-        sound->transform()->SetPosition({0, 3, -7});
-        engine::GameObject* roomObj = engine::GameObject::Create("World");
-        room = roomObj->AddComponent<World>();
-        room->gameCamera = cam;
-        room->camMovement = mover;
-        room->soundCarrier = sound->handle();
-        room->roomWidthLeft = 22;
-        room->roomWidthRight = 23;
-
-        engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-        ui = engine::GameObject::Create("GameUI");
-        ui->AddComponent<engine::Canvas>();
-        ui->AddComponent<engine::GraphicRaycaster>();
-
-        engine::GameObject* routerObj = engine::GameObject::Create("InputManager", nullptr, false);
-        router = routerObj->AddComponent<InputManager>();
-        router->canvas = ui->handle();
-        router->gameCamera = cam;
-        routerObj->SetActive(true);
+        const SmallRoom r = BuildSmallRoom();
+        cam = r.cam;
+        mover = r.mover;
+        sound = r.sound;
+        room = r.room;
+        ui = r.ui;
+        router = r.router;
     }
     void TearDown() override {
         Custom::EventTriggerListener::SetCurrentSelectedGameObject(nullptr);
@@ -97,18 +130,6 @@ protected:
         engine::Device::ResetForTests();
     }
 
-    // A 2 x 2 box collider at a world point (z decides which is in front: lower is nearer).
-    engine::GameObject* Box(const std::string& name, engine::Vector3 at) {
-        engine::GameObject* go = engine::GameObject::Create(name);
-        go->transform()->SetPosition(at);
-        go->AddComponent<engine::BoxCollider2D>()->SetSize({2, 2});
-        return go;
-    }
-    Touchable* Target(engine::GameObject* go, TouchableTypes type) {
-        auto* t = go->AddComponent<Touchable>();
-        t->type = type;
-        return t;
-    }
     // A UI square of 200 pixels centred on a screen point.
     engine::GameObject* UiSquare(const std::string& name, engine::Vector2 at) {
         engine::GameObject* go = engine::GameObject::Create(name, ui);

@@ -95,7 +95,9 @@ TEST_F(TouchRouting, InputScripts) {
             for (auto& [at, action] : c.before)
                 if (at == frame) action(*this);
             Step();
-            if (frame == 1) EXPECT_EQ(router->touches.size(), c.trackedAfterFirst);
+            if (frame == 1) {
+                EXPECT_EQ(router->touches.size(), c.trackedAfterFirst);
+            }
         }
         EXPECT_EQ(Who(), c.hits);
         EXPECT_NEAR(CameraX(), c.cameraMoved, 1e-4f);

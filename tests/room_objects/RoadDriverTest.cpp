@@ -1,0 +1,74 @@
+// The road driver on a small room: a stage pans a far toy into view and taps it, a wait that never
+// holds fails, the stage ends with nothing left alive, the wall clock moves by the gap, and the recorded
+// script, read back from its text, replays the same run.
+#include <gtest/gtest-spi.h>
+
+#include "RoomTouchFixture.h"
+#include "engine/core/Time.h"
+#include "support/RoadDriver.h"
+
+namespace {
+
+using namespace roomtouch;
+using testsupport::RoadDriver;
+
+class RoadDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_received = &received;
+        engine::Device::SetScreen(1920, 1080, 96);
+    }
+    void TearDown() override {
+        g_received = nullptr;
+        engine::Device::ResetForTests();
+    }
+    // The small room and a toy 12 units to the right, beyond the view.
+    static void Boot(engine::Engine&) {
+        const SmallRoom r = BuildSmallRoom();
+        r.mover->isMoveCamera = true;
+        engine::GameObject* toy = Box("FarToy", {12, 0, 0});
+        Target(toy, TouchableTypes::Toy)->toy = toy->AddComponent<RecordingToy>();
+    }
+    static float CameraX() { return engine::GameObject::Find("RoomCamera")->transform()->position().x; }
+
+    std::vector<Received> received;
+};
+
+TEST_F(RoadDriverTest, AStageRecordsAndItsScriptReplaysTheSameRun) {
+    const engine::DateTime start = *engine::DateTime::FromParts(2026, 5, 1, 9, 30, 0);
+    RoadDriver road(start);
+    road.StartStage(Boot);
+    road.Step();
+    EXPECT_FALSE(RoadDriver::ScreenPointOf("FarToy")->x < 1920) << "starts out of view";
+    ASSERT_TRUE(road.PanIntoView("FarToy", {960, 200}));
+    const float x1 = CameraX();
+    EXPECT_GT(x1, 2.0f);
+    EXPECT_NEAR(RoadDriver::ScreenPointOf("FarToy")->x, 960, 300);
+    ASSERT_TRUE(road.Tap("FarToy"));
+    road.Step(2);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_TRUE(received[0].touch->IsTap());
+    EXPECT_NONFATAL_FAILURE(road.WaitFor([] { return false; }, 5, "nothing"), "waited 5 frames for nothing");
+    const std::int64_t frames = engine::Time::frameCount();
+    EXPECT_TRUE(road.EndStage({}));
+    ASSERT_EQ(road.scripts().size(), 1u);
+    const engine::InputScript& recorded = road.scripts()[0];
+    EXPECT_GT(recorded.lines().size(), 4u);
+    EXPECT_LE(recorded.lastFrame(), frames);
+
+    road.Gap(60);
+    EXPECT_EQ((engine::Clock::Now() - start).ticks, engine::TimeSpan::FromSeconds(60).ticks);
+
+    received.clear();
+    const auto text = engine::InputScript::Parse(recorded.ToText());
+    ASSERT_TRUE(text);
+    road.StartStage(Boot, &*text);
+    road.RunReplay(3);
+    EXPECT_FLOAT_EQ(CameraX(), x1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_TRUE(received[0].touch->IsTap());
+    EXPECT_TRUE(road.EndStage({}));
+    EXPECT_EQ(road.scripts().size(), 1u) << "a replay records nothing";
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "RoadDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/EngineTypes.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/graphics/Camera.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/LayerMask.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+
+namespace testsupport {
+
+RoadDriver::RoadDriver(engine::DateTime start) {
+    m_wallClock = engine::Clock::UseManual();
+    m_wallClock->SetLocalNow(start);
+    m_listener = engine::Log::AddListener([this](const engine::LogMessage& m) { m_logs.push_back(m); });
+}
+
+RoadDriver::~RoadDriver() {
+    if (m_engine) EndStage({});
+    engine::Log::RemoveListener(m_listener);
+    engine::Clock::SetSource(nullptr);
+}
+
+void RoadDriver::StartStage(const std::function<void(engine::Engine&)>& boot, const engine::InputScript* replay) {
+    if (m_engine) EndStage({});
+    engine::LayerMask::ResetNames();
+    engine::Random::SeedShared(kRandomSeed);
+    m_frame = 0;
+    m_frameClock.Set(0);
+    m_recording = {};
+    m_replay = replay;
+    m_down = false;
+    m_engine = std::make_unique<engine::Engine>(m_frameClock);
+    engine::RegisterEngineTypes();
+    if (replay) replay->Attach(m_engine->Module<engine::InputSystem>());
+    if (boot) boot(*m_engine);
+}
+
+bool RoadDriver::EndStage(const std::function<void()>& teardown) {
+    if (!m_engine) return false;
+    // A finger left down at the end is lifted first, as a player's would be when the game closes.
+    if (m_down && !m_replay) Up(m_finger);
+    m_engine->SendApplicationQuit();
+    m_engine->Shutdown();
+    bool clean = true;
+    for (auto& [what, count] : m_engine->liveCounts()) {
+        EXPECT_EQ(count, 0u) << what << " left alive after the stage";
+        clean = clean && count == 0;
+    }
+    m_engine.reset();
+    if (teardown) teardown();
+    if (!m_replay) m_scripts.push_back(m_recording);
+    m_replay = nullptr;
+    return clean;
+}
+
+void RoadDriver::Gap(double seconds) { m_wallClock->Advance(engine::TimeSpan::FromSeconds(seconds)); }
+
+void RoadDriver::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        ++m_frame;
+        m_frameClock.Set(m_frame * 1000000 / kFrameRate);
+        m_engine->Frame();
+    }
+}
+
+bool RoadDriver::WaitFor(const std::function<bool()>& done, int frameLimit, const std::string& what) {
+    for (int i = 0; i < frameLimit && !done(); ++i) Step();
+    if (done()) return true;
+    ADD_FAILURE() << "the road waited " << frameLimit << " frames for " << what;
+    return false;
+}
+
+void RoadDriver::RunReplay(int settle) {
+    if (m_replay) Step(int(std::max<std::int64_t>(0, m_replay->lastFrame() - m_frame)));
+    Step(settle);
+}
+
+void RoadDriver::Feed(engine::InputEvent::Kind kind, engine::Vector2 at) {
+    EXPECT_EQ(m_replay, nullptr) << "a replayed stage takes no new touches";
+    engine::InputEvent e;
+    e.kind = kind;
+    e.fingerId = 0;
+    // Whole pixels, so the recorded script replays exactly what was fed.
+    e.position = {std::round(at.x), std::round(at.y)};
+    m_recording.Add(m_frame + 1, e);
+    m_engine->Module<engine::InputSystem>().Queue(e);
+    m_finger = e.position;
+    Step();
+}
+
+void RoadDriver::Down(engine::Vector2 at) {
+    Feed(engine::InputEvent::Kind::TouchDown, at);
+    m_down = true;
+}
+void RoadDriver::Move(engine::Vector2 at) { Feed(engine::InputEvent::Kind::TouchMove, at); }
+void RoadDriver::Up(engine::Vector2 at) {
+    Feed(engine::InputEvent::Kind::TouchUp, at);
+    m_down = false;
+}
+
+bool RoadDriver::Press(const std::string& name) {
+    const auto at = ScreenPointOf(name);
+    if (!at) {
+        ADD_FAILURE() << "the road found no " << name << " to touch";
+        return false;
+    }
+    Down(*at);
+    return true;
+}
+
+bool RoadDriver::Tap(const std::string& name, int holdFrames) {
+    if (!Press(name)) return false;
+    if (holdFrames > 1) Step(holdFrames - 1);
+    Up(m_finger);
+    return true;
+}
+
+void RoadDriver::MoveTo(engine::Vector2 to, int frames) {
+    const engine::Vector2 from = m_finger;
+    for (int i = 1; i <= frames; ++i) Move(from + (to - from) * (float(i) / float(frames)));
+}
+
+bool RoadDriver::Follow(const std::string& name, int frames, engine::Vector2 offset) {
+    for (int i = 0; i < frames; ++i) {
+        const auto at = ScreenPointOf(name);
+        if (!at) {
+            ADD_FAILURE() << "the road lost " << name << " while following it";
+            return false;
+        }
+        Move(*at + offset);
+    }
+    return true;
+}
+
+void RoadDriver::Pan(engine::Vector2 from, float dx, int frames) {
+    Down(from);
+    MoveTo(from + engine::Vector2{dx, 0}, frames);
+    Up(m_finger);
+    Step();
+}
+
+bool RoadDriver::PanIntoView(const std::string& name, engine::Vector2 floor, float margin, int maxPans) {
+    const float middle = ScreenWidth() / 2.0f;
+    for (int i = 0; i <= maxPans; ++i) {
+        const auto at = ScreenPointOf(name);
+        if (!at) {
+            ADD_FAILURE() << "the road found no " << name << " to bring into view";
+            return false;
+        }
+        const float off = at->x - middle;
+        if (std::abs(off) <= margin) return true;
+        if (i == maxPans) break;
+        // The room follows the finger: a finger moving left brings what stands to the right closer.
+        const float dx = std::clamp(-off, -middle * 0.8f, middle * 0.8f);
+        Pan({floor.x - dx / 2, floor.y}, dx, 10);
+    }
+    ADD_FAILURE() << "the road could not pan " << name << " into view";
+    return false;
+}
+
+int RoadDriver::ScreenWidth() { return engine::Device::ScreenWidth(); }
+
+std::optional<engine::Vector2> RoadDriver::ScreenPointOf(const std::string& name) {
+    return ScreenPointOf(engine::GameObject::Find(name));
+}
+
+std::optional<engine::Vector2> RoadDriver::ScreenPointOf(const engine::GameObject* object) {
+    if (object == nullptr || !object->activeInHierarchy()) return std::nullopt;
+    const engine::Vector3 world = object->transform()->position();
+    if (dynamic_cast<const engine::RectTransform*>(object->transform()) != nullptr) {
+        if (const engine::Canvas* canvas = object->GetComponentInParent<engine::Canvas>()) {
+            const std::optional<engine::RenderCamera> cam = const_cast<engine::Canvas*>(canvas)->rootCanvas()->worldCamera();
+            return engine::RectTransformUtility::WorldToScreenPoint(cam ? &*cam : nullptr, world);
+        }
+    }
+    const engine::Camera* cam = engine::Camera::main();
+    if (cam == nullptr) return std::nullopt;
+    const engine::Vector3 p = cam->WorldToScreenPoint(world);
+    return engine::Vector2{p.x, p.y};
+}
+
+} // namespace testsupport

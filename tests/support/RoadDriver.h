@@ -1,0 +1,112 @@
+#pragma once
+// Drives a road: a play-through in stages, each a whole run of the game on a fresh engine over the same
+// persistent folder, fed with touches the way a player makes them and recorded as a frame-stamped touch
+// script per stage. A stage starts the engine (frame 1 is its first frame, 1/60 s a frame, the shared
+// random generator on a fixed seed), the caller's boot loads the game, steps touch, carry, pan and wait
+// for conditions; at its end the game quits through the engine's quit notice, the engine shuts down and
+// the caller's teardown resets what the game keeps in statics, so only the folder (the save file and the
+// stored preferences) crosses to the next stage. Between stages the injected wall clock moves by the
+// stage's gap. A replay runs the recorded scripts again instead of the steps.
+//
+// Positions are screen pixels from the bottom left. Only finger 0 is used. Main thread; one driver at
+// a time (it owns the process's engine and clock source while it lives).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/input/InputScript.h"
+#include "engine/scene/Engine.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace testsupport {
+
+class RoadDriver {
+public:
+    static constexpr std::uint32_t kRandomSeed = 12345;
+    static constexpr int kFrameRate = 60;
+
+    // The wall clock starts at `start` (local time) and is the process's clock source until the driver
+    // goes.
+    explicit RoadDriver(engine::DateTime start);
+    ~RoadDriver();
+    RoadDriver(const RoadDriver&) = delete;
+    RoadDriver& operator=(const RoadDriver&) = delete;
+
+    // ---- stages ----
+    // A fresh engine; `boot` registers types and loads the first scene. With a script, the stage is a
+    // replay: the script feeds its frames and the step operations below must not be used.
+    void StartStage(const std::function<void(engine::Engine&)>& boot, const engine::InputScript* replay = nullptr);
+    // Quit notice, shutdown (every object goes, which the engine's live counts confirm), then `teardown`.
+    // Keeps the stage's recorded script. Answers false (with a failure) when something stayed alive.
+    bool EndStage(const std::function<void()>& teardown);
+    // Moves the wall clock (between stages: the time the player was away).
+    void Gap(double seconds);
+    bool inStage() const { return m_engine != nullptr; }
+    engine::Engine& engine() { return *m_engine; }
+    engine::ManualClock& wallClock() { return *m_wallClock; }
+    // The touch scripts of the ended stages, in order.
+    const std::vector<engine::InputScript>& scripts() const { return m_scripts; }
+    // The lines logged during the stages so far.
+    const std::vector<engine::LogMessage>& logs() const { return m_logs; }
+
+    // ---- frames ----
+    void Step(int frames = 1);
+    // Steps until `done` holds, at most `frameLimit` frames; a failure naming `what` when it never does.
+    bool WaitFor(const std::function<bool()>& done, int frameLimit, const std::string& what);
+    // The last frame of the replayed script, then `settle` frames more.
+    void RunReplay(int settle);
+
+    // ---- touches (each step queues the event for the next frame and runs that frame) ----
+    void Down(engine::Vector2 at);
+    void Move(engine::Vector2 at);
+    void Up(engine::Vector2 at);
+    // Down and up on the named object's present screen point, `holdFrames` apart.
+    bool Tap(const std::string& name, int holdFrames = 2);
+    // A press on the named object, then the finger moves to `to` in `frames` even steps (no lift).
+    bool Press(const std::string& name);
+    void MoveTo(engine::Vector2 to, int frames);
+    // The finger (already down) follows the named object's present screen point for `frames` frames,
+    // plus `offset`: it carries what it holds along with that object.
+    bool Follow(const std::string& name, int frames, engine::Vector2 offset = {});
+    // A finger pan from `from` by `dx` pixels in `frames` steps, lifted at its end.
+    void Pan(engine::Vector2 from, float dx, int frames);
+    // Finger pans on `floor` (a screen point over empty floor) until the named object stands within
+    // `margin` pixels of the screen's middle or `maxPans` pans were made; a failure when it never does.
+    bool PanIntoView(const std::string& name, engine::Vector2 floor, float margin = 300, int maxPans = 20);
+    engine::Vector2 finger() const { return m_finger; }
+
+    // ---- looking ----
+    // The object's point on the screen: through its canvas for UI, through the main camera otherwise.
+    // None when no such active object (or no camera) exists.
+    static std::optional<engine::Vector2> ScreenPointOf(const std::string& name);
+    static std::optional<engine::Vector2> ScreenPointOf(const engine::GameObject* object);
+    static int ScreenWidth();
+
+private:
+    void Feed(engine::InputEvent::Kind kind, engine::Vector2 at);
+
+    std::shared_ptr<engine::ManualClock> m_wallClock;
+    engine::ManualFrameClock m_frameClock;
+    std::unique_ptr<engine::Engine> m_engine;
+    engine::Log::ListenerId m_listener = 0;
+    std::vector<engine::LogMessage> m_logs;
+    std::int64_t m_frame = 0;
+    engine::InputScript m_recording;
+    std::vector<engine::InputScript> m_scripts;
+    const engine::InputScript* m_replay = nullptr;
+    engine::Vector2 m_finger;
+    bool m_down = false;
+};
+
+} // namespace testsupport
