@@ -13,6 +13,8 @@
 #include "minigames/GameWin.h"
 #include "minigames/Model.h"
 #include "minigames/updatePetEyes.h"
+#include "painting/ShareModel.h"
+#include "painting/takephoto.h"
 #include "painting/engine/SkeletonAnimationPainter.h"
 #include "panels/BonusItemScript.h"
 #include "panels/DailyBonusMainScript.h"
@@ -70,6 +72,8 @@ void RegisterGameTypes() {
     ComponentTypes::Register<updatePetEyes>("updatePetEyes");
     ComponentTypes::Register<GameWin>("GameWin");
     ComponentTypes::Register<GameLose>("GameLose");
+    ComponentTypes::Register<takephoto>("takephoto");
+    ComponentTypes::Register<ShareModel>("ShareModel");
     ComponentTypes::Register<SkeletonPainter::SkeletonAnimationPainter>("SkeletonAnimationPainter");
     ComponentTypes::Register<Custom::EventTriggerListener>("Custom.EventTriggerListener");
     ComponentTypes::Register<ScrollBaseLayer>("ScrollBaseLayer");
