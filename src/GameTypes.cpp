@@ -12,6 +12,7 @@
 #include "minigames/GameLose.h"
 #include "minigames/GameWin.h"
 #include "minigames/Model.h"
+#include "minigames/Stars.h"
 #include "minigames/updatePetEyes.h"
 #include "painting/ShareModel.h"
 #include "painting/takephoto.h"
@@ -69,6 +70,7 @@ void RegisterGameTypes() {
     ComponentTypes::Register<AnimationListTreadmill>("AnimationListTreadmill");
     ComponentTypes::Register<AnimationCurvesPrefab>("AnimationCurvesPrefab");
     ComponentTypes::Register<Model>("Model");
+    ComponentTypes::Register<Stars>("Stars");
     ComponentTypes::Register<updatePetEyes>("updatePetEyes");
     ComponentTypes::Register<GameWin>("GameWin");
     ComponentTypes::Register<GameLose>("GameLose");
