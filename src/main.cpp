@@ -230,7 +230,7 @@ bool ApplyLogLevel(const std::string& level) {
 // The frame clock of window runs: the platform's monotonic clock.
 class MonotonicFrameClock final : public engine::FrameClock {
 public:
-    std::int64_t NowMicros() const override { return std::int64_t(engine::Clock::MonotonicSeconds() * 1e6); }
+    std::int64_t nowMicros() const override { return std::int64_t(engine::Clock::monotonicSeconds() * 1e6); }
 };
 
 // The host's own clock runs here, once a frame. Its messages belong to the game's application object
@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!options->dataDir.empty()) engine::Folders::SetPersistent(options->dataDir);
-    const fs::path dataFolder = engine::Folders::Persistent();
+    const fs::path dataFolder = engine::Folders::persistent();
     if (std::string why = DataFolderProblem(dataFolder); !why.empty()) {
         ReportStartFailure("start-up failed: the data folder cannot be used (" + why + ")", dataFolder);
         return 3;
@@ -303,9 +303,9 @@ int main(int argc, char** argv) {
     graphicsOptions.backend = options->headless ? engine::GraphicsBackend::Headless : engine::GraphicsBackend::Auto;
     std::unique_ptr<engine::GraphicsContext> graphics = engine::GraphicsContext::Create(graphicsOptions);
     if (!graphics) engine::LogWarning("petgame: no graphics context; running without drawing");
-    const bool headless = !graphics || graphics->IsHeadless();
-    engine::Device::SetScreen(graphics ? graphics->Width() : graphicsOptions.width,
-                              graphics ? graphics->Height() : graphicsOptions.height, 96.0f);
+    const bool headless = !graphics || graphics->isHeadless();
+    engine::Device::SetScreen(graphics ? graphics->width() : graphicsOptions.width,
+                              graphics ? graphics->height() : graphicsOptions.height, 96.0f);
     if (graphics && !options->screenshot.empty()) graphics->SetKeepLastFrame(true);
 
     // Headless runs step a fixed 1/60 s frame grid, so a run is the same every time.
@@ -333,10 +333,10 @@ int main(int argc, char** argv) {
     std::optional<engine::SdlEventPump> pump;
     engine::SdlEventPump::Callbacks windowEvents;
     if (!headless) {
-        pump.emplace(graphics->NativeWindow());
+        pump.emplace(graphics->nativeWindow());
         windowEvents.quitRequested = [&] { quit = true; };
         windowEvents.visibilityChanged = pauseApp;
-        windowEvents.resized = [](int w, int h) { engine::Device::SetScreen(w, h, engine::Device::Dpi()); };
+        windowEvents.resized = [](int w, int h) { engine::Device::SetScreen(w, h, engine::Device::dpi()); };
         windowEvents.focusChanged = focusApp;
     }
 
@@ -366,7 +366,7 @@ int main(int argc, char** argv) {
         if (failedSince >= 0) return frame < failedSince + kFramesAfterFirstPage;
         return frame < kHeadlessFrameLimit;
     };
-    double nextFrameAt = engine::Clock::MonotonicSeconds();
+    double nextFrameAt = engine::Clock::monotonicSeconds();
     while (runMore()) {
         ++frame;
         if (headless) {
@@ -377,7 +377,7 @@ int main(int argc, char** argv) {
         }
         engine.Frame();
         if (graphics) graphics->Present();
-        if (engine::Application::IsQuitRequested()) quit = true;
+        if (engine::Application::isQuitRequested()) quit = true;
         if (!options->demo) {
             if (PackageFailure().empty())
                 failedSince = -1;
@@ -388,7 +388,7 @@ int main(int argc, char** argv) {
             // Pace to the target frame rate; vsync may already have waited.
             int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
             nextFrameAt += 1.0 / fps;
-            double now = engine::Clock::MonotonicSeconds();
+            double now = engine::Clock::monotonicSeconds();
             if (nextFrameAt > now)
                 std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameAt - now));
             else

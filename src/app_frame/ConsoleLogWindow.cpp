@@ -67,7 +67,7 @@ void ConsoleLogWindow::Awake() {
 }
 
 void ConsoleLogWindow::Start() {
-    const bool opensOnErrors = !engine::Application::IsEditor();
+    const bool opensOnErrors = !engine::Application::isEditor();
     m_listener = engine::Log::AddListener([opensOnErrors](const engine::LogMessage& m) {
         Pending& q = Queue();
         if (opensOnErrors && (m.type == engine::LogType::Error || m.type == engine::LogType::Exception))

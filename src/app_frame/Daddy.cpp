@@ -158,7 +158,7 @@ void Daddy::ListenToLog() {
     // handle means something only in this engine run, so a line still queued when the run ends is
     // dropped with it rather than handed to whatever takes the handle's slot in the next run.
     const std::thread::id mainThread = std::this_thread::get_id();
-    const std::uint64_t run = engine::MainThreadQueue::Main().Epoch();
+    const std::uint64_t run = engine::MainThreadQueue::Main().epoch();
     m_listener = engine::Log::AddListener([self, mainThread, run](const engine::LogMessage& m) {
         if (std::this_thread::get_id() != mainThread) {
             engine::MainThreadQueue::Main().PostFor(run, [self, m] {
@@ -324,7 +324,7 @@ void Daddy::Clear() {
 void Daddy::AddLogEntry(PrintType printType, const char* format, const std::string& condition,
                         const std::string& stackTrace) {
     const std::string entry = "<b>" + condition + "</b>\n<size=14>" + stackTrace + "</size>\n\n";
-    const std::string text = Fill(format, engine::Clock::Now().ToText(engine::DateFormat::General), entry);
+    const std::string text = Fill(format, engine::Clock::now().ToText(engine::DateFormat::General), entry);
     std::string& log = printType == PrintType::Error ? errorLog : printType == PrintType::Warning ? warningLog
                                                                                                   : normalLog;
     log += text;

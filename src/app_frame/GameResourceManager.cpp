@@ -3,7 +3,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
 
-std::string GameResourceManager::RES_ROOT() { return engine::Folders::Persistent().generic_string() + "/AssetBundle/"; }
+std::string GameResourceManager::RES_ROOT() { return engine::Folders::persistent().generic_string() + "/AssetBundle/"; }
 
 std::string GameResourceManager::GetAssetBundlePath(const std::string& assetBundleName, const std::string& appName) {
     return RES_ROOT() + appName + "/" + assetBundleName;

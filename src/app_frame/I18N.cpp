@@ -152,10 +152,10 @@ std::string& CurrentLanguage() {
 void LocalizeUtil::SetLanuage() {
     SettingAsset* settings = SettingReader::ScriptableObject();
     if (settings == nullptr) return;
-    if (!engine::Application::IsEditor()) {
+    if (!engine::Application::isEditor()) {
         engine::SystemLanguage decided;
-        if (engine::Application::Platform() == engine::RuntimePlatform::IPhonePlayer) {
-            decided = engine::Device::Language();
+        if (engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer) {
+            decided = engine::Device::language();
             if (decided == engine::SystemLanguage::ChineseSimplified || decided == engine::SystemLanguage::ChineseTraditional)
                 decided = engine::SystemLanguage::Chinese;
         } else {

@@ -34,9 +34,9 @@ State& S() {
 // Copies the overlap of (x, y, w, h) of the target into the texture at (0, 0).
 void CopyFromTarget(engine::Texture2D& texture, int x, int y, int w, int h) {
     auto& target = S().target;
-    const int x0 = std::clamp(x, 0, target->Width()), y0 = std::clamp(y, 0, target->Height());
-    const int x1 = std::clamp(x + w, 0, target->Width()), y1 = std::clamp(y + h, 0, target->Height());
-    const int cw = std::min(x1 - x0, texture.Width()), ch = std::min(y1 - y0, texture.Height());
+    const int x0 = std::clamp(x, 0, target->width()), y0 = std::clamp(y, 0, target->height());
+    const int x1 = std::clamp(x + w, 0, target->width()), y1 = std::clamp(y + h, 0, target->height());
+    const int cw = std::min(x1 - x0, texture.width()), ch = std::min(y1 - y0, texture.height());
     auto previous = engine::Graphics::GetRenderTarget();
     engine::Graphics::SetRenderTarget(target);
     if (cw > 0 && ch > 0)
@@ -48,7 +48,7 @@ void CopyFromTarget(engine::Texture2D& texture, int x, int y, int w, int h) {
 } // namespace
 
 std::shared_ptr<engine::Texture2D> QVCaptureHelper::CaptureScreen(bool isTransparent, int cullingMask) {
-    engine::Camera* camera = engine::Camera::main();
+    engine::Camera* camera = engine::Camera::Main();
     if (!camera) {
         engine::LogError("RZUtils CaptureScreen: not found the mainCamera.");
         return nullptr;
@@ -62,17 +62,17 @@ std::shared_ptr<engine::Texture2D> QVCaptureHelper::CaptureScreen(engine::Camera
     s.fromFile.reset();
     const std::uint32_t savedMask = camera.cullingMask;
     if (cullingMask != -1) camera.cullingMask = static_cast<std::uint32_t>(cullingMask);
-    int w = isCapFullScreen ? engine::Device::ScreenWidth() : static_cast<int>(capSize.x);
-    int h = isCapFullScreen ? engine::Device::ScreenHeight() : static_cast<int>(capSize.y);
+    int w = isCapFullScreen ? engine::Device::screenWidth() : static_cast<int>(capSize.x);
+    int h = isCapFullScreen ? engine::Device::screenHeight() : static_cast<int>(capSize.y);
     w = std::max(1, w);
     h = std::max(1, h);
     // A target of another size would be read outside its area: make it again at this size.
-    if (!s.target || s.target->Width() != w || s.target->Height() != h) {
+    if (!s.target || s.target->width() != w || s.target->height() != h) {
         if (s.target) s.target->Release();
         s.target = std::make_shared<engine::RenderTexture>(w, h, 24, engine::RenderTextureFormat::ARGB32,
                                                            engine::RenderTextureReadWrite::sRGB);
     }
-    if (s.last && (s.last->Width() != w || s.last->Height() != h)) s.last.reset();
+    if (s.last && (s.last->width() != w || s.last->height() != h)) s.last.reset();
     if (!s.last) {
         s.last = engine::Texture2D::Create(w, h, isTransparent ? engine::TextureFormat::ARGB32 : engine::TextureFormat::RGB24);
         s.last->SetWrapMode(engine::TextureWrapMode::Clamp);
@@ -81,7 +81,7 @@ std::shared_ptr<engine::Texture2D> QVCaptureHelper::CaptureScreen(engine::Camera
     camera.targetTexture = s.target;
     camera.Render();
     camera.targetTexture = previousTarget;
-    CopyFromTarget(*s.last, 0, 0, s.target->Width(), s.target->Height());
+    CopyFromTarget(*s.last, 0, 0, s.target->width(), s.target->height());
     if (cullingMask != -1) camera.cullingMask = savedMask;
     return s.last;
 }
@@ -151,7 +151,7 @@ std::optional<std::string> QVCaptureHelper::SaveLastScreenshot(bool isTransparen
     return path;
 }
 
-std::string QVCaptureHelper::GetTemporaryFolderPath() { return engine::Folders::TemporaryCache().string() + "/"; }
+std::string QVCaptureHelper::GetTemporaryFolderPath() { return engine::Folders::temporaryCache().string() + "/"; }
 
 std::string QVCaptureHelper::SaveTextureToTemporaryFolderPath(const engine::Texture2D& texture) {
     return SaveTextureToDisk(texture, GetTemporaryFolderPath() + "temptexture.png");
@@ -178,7 +178,7 @@ void QVCaptureHelper::AppendWatermarkTemplate(engine::GameObject* watermarkTempl
     w.CurWatermarkTemp = watermarkTemplate;
     w.WaitTime = waitTime;
     w.NeedAppendWatermark = true;
-    if (engine::Camera* camera = engine::Camera::main()) {
+    if (engine::Camera* camera = engine::Camera::Main()) {
         w.UICameraDepth = camera->depth;
         camera->depth = static_cast<float>(cameraDepth);
     }
@@ -193,14 +193,14 @@ void QVCaptureHelper::LateUpdateAppendWatermark(float deltaTime) {
         return;
     }
     w.NeedAppendWatermark = false;
-    if (engine::Camera* camera = engine::Camera::main(); camera && S().target) {
+    if (engine::Camera* camera = engine::Camera::Main(); camera && S().target) {
         auto previous = camera->targetTexture;
         camera->targetTexture = S().target;
         camera->Render();
         camera->targetTexture = previous;
         camera->depth = w.UICameraDepth;
     }
-    if (S().target && S().last) CopyFromTarget(*S().last, 0, 0, S().target->Width(), S().target->Height());
+    if (S().target && S().last) CopyFromTarget(*S().last, 0, 0, S().target->width(), S().target->height());
     if (auto* shown = w.CurWatermarkTemp.Get()) shown->SetActive(false);
     if (w.OnAppendWatermarkOver && S().last) w.OnAppendWatermarkOver(S().last);
 }

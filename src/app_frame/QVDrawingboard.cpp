@@ -80,7 +80,7 @@ void QVDrawingboard::ClearTexture(const std::shared_ptr<engine::RenderTexture>& 
     if (!rtt || !mCoverMat || !mNoneTexture) return;
     TargetScope scope(rtt);
     mCoverMat->SetColor(color);
-    engine::Graphics::DrawTexture(engine::Rect(0, 0, static_cast<float>(rtt->Width()), static_cast<float>(rtt->Height())),
+    engine::Graphics::DrawTexture(engine::Rect(0, 0, static_cast<float>(rtt->width()), static_cast<float>(rtt->height())),
                                   *mNoneTexture, mCoverMat.get());
 }
 
@@ -95,8 +95,8 @@ void QVDrawingboard::RenderToTexture(const std::shared_ptr<engine::RenderTexture
     if (!dest || !mPaintMat) return;
     TargetScope scope(dest);
     mPaintMat->SetColor(color);
-    const float w = scale.x * static_cast<float>(src.Width());
-    const float h = scale.y * static_cast<float>(src.Height());
+    const float w = scale.x * static_cast<float>(src.width());
+    const float h = scale.y * static_cast<float>(src.height());
     engine::Graphics::DrawTexture(engine::Rect(p.x - w * 0.5f, p.y - h * 0.5f, w, h), src, mPaintMat.get());
 }
 
@@ -104,7 +104,7 @@ void QVDrawingboard::RenderToTexture(const std::shared_ptr<engine::RenderTexture
                                      engine::Vector2 start, engine::Vector2 end, engine::Color color,
                                      engine::Vector2 scale) {
     const engine::Vector2 delta = end - start;
-    const float length = delta.Magnitude();
+    const float length = delta.magnitude();
     // No gap or no length would never reach the end: one stamp where the line starts.
     if (Linegap <= 0 || length <= 0) {
         RenderToTexture(dest, src, start, color, scale);
@@ -115,21 +115,21 @@ void QVDrawingboard::RenderToTexture(const std::shared_ptr<engine::RenderTexture
 }
 
 bool QVDrawingboard::DrawPoint(engine::Vector3 screenPos, engine::Color color, engine::Vector2 scale) {
-    engine::Camera* camera = engine::Camera::main();
+    engine::Camera* camera = engine::Camera::Main();
     if (!camera) {
         engine::LogWarning("QVDrawingboard: no main camera to draw with");
         return false;
     }
     const engine::Vector3 origin = camera->transform()->position();
     const engine::Vector3 through = camera->ScreenToWorldPoint({screenPos.x, screenPos.y, camera->nearClipPlane});
-    return DrawPoint(engine::Ray{origin, (through - origin).Normalized()}, color, scale);
+    return DrawPoint(engine::Ray{origin, (through - origin).normalized()}, color, scale);
 }
 
 engine::Vector2 QVDrawingboard::Limit(engine::Vector2 uv) const {
     if (IsCircleLimit) {
         const engine::Vector2 centre{0.5f, 0.5f};
         const engine::Vector2 offset = uv - centre;
-        const float distance = offset.Magnitude();
+        const float distance = offset.magnitude();
         if (distance > CircleLimitRadius) uv = centre + offset * (CircleLimitRadius / distance);
         return uv;
     }

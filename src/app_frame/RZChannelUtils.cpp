@@ -25,7 +25,7 @@ engine::SystemLanguage RZChannelUtils::GetLanguageByChannel() {
     auto answer = CallAction_RetStr(ACTION_RETURN_STR_GET_SYSTEM_LANGUAGE, std::string());
     if (answer && *answer == "chinese") return SystemLanguage::Chinese;
     if (answer && *answer == "english") return SystemLanguage::English;
-    switch (engine::Device::Language()) {
+    switch (engine::Device::language()) {
     case SystemLanguage::Chinese:
     case SystemLanguage::ChineseSimplified:
     case SystemLanguage::ChineseTraditional: return SystemLanguage::Chinese;

@@ -34,26 +34,26 @@ void RigAttachmentChange::ChangeTexture(engine::Skeleton* target, engine::Render
     if (!texture) {
         texture = TextureNone;
         if (m_slotDict.erase(slotName) > 0) {
-            skeleton->SetSlotToSetupPose(slot->Index());
+            skeleton->SetSlotToSetupPose(slot->index());
             return;
         }
     }
     m_slotDict.erase(slotName);
-    const auto& current = slot->GetAttachment();
+    const auto& current = slot->attachment();
     if (!current) return;
-    if (current->Type() == engine::AttachmentType::Region) CreateRegionAttachmentByTexture(slot, texture);
-    else if (current->Type() == engine::AttachmentType::Mesh) CreateMeshAttachmentByTexture(slot, texture);
+    if (current->type() == engine::AttachmentType::Region) CreateRegionAttachmentByTexture(slot, texture);
+    else if (current->type() == engine::AttachmentType::Mesh) CreateMeshAttachmentByTexture(slot, texture);
 }
 
 std::shared_ptr<engine::AtlasRegion> RigAttachmentChange::CreateRegion(const std::shared_ptr<engine::Texture2D>& texture) {
-    auto page = engine::MakeAtlasPage(texture->Name(), texture->Width(), texture->Height(), nullptr);
+    auto page = engine::MakeAtlasPage(texture->name(), texture->width(), texture->height(), nullptr);
     page->wrapU = engine::AtlasWrap::Clamp;
     page->wrapV = engine::AtlasWrap::Clamp;
     auto region = std::make_shared<engine::AtlasRegion>();
-    region->name = texture->Name();
+    region->name = texture->name();
     region->page = page;
-    region->width = region->originalWidth = texture->Width();
-    region->height = region->originalHeight = texture->Height();
+    region->width = region->originalWidth = texture->width();
+    region->height = region->originalHeight = texture->height();
     region->rotate = false;
     region->u = 0;
     region->v = 1;
@@ -67,21 +67,21 @@ std::shared_ptr<engine::Material> RigAttachmentChange::SlotMaterial(const std::s
     if (!material) return nullptr;
     material->SetMainTexture(texture);
     if (render)
-        if (auto shared = render->sharedMaterial()) material->SetRenderQueue(shared->RenderQueue());
+        if (auto shared = render->sharedMaterial()) material->SetRenderQueue(shared->renderQueue());
     return material;
 }
 
 std::shared_ptr<engine::Material> RigAttachmentChange::CreateRegionAttachmentByTexture(
     engine::Slot* slot, const std::shared_ptr<engine::Texture2D>& texture) {
     if (slot == nullptr || !texture) return nullptr;
-    auto* old = dynamic_cast<engine::RegionAttachment*>(slot->GetAttachment().get());
+    auto* old = dynamic_cast<engine::RegionAttachment*>(slot->attachment().get());
     if (old == nullptr) return nullptr;
     auto material = SlotMaterial(texture);
     if (!material) return nullptr;
     auto region = CreateRegion(texture);
     region->page->rendererObject = material;
 
-    auto fresh = std::make_shared<engine::RegionAttachment>(old->Name());
+    auto fresh = std::make_shared<engine::RegionAttachment>(old->name());
     fresh->path = old->path;
     fresh->x = old->x;
     fresh->y = old->y;
@@ -95,28 +95,28 @@ std::shared_ptr<engine::Material> RigAttachmentChange::CreateRegionAttachmentByT
     fresh->UpdateOffset();
     fresh->SetUVs(0, 1, 1, 0, false);
     slot->SetAttachment(fresh);
-    m_slotDict[slot->Name()] = material;
+    m_slotDict[slot->name()] = material;
     return material;
 }
 
 std::shared_ptr<engine::Material> RigAttachmentChange::CreateMeshAttachmentByTexture(
     engine::Slot* slot, const std::shared_ptr<engine::Texture2D>& texture) {
     if (slot == nullptr || !texture) return nullptr;
-    auto* old = dynamic_cast<engine::MeshAttachment*>(slot->GetAttachment().get());
+    auto* old = dynamic_cast<engine::MeshAttachment*>(slot->attachment().get());
     if (old == nullptr) return nullptr;
     auto material = SlotMaterial(texture);
     if (!material) return nullptr;
     auto region = CreateRegion(texture);
     region->page->rendererObject = material;
 
-    auto fresh = std::make_shared<engine::MeshAttachment>(old->Name());
+    auto fresh = std::make_shared<engine::MeshAttachment>(old->name());
     fresh->path = old->path;
     fresh->color = old->color;
-    fresh->SetGeometry(old->Geometry());
+    fresh->SetGeometry(old->geometry());
     fresh->SetRegion(region);
     fresh->UpdateUVs();
     slot->SetAttachment(fresh);
-    m_slotDict[slot->Name()] = material;
+    m_slotDict[slot->name()] = material;
     return material;
 }
 

@@ -20,11 +20,11 @@ constexpr const char* kUnlitShader = "Sprites/Default";
 
 void RigAttachmentChange2::PrepareSkin(engine::Skeleton* target) {
     if (skeleton == nullptr) skeleton = target;
-    if (!sourceMaterial && skeleton && !skeleton->Data().atlases.empty()) {
-        const auto& pages = skeleton->Data().atlases.front()->Pages();
+    if (!sourceMaterial && skeleton && !skeleton->data().atlases.empty()) {
+        const auto& pages = skeleton->data().atlases.front()->pages();
         if (!pages.empty()) sourceMaterial = std::static_pointer_cast<engine::Material>(pages.front()->rendererObject);
     }
-    if (skeleton && (!customSkin || skeleton->GetSkin() != customSkin)) customSkin = skeleton->UnshareSkin();
+    if (skeleton && (!customSkin || skeleton->skin() != customSkin)) customSkin = skeleton->UnshareSkin();
 }
 
 std::shared_ptr<engine::AtlasRegion> RigAttachmentChange2::CreateRegion(const std::shared_ptr<engine::Texture2D>& texture,
@@ -35,7 +35,7 @@ std::shared_ptr<engine::AtlasRegion> RigAttachmentChange2::CreateRegion(const st
     bool pma = isUsePma;
     if (source) {
         material->CopyPropertiesFromMaterial(*source);
-        pma = isUsePma && source->GetShader() == material->GetShader();
+        pma = isUsePma && source->shader() == material->shader();
     }
     if (pma) {
         material->DisableKeyword("_ALPHABLEND_ON");
@@ -44,15 +44,15 @@ std::shared_ptr<engine::AtlasRegion> RigAttachmentChange2::CreateRegion(const st
         material->SetInt("_DstBlend", 10);
     }
     material->SetInt(kStencilComp, maskFunction);
-    material->SetName(texture->Name() + (source && source->GetShader() ? source->GetShader()->Name() : std::string()));
+    material->SetName(texture->name() + (source && source->shader() ? source->shader()->name() : std::string()));
     material->SetMainTexture(texture);
     auto region = std::make_shared<engine::AtlasRegion>();
-    region->name = texture->Name();
-    region->page = engine::MakeAtlasPage(texture->Name(), texture->Width(), texture->Height(), material);
-    region->width = texture->Width();
-    region->height = texture->Height();
-    region->originalWidth = texture->Width();
-    region->originalHeight = texture->Height();
+    region->name = texture->name();
+    region->page = engine::MakeAtlasPage(texture->name(), texture->width(), texture->height(), material);
+    region->width = texture->width();
+    region->height = texture->height();
+    region->originalWidth = texture->width();
+    region->originalHeight = texture->height();
     region->index = -1;
     region->u = 0;
     region->v = 1;
@@ -72,7 +72,7 @@ void RigAttachmentChange2::ChangeTexture(engine::Skeleton* target, const std::st
     if (!texture) {
         if (m_slotDict.erase(slotName) > 0) {
             for (auto it = m_AttachmentDict.begin(); it != m_AttachmentDict.end();) {
-                if (it->second == slotName && std::get<2>(it->first) == slot->GetAttachment())
+                if (it->second == slotName && std::get<2>(it->first) == slot->attachment())
                     it = m_AttachmentDict.erase(it);
                 else
                     ++it;
@@ -94,7 +94,7 @@ void RigAttachmentChange2::ChangeTexture(engine::Skeleton* target, const std::st
     if (!region) return;
     auto clone = engine::CopyAttachment(*attachment, true);
     if (auto* r = dynamic_cast<engine::RegionAttachment*>(clone.get())) {
-        const auto& old = r->Region();
+        const auto& old = r->region();
         const bool keepSize = old && old->width > 16;
         r->SetRegion(region);
         if (!keepSize) {
@@ -125,8 +125,8 @@ namespace {
 
 // Pixel width of the picture an attachment draws now; 0 when it draws none.
 int CurrentRegionWidth(const engine::Attachment& attachment) {
-    if (auto* r = dynamic_cast<const engine::RegionAttachment*>(&attachment)) return r->Region() ? r->Region()->width : 0;
-    if (auto* m = dynamic_cast<const engine::MeshAttachment*>(&attachment)) return m->Region() ? m->Region()->width : 0;
+    if (auto* r = dynamic_cast<const engine::RegionAttachment*>(&attachment)) return r->region() ? r->region()->width : 0;
+    if (auto* m = dynamic_cast<const engine::MeshAttachment*>(&attachment)) return m->region() ? m->region()->width : 0;
     return 0;
 }
 
@@ -148,15 +148,15 @@ std::shared_ptr<engine::AtlasRegion> RigAttachmentChange2::CreateRegion(const Dy
         source ? engine::Material::Copy(*source) : engine::Material::Create(kUnlitShader);
     if (!material) return nullptr;
     material->SetInt(kStencilComp, maskFunction);
-    const std::string baseName = WithoutSuffix(texture->Name(), ".png.bytes");
-    material->SetName(source && source->GetShader() ? baseName + source->GetShader()->Name() : baseName);
+    const std::string baseName = WithoutSuffix(texture->name(), ".png.bytes");
+    material->SetName(source && source->shader() ? baseName + source->shader()->name() : baseName);
     material->SetMainTexture(texture);
 
     auto region = std::make_shared<engine::AtlasRegion>();
-    region->name = texture->Name();
-    region->page = engine::MakeAtlasPage(texture->Name(), texture->Width(), texture->Height(), material);
-    region->width = texture->Width();
-    region->height = texture->Height();
+    region->name = texture->name();
+    region->page = engine::MakeAtlasPage(texture->name(), texture->width(), texture->height(), material);
+    region->width = texture->width();
+    region->height = texture->height();
     region->index = -1;
     if (data.IsTrimValid()) {
         region->originalWidth = data.trimInfo->originWidth;
@@ -178,8 +178,8 @@ std::shared_ptr<engine::Attachment> RigAttachmentChange2::GetRemappedClone(
         auto clone = std::static_pointer_cast<engine::RegionAttachment>(r->Copy());
         clone->SetRegion(region);
         if (useTrimedTextureOriginalSize) {
-            clone->width = static_cast<float>(region->OriginalWidth()) * scale;
-            clone->height = static_cast<float>(region->OriginalHeight()) * scale;
+            clone->width = static_cast<float>(region->fullWidth()) * scale;
+            clone->height = static_cast<float>(region->fullHeight()) * scale;
         } else if (!useOriginalRegionSize) {
             clone->width = static_cast<float>(region->width) * scale;
             clone->height = static_cast<float>(region->height) * scale;
@@ -233,7 +233,7 @@ void RigAttachmentChange2::ChangeSkin(engine::Skeleton* target, const std::strin
                                       bool cloneMeshesAsLinked) {
     if (skeleton == nullptr) skeleton = target;
     if (!skeleton) return;
-    auto newSkin = skeleton->Data().FindSkin(skinName);
+    auto newSkin = skeleton->data().FindSkin(skinName);
     if (!newSkin) {
         engine::LogWarning("RigAttachmentChange2: the skeleton has no skin \"" + skinName + "\"; the current skin stays");
         return;
@@ -245,9 +245,9 @@ void RigAttachmentChange2::ChangeSkin(engine::Skeleton* target, const std::strin
         std::string slotName;
     };
     std::vector<Kept> kept;
-    const auto& worn = skeleton->GetSkin();
+    const auto& worn = skeleton->skin();
     if (worn && keepChanged) {
-        for (const auto& entry : worn->Entries()) {
+        for (const auto& entry : worn->entries()) {
             auto found = m_AttachmentDict.find({entry.slotIndex, entry.name, entry.attachment});
             if (found == m_AttachmentDict.end()) continue;
             kept.push_back({entry.slotIndex, entry.name, engine::CopyAttachment(*entry.attachment, cloneMeshesAsLinked),

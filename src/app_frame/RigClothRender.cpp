@@ -44,9 +44,9 @@ void RigClothRender::Prepare() {
 engine::Task RigClothRender::CopyPages() {
     Prepare();
     if (!skeleton || !m_animation) co_return;
-    for (const auto& atlas : skeleton->Data().atlases) {
+    for (const auto& atlas : skeleton->data().atlases) {
         if (!atlas) continue;
-        for (const auto& page : atlas->Pages()) {
+        for (const auto& page : atlas->pages()) {
             auto original = std::static_pointer_cast<engine::Material>(page->rendererObject);
             if (!original) continue;
             auto copy = engine::Material::Copy(*original);
@@ -59,10 +59,10 @@ engine::Task RigClothRender::CopyPages() {
     // One page a frame spreads the cost of the copies.
     for (std::size_t i = 0; i < m_Materials.size(); ++i) {
         const auto& copy = m_Materials[i];
-        if (auto t = copy->MainTexture()) {
-            engine::LogInfo("RigClothRender: copying page " + t->Name());
-            auto target = engine::RenderTexture::Make(t->Width(), t->Height(), 0);
-            target->SetName(t->Name());
+        if (auto t = copy->mainTexture()) {
+            engine::LogInfo("RigClothRender: copying page " + t->name());
+            auto target = engine::RenderTexture::Make(t->width(), t->height(), 0);
+            target->SetName(t->name());
             copy->SetMainTexture(target);
             RenderToRenderTexture(target, t, {0, 1, 1, 0}, false, false);
             m_RenderTextures[i] = target;
@@ -85,20 +85,20 @@ void RigClothRender::ChangeTexture(engine::Skeleton*, engine::RendererComponent*
     if (!skeleton) return;
     engine::Slot* slot = skeleton->FindSlot(slotName);
     if (slot == nullptr) return;
-    const auto& attachment = slot->GetAttachment();
-    StartCoroutine(CoverWhenReady(attachment ? attachment->Name() : std::string(), std::move(texture)));
+    const auto& attachment = slot->attachment();
+    StartCoroutine(CoverWhenReady(attachment ? attachment->name() : std::string(), std::move(texture)));
 }
 
 void RigClothRender::ChangeTexture(const std::string& slotName, std::shared_ptr<engine::Texture> texture) {
     if (!isAwake || !skeleton) return;
     engine::Slot* slot = skeleton->FindSlot(slotName);
-    if (slot == nullptr || !slot->GetAttachment()) return;
-    Cover(slot->GetAttachment()->Name(), texture);
+    if (slot == nullptr || !slot->attachment()) return;
+    Cover(slot->attachment()->name(), texture);
 }
 
 std::shared_ptr<engine::AtlasRegion> RigClothRender::GetAtlasRegion(const std::string& regionName) const {
     if (!skeleton) return nullptr;
-    for (const auto& atlas : skeleton->Data().atlases)
+    for (const auto& atlas : skeleton->data().atlases)
         if (atlas)
             if (auto region = atlas->FindRegion(regionName)) return region;
     return nullptr;
@@ -110,7 +110,7 @@ int RigClothRender::GetRenderTextureIndex(const std::string& regionName) const {
     auto material = std::static_pointer_cast<engine::Material>(region->page->rendererObject);
     if (!material) return -1;
     for (std::size_t i = 0; i < m_Materials.size(); ++i)
-        if (m_Materials[i]->Name() == material->Name()) return static_cast<int>(i);
+        if (m_Materials[i]->name() == material->name()) return static_cast<int>(i);
     return -1;
 }
 

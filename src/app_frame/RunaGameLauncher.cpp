@@ -102,7 +102,7 @@ engine::Task RunaGameLauncher::LaunchTask() {
 
 bool RunaGameLauncher::LoadsFromPackages() {
     const SettingAsset* settings = SettingReader::ScriptableObject();
-    return (settings != nullptr && settings->isLoadFromAssetBundle) || !engine::Application::IsEditor();
+    return (settings != nullptr && settings->isLoadFromAssetBundle) || !engine::Application::isEditor();
 }
 
 void RunaGameLauncher::ChooseLoadPatterns() {

@@ -50,8 +50,8 @@ std::shared_ptr<engine::Texture2D> LoadPicture(const std::string& path) {
 StaticSplash* StaticSplash::Live() { return LiveHandle().Get(); }
 
 std::string StaticSplash::PicturePath(const std::string& splashPath) {
-    const bool landscape = engine::Device::ScreenWidth() > engine::Device::ScreenHeight();
-    return (engine::Folders::StreamingAssets() / (splashPath + "/" + (landscape ? "Default-Landscape" : "Default-Portrait") + ".png"))
+    const bool landscape = engine::Device::screenWidth() > engine::Device::screenHeight();
+    return (engine::Folders::streamingAssets() / (splashPath + "/" + (landscape ? "Default-Landscape" : "Default-Portrait") + ".png"))
         .string();
 }
 
@@ -95,7 +95,7 @@ void StaticSplash::Awake() {
         return;
     }
     material->SetMainTexture(picture);
-    const float w = float(picture->Width()), h = float(picture->Height());
+    const float w = float(picture->width()), h = float(picture->height());
     const float s = std::max(viewHeight / h, viewWidth / w);
     quad->transform()->SetLocalScale({w * s, h * s, 0});
 }

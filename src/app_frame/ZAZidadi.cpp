@@ -216,7 +216,7 @@ bool ZAZidadi::IsFirstRunAfterInstall() {
     return engine::Prefs::Shared().GetInt("isFirstRunAfterInstall", 1) == 1;
 }
 
-std::string ZAZidadi::GetThisAppVerName() { return engine::Application::Version(); }
+std::string ZAZidadi::GetThisAppVerName() { return engine::Application::version(); }
 
 // --- Messages, links, mail, sharing ---------------------------------------------------------------
 
@@ -415,14 +415,14 @@ std::string ZAZidadi::GetLocaleCountryCode() {
     return CallAction_Retstr(ZAZidadiAction::_ACTION_RETSTR_LOCALE_COUNTRY_CODE).value_or("");
 }
 bool ZAZidadi::IsNetworkAvailable() {
-    return engine::Device::Reachability() != engine::NetworkReachability::NotReachable;
+    return engine::Device::reachability() != engine::NetworkReachability::NotReachable;
 }
 bool ZAZidadi::IsWifiNetworkAvailable() {
-    return engine::Device::Reachability() == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+    return engine::Device::reachability() == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
 }
 bool ZAZidadi::IsAndroidNotchSupport() {
-    const int h = engine::Device::ScreenHeight();
-    return h > 0 && static_cast<float>(engine::Device::ScreenWidth()) / static_cast<float>(h) < 0.5625f;
+    const int h = engine::Device::screenHeight();
+    return h > 0 && static_cast<float>(engine::Device::screenWidth()) / static_cast<float>(h) < 0.5625f;
 }
 bool ZAZidadi::CheckPermission(const std::string& permission) {
     return IsAnswer(CallAction_Retstr(ZAZidadiAction::_ACTION_RETSTR_HAS_PERMISSION, permission), "Y");
@@ -431,9 +431,9 @@ void ZAZidadi::RequestCameraPermission() {
     CallAction_Void(ZAZidadiAction::_ACTION_VOID_REQUEST_PERMISSION, "android.permission.CAMERA");
 }
 std::string ZAZidadi::GetWritableFolderPath(const std::string& folder) {
-    const auto path = engine::Folders::Persistent() / folder;
+    const auto path = engine::Folders::persistent() / folder;
     if (!engine::Files::IsDirectory(path)) engine::Files::CreateDirectories(path);
-    return engine::Folders::Persistent().string() + "/" + folder;
+    return engine::Folders::persistent().string() + "/" + folder;
 }
 
 // --- Notifications, game services, others --------------------------------------------------------
@@ -456,11 +456,11 @@ std::string getRandomString(const std::string& texts) {
 
 void ZAZidadi::AddCommonLocalNotifications(const std::string& morrowMsg, const std::string& day357Msg,
                                            const std::string& day468Msg) {
-    const engine::DateTime now = engine::Clock::Now();
-    const engine::DateTime today = now.Date();
-    const int hour = now.Hour();
+    const engine::DateTime now = engine::Clock::now();
+    const engine::DateTime today = now.date();
+    const int hour = now.hour();
     auto schedule = [&](const std::string& texts, engine::DateTime at) {
-        const double seconds = std::floor((at - now).TotalSeconds());
+        const double seconds = std::floor((at - now).totalSeconds());
         AddLocalNotification(getRandomString(texts), static_cast<float>(seconds), false, "notifi.mp3");
     };
     if (hour >= 6 && hour <= 22) {

@@ -79,7 +79,7 @@ void ZAZidadi_H5::ShowInterstitialOnPlayButton() {
 }
 
 std::string ZAZidadi_H5::GetDeviceType() {
-    const int w = engine::Device::ScreenWidth(), h = engine::Device::ScreenHeight();
+    const int w = engine::Device::screenWidth(), h = engine::Device::screenHeight();
     if (w <= 0 || h <= 0) return "unknown";
     const float a = static_cast<float>(w) / static_cast<float>(h);
     const float b = static_cast<float>(h) / static_cast<float>(w);
@@ -93,7 +93,7 @@ std::string ZAZidadi_H5::GetDeviceType() {
     return "unknown";
 }
 
-std::string ZAZidadi_H5::GetDeviceUID() { return engine::Device::UniqueIdentifier(); }
+std::string ZAZidadi_H5::GetDeviceUID() { return engine::Device::uniqueIdentifier(); }
 
 std::string ZAZidadi_H5::AddLocalNotification(const std::string&, float, bool, const std::string&) {
     NotAvailable("AddLocalNotification");

@@ -119,7 +119,7 @@ bool ZAZidadi_IOS::HasIDFA() {
 std::string ZAZidadi_IOS::AddLocalNotification(const std::string& notifiText, float waitSecond, bool clearAllNotifi,
                                                const std::string& soundFileName) {
     std::string sound;
-    if (!soundFileName.empty() && engine::Files::IsFile(engine::Folders::Data().string() + "/../" + soundFileName))
+    if (!soundFileName.empty() && engine::Files::IsFile(engine::Folders::data().string() + "/../" + soundFileName))
         sound = soundFileName;
     const std::string text =
         notifiText + "|" + ShortestFloatText(waitSecond) + "|" + (clearAllNotifi ? "1" : "0") + "|" + sound;

@@ -49,7 +49,7 @@ std::string AssetBundleBaseGameManager<T>::ResRoot() const {
 
 template <class T>
 std::string AssetBundleBaseGameManager<T>::IsCacheClearedKey() const {
-    return "IsCleared_" + engine::Application::Version();
+    return "IsCleared_" + engine::Application::version();
 }
 
 template <class T>
@@ -106,7 +106,7 @@ engine::Task AssetBundleBaseGameManager<T>::Preprocess(bool isSkipAssetBundle) {
                 engine::LogInfo(P + "  COPY TRUE: Current Version == Resource Version :" + std::to_string(installed->RawData.Version) + "  ==  " +
                                 std::to_string(shipped->RawData.Version) + "     " + IsCopiedAllInitialFilesKey() + ":0");
                 copyDue = true;
-            } else if (settings.isSingleGameApp && engine::Application::Version() != Store().GetString(CopiedVersionKey(), "")) {
+            } else if (settings.isSingleGameApp && engine::Application::version() != Store().GetString(CopiedVersionKey(), "")) {
                 engine::LogInfo(P + "  do_initial_copy ===> Sub true");
                 if (SettingAsset* writable = SettingReader::ScriptableObject()) writable->IsNeedHotFix = true;
                 copyDue = true;
@@ -160,7 +160,7 @@ engine::Task AssetBundleBaseGameManager<T>::CopyAllInitialFiles(bool isSkipAsset
         else co_await engine::NextFrame{};
     }
     Store().SetInt(IsCopiedAllInitialFilesKey(), 1);
-    Store().SetString(CopiedVersionKey(), engine::Application::Version());
+    Store().SetString(CopiedVersionKey(), engine::Application::version());
     engine::LogInfo(P + " => CopyAllInitialFiles End");
 }
 
@@ -431,7 +431,7 @@ engine::Task AssetBundleBaseGameManager<T>::PreloadAssetBundleCoroutine(std::str
                                                                         ProgressAction progressAction, ErrorAction onError, bool retry,
                                                                         int retriedCount, BundleInfoSource getAssetBundleInfo) {
     const std::string P = Lower(GamePackName);
-    if (engine::Device::Reachability() == engine::NetworkReachability::NotReachable) {
+    if (engine::Device::reachability() == engine::NetworkReachability::NotReachable) {
         if (onError) onError("NetworkReachability.NotReachable : " + assetbundleName);
         co_return;
     }
@@ -607,7 +607,7 @@ bool AssetBundleBaseGameManager<T>::CheckAssetBundleIsEmbedded(const std::string
 
 template <class T>
 engine::Task AssetBundleBaseGameManager<T>::CheckNetwork() {
-    while (engine::Device::Reachability() == engine::NetworkReachability::NotReachable) {
+    while (engine::Device::reachability() == engine::NetworkReachability::NotReachable) {
         if (!OnClickRetry) {
             engine::LogError("No network and no retry question to ask; giving up the network check");
             co_return;
@@ -723,7 +723,7 @@ engine::Promise<typename AssetBundleBaseGameManager<T>::BundlePtr> AssetBundleBa
         assetbundleName, [promise](BundlePtr b) { b ? promise.Resolve(b) : promise.Reject("request is not assetbundle"); },
         [promise](const std::string& e) { promise.Reject(e); });
     // A preload that could not start (the manager is inactive) never reports: settle now.
-    if (!promise.IsResolved() && !promise.IsRejected() && !this->isActiveAndEnabled()) promise.Reject("the manager cannot run a preload now");
+    if (!promise.isResolved() && !promise.isRejected() && !this->isActiveAndEnabled()) promise.Reject("the manager cannot run a preload now");
     return promise;
 }
 
@@ -752,7 +752,7 @@ void AssetBundleManager::ClearErrorCache() {
     const bool exists = engine::Files::IsDirectory(Common::PATH());
     engine::LogInfo(std::string("Delete cached assetbundle: ") + (exists ? "True" : "False"));
     if (exists) engine::Files::DeleteTree(Common::PATH());
-    const auto cacheRoot = engine::Folders::TemporaryCache();
+    const auto cacheRoot = engine::Folders::temporaryCache();
     for (const auto& game : LocalGameStateInfo::Instance().GetGameList()) {
         // Only a plain folder name inside the cache folder is ever deleted.
         const bool plain = !game.empty() && game != "." && game != ".." &&

@@ -27,9 +27,9 @@ const SettingAsset& Common::Settings() {
     return settings ? *settings : defaults;
 }
 
-std::string Common::PATH() { return engine::Folders::Persistent().generic_string() + "/AssetBundle"; }
+std::string Common::PATH() { return engine::Folders::persistent().generic_string() + "/AssetBundle"; }
 // As text, not in the path's generic form, which would fold an address's "//" into one.
-std::string Common::INITIAL_PATH() { return engine::Folders::StreamingAssets().string() + "/AssetBundle"; }
+std::string Common::INITIAL_PATH() { return engine::Folders::streamingAssets().string() + "/AssetBundle"; }
 std::string Common::CACHE_PATH() { return PATH() + "/Cache"; }
 std::string Common::DOWNLOADCACHE_FILE_PATH() { return CACHE_PATH() + "/DownloadCache.cfg"; }
 

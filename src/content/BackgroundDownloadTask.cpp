@@ -112,7 +112,7 @@ engine::Task BackgroundDownloadTask::Download() {
     while (!download->isDone()) co_await engine::NextFrame{};
     if (download->errorCode() != ErrorCodeEnum::None) co_return;
     md5 = CryptUtils::Md5FromFile(FileFullName()).value_or("");
-    downloadedTime = VessmarkMain::Extensions::GetQuovaDateString(engine::Clock::Now());
+    downloadedTime = VessmarkMain::Extensions::GetQuovaDateString(engine::Clock::now());
     setState(TaskState::ToBeUncompressed);
 }
 
@@ -143,7 +143,7 @@ engine::Task BackgroundDownloadTask::CopyToDest() {
         engine::Files::CreateDirectories(target);
         if (VessmarkMain::Extensions::MoveDirectory(unzipped.substr(0, unzipped.size() - 1), target.substr(0, target.size() - 1))) {
             setState(TaskState::ToBeExecuted);
-            deployedTime = VessmarkMain::Extensions::GetQuovaDateString(engine::Clock::Now());
+            deployedTime = VessmarkMain::Extensions::GetQuovaDateString(engine::Clock::now());
         } else {
             engine::LogError("BackgroundDownloadTask: moving the unpacked files of " + fileName + " failed");
             isErrorExist = true;

@@ -5,9 +5,9 @@
 #include "engine/platform/Folders.h"
 #include "engine/platform/PathContainment.h"
 
-std::string BackgroundResManager::BG_RES_ROOT() { return engine::Folders::Persistent().generic_string() + "/AssetBundle/background/"; }
+std::string BackgroundResManager::BG_RES_ROOT() { return engine::Folders::persistent().generic_string() + "/AssetBundle/background/"; }
 std::string BackgroundResManager::TASK_INFO_FILE() { return BG_RES_ROOT() + "task_info.json"; }
-std::string BackgroundResManager::DEPLOY_ROOT() { return engine::Folders::Persistent().generic_string() + "/AssetBundle/"; }
+std::string BackgroundResManager::DEPLOY_ROOT() { return engine::Folders::persistent().generic_string() + "/AssetBundle/"; }
 
 void BackgroundResManager::Init() {
     const std::string file = TASK_INFO_FILE();

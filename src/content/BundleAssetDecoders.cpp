@@ -81,7 +81,7 @@ std::map<std::type_index, BundleAssetDecoders::Entry>& BundleAssetDecoders::Tabl
                                          auto texture = DecodeTexture(b, n);
                                          if (!texture) return std::shared_ptr<void>();
                                          auto sprite = engine::Sprite::Create(
-                                             texture, {0, 0, float(texture->Width()), float(texture->Height())}, {0.5f, 0.5f});
+                                             texture, {0, 0, float(texture->width()), float(texture->height())}, {0.5f, 0.5f});
                                          if (sprite) sprite->SetName(BaseName(n));
                                          return Erase(sprite);
                                      }};

@@ -13,7 +13,7 @@ engine::Task ExtendResManager::DownloadOne(std::string id, WebRequestDownload::N
     const std::string file = slash == std::string::npos ? info.localPath : info.localPath.substr(slash + 1);
     const std::string folder = slash == std::string::npos ? std::string() : info.localPath.substr(0, slash + 1);
     // The record's path is a full path: it is accepted only inside the persistent folder.
-    const std::string persistent = engine::Folders::Persistent().generic_string();
+    const std::string persistent = engine::Folders::persistent().generic_string();
     const bool inside = folder.rfind(persistent + "/", 0) == 0 && DownloadNames::IsPlainName(file) &&
         engine::ContainedPath(persistent, folder.substr(persistent.size() + 1) + file).has_value();
     if (!inside) {

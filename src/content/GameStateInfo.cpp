@@ -54,7 +54,7 @@ const engine::FieldTable& GameStateInfo::Fields() {
 
 namespace {
 std::string CacheFolder(const std::string& game, const char* kind) {
-    return engine::Folders::TemporaryCache().generic_string() + "/" + game + "/" + kind + "/";
+    return engine::Folders::temporaryCache().generic_string() + "/" + game + "/" + kind + "/";
 }
 } // namespace
 

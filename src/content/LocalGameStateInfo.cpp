@@ -22,7 +22,7 @@ constexpr int kMinPictureSide = 64;
 // A decoded picture of at least 64 x 64 pixels; a smaller one is deleted.
 std::shared_ptr<engine::Texture2D> LoadPicture(const std::string& path) {
     auto texture = LoadTextureFile(path);
-    if (texture && (texture->Width() < kMinPictureSide || texture->Height() < kMinPictureSide)) {
+    if (texture && (texture->width() < kMinPictureSide || texture->height() < kMinPictureSide)) {
         engine::LogWarning("picture too small, deleted: " + path);
         engine::Files::DeleteFile(path);
         return nullptr;
@@ -31,7 +31,7 @@ std::shared_ptr<engine::Texture2D> LoadPicture(const std::string& path) {
 }
 } // namespace
 
-std::string LocalGameStateInfo::FilePath() { return (engine::Folders::Persistent() / "localgamestateinfo.json").generic_string(); }
+std::string LocalGameStateInfo::FilePath() { return (engine::Folders::persistent() / "localgamestateinfo.json").generic_string(); }
 
 LocalGameStateInfo& LocalGameStateInfo::Instance() {
     auto& slot = Slot();
@@ -101,9 +101,9 @@ engine::Json LocalGameStateInfo::ToJson() const {
 }
 
 void LocalGameStateInfo::Save() {
-    const double start = engine::Clock::MonotonicSeconds();
+    const double start = engine::Clock::monotonicSeconds();
     if (!engine::Files::AtomicWriteText(FilePath(), engine::DumpJson(ToJson()))) engine::LogError("LocalGameStateInfo: cannot write " + FilePath());
-    const long long ms = static_cast<long long>((engine::Clock::MonotonicSeconds() - start) * 1000.0) % 1000;
+    const long long ms = static_cast<long long>((engine::Clock::monotonicSeconds() - start) * 1000.0) % 1000;
     engine::LogInfo("LocalGameStateInfo Save use " + std::to_string(ms) + "ms");
 }
 

@@ -111,11 +111,11 @@ engine::Task SummaryModel::Load(std::string mainAppName, std::string channelName
     const std::string language = chinese ? "chinese" : "english";
     const std::string key = chinese ? "summaryJson_zh" : "summaryJson_en";
     const std::string address = base + "/summary?p=android&a=" + mainAppName + "&lang=" + language + "&channel=" + channelName +
-        "&v=" + engine::Application::Version() + "&t=" + (settings->IsStaging ? "1" : "0");
+        "&v=" + engine::Application::version() + "&t=" + (settings->IsStaging ? "1" : "0");
     const bool needHotFix = settings->IsNeedHotFix;
     auto& prefs = engine::Prefs::Shared();
 
-    if (settings->IsUsingServer && engine::Device::Reachability() != engine::NetworkReachability::NotReachable) {
+    if (settings->IsUsingServer && engine::Device::reachability() != engine::NetworkReachability::NotReachable) {
         engine::LogInfo("REQUEST: " + address);
         engine::HttpRequest request;
         request.url = address;

@@ -110,7 +110,7 @@ struct WebRequestDownload::Impl : std::enable_shared_from_this<Impl> {
             engine::LogInfo("WebRequestDownload - OpenFile - read old file\n" + c.tempFileFullName);
             opened = c.fs.Open(c.tempFileFullName, engine::Files::Stream::Mode::ReadWrite);
             if (opened) {
-                const std::int64_t len = c.fs.Length();
+                const std::int64_t len = c.fs.length();
                 std::optional<std::int64_t> ticks;
                 if (len > FILE_LAST_MODIFIED_SIZE) {
                     std::string digits(FILE_LAST_MODIFIED_SIZE, '\0');
@@ -169,7 +169,7 @@ struct WebRequestDownload::Impl : std::enable_shared_from_this<Impl> {
     }
 
     void Download(std::int64_t range) {
-        beginTime = engine::Clock::MonotonicSeconds();
+        beginTime = engine::Clock::monotonicSeconds();
         requestRange = range;
         pending = Pending::Nothing;
         content->responseSeen = false;
@@ -183,7 +183,7 @@ struct WebRequestDownload::Impl : std::enable_shared_from_this<Impl> {
             req.headers.push_back({"Range", "bytes=" + std::to_string(range) + "-"});
         } else {
             const engine::DateTime utc = engine::Clock::ToUtc(engine::DateTime(content->lastModified, engine::DateTimeKind::Local));
-            const std::int64_t seconds = (utc.Ticks() - engine::DateTime::kUnixEpochTicks) / engine::TimeSpan::kTicksPerSecond;
+            const std::int64_t seconds = (utc.ticks() - engine::DateTime::kUnixEpochTicks) / engine::TimeSpan::kTicksPerSecond;
             req.headers.push_back({"If-Modified-Since", engine::FormatHttpDate(seconds)});
         }
         const std::uint64_t serial = ++requestSerial;
@@ -233,7 +233,7 @@ struct WebRequestDownload::Impl : std::enable_shared_from_this<Impl> {
                 if (auto seconds = engine::ParseHttpDate(*lm)) {
                     const engine::DateTime utc(engine::DateTime::kUnixEpochTicks + *seconds * engine::TimeSpan::kTicksPerSecond,
                                                engine::DateTimeKind::Utc);
-                    content->responseLastModified = engine::Clock::ToLocal(utc).Ticks();
+                    content->responseLastModified = engine::Clock::ToLocal(utc).ticks();
                 }
             }
         };
@@ -279,14 +279,14 @@ struct WebRequestDownload::Impl : std::enable_shared_from_this<Impl> {
                 return false;
             }
             const std::size_t n = std::min<std::size_t>(BUFFER_SIZE, piece.size() - at);
-            if (!content->fs.IsOpen() || !content->fs.Write(piece.subspan(at, n)) || !content->fs.Flush()) {
+            if (!content->fs.isOpen() || !content->fs.Write(piece.subspan(at, n)) || !content->fs.Flush()) {
                 engine::LogError("WebRequestDownload - " + Quoted(localName) + " download failed!\nMessage:cannot write " +
                                  content->tempFileFullName);
                 Decide(Pending::Fail, ErrorCodeEnum::DownloadError, reason);
                 return false;
             }
             completedSize += static_cast<std::int64_t>(n);
-            const double seconds = std::max(engine::Clock::MonotonicSeconds() - beginTime, 1e-3);
+            const double seconds = std::max(engine::Clock::monotonicSeconds() - beginTime, 1e-3);
             const float speed = static_cast<float>(completedSize / 1024.0 / seconds);
             if (speedLimit >= 1 && speed > speedLimit) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             if (notify && owner) notify(*owner, static_cast<std::int64_t>(n), speed, Progress());
@@ -337,7 +337,7 @@ struct WebRequestDownload::Impl : std::enable_shared_from_this<Impl> {
     void CloseContent() {
         if (!content) return;
         Content& c = *content;
-        if (c.state == ContentStateEnum::Failed && c.responseLastModified && c.fs.IsOpen()) {
+        if (c.state == ContentStateEnum::Failed && c.responseLastModified && c.fs.isOpen()) {
             char digits[FILE_LAST_MODIFIED_SIZE + 1];
             std::snprintf(digits, sizeof digits, "%032lld", static_cast<long long>(*c.responseLastModified));
             c.fs.Write(engine::AsBytes(std::string_view(digits, FILE_LAST_MODIFIED_SIZE)));
@@ -357,8 +357,8 @@ struct WebRequestDownload::Impl : std::enable_shared_from_this<Impl> {
     void Finish() {
         // The length is checked while the data is still the temporary file: a body that does not match
         // never takes the final name (nor replaces a good file there), and its bytes do not stay on disk.
-        if (!content->fs.IsOpen() || content->fs.Length() != totalSize) {
-            const std::int64_t got = content->fs.IsOpen() ? content->fs.Length() : -1;
+        if (!content->fs.isOpen() || content->fs.length() != totalSize) {
+            const std::int64_t got = content->fs.isOpen() ? content->fs.length() : -1;
             content->fs.Close();
             engine::Files::DeleteFile(content->tempFileFullName);
             content.reset();

@@ -337,7 +337,7 @@ void ScrollBaseLayer::MakeItemCells(const std::string& category) {
     if (category != "phat") return;
     // The hat-design page saves up to four drawn hats; each saved one is one more cell after the catalogue.
     for (int k = 1; k <= 4; ++k) {
-        const std::string file = engine::Folders::Persistent().string() + "/Hat" + std::to_string(k) + ".png";
+        const std::string file = engine::Folders::persistent().string() + "/Hat" + std::to_string(k) + ".png";
         if (!engine::Files::Exists(file)) continue;
         if (ScrollItemUtil* cell = MakeItemCell(count.count + k, {}, CellKind::DrawnHat, category)) {
             cell->setIsDiy(true);

@@ -36,7 +36,7 @@ engine::Vector2 ScrollBaseLayer::TouchPoint(ScrollItemUtil* cell, engine::Pointe
             engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(*rect, event->position, event->pressEventCamera(), point);
     }
     if (world) *world = point;
-    if (engine::Camera* camera = engine::Camera::main()) {
+    if (engine::Camera* camera = engine::Camera::Main()) {
         const engine::Vector3 screen = camera->WorldToScreenPoint(point);
         return {screen.x, screen.y};
     }

@@ -110,7 +110,7 @@ void ScrollItemUtil::doFreshIcon() {
             // A drawn hat is a PNG file of the persistent folder, not a packed picture.
             auto* image = special ? special->GetComponent<engine::Image>() : nullptr;
             if (auto texture = Texture2DIO::LoadTexture2DByIO(m_atlasPath); texture && image) {
-                image->sprite = engine::Sprite::Create(texture, {0, 0, float(texture->Width()), float(texture->Height())},
+                image->sprite = engine::Sprite::Create(texture, {0, 0, float(texture->width()), float(texture->height())},
                                                        {0, 0});
                 SetUniformScale(special, kDrawnHatScale);
                 image->SetNativeSize();

@@ -59,7 +59,7 @@ const engine::FieldTable& zerogift::Fields() {
 
 int zerogift::DaysSincePurchase() {
     const std::string stored = engine::Prefs::Shared().GetString(kDateKey, "");
-    const engine::DateTime today = engine::Clock::Today();
+    const engine::DateTime today = engine::Clock::today();
     auto day = engine::DateTime::Parse(stored, engine::DateFormat::Date);
     if (!day) {
         engine::LogWarning("zerogift: the purchase day \"" + stored + "\" is no date; counted as today");
@@ -141,7 +141,7 @@ void zerogift::Buy() {
     }
     Track(1);
     auto& prefs = engine::Prefs::Shared();
-    prefs.SetString(kDateKey, engine::Clock::Today().ToText(engine::DateFormat::Date));
+    prefs.SetString(kDateKey, engine::Clock::today().ToText(engine::DateFormat::Date));
     GameDataManager::SetOwnPet(kPet, true);
     PBase::SetSceneTouchEnable(false);
     prefs.SetInt(kBoughtKey, 1);

@@ -22,7 +22,7 @@ void ColliderEventChecker::Update() {
         const engine::Vector3 pointer = engine::Input::mousePosition();
         std::optional<engine::Ray> ray;
         if (ScreenPointToRay) ray = ScreenPointToRay({pointer.x, pointer.y});
-        else if (const engine::Camera* camera = engine::Camera::main()) ray = camera->ScreenPointToRay(pointer);
+        else if (const engine::Camera* camera = engine::Camera::Main()) ray = camera->ScreenPointToRay(pointer);
         if (ray) {
             const auto hits = engine::Physics::RaycastAll(*ray, engine::Physics::Infinity, engine::Physics::AllLayers,
                                                           engine::QueryTriggerInteraction::Collide);

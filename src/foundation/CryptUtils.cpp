@@ -64,7 +64,7 @@ std::optional<CryptUtils::EncryptType> ParseType(std::string_view name) {
 
 void RunLzmaAsyn(bool compress, std::string inFile, std::string outFile, std::string key,
                  ED_1Param<std::string> onFinished) {
-    const std::uint64_t run = engine::MainThreadQueue::Main().Epoch();
+    const std::uint64_t run = engine::MainThreadQueue::Main().epoch();
     WorkerThreads::Start([compress, run, inFile = std::move(inFile), outFile = std::move(outFile), key = std::move(key),
                           onFinished = std::move(onFinished)]() mutable {
         if (compress) CryptUtils::CompressFileLZMA(inFile, outFile);
@@ -88,7 +88,7 @@ std::optional<std::string> CryptUtils::Md5FromFile(const std::string& filePath) 
 }
 
 void CryptUtils::Md5Asyn(engine::ByteView bytes, ED_1Param<std::string> onfinished) {
-    const std::uint64_t run = engine::MainThreadQueue::Main().Epoch();
+    const std::uint64_t run = engine::MainThreadQueue::Main().epoch();
     WorkerThreads::Start([run, input = engine::Bytes(bytes.begin(), bytes.end()), onfinished = std::move(onfinished)]() mutable {
         std::string digest = engine::Md5Upper(input);
         engine::MainThreadQueue::Main().PostFor(run, [digest = std::move(digest), onfinished = std::move(onfinished)] {

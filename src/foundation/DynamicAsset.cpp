@@ -136,7 +136,7 @@ void DynamicAsset::LoadTexture(bool forceLoad) {
     const bool isAssetReady = assetData && assetData->path != ".bytes";
     if (!isPathReady && !isAssetReady) return;
     const bool fetch = forceLoad || mTexture == engine::Texture2D::whiteTexture() || (assetData && assetData->path != currentPath) ||
-        !mTexture || mTexture->Width() <= kPlaceholderWidth || (!assetData && targetPath != currentPath);
+        !mTexture || mTexture->width() <= kPlaceholderWidth || (!assetData && targetPath != currentPath);
     if (fetch) LoadImage(isAssetReady, isPathReady, forceLoad);
     ApplyToTarget(forceLoad);
 }
@@ -196,7 +196,7 @@ void DynamicAsset::ApplyToTarget(bool forceLoad) {
         const auto& materials = mesh->sharedMaterials();
         if (materialIndex >= 0 && materialIndex < static_cast<int>(materials.size())) {
             const auto& material = materials[static_cast<std::size_t>(materialIndex)];
-            if (material && mTexture && material->MainTexture() == mTexture && mTexture->Width() > kSettledWidth) return;
+            if (material && mTexture && material->mainTexture() == mTexture && mTexture->width() > kSettledWidth) return;
             ApplyToMaterial(material);
         }
     } else if (Lookup(_skeletonRenderer)) {
@@ -219,7 +219,7 @@ void DynamicAsset::ApplySkeletonMaterial(engine::SkeletonAnimation& skeleton) {
         engine::LogError("No SkeletonDataAsset set");
         return;
     }
-    const auto& atlases = skeleton.skeletonDataAsset->AtlasAssets();
+    const auto& atlases = skeleton.skeletonDataAsset->atlasAssets();
     if (atlases.size() >= 2) {
         engine::LogError("Not support more than 1 atlas, but you may have more than 1 page for 1 atlas");
         return;
@@ -230,7 +230,7 @@ void DynamicAsset::ApplySkeletonMaterial(engine::SkeletonAnimation& skeleton) {
     }
     // The atlas's materials are the engine materials its pages draw with.
     std::vector<std::shared_ptr<engine::Material>> materials;
-    for (const auto& page : atlases.front()->Pages()) materials.push_back(page ? std::static_pointer_cast<engine::Material>(page->rendererObject) : nullptr);
+    for (const auto& page : atlases.front()->pages()) materials.push_back(page ? std::static_pointer_cast<engine::Material>(page->rendererObject) : nullptr);
     const auto index = static_cast<std::size_t>(materialIndex);
     if (!mOriginalMat) {
         if (index < materials.size())
@@ -243,12 +243,12 @@ void DynamicAsset::ApplySkeletonMaterial(engine::SkeletonAnimation& skeleton) {
         return;
     }
     std::shared_ptr<engine::Material> original;
-    const std::string& name = mOriginalMat->Name();
+    const std::string& name = mOriginalMat->name();
     if (name.find("Clone") != std::string::npos) {
         std::string plain = name;
         if (auto at = plain.find("(Clone)"); at != std::string::npos) plain.erase(at, 7);
         for (const auto& m : materials)
-            if (m && m->Name() == plain) {
+            if (m && m->name() == plain) {
                 original = m;
                 break;
             }
@@ -257,7 +257,7 @@ void DynamicAsset::ApplySkeletonMaterial(engine::SkeletonAnimation& skeleton) {
     }
     if (original) mOriginalMat = original;
     // Already drawing this picture: no new material every frame.
-    if (m_overrideMat && mTexture && m_overrideMat->GetTexture(nameId) == mTexture && mTexture->Width() > kSettledWidth) return;
+    if (m_overrideMat && mTexture && m_overrideMat->GetTexture(nameId) == mTexture && mTexture->width() > kSettledWidth) return;
     m_overrideMat = engine::Material::Copy(*mOriginalMat);
     m_overrideMat->SetTexture(nameId, mTexture);
     skeleton.SetMaterialOverride(mOriginalMat, nullptr);

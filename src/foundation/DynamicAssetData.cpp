@@ -71,7 +71,7 @@ std::shared_ptr<engine::Sprite> SpriteInfo::CreateSprite(const std::shared_ptr<e
     if (sprite && sprite->GetTexture() && !isDirty && !forceReload) return sprite;
     engine::Rect area = rect;
     isDirty = false;
-    const float width = static_cast<float>(texture->Width()), height = static_cast<float>(texture->Height());
+    const float width = static_cast<float>(texture->width()), height = static_cast<float>(texture->height());
     if (area.width == 0 || area.height == 0) {
         area.width = width;
         area.height = height;
@@ -79,7 +79,7 @@ std::shared_ptr<engine::Sprite> SpriteInfo::CreateSprite(const std::shared_ptr<e
     float left = std::max(area.x, 0.0f), right = std::min(area.x + area.width, width);
     float bottom = std::max(area.y, 0.0f), top = std::min(area.y + area.height, height);
     sprite = engine::Sprite::Create(texture, {left, bottom, right - left, top - bottom}, pivot, 100.0f, 1, engine::SpriteMeshType::FullRect, border);
-    if (sprite) sprite->SetName(name.empty() ? texture->Name() : name);
+    if (sprite) sprite->SetName(name.empty() ? texture->name() : name);
     return sprite;
 }
 

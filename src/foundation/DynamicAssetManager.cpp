@@ -28,7 +28,7 @@ std::shared_ptr<engine::Texture2D> DynamicAssetManager::GetTexture(const std::st
             if (entry.texture) {
                 entry.SetCount(entry.Count() + 1);
                 counted = true;
-                if (entry.texture->Width() > 2) {
+                if (entry.texture->width() > 2) {
                     mCached[key] = entry;
                     return entry.texture;
                 }
@@ -113,7 +113,7 @@ std::string DynamicAssetManager::LogStatusInfo() const {
     for (const auto& [key, info] : mCached) {
         if (!info.texture) continue;
         ++live;
-        const double mb = static_cast<double>(info.texture->MemorySize()) / 1048576.0;
+        const double mb = static_cast<double>(info.texture->memorySize()) / 1048576.0;
         totalMb += mb;
         char buffer[512];
         std::snprintf(buffer, sizeof buffer, "References: %d <-- <color=green>%.1fMB %-60s</color> writable: %-10s   GO: <color=green>%s</color>\n",

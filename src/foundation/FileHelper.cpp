@@ -89,7 +89,7 @@ std::string FileHelper::ReadStreamingAssetsFileAllText(const std::string& path) 
     return ReadFileAllText(StreamingAssetsFile(path), TextEncoding::UTF8);
 }
 
-std::string FileHelper::StreamingAssetsFile(const std::string& path) { return Join(engine::Folders::StreamingAssets(), path); }
+std::string FileHelper::StreamingAssetsFile(const std::string& path) { return Join(engine::Folders::streamingAssets(), path); }
 
 bool FileHelper::SyncCopyStreamingAssetsToFile(const std::string& src, const std::string& dest) {
     std::string from = src;
@@ -317,20 +317,20 @@ std::string FileHelper::CreateFileName(const std::string& path, int no, const st
 }
 
 std::string FileHelper::GetWritableFolderPath(const std::string& folder) {
-    const std::string path = engine::Folders::Persistent().generic_string() + "/" + folder;
+    const std::string path = engine::Folders::persistent().generic_string() + "/" + folder;
     ConfirmDirectory(path);
     return path;
 }
 
 std::string FileHelper::GetCachesFolderPath(const std::string& folder) { return GetWritableFolderPath(folder); }
 
-std::string FileHelper::GetTemporaryFolderPath() { return engine::Folders::TemporaryCache().generic_string() + "/"; }
+std::string FileHelper::GetTemporaryFolderPath() { return engine::Folders::temporaryCache().generic_string() + "/"; }
 
 namespace {
 
 // The file's bytes go to the parser untouched, so binary property lists read as well as XML ones.
 std::optional<engine::PlistValue> ReadStreamingPlist(const std::string& path, engine::PlistValue::Kind kind) {
-    const auto bytes = FileHelper::ReadFileAllBytes(Join(engine::Folders::StreamingAssets(), path));
+    const auto bytes = FileHelper::ReadFileAllBytes(Join(engine::Folders::streamingAssets(), path));
     if (!bytes || bytes->empty()) return std::nullopt;
     auto value = engine::ParsePlist(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (!value || value->kind != kind) return std::nullopt;

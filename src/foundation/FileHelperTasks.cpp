@@ -81,6 +81,6 @@ engine::Task FileHelper::ReadFileAllText(std::string fullPath, TextEncoding enco
 }
 
 engine::Task FileHelper::ReadStreamingAssetsFileAllText(std::string path, std::function<void(const std::string&)> onFinished) {
-    return ReadFileAllText((engine::Folders::StreamingAssets() / path).generic_string(), TextEncoding::UTF8,
+    return ReadFileAllText((engine::Folders::streamingAssets() / path).generic_string(), TextEncoding::UTF8,
                            std::move(onFinished));
 }

@@ -23,7 +23,7 @@ std::shared_ptr<engine::Texture2D> Decode(engine::ByteView bytes) {
     return texture;
 }
 
-std::string StreamingPath(const std::string& path) { return (engine::Folders::StreamingAssets() / path).generic_string(); }
+std::string StreamingPath(const std::string& path) { return (engine::Folders::streamingAssets() / path).generic_string(); }
 
 } // namespace
 

@@ -7,24 +7,24 @@
 #include "engine/scene/Transform.h"
 
 engine::Rect GameViewAnchor::GetSafeArea() const {
-    const int w = engine::Device::ScreenWidth(), h = engine::Device::ScreenHeight();
-    const engine::Rect area = SafeAreaWgui::GetSafeArea(engine::Device::SafeArea(), w, h);
+    const int w = engine::Device::screenWidth(), h = engine::Device::screenHeight();
+    const engine::Rect area = SafeAreaWgui::GetSafeArea(engine::Device::safeArea(), w, h);
     return SafeAreaWgui::Simulated(area, Sim, NSA_iPhoneX, NSA_iPhoneXsMax, w, h);
 }
 
 void GameViewAnchor::Refresh() {
     const engine::Rect area = GetSafeArea();
-    if (!(area == _lastSafeArea) || anchorPostion != _lastAnchorPos || engine::Device::ScreenWidth() != _lastScreenWidth ||
-        engine::Device::ScreenHeight() != _lastScreenHeight || !(transform()->lossyScale() == _lastLossyScale)) {
+    if (!(area == _lastSafeArea) || anchorPostion != _lastAnchorPos || engine::Device::screenWidth() != _lastScreenWidth ||
+        engine::Device::screenHeight() != _lastScreenHeight || !(transform()->lossyScale() == _lastLossyScale)) {
         ApplySafeArea(area);
     }
 }
 
 void GameViewAnchor::ApplySafeArea(engine::Rect area) {
     const engine::Camera* camera = followCamera.Get();
-    if (camera == nullptr) camera = engine::Camera::main();
+    if (camera == nullptr) camera = engine::Camera::Main();
     if (camera == nullptr) return; // nothing to see the screen through yet: try again next frame
-    const int w = engine::Device::ScreenWidth(), h = engine::Device::ScreenHeight();
+    const int w = engine::Device::screenWidth(), h = engine::Device::screenHeight();
     _lastSafeArea = area;
     _lastLossyScale = transform()->lossyScale();
     _lastAnchorPos = anchorPostion;

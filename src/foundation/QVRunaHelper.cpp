@@ -46,8 +46,8 @@ std::vector<std::string>& QVRunaHelper::s_filePaths() {
     return paths;
 }
 
-std::string QVRunaHelper::GetSystemYMDHMS() { return engine::Clock::Now().ToText(engine::DateFormat::Compact); }
-std::string QVRunaHelper::GetSystemYMD() { return engine::Clock::Now().ToText(engine::DateFormat::CompactDate); }
+std::string QVRunaHelper::GetSystemYMDHMS() { return engine::Clock::now().ToText(engine::DateFormat::Compact); }
+std::string QVRunaHelper::GetSystemYMD() { return engine::Clock::now().ToText(engine::DateFormat::CompactDate); }
 int QVRunaHelper::RandomInt(int count) { return engine::Random::Shared().Range(0, count); }
 
 bool QVRunaHelper::CanClick(const std::string& key, float t) {
@@ -84,13 +84,13 @@ engine::Vector3 QVRunaHelper::ParseVector3String(std::string_view str) {
 }
 
 float QVRunaHelper::Dp2Pixel(float dp) {
-    const float dpi = engine::Device::Dpi();
+    const float dpi = engine::Device::dpi();
     return dpi == 0 ? dp : dp * dpi / 160.0f;
 }
 engine::Vector2 QVRunaHelper::Dp2Pixel(engine::Vector2 dp) { return {Dp2Pixel(dp.x), Dp2Pixel(dp.y)}; }
 engine::Vector3 QVRunaHelper::Dp2Pixel(engine::Vector3 dp) { return {Dp2Pixel(dp.x), Dp2Pixel(dp.y), Dp2Pixel(dp.z)}; }
 float QVRunaHelper::Pixel2Dp(float pixel) {
-    const float dpi = engine::Device::Dpi();
+    const float dpi = engine::Device::dpi();
     return dpi == 0 ? pixel : pixel * 160.0f / dpi;
 }
 engine::Vector2 QVRunaHelper::Pixel2Dp(engine::Vector2 p) { return {Pixel2Dp(p.x), Pixel2Dp(p.y)}; }

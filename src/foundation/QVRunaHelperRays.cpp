@@ -31,7 +31,7 @@ bool HitsObject(const engine::Ray& ray, const engine::GameObject* go, bool rayCa
 
 bool QVRunaHelper::ScreenPointRaycastClosestPoint(engine::Vector3 screenPt, int layerMask, float distance,
                                                   const engine::Camera* camera, engine::RaycastHit& hitInfo) {
-    if (camera == nullptr) camera = engine::Camera::main();
+    if (camera == nullptr) camera = engine::Camera::Main();
     if (camera == nullptr) return false;
     const auto hits = engine::Physics::RaycastAll(camera->ScreenPointToRay(screenPt), distance, layerMask);
     const engine::RaycastHit* nearest = nullptr;
@@ -49,7 +49,7 @@ bool QVRunaHelper::IsScreenPointHitGameObject(engine::Vector3 screenPt, const en
 }
 
 bool QVRunaHelper::IsScreenPointHitGameObject(engine::Vector3 screenPt, const engine::GameObject* go) {
-    return IsScreenPointHitGameObject(screenPt, go, engine::Camera::main(), false, nullptr);
+    return IsScreenPointHitGameObject(screenPt, go, engine::Camera::Main(), false, nullptr);
 }
 
 bool QVRunaHelper::IsWorldPointHitGameObject(engine::Vector3 worldPoint, const engine::GameObject* go,
@@ -57,10 +57,10 @@ bool QVRunaHelper::IsWorldPointHitGameObject(engine::Vector3 worldPoint, const e
     if (camera == nullptr) return false;
     const engine::Vector3 origin = camera->transform()->position();
     const engine::Vector3 toward = worldPoint - origin;
-    if (toward.SqrMagnitude() == 0) return false; // no direction to cast in
-    return HitsObject(engine::Ray{origin, toward.Normalized()}, go, rayCastAll, hitInfo);
+    if (toward.sqrMagnitude() == 0) return false; // no direction to cast in
+    return HitsObject(engine::Ray{origin, toward.normalized()}, go, rayCastAll, hitInfo);
 }
 
 bool QVRunaHelper::IsWorldPointHitGameObject(engine::Vector3 worldPoint, const engine::GameObject* go) {
-    return IsWorldPointHitGameObject(worldPoint, go, engine::Camera::main(), false, nullptr);
+    return IsWorldPointHitGameObject(worldPoint, go, engine::Camera::Main(), false, nullptr);
 }

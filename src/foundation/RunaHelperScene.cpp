@@ -75,7 +75,7 @@ engine::Bounds RunaHelper::CalcGamaObjectBoundsInWorld(const engine::GameObject*
     engine::Bounds local; // an object without a mesh contributes its own position
     if (const auto* filter = go->GetComponent<engine::MeshFilter>(); filter && filter->sharedMesh) {
         filter->sharedMesh->RecalculateBounds();
-        local = filter->sharedMesh->GetBounds();
+        local = filter->sharedMesh->bounds();
     }
     const engine::Matrix4x4 world = go->transform()->localToWorldMatrix();
     const engine::Vector3 lo = local.min(), hi = local.max();

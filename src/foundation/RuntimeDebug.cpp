@@ -34,7 +34,7 @@ std::optional<engine::Vector2> RuntimeDebug::PointOf(CommandPosEnum position, fl
 
 void RuntimeDebug::Start() {
     engine::GameObject::DontDestroyOnLoad(gameObject());
-    areaInPixel = static_cast<int>(areaRatio * static_cast<float>(engine::Device::ScreenWidth()));
+    areaInPixel = static_cast<int>(areaRatio * static_cast<float>(engine::Device::screenWidth()));
 }
 
 void RuntimeDebug::Update() {
@@ -48,8 +48,8 @@ void RuntimeDebug::Update() {
     if (!engine::Input::GetMouseButtonDown(0)) return;
     const engine::Vector3 pointer = engine::Input::mousePosition();
     const CommandPosEnum expected = CommandPositions[static_cast<std::size_t>(currentInx)];
-    const auto point = PointOf(expected, static_cast<float>(engine::Device::ScreenWidth()),
-                               static_cast<float>(engine::Device::ScreenHeight()));
+    const auto point = PointOf(expected, static_cast<float>(engine::Device::screenWidth()),
+                               static_cast<float>(engine::Device::screenHeight()));
     const float dx = pointer.x - (point ? point->x : 0), dy = pointer.y - (point ? point->y : 0);
     if (point && dx * dx + dy * dy <= static_cast<float>(areaInPixel) * static_cast<float>(areaInPixel)) {
         engine::LogInfo("Passed: " + name() + "     " + CommandPosEnumName(expected) + "    <----" +

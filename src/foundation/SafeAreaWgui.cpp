@@ -47,14 +47,14 @@ void SafeAreaWgui::Refresh() {
 }
 
 engine::Rect SafeAreaWgui::GetSafeArea() const {
-    const int w = engine::Device::ScreenWidth(), h = engine::Device::ScreenHeight();
+    const int w = engine::Device::screenWidth(), h = engine::Device::screenHeight();
     const engine::Rect area = GetSafeArea({0, 0, float(w), float(h)}, w, h);
     return Simulated(area, Sim, NSA_iPhoneX, NSA_iPhoneXsMax, w, h);
 }
 
 void SafeAreaWgui::ApplySafeArea(engine::Rect area) {
     LastSafeArea = area;
-    const int w = engine::Device::ScreenWidth(), h = engine::Device::ScreenHeight();
+    const int w = engine::Device::screenWidth(), h = engine::Device::screenHeight();
     if (w <= 0 || h <= 0) return;
     const engine::Vector4 anchors = AnchorsFor(area, w, h, ConformX, ConformY);
     engine::RectTransform* panel = Panel.Get();
@@ -73,7 +73,7 @@ void SafeAreaWgui::ApplySafeArea(engine::Rect area) {
 
 engine::Rect SafeAreaWgui::Simulated(engine::Rect area, SimDevice sim, const std::array<engine::Rect, 2>& iPhoneX,
                                      const std::array<engine::Rect, 2>& iPhoneXsMax, int screenWidth, int screenHeight) {
-    if (!engine::Application::IsEditor() || sim == SimDevice::None) return area;
+    if (!engine::Application::isEditor() || sim == SimDevice::None) return area;
     const auto& table = sim == SimDevice::iPhoneX ? iPhoneX : iPhoneXsMax;
     const engine::Rect n = screenWidth < screenHeight ? table[0] : table[1];
     return {n.x * screenWidth, n.y * screenHeight, n.width * screenWidth, n.height * screenHeight};
@@ -90,7 +90,7 @@ bool SafeAreaWgui::IsIphoneXSeries(int width, int height) {
     return shorter > 0 && static_cast<double>(longer) / shorter > 1.8277777;
 }
 
-bool SafeAreaWgui::IsIphoneXSeries() { return IsIphoneXSeries(engine::Device::ScreenWidth(), engine::Device::ScreenHeight()); }
+bool SafeAreaWgui::IsIphoneXSeries() { return IsIphoneXSeries(engine::Device::screenWidth(), engine::Device::screenHeight()); }
 
 engine::Rect SafeAreaWgui::GetSafeArea(engine::Rect start, int screenWidth, int screenHeight) {
     engine::Rect area = start;

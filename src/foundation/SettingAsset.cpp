@@ -50,7 +50,7 @@ std::string SettingAsset::GetCopyRightString() const {
 std::string SettingAsset::GetBaseUrl() const {
     switch (ResLoadFrom) {
     case WebResLoadFrom::LocalStreamingAssets:
-        return "file:///" + engine::Folders::Data().generic_string() + "/";
+        return "file:///" + engine::Folders::data().generic_string() + "/";
     case WebResLoadFrom::CDNServer:
         return CDNBaseUrl + "/" + RootFolder + "/" + BuildTime + "/";
     default:

@@ -8,7 +8,7 @@
 #include "foundation/FileHelper.h"
 
 std::unique_ptr<SettingAsset> SettingReader::LoadBuiltIn(std::string_view resourceName) {
-    const std::filesystem::path path = engine::Folders::Resources() / (std::string(resourceName) + ".json");
+    const std::filesystem::path path = engine::Folders::resources() / (std::string(resourceName) + ".json");
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) {
         auto asset = std::make_unique<SettingAsset>();

@@ -58,7 +58,7 @@ void SpriteDrag::OnDisable() { m_isDown = m_isDragging = false; }
 void SpriteDrag::Start() {
     if (dragTarget.Get() == nullptr) dragTarget = transform();
     if (triggerPos.Get() == nullptr) triggerPos = dragTarget;
-    if (rayCastCamera.Get() == nullptr) rayCastCamera = engine::Camera::main();
+    if (rayCastCamera.Get() == nullptr) rayCastCamera = engine::Camera::Main();
     engine::Transform* t = Target();
     m_defaultScale = t->localScale();
     m_defaultRotation = t->localEulerAngles();

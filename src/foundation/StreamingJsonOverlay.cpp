@@ -17,7 +17,7 @@ bool StreamingJsonOverlay::LookDue() {
         engine->AddStageHook(engine::FrameStage::HostMessages, [ticket] { ticket->due = true; });
         m_ticket = ticket;
     }
-    const std::uint64_t folders = engine::Folders::Version();
+    const std::uint64_t folders = engine::Folders::version();
     if (!ticket->due && folders == m_folders) return false;
     ticket->due = false;
     m_folders = folders;

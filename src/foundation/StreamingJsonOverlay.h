@@ -57,5 +57,5 @@ private:
     std::optional<Version> m_version;
     std::optional<engine::Json> m_members;
     std::weak_ptr<FrameTicket> m_ticket;
-    std::uint64_t m_folders = 0; // Folders::Version() at the last look
+    std::uint64_t m_folders = 0; // Folders::version() at the last look
 };

@@ -103,7 +103,7 @@ engine::Rect BestFit(float textureWidth, float textureHeight, float width, float
 }
 
 engine::Rect BestFit(const engine::Texture2D& tex, float width, float height, float scale, bool isRotate) {
-    return BestFit(float(tex.Width()), float(tex.Height()), width, height, scale, isRotate);
+    return BestFit(float(tex.width()), float(tex.height()), width, height, scale, isRotate);
 }
 
 engine::Rect IntersectionWith(const engine::Rect& rect, const engine::Rect& other) {
@@ -131,7 +131,7 @@ int CountCornersVisibleFrom(const engine::RectTransform* rectTransform, const en
     if (rectTransform == nullptr || camera == nullptr) return 0;
     engine::Vector3 corners[4];
     rectTransform->GetWorldCorners(corners);
-    const float width = float(engine::Device::ScreenWidth()), height = float(engine::Device::ScreenHeight());
+    const float width = float(engine::Device::screenWidth()), height = float(engine::Device::screenHeight());
     int visible = 0;
     for (const engine::Vector3& corner : corners) {
         const engine::Vector3 p = camera->WorldToScreenPoint(corner);
@@ -155,9 +155,9 @@ std::shared_ptr<engine::Texture2D> CreateTextureFromAtlas(const engine::Texture2
     const int lastRow = std::min(static_cast<int>(rect.height) + y0, fullHeight - 1);
     const int width = std::clamp(static_cast<int>(rect.width), 0, fullWidth);
     const int height = std::clamp(static_cast<int>(rect.height), 0, fullHeight);
-    if (width == 0 || height == 0 || !mainTexture.IsReadable()) return nullptr;
+    if (width == 0 || height == 0 || !mainTexture.isReadable()) return nullptr;
     const std::vector<engine::Color32> source = mainTexture.GetPixels32();
-    const int sourceWidth = mainTexture.Width();
+    const int sourceWidth = mainTexture.width();
     std::vector<engine::Color32> out(static_cast<std::size_t>(width) * height);
     for (int i = 0; i < height; ++i) {
         for (int j = 0; j < width; ++j) {
@@ -206,8 +206,8 @@ std::optional<std::vector<int>> ToIntArray(std::string_view str, std::string_vie
 
 std::string GetQuovaDateString(const engine::DateTime& time) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%d%02d%02d%02d%02d%02d", time.Year(), time.Month(), time.Day(), time.Hour(),
-                  time.Minute(), time.Second());
+    std::snprintf(buf, sizeof buf, "%d%02d%02d%02d%02d%02d", time.year(), time.month(), time.day(), time.hour(),
+                  time.minute(), time.second());
     return buf;
 }
 

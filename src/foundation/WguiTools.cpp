@@ -55,7 +55,7 @@ engine::GameObject* WguiTools::AddButton(engine::GameObject* parent, const std::
                                          std::function<void()> click) {
     if (parent == nullptr) return nullptr;
     // Built inactive, so its hooks run once, with the picture in place.
-    engine::GameObject* go = engine::GameObject::Create(sprite ? sprite->Name() : std::string("GameObject"), parent, false);
+    engine::GameObject* go = engine::GameObject::Create(sprite ? sprite->name() : std::string("GameObject"), parent, false);
     go->AddComponent<engine::RectTransform>();
     auto* image = go->AddComponent<engine::Image>();
     image->sprite = sprite;
@@ -70,7 +70,7 @@ engine::Image* WguiTools::AddSprite(engine::GameObject* go, const std::shared_pt
     if (go == nullptr) return nullptr;
     auto* image = go->AddComponent<engine::Image>();
     if (sprite) {
-        go->SetName(sprite->Name());
+        go->SetName(sprite->name());
         image->sprite = sprite;
         image->SetNativeSize();
     }

@@ -52,7 +52,7 @@ bool ZipHelper::CreateZip(const std::string& sourceFilePath, const std::string& 
     }
     engine::ZipWriter zip;
     if (!zip.Create(destinationZipFilePath)) return false;
-    const auto now = static_cast<std::time_t>(engine::Clock::UtcNow().UnixSecondsFloor());
+    const auto now = static_cast<std::time_t>(engine::Clock::utcNow().unixSecondsFloor());
     const bool added = AddFolder(zip, fs::path(sourceFilePath), now);
     const bool closed = zip.Close();
     if (!added || !closed) {

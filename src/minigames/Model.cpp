@@ -106,7 +106,7 @@ void Model::init(const std::string& name, ModelState state, bool IsDeafult) {
     } else {
         m_idleAniName = row->idleAnimation;
     }
-    m_lastSpecialTime = engine::Clock::Now();
+    m_lastSpecialTime = engine::Clock::now();
     m_minInterval = 13;
     if (row && row->defaultAnimation.size() > 2 && skeleton && skeleton->valid())
         playAnimation(row->defaultAnimation, true, 0);
@@ -370,7 +370,7 @@ void Model::DressDiyPhat(const std::string& category, std::int32_t index) {
         return;
     }
     const std::int32_t k = index - *drawnFrom;
-    auto texture = Texture2DIO::LoadTexture2DByIO(engine::Folders::Persistent().string() + "/Hat" + std::to_string(k) + ".png");
+    auto texture = Texture2DIO::LoadTexture2DByIO(engine::Folders::persistent().string() + "/Hat" + std::to_string(k) + ".png");
     if (!texture) return;
     engine::SkeletonAnimation* skeleton = m_skeletonAnimation.Get();
     auto* follower = node->gameObject()->GetOrAddComponent<engine::BoneFollower>();
@@ -382,7 +382,7 @@ void Model::DressDiyPhat(const std::string& category, std::int32_t index) {
         sprite->SetSortingLayerID(mesh->sortingLayerID());
         sprite->SetSortingOrder(mesh->sortingOrder());
     }
-    sprite->sprite = engine::Sprite::Create(texture, engine::Rect(0, 0, float(texture->Width()), float(texture->Height())),
+    sprite->sprite = engine::Sprite::Create(texture, engine::Rect(0, 0, float(texture->width()), float(texture->height())),
                                             engine::Vector2(0, 0), 100);
 }
 
@@ -397,8 +397,8 @@ engine::TrackEntry Model::playAnimation(const std::string& name, bool loop, int 
 float Model::DurationOf(const std::string& animation) const {
     engine::SkeletonAnimation* skeleton = m_skeletonAnimation.Get();
     if (!skeleton || !skeleton->skeleton()) return 0;
-    auto found = skeleton->skeleton()->Data().FindAnimation(animation);
-    return found ? found->Duration() : 0;
+    auto found = skeleton->skeleton()->data().FindAnimation(animation);
+    return found ? found->duration() : 0;
 }
 
 bool Model::IdlePlaying() const {
@@ -438,11 +438,11 @@ void Model::initAutoAnimation() {
 void Model::OnAnimationEvent(const engine::AnimationEvent& e) {
     if (e.type != engine::AnimationEventType::Complete || e.trackIndex != 0) return;
     if (!IdlePlaying()) {
-        m_lastSpecialTime = engine::Clock::Now();
+        m_lastSpecialTime = engine::Clock::now();
         return;
     }
     if (!m_autoAniEnable || m_autoAniNames.empty()) return;
-    if ((engine::Clock::Now() - m_lastSpecialTime).TotalSeconds() < double(m_minInterval)) return;
+    if ((engine::Clock::now() - m_lastSpecialTime).totalSeconds() < double(m_minInterval)) return;
     const std::string& name = m_autoAniNames[std::size_t(engine::Random::Shared().Range(0, int(m_autoAniNames.size())))];
     if (!playAnimation(name, false, 0)) return;
     m_skeletonAnimation.Get()->state()->AddAnimation(0, m_idleAniName, true, DurationOf(name));

@@ -48,12 +48,12 @@ void ShareModel::OnApplicationFocus(bool focused) {
     if (!focused) {
         engine::LogInfo("后台");
         m_isGameInBackGround = true;
-        mEnterBackground = engine::Clock::Now();
+        mEnterBackground = engine::Clock::now();
         return;
     }
     engine::LogInfo("前台");
     if (!m_isClickShare || !IsNewDay()) return;
-    if ((engine::Clock::Now() - mEnterBackground).TotalSeconds() >= kMinSecondsAway) {
+    if ((engine::Clock::now() - mEnterBackground).totalSeconds() >= kMinSecondsAway) {
         engine::LogInfo("QuovaShare - Success.");
         DestroyTip();
         engine::Prefs::Shared().SetString(PrefKey(), QVRunaHelper::GetSystemYMD());

@@ -19,7 +19,7 @@ std::unordered_map<std::string, std::weak_ptr<engine::Texture2D>>& Cache() {
     return cache;
 }
 
-std::string NowStamp() { return engine::Clock::Now().ToText(engine::DateFormat::Compact); }
+std::string NowStamp() { return engine::Clock::now().ToText(engine::DateFormat::Compact); }
 
 // Reads the whole active area of rt (or the rectangle) into `into` at (0, 0), then restores the target.
 void ReadFrom(const std::shared_ptr<engine::RenderTexture>& rt, const engine::Rect& area, engine::Texture2D& into) {
@@ -70,7 +70,7 @@ std::shared_ptr<engine::Texture2D> Texture2DIO::LoadTexture2DByIO(const std::str
     texture->SetWrapMode(engine::TextureWrapMode::Clamp);
     if (!texture->LoadRawTextureData(image.pixels)) return nullptr;
     texture->Apply(false);
-    AddToCache(texture->Name(), texture);
+    AddToCache(texture->name(), texture);
     return texture;
 }
 
@@ -98,9 +98,9 @@ int Texture2DIO::LiveCount() {
 std::shared_ptr<engine::Texture2D> Texture2DIO::RenderTextureToTexture2D(
     const std::shared_ptr<engine::RenderTexture>& rt, engine::TextureFormat format) {
     if (!rt) return nullptr;
-    auto texture = engine::Texture2D::Create(rt->Width(), rt->Height(), format, false);
-    ReadFrom(rt, engine::Rect(0, 0, float(rt->Width()), float(rt->Height())), *texture);
-    AddToCache(rt->Name() + NowStamp(), texture);
+    auto texture = engine::Texture2D::Create(rt->width(), rt->height(), format, false);
+    ReadFrom(rt, engine::Rect(0, 0, float(rt->width()), float(rt->height())), *texture);
+    AddToCache(rt->name() + NowStamp(), texture);
     return texture;
 }
 
@@ -111,27 +111,27 @@ void Texture2DIO::RenderingTexture2D(const engine::Texture2D& t, const std::shar
 std::shared_ptr<engine::Texture2D> Texture2DIO::ZoomTexture2D(const std::shared_ptr<engine::Texture2D>& src,
                                                               float scale) {
     if (!src) return nullptr;
-    const int w = src->Width(), h = src->Height();
+    const int w = src->width(), h = src->height();
     std::shared_ptr<engine::Texture2D> result;
     if (std::fabs(scale - 1.0f) > 0.00001f) {
         const float sw = float(w) * scale, sh = float(h) * scale;
-        result = engine::Texture2D::Create(int(sw), int(sh), src->Format(), false);
-        std::vector<engine::Color> pixels(std::size_t(result->Width()) * result->Height());
-        for (int y = 0; y < result->Height(); ++y)
-            for (int x = 0; x < result->Width(); ++x)
-                pixels[std::size_t(y) * result->Width() + x] = src->GetPixelBilinear(float(x) / sw, float(y) / sh);
+        result = engine::Texture2D::Create(int(sw), int(sh), src->format(), false);
+        std::vector<engine::Color> pixels(std::size_t(result->width()) * result->height());
+        for (int y = 0; y < result->height(); ++y)
+            for (int x = 0; x < result->width(); ++x)
+                pixels[std::size_t(y) * result->width() + x] = src->GetPixelBilinear(float(x) / sw, float(y) / sh);
         result->SetPixels(pixels);
     } else {
-        result = engine::Texture2D::Create(w, h, src->Format(), false);
+        result = engine::Texture2D::Create(w, h, src->format(), false);
         result->LoadRawTextureData(src->GetRawTextureData());
     }
     result->Apply();
-    AddToCache(src->Name() + NowStamp(), result);
+    AddToCache(src->name() + NowStamp(), result);
     return result;
 }
 
 std::shared_ptr<engine::Texture2D> Texture2DIO::FixTransparency(const engine::Texture2D& tex) {
-    const int width = tex.Width();
+    const int width = tex.width();
     const auto source = tex.GetPixels32();
     const int n = int(source.size());
     // The pass in which each pixel became opaque (0 for the picture's own, -1 not yet). A pixel's colour
@@ -169,8 +169,8 @@ std::shared_ptr<engine::Texture2D> Texture2DIO::FixTransparency(const engine::Te
             since[std::size_t(i)] = pass;
         }
     }
-    auto fixed = engine::Texture2D::Create(width, tex.Height(), engine::TextureFormat::RGBA32, true);
-    fixed->SetName(tex.Name());
+    auto fixed = engine::Texture2D::Create(width, tex.height(), engine::TextureFormat::RGBA32, true);
+    fixed->SetName(tex.name());
     fixed->SetPixels32(result);
     fixed->Apply();
     return fixed;
@@ -186,7 +186,7 @@ std::shared_ptr<engine::Texture2D> Texture2DIO::ClipRenderTextureToTexture2D(
                                              isTransparent ? engine::TextureFormat::RGBA32
                                                            : engine::TextureFormat::RGB24,
                                              false);
-    engine::Files::CreateDirectories(engine::Folders::Persistent());
+    engine::Files::CreateDirectories(engine::Folders::persistent());
     ReadFrom(renderTexture, rect, *texture);
     engine::Graphics::SetRenderTarget(nullptr);
     return texture;

@@ -117,7 +117,7 @@ void takephoto::ShowSnapshot(const std::shared_ptr<engine::Texture2D>& tex) {
         engine::LogWarning("takephoto: no picture to show");
         return;
     }
-    const float w = float(tex->Width()), h = float(tex->Height());
+    const float w = float(tex->width()), h = float(tex->height());
     auto* photoRect = photoTran.Get() ? photoTran->GetComponent<engine::RectTransform>() : nullptr;
     const float ph = photoRect ? photoRect->sizeDelta().y : h;
     const float pw = w / h * ph;
@@ -137,10 +137,10 @@ std::shared_ptr<engine::Texture2D> takephoto::AddWatermark(const std::shared_ptr
     // A readable copy of the watermark; a picture without its pixels on the CPU goes through the GPU.
     std::shared_ptr<engine::Texture2D> mark;
     auto source = std::dynamic_pointer_cast<engine::Texture2D>(watertex);
-    if (source && source->IsReadable()) {
+    if (source && source->isReadable()) {
         mark = source;
     } else {
-        const int ww = watertex->Width(), wh = watertex->Height();
+        const int ww = watertex->width(), wh = watertex->height();
         auto previous = engine::Graphics::GetRenderTarget();
         auto rt = engine::RenderTexture::GetTemporary(ww, wh, 32);
         engine::Graphics::Blit(*watertex, rt);
@@ -148,10 +148,10 @@ std::shared_ptr<engine::Texture2D> takephoto::AddWatermark(const std::shared_ptr
         engine::RenderTexture::ReleaseTemporary(rt);
         engine::Graphics::SetRenderTarget(previous);
     }
-    if (!mark || !background->IsReadable()) return background;
+    if (!mark || !background->isReadable()) return background;
 
-    const int bw = background->Width(), bh = background->Height();
-    const int ww = mark->Width(), wh = mark->Height();
+    const int bw = background->width(), bh = background->height();
+    const int ww = mark->width(), wh = mark->height();
     const int x0 = bw - ww - kWatermarkMargin, y0 = kWatermarkMargin;
     const int xFrom = std::max(0, -x0), xTo = std::min(ww, bw - x0);
     const int yFrom = std::max(0, -y0), yTo = std::min(wh, bh - y0);

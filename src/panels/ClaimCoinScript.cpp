@@ -129,7 +129,7 @@ void ClaimCoinScript::RefreshLook() {
     }
     const bool chinese = I18N::isChinese();
     if (engine::RawImage* mark = videoIcon.Get()) {
-        const std::string name = mark->texture ? mark->texture->Name() : std::string();
+        const std::string name = mark->texture ? mark->texture->name() : std::string();
         const bool fits = mark->texture && (name.find("_s") != std::string::npos) == !ready &&
             (name.find("_cn") != std::string::npos) == chinese;
         if (!fits) {
@@ -173,7 +173,7 @@ void ClaimCoinScript::OnVideoClosed(const std::string&, int) {
 
 std::string ClaimCoinScript::videoIconName() const {
     engine::RawImage* mark = videoIcon.Get();
-    return mark && mark->texture ? mark->texture->Name() : std::string();
+    return mark && mark->texture ? mark->texture->name() : std::string();
 }
 
 std::string ClaimCoinScript::buttonSpriteName() const { return m_spriteName; }

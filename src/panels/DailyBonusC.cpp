@@ -50,7 +50,7 @@ int C::GotDayInx() { return engine::Prefs::Shared().GetInt(kDayKey, -1); }
 
 bool C::IsChinese() { return I18N::isChinese(); }
 
-std::string C::GetDateString() { return engine::Clock::Now().ToText(engine::DateFormat::UnpaddedDate); }
+std::string C::GetDateString() { return engine::Clock::now().ToText(engine::DateFormat::UnpaddedDate); }
 
 std::string C::GetClaimedDateString() { return engine::Prefs::Shared().GetString(kDateKey, ""); }
 

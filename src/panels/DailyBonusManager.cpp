@@ -19,7 +19,7 @@ DailyBonusMainScript* DailyBonusManager::Show(std::vector<std::shared_ptr<engine
         engine::LogInfo("daily gift NOT ready for claim !");
         return nullptr;
     }
-    if (camera == nullptr) camera = engine::Camera::main();
+    if (camera == nullptr) camera = engine::Camera::Main();
     const char* name = isLandscape ? kLandscape : kPortrait;
     auto prefab = engine::Resources::Load<engine::ObjectTemplate>(name);
     if (!prefab) {

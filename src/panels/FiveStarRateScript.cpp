@@ -95,7 +95,7 @@ void FiveStarRateScript::OnRateClick() {
     }
     if (!IsShowRate()) return;
     // One fixed form for every stored time, so no locale setting can make it unreadable later.
-    engine::Prefs::Shared().SetString(RATE_TIME_KEY, engine::Clock::Now().ToText(engine::DateFormat::DateTimeSeconds));
+    engine::Prefs::Shared().SetString(RATE_TIME_KEY, engine::Clock::now().ToText(engine::DateFormat::DateTimeSeconds));
     bridge.OpenURL(url, false);
 }
 
@@ -117,7 +117,7 @@ void FiveStarRateScript::OnWillEnterForeground() {
                                "\" is not a date and time; no reward");
         return;
     }
-    const double seconds = (engine::Clock::Now() - *tapped).TotalSeconds();
+    const double seconds = (engine::Clock::now() - *tapped).totalSeconds();
     if (seconds <= REWARD_TIME) return;
     engine::Prefs::Shared().SetInt(RATE_KEY, 1);
     if (OnFinishRate) {

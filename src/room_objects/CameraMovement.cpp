@@ -37,7 +37,7 @@ float CameraMovement::MovePosition(float dx) {
 float CameraMovement::GetMousePoint() const { return touch ? touch->pos.x - transform()->position().x : 0.0f; }
 
 void CameraMovement::EdgePan(float screenX, float frameTime) {
-    const float w = float(engine::Device::ScreenWidth());
+    const float w = float(engine::Device::screenWidth());
     if (screenX > w - kEdgePanBand)
         MovePosition((screenX - (w - kEdgePanBand)) / kEdgePanBand * kEdgePanSpeed * frameTime);
     else if (screenX < kEdgePanBand)

@@ -37,7 +37,7 @@ void DarnTouch::updatePos() {
     if (AllZero(startPos)) return;
     swipeDistance = engine::Vector2::Distance({startPos.x, startPos.y}, {pos.x, pos.y});
     if (swipeDistance >= swipeDistanceThreshold) {
-        swipeDirection = engine::Vector2{prevPos.x - currentPos.x, prevPos.y - currentPos.y}.Normalized();
+        swipeDirection = engine::Vector2{prevPos.x - currentPos.x, prevPos.y - currentPos.y}.normalized();
         gesture = TouchGesture::Swipe;
     }
     prevPos = screen;

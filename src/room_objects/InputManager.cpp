@@ -31,12 +31,12 @@ void InputManager::Awake() {
     s_instance = engine::ComponentHandle<InputManager>(this);
     touches.clear();
     if (engine::GameObject* c = canvas.Get()) uiRaycaster = c->GetComponent<engine::GraphicRaycaster>();
-    uiEventSystem = engine::EventSystem::current();
+    uiEventSystem = engine::EventSystem::Current();
 }
 
 void InputManager::Start() {
-    if (engine::Camera* main = engine::Camera::main()) camMov = main->GetComponent<CameraMovement>();
-    if (!uiEventSystem.Get()) uiEventSystem = engine::EventSystem::current();
+    if (engine::Camera* main = engine::Camera::Main()) camMov = main->GetComponent<CameraMovement>();
+    if (!uiEventSystem.Get()) uiEventSystem = engine::EventSystem::Current();
 }
 
 void InputManager::OnDestroy() {

@@ -11,7 +11,7 @@ const engine::FieldTable& PositionAtCameraEdge::Fields() {
 }
 
 void PositionAtCameraEdge::Start() {
-    const engine::Camera* cam = engine::Camera::main();
+    const engine::Camera* cam = engine::Camera::Main();
     if (cam == nullptr) return;
     const float half = cam->orthographicSize * cam->aspect();
     const float cx = cam->transform()->position().x;

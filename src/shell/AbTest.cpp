@@ -75,7 +75,7 @@ void AbTest::InitABConfVersionByDeviceUID() {
     StoreGroup(curGroup);
 }
 
-std::string AbTest::GetConfVersion() { return GetConfVersion(engine::Application::Version(), curGroup); }
+std::string AbTest::GetConfVersion() { return GetConfVersion(engine::Application::version(), curGroup); }
 
 std::string AbTest::VersionDigits(const std::string& appVersion) {
     std::string digits;

@@ -50,7 +50,7 @@ void BQBrokenNetworkLog::Save() {
 
 void BQBrokenNetworkLog::Update() {
     if (jsonList.empty()) return;
-    if (engine::Device::Reachability() == engine::NetworkReachability::NotReachable || !Resend) return;
+    if (engine::Device::reachability() == engine::NetworkReachability::NotReachable || !Resend) return;
     for (int i = 0; i < SendNumPer && !jsonList.empty(); ++i) {
         std::string entry = std::move(jsonList.front());
         jsonList.pop_front();

@@ -93,7 +93,7 @@ void BQUtils::TrackUseItem() {
     ClearAllRecordSelectedItemsKey();
 }
 
-int BQUtils::GetServerTimeNow() { return static_cast<int>(engine::Clock::UtcNow().UnixSecondsFloor()); }
+int BQUtils::GetServerTimeNow() { return static_cast<int>(engine::Clock::utcNow().unixSecondsFloor()); }
 engine::DateTime BQUtils::GetServerDateTimeNow() { return engine::DateTime::FromUnixSeconds(GetServerTimeNow()); }
 
 void BQUtils::Init() {
@@ -145,7 +145,7 @@ void BQUtils::EnterPage(const std::string& pageNumber, const std::string& lastPa
     m_CurrentPage = pageNumber;
     if (!lastPageNumber.empty()) {
         const engine::DateTime now = GetServerDateTimeNow();
-        const double span = (now - m_PageSessionStartTime).TotalSeconds();
+        const double span = (now - m_PageSessionStartTime).totalSeconds();
         if (span > 0) m_TempPagePlayTime += span;
         m_PageSessionStartTime = now;
         m_PagePlayTimeDict[lastPageNumber] += m_TempPagePlayTime;
@@ -161,10 +161,10 @@ std::string BQUtils::GetPagePlayTimeDictString() const {
 
 void BQUtils::SettlePlayTime() {
     const engine::DateTime now = GetServerDateTimeNow();
-    const double span = (now - m_SessionStartTime).TotalSeconds();
+    const double span = (now - m_SessionStartTime).totalSeconds();
     if (span > 0) m_Playtime += span;
     m_SessionStartTime = now;
-    const double span2 = (now - m_SessionMiniGameStartTime).TotalSeconds();
+    const double span2 = (now - m_SessionMiniGameStartTime).totalSeconds();
     if (span2 > 0) {
         engine::LogError("curTime = " + now.ToText(engine::DateFormat::DateTimeSeconds) + ",lastTime = " + m_SessionMiniGameStartTime.ToText(engine::DateFormat::DateTimeSeconds) + "," + std::to_string(span2));
         m_PlayMiniGametime += span2;
@@ -177,7 +177,7 @@ void BQUtils::PauseAccounting() {
     if (!GatePasses()) return;
     SettlePlayTime();
     const engine::DateTime now = GetServerDateTimeNow();
-    const double span = (now - m_PageSessionStartTime).TotalSeconds();
+    const double span = (now - m_PageSessionStartTime).totalSeconds();
     if (span > 0) m_TempPagePlayTime += span;
     m_PageSessionStartTime = now;
 }
@@ -196,7 +196,7 @@ void BQUtils::OnApplicationPause(bool paused) {
 void BQUtils::OnApplicationQuit() {
     if (m_GameName && (m_GameName->empty() || *m_GameName == "MainApp")) return;
     EnterPage(std::string(), m_CurrentPage.value_or(std::string()));
-    const double span = (GetServerDateTimeNow() - m_SessionStartTime).TotalSeconds();
+    const double span = (GetServerDateTimeNow() - m_SessionStartTime).totalSeconds();
     if (span > 0) m_Playtime += span;
     BrindlecapHelper::Track("gameEnd", {m_Playtime, m_GameName.value_or(std::string()), std::int64_t{1}});
 }

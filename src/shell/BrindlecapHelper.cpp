@@ -74,7 +74,7 @@ void BrindlecapHelper::ResetForTests() {
 void BrindlecapHelper::Init(const std::string& endpoint, const std::string& appId, const std::string& appKey) {
     if (Instance() != nullptr) return;
     if (!s_firstPauseTimeSet) {
-        FirstOnApplicationPauseTime = engine::Clock::Now();
+        FirstOnApplicationPauseTime = engine::Clock::now();
         s_firstPauseTimeSet = true;
     }
     DOMESTIC_ACTIVE_URL = endpoint + "installs.do/brindle/";
@@ -91,7 +91,7 @@ void BrindlecapHelper::InitFromSettings() {
 
 void BrindlecapHelper::Awake() {
     s_instance = engine::ComponentHandle<BrindlecapHelper>(this);
-    sessionStartTime = engine::Clock::Now();
+    sessionStartTime = engine::Clock::now();
     engine::GameObject::DontDestroyOnLoad(gameObject());
     BQBrokenNetworkLog::Init(transform(), [](const std::string& json) {
         if (BrindlecapHelper* client = Instance()) client->ResendTrackBQEvent(json);
@@ -109,7 +109,7 @@ void BrindlecapHelper::TriggerAppStartEvent() {
     if (BrindlecapHelper* client = Instance()) client->HandleResume();
 }
 
-bool BrindlecapHelper::Reachable() { return engine::Device::Reachability() != engine::NetworkReachability::NotReachable; }
+bool BrindlecapHelper::Reachable() { return engine::Device::reachability() != engine::NetworkReachability::NotReachable; }
 
 std::string BrindlecapHelper::Sign(const std::string& text) { return engine::Md5Lower(text + s_appKey); }
 
@@ -125,34 +125,34 @@ int BrindlecapHelper::GetSeq() {
 
 std::string BrindlecapHelper::GetConfVersion() {
     if (AbTest::IsOpenABTest) return AbTest::GetConfVersion();
-    return AbTest::VersionDigits(engine::Application::Version());
+    return AbTest::VersionDigits(engine::Application::version());
 }
 
 std::string BrindlecapHelper::ToJson(const std::string& action, const std::vector<TrackParam>& param) {
     using JsonText::Quoted;
     std::string json = "{\"$action\":" + Quoted(action) + ",";
-    json += "\"$time\":" + engine::NumberText::Int(engine::Clock::UtcNow().UnixSecondsRounded()) + ",";
+    json += "\"$time\":" + engine::NumberText::Int(engine::Clock::utcNow().unixSecondsRounded()) + ",";
     json += "\"$seq\":" + engine::NumberText::Int(GetSeq()) + ",";
-    const bool wifi = engine::Device::Reachability() == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+    const bool wifi = engine::Device::reachability() == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
     json += "\"$network_type\":" + Quoted(wifi ? "WIFI" : "4G") + ",";
-    json += "\"$app_version\":" + Quoted(engine::Application::Version()) + ",";
+    json += "\"$app_version\":" + Quoted(engine::Application::version()) + ",";
     json += "\"$conf_version\":" + Quoted(GetConfVersion()) + ",";
     for (std::size_t i = 0; i < param.size(); ++i) json += "\"v" + std::to_string(i + 1) + "\":" + Quoted(ParamText(param[i])) + ",";
     if (action == BQ_EVENT_INSTALL) {
-        const engine::Device::Graphics g = engine::Device::GraphicsInfo();
+        const engine::Device::Graphics g = engine::Device::graphicsInfo();
         json += "\"$props\":{";
-        json += "\"$os\":" + Quoted(engine::Device::OperatingSystem()) + ",";
-        json += "\"$device_name\":" + Quoted(engine::Device::Name()) + ",";
-        json += "\"$device_model\":" + Quoted(engine::Device::Model()) + ",";
-        json += "\"$cpu_type\":" + Quoted(engine::Device::ProcessorType()) + ",";
-        json += "\"$memory\":" + std::to_string(engine::Device::SystemMemoryMB()) + ",";
+        json += "\"$os\":" + Quoted(engine::Device::operatingSystem()) + ",";
+        json += "\"$device_name\":" + Quoted(engine::Device::name()) + ",";
+        json += "\"$device_model\":" + Quoted(engine::Device::model()) + ",";
+        json += "\"$cpu_type\":" + Quoted(engine::Device::processorType()) + ",";
+        json += "\"$memory\":" + std::to_string(engine::Device::systemMemoryMB()) + ",";
         json += "\"$gpu_name\":" + Quoted(g.deviceName) + ",";
         json += "\"$gpu_memory\":" + std::to_string(g.memoryMB) + ",";
         json += "\"$gpu_type\":" + Quoted(g.deviceType) + ",";
         json += "\"$gpu_version\":" + Quoted(g.deviceVersion) + ",";
         json += "\"$language\":" + Quoted(table_lookup::CurrentLanguageGroupName()) + ",";
-        json += "\"$screen_width\":" + std::to_string(engine::Device::ScreenWidth()) + ",";
-        json += "\"$screen_height\":" + std::to_string(engine::Device::ScreenHeight());
+        json += "\"$screen_width\":" + std::to_string(engine::Device::screenWidth()) + ",";
+        json += "\"$screen_height\":" + std::to_string(engine::Device::screenHeight());
         json += "},";
     }
     json += "\"level\":1}";
@@ -206,7 +206,7 @@ std::string BrindlecapHelper::TimeZoneText(int offsetMinutes) {
     return std::string("GMT") + (hours < 0 ? "-" : "+") + engine::NumberText::Padded(absHours, 2) + ":" + engine::NumberText::Padded(absMinutes, 2);
 }
 
-std::string BrindlecapHelper::GetLocalTimeZone() { return TimeZoneText(engine::Clock::Offset().totalMinutes); }
+std::string BrindlecapHelper::GetLocalTimeZone() { return TimeZoneText(engine::Clock::offset().totalMinutes); }
 
 void BrindlecapHelper::DoSend(const std::string& json, bool needServerCallBack) {
     using JsonText::Quoted;
@@ -216,7 +216,7 @@ void BrindlecapHelper::DoSend(const std::string& json, bool needServerCallBack) 
 }
 
 engine::Task BrindlecapHelper::Post(std::string url, std::string body, std::string events, bool needServerCallBack, int sendNum) {
-    LogLine(std::string("POST网络状态:") + engine::NetworkReachabilityName(engine::Device::Reachability()));
+    LogLine(std::string("POST网络状态:") + engine::NetworkReachabilityName(engine::Device::reachability()));
     if (!Reachable()) {
         BQBrokenNetworkLog::AddNewLog(events);
         if (needServerCallBack) ResetSend();
@@ -311,7 +311,7 @@ void BrindlecapHelper::InstallReport() {
     AbTest::InstallInit();
     AbTest::LoginInit();
     ZAZidadi& bridge = ZAZidadi::Instance();
-    TrackJust(BQ_EVENT_INSTALL, {bridge.GetDuzazovIZStyleDeviceType(), bridge.GetDeviceOSFullname(), std::int64_t{0}, engine::Clock::StandardTimeZoneName()});
+    TrackJust(BQ_EVENT_INSTALL, {bridge.GetDuzazovIZStyleDeviceType(), bridge.GetDeviceOSFullname(), std::int64_t{0}, engine::Clock::standardTimeZoneName()});
     SendInstallRequest();
 }
 
@@ -331,12 +331,12 @@ void BrindlecapHelper::SendInstallRequest() {
     });
 }
 
-void BrindlecapHelper::OnTickBySecond() { TickAt(engine::Clock::Now()); }
+void BrindlecapHelper::OnTickBySecond() { TickAt(engine::Clock::now()); }
 
 void BrindlecapHelper::TickAt(engine::DateTime localNow) {
-    const int h = localNow.Hour(), m = localNow.Minute(), s = localNow.Second();
+    const int h = localNow.hour(), m = localNow.minute(), s = localNow.second();
     if (h == 23 && m == 59 && s == 59) {
-        const double seconds = (localNow - sessionStartTime).TotalSeconds();
+        const double seconds = (localNow - sessionStartTime).totalSeconds();
         TrackJust(BQ_EVENT_BACKGROUND, {seconds, std::int64_t{GameDataManager::GetPetGrowCount()}});
         levelStartNum = 0;
         TrackJust(BQ_EVENT_SESSION, {static_cast<std::int64_t>(seconds), std::int64_t{P().GetInt(SESSION_INDEX_KEY, 0)}});
@@ -355,8 +355,8 @@ void BrindlecapHelper::OnApplicationPause(bool paused) {
 
 void BrindlecapHelper::HandlePause() {
     TimeSend();
-    const engine::DateTime now = engine::Clock::Now();
-    const double seconds = (now - sessionStartTime).TotalSeconds();
+    const engine::DateTime now = engine::Clock::now();
+    const double seconds = (now - sessionStartTime).totalSeconds();
     TrackJust(BQ_EVENT_BACKGROUND, {seconds, std::int64_t{GameDataManager::GetPetGrowCount()}});
     levelStartNum = 0;
     backTime.StartRecord();
@@ -366,10 +366,10 @@ void BrindlecapHelper::HandlePause() {
 }
 
 void BrindlecapHelper::HandleResume() {
-    const engine::DateTime now = engine::Clock::Now();
-    if ((now - FirstOnApplicationPauseTime).TotalSeconds() > 5) TrackJust(BQ_EVENT_LOGIN, {});
+    const engine::DateTime now = engine::Clock::now();
+    if ((now - FirstOnApplicationPauseTime).totalSeconds() > 5) TrackJust(BQ_EVENT_LOGIN, {});
     sessionStartTime = now;
-    if (backTime.time != engine::DateTime::MinValue()) backTime.RecordTime();
+    if (backTime.time != engine::DateTime::minValue()) backTime.RecordTime();
     const std::int64_t over = engine::NumberText::ParseInt64(P().GetString(SESSION_OVER_KEY, "0")).value_or(0);
     const std::int64_t start = ConvertToUnixTimestamp(sessionStartTime);
     if (start < over || start - over > static_cast<std::int64_t>(SESSION_INTERUPTION_THRESHOLD)) {
@@ -378,10 +378,10 @@ void BrindlecapHelper::HandleResume() {
     }
 }
 
-std::int64_t BrindlecapHelper::ConvertToUnixTimestamp(engine::DateTime time) { return time.UnixSecondsFloor(); }
+std::int64_t BrindlecapHelper::ConvertToUnixTimestamp(engine::DateTime time) { return time.unixSecondsFloor(); }
 engine::DateTime BrindlecapHelper::ConvertFromUnixTimestamp(double seconds) { return engine::DateTime::FromUnixSeconds(seconds); }
 bool BrindlecapHelper::CheckDateChange(engine::DateTime a, engine::DateTime b) {
-    return a.Year() != b.Year() || a.Month() != b.Month() || a.Day() != b.Day();
+    return a.year() != b.year() || a.month() != b.month() || a.day() != b.day();
 }
 
 // --- level events (offered to level-based games) ----------------------------------------------------
@@ -419,13 +419,13 @@ std::string BrindlecapHelper::TextureFormatRuns(std::vector<int> formats) {
 }
 
 void BrindlecapHelper::TrackDeviceInfo() {
-    const engine::Device::Graphics g = engine::Device::GraphicsInfo();
-    TrackJust(BQ_EVENT_DEVICEINFO, {engine::Device::Model(), engine::Device::OperatingSystem(), std::int64_t{engine::Device::SystemMemoryMB()}, g.deviceName, std::int64_t{g.memoryMB}, g.deviceType, TextureFormatRuns(g.textureFormats), std::to_string(g.maxTextureSize) + "|" + std::to_string(g.shaderLevel) + "|" + engine::Device::ProcessorType()});
+    const engine::Device::Graphics g = engine::Device::graphicsInfo();
+    TrackJust(BQ_EVENT_DEVICEINFO, {engine::Device::model(), engine::Device::operatingSystem(), std::int64_t{engine::Device::systemMemoryMB()}, g.deviceName, std::int64_t{g.memoryMB}, g.deviceType, TextureFormatRuns(g.textureFormats), std::to_string(g.maxTextureSize) + "|" + std::to_string(g.shaderLevel) + "|" + engine::Device::processorType()});
 }
 
 void BrindlecapHelper::TrackADS(const std::string& eventName, int actionID, int originID, ADS_FAILED failed) {
     static const char* names[] = {"", "NetworkNotReachable", "NotReady", "UserCancel", "Timeout", "Cooldown"};
-    const auto reach = engine::Device::Reachability();
+    const auto reach = engine::Device::reachability();
     const char* network = reach == engine::NetworkReachability::ReachableViaLocalAreaNetwork ? "ReachableViaLocalAreaNetwork"
         : reach == engine::NetworkReachability::NotReachable                                 ? "NotReachable"
                                                                                              : "ReachableViaCarrierDataNetwork";

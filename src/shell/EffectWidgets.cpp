@@ -193,7 +193,7 @@ void WguiAnchor::SetSide(Side value) {
 
 void WguiAnchorFitNotchScreen::Fit() {
     if (!SafeAreaWgui::IsIphoneXSeries()) return;
-    const float w = float(engine::Device::ScreenWidth()), h = float(engine::Device::ScreenHeight());
+    const float w = float(engine::Device::screenWidth()), h = float(engine::Device::screenHeight());
     const float longSide = std::max(w, h), shortSide = std::min(w, h);
     const float r = longSide / shortSide;
     if (r <= maxSafeAreaRatio) return;

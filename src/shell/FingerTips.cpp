@@ -99,7 +99,7 @@ void FingerClickTip::Init() {
     _animDuration = 0;
     if (auto* skeleton = _skeleton.Get(); skeleton && skeleton->skeletonDataAsset) {
         if (auto data = skeleton->skeletonDataAsset->GetSkeletonData())
-            if (auto anim = data->FindAnimation(ClickAnimName)) _animDuration = anim->Duration();
+            if (auto anim = data->FindAnimation(ClickAnimName)) _animDuration = anim->duration();
     }
 }
 

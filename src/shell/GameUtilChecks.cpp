@@ -87,7 +87,7 @@ bool GameUtil::playVoice(const std::string& soundKey, float /*delay*/, float min
 
 std::int64_t GameUtil::GetTimeStampL() {
     // Local time against a local 1970 epoch: ahead of or behind Unix time by the time-zone offset.
-    const std::int64_t ticks = engine::Clock::Now().Ticks() - engine::DateTime::kUnixEpochTicks;
+    const std::int64_t ticks = engine::Clock::now().ticks() - engine::DateTime::kUnixEpochTicks;
     constexpr std::int64_t perSecond = 10'000'000;
     std::int64_t seconds = ticks / perSecond;
     std::int64_t rest = ticks % perSecond;
@@ -107,12 +107,12 @@ bool GameUtil::CompareAbs(float num, float reference) {
     return (reference > 0 && num > reference) || (reference < 0 && num < reference) || floatEquals(reference, 0);
 }
 
-float GameUtil::GetScreenWidthScaleUnit(float refHeight) { return float(engine::Device::ScreenHeight()) / refHeight; }
+float GameUtil::GetScreenWidthScaleUnit(float refHeight) { return float(engine::Device::screenHeight()) / refHeight; }
 
 float GameUtil::GetNotchScreenOffset() {
     const bool notch = SafeAreaWgui::IsIphoneXSeries();
     if (notch) {
-        const float w = float(engine::Device::ScreenWidth()), h = float(engine::Device::ScreenHeight());
+        const float w = float(engine::Device::screenWidth()), h = float(engine::Device::screenHeight());
         const float longSide = std::max(w, h), shortSide = std::min(w, h);
         const float r = longSide / shortSide;
         print("IsNotchScreen:True realRatio:" + std::to_string(r));

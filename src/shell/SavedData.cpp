@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string PathOf(const char* name) { return (engine::Folders::Persistent() / name).string(); }
+std::string PathOf(const char* name) { return (engine::Folders::persistent() / name).string(); }
 
 // A value that begins with "{" holds JSON whose quotes SetJSON already escaped: a quote gets a
 // backslash unless it has one, a backslash that escapes no quote is doubled, control characters are
@@ -40,10 +40,10 @@ void AppendObjectValue(std::string& out, const std::string& text) {
 }
 
 std::string NewPlayerId() {
-    const engine::DateTime now = engine::Clock::UtcNow();
-    const std::int64_t ms = (now.Ticks() / engine::TimeSpan::kTicksPerMillisecond) % 1000;
+    const engine::DateTime now = engine::Clock::utcNow();
+    const std::int64_t ms = (now.ticks() / engine::TimeSpan::kTicksPerMillisecond) % 1000;
     std::string id = engine::NumberText::Padded(ms, 3);
-    std::mt19937 random(static_cast<std::uint32_t>(now.Ticks() ^ (now.Ticks() >> 32)));
+    std::mt19937 random(static_cast<std::uint32_t>(now.ticks() ^ (now.ticks() >> 32)));
     static const char* symbols = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::uniform_int_distribution<int> pick(0, 35);
     for (int i = 0; i < 13; ++i) id += symbols[pick(random)];
@@ -157,7 +157,7 @@ void SavedData::Init() {
         s_total_play_time = GetInt("total_play_time", 0);
         s_first_launch_timestamp = GetDouble("first_launch_timestamp", 0);
     } else {
-        s_first_launch_timestamp = (engine::Clock::UtcNow().Ticks() - engine::DateTime::kUnixEpochTicks) /
+        s_first_launch_timestamp = (engine::Clock::utcNow().ticks() - engine::DateTime::kUnixEpochTicks) /
             static_cast<double>(engine::TimeSpan::kTicksPerSecond);
         engine::Log::Write(engine::LogType::Log, "SavedData doesn't exist, creating new.");
         s_player_id = NewPlayerId();

@@ -5,11 +5,11 @@
 
 class TimeRecord {
 public:
-    engine::DateTime time = engine::DateTime::MinValue();
+    engine::DateTime time = engine::DateTime::minValue();
     double totalSeconds = 0;
 
-    void StartRecord() { time = engine::Clock::Now(); }
-    double GetTime() const { return (engine::Clock::Now() - time).TotalSeconds(); }
+    void StartRecord() { time = engine::Clock::now(); }
+    double GetTime() const { return (engine::Clock::now() - time).totalSeconds(); }
     void RecordTime() {
         totalSeconds += GetTime();
         StartRecord();

@@ -41,7 +41,7 @@ void Timer::SetTime(DateTime target, bool load, const std::string& key) {
     targetTime = target;
     started = true;
     showing = true;
-    const DateTime now = engine::Clock::Now();
+    const DateTime now = engine::Clock::now();
     std::optional<DateTime> stored;
     if (load) {
         const std::string text = SavedData::GetString(key, "");
@@ -54,10 +54,10 @@ void Timer::SetTime(DateTime target, bool load, const std::string& key) {
 }
 
 void Timer::SetTime(engine::TimeSpan duration, bool load, const std::string& key) {
-    SetTime(engine::Clock::Now() + duration, load, key);
+    SetTime(engine::Clock::now() + duration, load, key);
 }
 
-DateTime Timer::SkippedNow() const { return engine::Clock::Now().AddMinutes(skipMinutes); }
+DateTime Timer::SkippedNow() const { return engine::Clock::now().AddMinutes(skipMinutes); }
 
 bool Timer::IsDone() {
     if (SkippedNow() < targetTime) return false;
@@ -96,7 +96,7 @@ std::string TwoDigits(long long n) { return (n < 10 ? "0" : "") + std::to_string
 
 void Timer::UpdateText() {
     const DateTime now = SkippedNow();
-    const double left = (targetTime - now).TotalSeconds();
+    const double left = (targetTime - now).totalSeconds();
     long long minutes = static_cast<long long>(std::trunc(left / 60.0));
     long long seconds = static_cast<long long>(std::ceil(std::fmod(left, 60.0)));
     if (seconds == 60) {
@@ -112,11 +112,11 @@ void Timer::UpdateText() {
     if (minutes < 0 || seconds < 0) return;
     if (auto* text = _text.Get()) text->text = (hours > 0 ? TwoDigits(hours) + ":" : std::string()) + TwoDigits(minutes) + ":" + TwoDigits(seconds);
 
-    const double length = (targetTime - startTime).TotalSeconds();
+    const double length = (targetTime - startTime).totalSeconds();
     if (!showing || length <= 0) return;
     if (auto* bar = progressBar.Get())
         if (auto* sprite = bar->gameObject()->GetComponent<engine::SpriteRenderer>())
-            if (auto material = sprite->material()) material->SetFloat(kFillAmount, float((now - startTime).TotalSeconds() / length));
+            if (auto material = sprite->material()) material->SetFloat(kFillAmount, float((now - startTime).totalSeconds() / length));
 }
 
 void Timer::SetText(float timer) {

@@ -9,7 +9,7 @@
 
 TrackingSettings TrackingSettings::Load() {
     TrackingSettings s;
-    const auto file = engine::Folders::Persistent() / kFileName;
+    const auto file = engine::Folders::persistent() / kFileName;
     if (engine::Files::IsFile(file)) {
         auto text = engine::Files::ReadText(file);
         auto doc = text ? engine::ParseJson(*text) : std::nullopt;

@@ -28,7 +28,7 @@ bool HasInterstitialSource() { return InterstitialSource() != 0; }
 } // namespace
 
 bool UpdateGetfreeRewardStatu::IsGetFreeRewardVideoReady(bool, const std::string&) {
-    return engine::Application::IsEditor() || s_isGetfreeRewardReady;
+    return engine::Application::isEditor() || s_isGetfreeRewardReady;
 }
 
 void UpdateGetfreeRewardStatu::Start() { SubscribeOnce(); }

@@ -12,7 +12,7 @@ std::shared_ptr<const engine::Animation> AnimationListBase::Resolve(engine::Skel
     if (!skeleton || name.empty()) return nullptr;
     if (!skeleton->valid()) skeleton->Initialize();
     if (!skeleton->skeleton()) return nullptr;
-    return skeleton->skeleton()->Data().FindAnimation(name);
+    return skeleton->skeleton()->data().FindAnimation(name);
 }
 
 std::shared_ptr<RigAnimationsController> AnimationListBase::Build(engine::SkeletonAnimation* skeleton,

@@ -49,7 +49,7 @@ engine::TrackEntry RigAnimationsController::PlayAni(const RigAni& ani, bool loop
             engine::LogWarning("RigAnimationsController: no animation \"" + ani.refAniName + "\" in the rig; nothing plays");
         return {};
     }
-    PlayingAniName = ani.refAni->Name();
+    PlayingAniName = ani.refAni->name();
     RigTrack& track = GetTrack(ani.ind);
     engine::AnimationState* state = State();
     if (!state) return {};
@@ -94,14 +94,14 @@ void RigAnimationsController::RemoveAnimation(const RigAni& ani) { ResetTrack(Ge
 
 RigAni RigAnimationsController::AddRef(std::shared_ptr<const engine::Animation> refAni) {
     RigAni ani{std::move(refAni), {}, aniInd};
-    if (ani.refAni) ani.refAniName = ani.refAni->Name();
+    if (ani.refAni) ani.refAniName = ani.refAni->name();
     ++aniInd;
     return ani;
 }
 
 RigAni RigAnimationsController::AddRef(std::shared_ptr<const engine::Animation> refAni, int trackInd) {
     RigAni ani{std::move(refAni), {}, trackInd};
-    if (ani.refAni) ani.refAniName = ani.refAni->Name();
+    if (ani.refAni) ani.refAniName = ani.refAni->name();
     aniInd = trackInd + 1;
     return ani;
 }

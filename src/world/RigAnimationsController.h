@@ -23,7 +23,7 @@ struct RigAni {
     int ind = 0;
 
     // The animation's name, else the name it was asked by.
-    std::string Name() const { return refAni ? refAni->Name() : refAniName; }
+    std::string Name() const { return refAni ? refAni->name() : refAniName; }
 };
 
 struct RigTrack {

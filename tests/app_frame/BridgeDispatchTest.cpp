@@ -31,10 +31,10 @@ TEST_F(Dispatch, QuitConfirmAndMalformedMessages) {
     for (const char* bad : {"1#$#a#$#b#$#999", "1#$#999", "x#$#v#$#999", "1#$#v#$#9x9", "1#$#v#$# 999", ""})
         bridge.Native_Callback(bad);
     EXPECT_EQ(fallbackCalls, 0) << "a malformed message reaches nobody";
-    EXPECT_FALSE(engine::Application::IsQuitRequested());
+    EXPECT_FALSE(engine::Application::isQuitRequested());
 
     bridge.Native_Callback("3#$##$#16");
-    EXPECT_TRUE(engine::Application::IsQuitRequested());
+    EXPECT_TRUE(engine::Application::isQuitRequested());
     EXPECT_EQ(fallbackCalls, 0) << "a handled action does not reach the fallback";
     engine::Application::ClearQuitRequest();
 }

@@ -53,15 +53,15 @@ TEST_F(CaptureTest, CapturePngWithAndWithoutWatermark) {
     testsupport::TempDir dir;
     auto shot = QVCaptureHelper::CaptureScreen(false, -1);
     ASSERT_NE(shot, nullptr);
-    EXPECT_EQ(shot->Width(), 16);
-    EXPECT_EQ(shot->Height(), 12);
+    EXPECT_EQ(shot->width(), 16);
+    EXPECT_EQ(shot->height(), 12);
     EXPECT_EQ(QVCaptureHelper::CaptureScreen(*camera, true, -1), shot) << "same size: the texture is reused";
     EXPECT_EQ(camera->cullingMask, 0xFFFFFFFFu);
 
     const std::string plain = (dir / "plain.png").string();
     ASSERT_TRUE(QVCaptureHelper::SaveLastScreenshot(plain, false));
     auto decoded = Decode(plain);
-    EXPECT_EQ(decoded->Width(), 16);
+    EXPECT_EQ(decoded->width(), 16);
     EXPECT_EQ(decoded->GetPixel32(8, 6).r, 255);
     EXPECT_EQ(decoded->GetPixel32(8, 6).g, 0);
 
@@ -98,16 +98,16 @@ TEST_F(CaptureTest, ClipsAreClampedAndSizesFollowTheCapture) {
     EXPECT_EQ(camera->cullingMask, 0xFFFFFFFFu) << "the mask is given back";
     auto clip = QVCaptureHelper::ClipCaptureScreenTexture(12, 8, 10, 10, true); // runs past the target
     ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->Width(), 10);
+    EXPECT_EQ(clip->width(), 10);
     EXPECT_EQ(clip->GetPixel32(0, 0).r, 255);
     EXPECT_EQ(clip->GetPixel32(9, 9).a, 0) << "outside the target stays empty";
 
     // A capture after the clip makes a full-size texture; a new capture size makes a new target.
-    EXPECT_EQ(QVCaptureHelper::CaptureScreen(false, -1)->Width(), 16);
+    EXPECT_EQ(QVCaptureHelper::CaptureScreen(false, -1)->width(), 16);
     QVCaptureHelper::SetCaptureScreenParm(false, {20, 10});
     auto bigger = QVCaptureHelper::CaptureScreen(false, -1);
-    EXPECT_EQ(bigger->Width(), 20);
-    EXPECT_EQ(QVCaptureHelper::CaptureTarget()->Width(), 20);
+    EXPECT_EQ(bigger->width(), 20);
+    EXPECT_EQ(QVCaptureHelper::CaptureTarget()->width(), 20);
     EXPECT_EQ(bigger->GetPixel32(19, 9).r, 255);
 }
 
@@ -152,7 +152,7 @@ TEST_F(CaptureTest, FromAnAddressAsFromAFile) {
 
     auto picture = QVCaptureHelper::CaptureScreenFromFile(base + "/shot.png");
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->Width(), 16);
+    EXPECT_EQ(picture->width(), 16);
     EXPECT_EQ(picture->GetPixel32(3, 3).r, 255);
     const std::string copy = (dir / "copy.png").string();
     ASSERT_TRUE(QVCaptureHelper::SaveLastScreenshot(copy, false)) << "an address is saved from what it sent";

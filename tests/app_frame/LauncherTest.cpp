@@ -76,7 +76,7 @@ TEST_F(LauncherTest, WaitsForTheMainPackageBeforeTheLaunchTemplateAndTheSwitches
     EXPECT_NE(engine::GameObject::Find("GameLaunch(Clone)"), nullptr);
     EXPECT_EQ(CountLogs(engine::LogType::Error, "SettingAsset中日志已开启，上线包请关闭！！"), 1);
     EXPECT_EQ(LauncherLines(), 1);
-    EXPECT_TRUE(engine::Log::IsEnabled());
+    EXPECT_TRUE(engine::Log::isEnabled());
     EXPECT_TRUE(PromoteManager::isPromoteLogEnabled);
     ASSERT_NE(Switch(RunaGameLauncher::kLogSwitcher), nullptr);
     ASSERT_NE(Switch(RunaGameLauncher::kConsoleServerSwitcher), nullptr);
@@ -160,7 +160,7 @@ TEST_F(LauncherTest, LogSwitchesAndTheConsoleSwitch) {
     ASSERT_TRUE(Launcher()->finishedAllSteps());
     EXPECT_EQ(CountLogs(engine::LogType::Error, "SettingAsset中日志已关闭，需要调试请打开！！"), 1);
     EXPECT_EQ(logs().back().condition, "SettingAsset中日志已关闭，需要调试请打开！！");
-    EXPECT_FALSE(engine::Log::IsEnabled());
+    EXPECT_FALSE(engine::Log::isEnabled());
     const std::size_t linesAtEnd = logs().size();
     engine::LogWarning("not shown while the log is off");
     Step(3);
@@ -177,14 +177,14 @@ TEST_F(LauncherTest, LogSwitchesAndTheConsoleSwitch) {
     EXPECT_NE(RunaGameLauncher::ConsoleSwitchSequence(), RunaGameLauncher::DefaultLogSwitchSequence());
 
     logSwitch->OnEnableStateChanged.Raise(true);
-    EXPECT_TRUE(engine::Log::IsEnabled());
+    EXPECT_TRUE(engine::Log::isEnabled());
     logSwitch->OnEnableStateChanged.Raise(false);
-    EXPECT_FALSE(engine::Log::IsEnabled());
+    EXPECT_FALSE(engine::Log::isEnabled());
     consoleSwitch->OnEnableStateChanged.Raise(true);
-    EXPECT_TRUE(engine::Log::IsEnabled());
+    EXPECT_TRUE(engine::Log::isEnabled());
     EXPECT_TRUE(RemoteDebugConsole::IsRunning());
     consoleSwitch->OnEnableStateChanged.Raise(false);
-    EXPECT_FALSE(engine::Log::IsEnabled());
+    EXPECT_FALSE(engine::Log::isEnabled());
     EXPECT_FALSE(RemoteDebugConsole::IsRunning());
 
     // A sequence the settings give is used as it is.
@@ -197,7 +197,7 @@ TEST_F(LauncherTest, LogSwitchesAndTheConsoleSwitch) {
     ASSERT_TRUE(StepUntil([&] { return Launcher()->state() == State::Ended; }));
     ASSERT_NE(Switch(RunaGameLauncher::kLogSwitcher), nullptr);
     EXPECT_EQ(Switch(RunaGameLauncher::kLogSwitcher)->CommandPositions, custom);
-    EXPECT_TRUE(engine::Log::IsEnabled());
+    EXPECT_TRUE(engine::Log::isEnabled());
 }
 
 } // namespace

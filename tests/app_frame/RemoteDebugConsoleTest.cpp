@@ -58,7 +58,7 @@ TEST_F(RemoteConsole, TheHiddenSwitchStartsAndStopsItWithTheLog) {
     Tap(500, 2000);
     Tap(500, 0); // the switch flips on the frame after the last press
     ASSERT_TRUE(RemoteDebugConsole::IsRunning());
-    EXPECT_TRUE(engine::Log::IsEnabled());
+    EXPECT_TRUE(engine::Log::isEnabled());
     EXPECT_EQ(RemoteDebugConsole::PageUrl().rfind("http://127.0.0.1:", 0), 0u) << RemoteDebugConsole::PageUrl();
     const int port = RemoteDebugConsole::Port();
 
@@ -71,7 +71,7 @@ TEST_F(RemoteConsole, TheHiddenSwitchStartsAndStopsItWithTheLog) {
     Tap(500, 2000);
     Tap(500, 0);
     EXPECT_FALSE(RemoteDebugConsole::IsRunning());
-    EXPECT_FALSE(engine::Log::IsEnabled()) << "switching the console off turns the log off too";
+    EXPECT_FALSE(engine::Log::isEnabled()) << "switching the console off turns the log off too";
     engine::HttpRequest r;
     r.url = "http://127.0.0.1:" + std::to_string(port) + "/";
     r.timeoutSeconds = 5;

@@ -35,7 +35,7 @@ std::shared_ptr<engine::Texture2D> Picture(const std::string& name, int w, int h
 }
 
 const engine::RegionAttachment* RegionOn(engine::Skeleton& s, const char* slot) {
-    return dynamic_cast<const engine::RegionAttachment*>(s.FindSlot(slot)->GetAttachment().get());
+    return dynamic_cast<const engine::RegionAttachment*>(s.FindSlot(slot)->attachment().get());
 }
 
 class RigHelpersTest : public testsupport::EngineFixture {
@@ -52,33 +52,33 @@ TEST_F(RigHelpersTest, OldStyleChangeHangsANewPictureOnOneSkeletonsSlot) {
     auto* change = engine::GameObject::Create("Pet")->AddComponent<RigAttachmentChange>();
     Step(); // starts: the empty cloth picture is loaded
     ASSERT_NE(change->TextureNone, nullptr);
-    const auto original = dressed.FindSlot("eye")->GetAttachment();
+    const auto original = dressed.FindSlot("eye")->attachment();
 
     change->ChangeTexture(&dressed, nullptr, "eye", Picture("eye_blue", 32, 32));
     const auto* worn = RegionOn(dressed, "eye");
     ASSERT_NE(worn, nullptr);
     EXPECT_NE(worn, original.get());
-    EXPECT_EQ(worn->Name(), "eye");
-    EXPECT_EQ(worn->Region()->name, "eye_blue");
+    EXPECT_EQ(worn->name(), "eye");
+    EXPECT_EQ(worn->region()->name, "eye_blue");
     EXPECT_FLOAT_EQ(worn->width, 0.04f) << "the new picture takes the old one's size";
     ASSERT_EQ(change->m_slotDict.count("eye"), 1u);
     const auto material = change->m_slotDict["eye"];
-    EXPECT_EQ(material->MainTexture()->Name(), "eye_blue");
-    EXPECT_EQ(worn->Page()->rendererObject, material) << "the renderer draws the region with the new material";
-    EXPECT_EQ(RegionOn(other, "eye")->Region()->name, "eye") << "other skeletons keep their picture";
+    EXPECT_EQ(material->mainTexture()->name(), "eye_blue");
+    EXPECT_EQ(worn->page()->rendererObject, material) << "the renderer draws the region with the new material";
+    EXPECT_EQ(RegionOn(other, "eye")->region()->name, "eye") << "other skeletons keep their picture";
     EXPECT_EQ(dressed.GetAttachment(1, "eye"), original) << "the skin itself is untouched";
 
     change->UpdateRenderQuene(3100);
-    EXPECT_EQ(material->RenderQueue(), 3100);
+    EXPECT_EQ(material->renderQueue(), 3100);
 
     // No texture on a changed slot: back to the setup picture, record gone.
     change->ChangeTexture(&dressed, nullptr, "eye", nullptr);
-    EXPECT_EQ(dressed.FindSlot("eye")->GetAttachment(), original);
+    EXPECT_EQ(dressed.FindSlot("eye")->attachment(), original);
     EXPECT_TRUE(change->m_slotDict.empty());
     // No texture on an unchanged slot: the empty cloth picture.
     change->ChangeTexture(&dressed, nullptr, "eye", nullptr);
     ASSERT_EQ(change->m_slotDict.count("eye"), 1u);
-    EXPECT_EQ(change->m_slotDict["eye"]->MainTexture(), change->TextureNone);
+    EXPECT_EQ(change->m_slotDict["eye"]->mainTexture(), change->TextureNone);
 
     change->ChangeTexture(&dressed, nullptr, "no_such_slot", Picture("x", 4, 4));
     EXPECT_EQ(change->m_slotDict.size(), 1u);
@@ -101,15 +101,15 @@ TEST_F(RigHelpersTest, OldStyleChangeKeepsAMeshesShape) {
 
     auto* change = engine::GameObject::Create("Pet")->AddComponent<RigAttachmentChange>();
     change->ChangeTexture(&dressed, nullptr, "arm", Picture("sleeve", 8, 8));
-    const auto* worn = dynamic_cast<const engine::MeshAttachment*>(dressed.FindSlot("arm")->GetAttachment().get());
+    const auto* worn = dynamic_cast<const engine::MeshAttachment*>(dressed.FindSlot("arm")->attachment().get());
     ASSERT_NE(worn, nullptr);
     EXPECT_NE(worn, mesh.get());
-    EXPECT_EQ(worn->Name(), "arm_mesh");
-    EXPECT_EQ(worn->Triangles(), mesh->Triangles());
-    EXPECT_EQ(worn->Vertices(), mesh->Vertices());
-    EXPECT_EQ(worn->UVs(), g.regionUVs) << "the whole new texture: its coordinates are the mesh's own";
-    EXPECT_EQ(worn->Region()->name, "sleeve");
-    EXPECT_EQ(mesh->Region()->name, "arm");
+    EXPECT_EQ(worn->name(), "arm_mesh");
+    EXPECT_EQ(worn->triangles(), mesh->triangles());
+    EXPECT_EQ(worn->vertices(), mesh->vertices());
+    EXPECT_EQ(worn->uvs(), g.regionUVs) << "the whole new texture: its coordinates are the mesh's own";
+    EXPECT_EQ(worn->region()->name, "sleeve");
+    EXPECT_EQ(mesh->region()->name, "arm");
 }
 
 TEST_F(RigHelpersTest, CachedPicturesTakeTheirSizeByPlaceholderAndTrim) {
@@ -135,19 +135,19 @@ TEST_F(RigHelpersTest, CachedPicturesTakeTheirSizeByPlaceholderAndTrim) {
     ASSERT_NE(eye, nullptr);
     EXPECT_FLOAT_EQ(eye->width, 0.2f);
     EXPECT_FLOAT_EQ(eye->height, 0.1f);
-    EXPECT_EQ(RegionOn(other, "eye")->Region()->name, "eye") << "the other skeleton keeps its picture";
+    EXPECT_EQ(RegionOn(other, "eye")->region()->name, "eye") << "the other skeleton keeps its picture";
 
     // Now 20 pixels wide, the eye keeps its size for an untrimmed picture...
     change->ChangeTexture2(&dressed, "eye", big, 8, 0);
     EXPECT_FLOAT_EQ(RegionOn(dressed, "eye")->width, 0.2f);
-    EXPECT_EQ(RegionOn(dressed, "eye")->Region()->width, 64);
+    EXPECT_EQ(RegionOn(dressed, "eye")->region()->width, 64);
     // ...but a trimmed picture always takes its untrimmed size, with the trim as offset.
     change->ChangeTexture2(&dressed, "eye", trimmed, 8, 0);
     const auto* worn = RegionOn(dressed, "eye");
     EXPECT_FLOAT_EQ(worn->width, 1.0f);
     EXPECT_FLOAT_EQ(worn->height, 0.5f);
-    EXPECT_EQ(worn->Region()->OriginalWidth(), 100);
-    EXPECT_FLOAT_EQ(worn->Region()->offsetX, 10);
+    EXPECT_EQ(worn->region()->fullWidth(), 100);
+    EXPECT_FLOAT_EQ(worn->region()->offsetX, 10);
     EXPECT_EQ(change->m_slotDict.size(), 1u);
     EXPECT_EQ(change->m_AttachmentDict.size(), 3u);
     EXPECT_EQ(DynamicAssetManager::Instance()->Cached().size(), 3u) << "each picture is a kept reference of the cache";
@@ -170,7 +170,7 @@ protected:
         pageTexture = Picture("pet.png", 64, 64, Color::blue());
         pageMaterial = engine::MakeSkeletonPageMaterial(pageTexture, false);
         pageMaterial->SetName("pet_Material");
-        pet.atlas->Pages()[0]->rendererObject = pageMaterial;
+        pet.atlas->pages()[0]->rendererObject = pageMaterial;
         auto* go = engine::GameObject::Create("Pet");
         animation = go->AddComponent<engine::SkeletonAnimation>();
         animation->skeletonDataAsset = engine::SkeletonDataAsset::FromData(pet.data);
@@ -202,9 +202,9 @@ TEST_F(ClothTest, PagesAreCopiedPrivatelyAndCoversWaitForThem) {
     ASSERT_TRUE(cloth->isAwake);
     ASSERT_EQ(cloth->m_Materials.size(), 1u);
     const auto& copy = cloth->m_Materials[0];
-    EXPECT_EQ(animation->RendererObjectFor(*pet.atlas->Pages()[0]), copy) << "this character draws its own page";
-    EXPECT_EQ(copy->MainTexture(), cloth->m_RenderTextures[0]);
-    EXPECT_EQ(pageMaterial->MainTexture(), pageTexture) << "the shared page is untouched";
+    EXPECT_EQ(animation->RendererObjectFor(*pet.atlas->pages()[0]), copy) << "this character draws its own page";
+    EXPECT_EQ(copy->mainTexture(), cloth->m_RenderTextures[0]);
+    EXPECT_EQ(pageMaterial->mainTexture(), pageTexture) << "the shared page is untouched";
     EXPECT_EQ(cloth->m_Textures.at(0), pageTexture);
 
     // The eye region (16, 0, 4 x 4 from the page's top-left) is red, the rest the copied blue.

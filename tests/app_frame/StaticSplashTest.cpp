@@ -64,7 +64,7 @@ TEST_F(StaticSplashTest, StreamingAssetsAtAnAddressAreFetched) {
     StaticSplash::Show("Splash");
     ASSERT_NE(StaticSplash::Live(), nullptr);
     ASSERT_NE(StaticSplash::Live()->picture, nullptr);
-    EXPECT_EQ(StaticSplash::Live()->picture->Width(), 300);
+    EXPECT_EQ(StaticSplash::Live()->picture->width(), 300);
     StaticSplash::Hide();
     Advance(0.5);
 

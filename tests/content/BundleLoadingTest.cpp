@@ -74,17 +74,17 @@ TEST_F(BundleLoadingTest, PicturesSpritesAndSoundsDecodeFromTheirBundleTypes) {
     Launched();
     auto icon = ResourcesManager::LoadMainAppResource<engine::Texture2D>("UI/icon.png");
     ASSERT_TRUE(icon);
-    EXPECT_EQ(icon->Width(), 8);
-    EXPECT_EQ(icon->Height(), 4);
-    EXPECT_EQ(icon->Name(), "icon");
+    EXPECT_EQ(icon->width(), 8);
+    EXPECT_EQ(icon->height(), 4);
+    EXPECT_EQ(icon->name(), "icon");
     EXPECT_EQ(ResourcesManager::LoadMainAppResource<engine::Texture2D>("UI/icon"), icon); // extension search, shared
     // A binary image is found by its picture name and decodes from its byte asset.
     auto badge = ResourcesManager::LoadMainAppResource<engine::Texture2D>("UI/badge.png");
     ASSERT_TRUE(badge);
-    EXPECT_EQ(badge->Width(), 5);
+    EXPECT_EQ(badge->width(), 5);
     auto sprite = ResourcesManager::LoadMainAppResource<engine::Sprite>("UI/icon.png");
     ASSERT_TRUE(sprite);
-    EXPECT_EQ(sprite->GetRect().width, 8);
+    EXPECT_EQ(sprite->rect().width, 8);
     auto clip = ResourcesManager::LoadMainAppResource<engine::AudioClip>("Audio/pop.wav");
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->frames(), 80);
@@ -111,9 +111,9 @@ TEST_F(BundleLoadingTest, ImageDescriptionsAndTheirPicturesComeFromThePackages) 
     asset->SetSpriteName("star");
     Step(2);
     ASSERT_TRUE(asset->mainTexture());
-    EXPECT_EQ(asset->mainTexture()->Width(), 5);
+    EXPECT_EQ(asset->mainTexture()->width(), 5);
     ASSERT_TRUE(image->sprite);
-    EXPECT_EQ(image->sprite->GetRect().width, 3);
+    EXPECT_EQ(image->sprite->rect().width, 3);
     EXPECT_EQ(asset->offset().x, -2.5f);
     DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
 

@@ -30,7 +30,7 @@ protected:
         LocalGameStateInfo::ResetInstance();
         engine::Application::SetVersion("2.1.0");
         UseSettings([](SettingAsset&) {});
-        m_reachability = engine::Device::Reachability();
+        m_reachability = engine::Device::reachability();
     }
     void TearDown() override {
         SettingReader::SetResourceLoader({});
@@ -148,7 +148,7 @@ TEST_F(CatalogueTest, PicturesDownloadWhenMissingOrOlderAndTheRecordRoundTrips) 
     EXPECT_EQ(iconEvents, 1);
     EXPECT_EQ(pets.iconInfo.version, 7);
     ASSERT_TRUE(pets.GetIcon());
-    EXPECT_EQ(pets.GetIcon()->Width(), 64);
+    EXPECT_EQ(pets.GetIcon()->width(), 64);
     // Present with the current version: nothing is fetched, the record is saved.
     server.ClearRequests();
     engine::Files::DeleteFile(LocalGameStateInfo::FilePath());

@@ -93,25 +93,25 @@ TEST_F(PackageLinksTest, TemplateLinksResolveInItsPackageThenItsDependenciesThen
     ASSERT_NE(skeleton, nullptr);
     ASSERT_TRUE(skeleton->skeletonDataAsset) << "the rig in the template's own bundle";
     EXPECT_EQ(skeleton->skeletonDataAsset, ResourcesManager::LoadByRelativePath<engine::SkeletonDataAsset>("Rig/egg.json"));
-    ASSERT_EQ(skeleton->skeletonDataAsset->AtlasAssets().size(), 1u) << "the atlas beside it in the package";
-    auto page = skeleton->skeletonDataAsset->AtlasAssets()[0]->Pages().at(0);
+    ASSERT_EQ(skeleton->skeletonDataAsset->atlasAssets().size(), 1u) << "the atlas beside it in the package";
+    auto page = skeleton->skeletonDataAsset->atlasAssets()[0]->pages().at(0);
     auto* pageMaterial = static_cast<engine::Material*>(page->rendererObject.get());
     ASSERT_NE(pageMaterial, nullptr);
-    EXPECT_EQ(pageMaterial->MainTexture()->Width(), 16);
+    EXPECT_EQ(pageMaterial->mainTexture()->width(), 16);
 
     // The material lies in another bundle of the same package; the picture in the main package's
     // bundle this one depends on; the last only among the built-in resources.
     auto* dot = go->transform()->Find("Dot")->gameObject()->GetComponent<engine::SpriteRenderer>();
     ASSERT_TRUE(dot->sprite);
-    EXPECT_EQ(dot->sprite->GetTexture()->Width(), 4);
+    EXPECT_EQ(dot->sprite->GetTexture()->width(), 4);
     ASSERT_EQ(dot->sharedMaterials().size(), 1u);
     const auto& tint = dot->sharedMaterials()[0];
     ASSERT_TRUE(tint);
-    EXPECT_EQ(tint->Name(), "tint");
+    EXPECT_EQ(tint->name(), "tint");
     EXPECT_FLOAT_EQ(tint->GetColor("_Color").g, 0.5f);
     auto* plain = go->transform()->Find("Plain")->gameObject()->GetComponent<engine::SpriteRenderer>();
     ASSERT_TRUE(plain->sprite);
-    EXPECT_EQ(plain->sprite->GetTexture()->Width(), 2);
+    EXPECT_EQ(plain->sprite->GetTexture()->width(), 2);
     // A particle effect's renderer names the same material by its full path: one shared material.
     auto* sparks = go->transform()->Find("Sparks")->gameObject()->GetComponent<engine::ParticleSystemRenderer>();
     ASSERT_EQ(sparks->sharedMaterials().size(), 1u);

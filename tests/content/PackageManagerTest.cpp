@@ -245,8 +245,8 @@ TEST_F(PackageFixture, ImageCacheReadsBinaryImagesThroughTheResourceManager) {
     Loader::InitLoader();
     auto texture = DynamicAssetManager::Instance()->GetTexture("Assets/MainApp/UI/real.png", false, "Canvas/Icon");
     ASSERT_TRUE(texture);
-    EXPECT_EQ(texture->Width(), 6);
-    EXPECT_EQ(texture->Height(), 4);
+    EXPECT_EQ(texture->width(), 6);
+    EXPECT_EQ(texture->height(), 4);
     DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
 }
 

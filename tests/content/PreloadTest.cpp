@@ -133,11 +133,11 @@ TEST_F(PreloadTest, ManifestFetchesEndWhenTheRetryQuestionSaysGiveUp) {
 TEST_F(PreloadTest, ABundlePromiseSettlesEitherWay) {
     failOnErrorLogs = false;
     auto loaded = main->LoadAssetBundlePromise("mainapp/c_ab");
-    EXPECT_TRUE(loaded.IsResolved()); // on disk: at once
+    EXPECT_TRUE(loaded.isResolved()); // on disk: at once
 
     auto missing = main->LoadAssetBundlePromise("mainapp/gone_ab");
-    StepUntil([&missing] { return missing.IsRejected() || missing.IsResolved(); });
-    EXPECT_TRUE(missing.IsRejected());
+    StepUntil([&missing] { return missing.isRejected() || missing.isResolved(); });
+    EXPECT_TRUE(missing.isRejected());
 }
 
 } // namespace

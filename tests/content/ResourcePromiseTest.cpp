@@ -14,8 +14,8 @@ protected:
     }
     template <class T>
     static std::string Outcome(const engine::Promise<std::shared_ptr<T>>& p) {
-        if (p.IsResolved()) return *p.Value() ? "value:" + (*p.Value())->text() : "value:none";
-        if (p.IsRejected()) return "error:" + p.Error();
+        if (p.isResolved()) return *p.value() ? "value:" + (*p.value())->text() : "value:none";
+        if (p.isRejected()) return "error:" + p.error();
         return "pending";
     }
 };
@@ -49,13 +49,13 @@ TEST_F(ResourcePromiseTest, EveryRequestSettles) {
 
     // Original pattern with nothing built in: rejected instead of left pending.
     ResourcesManager::LoadPattern = std::make_shared<OriginalResourcesLoadPattern>();
-    EXPECT_TRUE(ResourcesManager::LoadByRelativePathPromise<engine::TextAsset>("Texts/ok.txt").IsRejected());
+    EXPECT_TRUE(ResourcesManager::LoadByRelativePathPromise<engine::TextAsset>("Texts/ok.txt").isRejected());
     ResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
 
     auto all = ResourcesManager::LoadByRelativePathPromiseAll<engine::TextAsset>({"Texts/ok.txt", "Texts/ok.txt"});
-    ASSERT_TRUE(all.IsResolved());
-    EXPECT_EQ(all.Value()->size(), 2u);
-    EXPECT_TRUE(ResourcesManager::LoadByRelativePathPromiseAll<engine::TextAsset>({"Texts/ok.txt", "Texts/none.txt"}).IsRejected());
+    ASSERT_TRUE(all.isResolved());
+    EXPECT_EQ(all.value()->size(), 2u);
+    EXPECT_TRUE(ResourcesManager::LoadByRelativePathPromiseAll<engine::TextAsset>({"Texts/ok.txt", "Texts/none.txt"}).isRejected());
 }
 
 // A bundle that is nowhere on disk is fetched by request; when that fails the retry question is
@@ -81,7 +81,7 @@ TEST_F(ResourcePromiseTest, AFailedFetchAsksTheRetryQuestion) {
         if (fix) engine::Files::WriteBytes(installed, *bytes);
         reply(fix);
     };
-    auto pending = [](const auto& p) { return !p.IsResolved() && !p.IsRejected(); };
+    auto pending = [](const auto& p) { return !p.isResolved() && !p.isRejected(); };
     // The fetch is a real request finishing on its own thread: frames alone do not make it arrive.
     auto settle = [this, &pending](const auto& p) {
         for (int i = 0; i < 2000 && pending(p); ++i) {
@@ -99,11 +99,11 @@ TEST_F(ResourcePromiseTest, AFailedFetchAsksTheRetryQuestion) {
     fix = false;
     auto givenUp = ResourcesManager::LoadByRelativePathPromise<engine::TextAsset>("Texts/ok.txt", question);
     settle(givenUp);
-    EXPECT_TRUE(givenUp.IsRejected());
+    EXPECT_TRUE(givenUp.isRejected());
     EXPECT_EQ(asked, 2);
     auto unasked = ResourcesManager::LoadByRelativePathPromise<engine::TextAsset>("Texts/ok.txt");
     settle(unasked);
-    EXPECT_TRUE(unasked.IsRejected()) << "without a question of its own a failed fetch rejects";
+    EXPECT_TRUE(unasked.isRejected()) << "without a question of its own a failed fetch rejects";
     EXPECT_EQ(asked, 2);
 }
 

@@ -221,7 +221,7 @@ TEST_F(WebRequestDownloadTest, ASpeedLimitPausesAfterEveryBlockWhileTooFast) {
     ASSERT_TRUE(StepUntil([&] { return d.isDone(); }));
     EXPECT_EQ(d.errorCode(), ErrorCodeEnum::None);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
-    EXPECT_TRUE(engine::Application::RunInBackground());
+    EXPECT_TRUE(engine::Application::runInBackground());
 }
 
 // Numbers a peer sends are range-checked, a body that does not match its length never takes the final

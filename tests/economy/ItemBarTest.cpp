@@ -50,7 +50,7 @@ protected:
         ItemBarFixture::TearDown();
     }
     static std::string HatFile(int k) {
-        return engine::Folders::Persistent().string() + "/Hat" + std::to_string(k) + ".png";
+        return engine::Folders::persistent().string() + "/Hat" + std::to_string(k) + ".png";
     }
     static void SaveHat(int k) {
         auto texture = engine::Texture2D::Create(50, 40);

@@ -184,14 +184,14 @@ TEST_F(ItemCellTest, ACancelledPressEndsLikeARelease) {
 }
 
 TEST_F(ItemCellTest, ADrawnHatsCopyKeepsItsPicture) {
-    const std::string file = engine::Folders::Persistent().string() + "/Hat1.png";
+    const std::string file = engine::Folders::persistent().string() + "/Hat1.png";
     ASSERT_TRUE(Texture2DIO::SaveTexture(*engine::Texture2D::Create(60, 30), file));
     ScrollBaseLayer* hats = Ready(page->MakeHatBar("phat"));
     ScrollItemUtil* hat = Cell(hats, "phat_33");
     ASSERT_NE(hat, nullptr);
     auto* picture = hat->getSpriteSpecialIcon()->GetComponent<engine::Image>();
     ASSERT_NE(picture->sprite, nullptr);
-    EXPECT_EQ(picture->sprite->GetRect().width, 60);
+    EXPECT_EQ(picture->sprite->rect().width, 60);
     // The handlers as the listener calls them, with a finger moved 50 pixels to the left.
     engine::PointerEventData press;
     press.position = At(hat);

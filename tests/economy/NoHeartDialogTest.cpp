@@ -86,7 +86,7 @@ TEST_F(NoHeartDialog, OneDialogOnItsOwnCanvasTwentyAboveTheNewestPopup) {
     // Dressed as the hearts offer: the picture, the count, the larger panel and icon.
     EXPECT_NEAR(panel->transform()->localScale().x, 1.40625f, 1e-6);
     ASSERT_NE(panel->coinIcon->texture, nullptr);
-    EXPECT_EQ(panel->coinIcon->texture->Name(), "reward_hearts");
+    EXPECT_EQ(panel->coinIcon->texture->name(), "reward_hearts");
     EXPECT_EQ(panel->countText->text, "+30");
     EXPECT_FLOAT_EQ(panel->coinIcon->transform()->localScale().x, 1.5f);
     EXPECT_FLOAT_EQ(panel->coinIcon->transform()->localPosition().y, 16);

@@ -49,16 +49,16 @@ TEST_F(DynamicAssetManagerTest, SharesOneTexturePerPathAndWritability) {
     auto b = manager->GetTexture("ui/icon.png", false, "B");
     ASSERT_TRUE(a);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(a->Width(), 8);
-    EXPECT_EQ(a->Name(), "icon.png");
-    EXPECT_EQ(a->GetWrapMode(), engine::TextureWrapMode::Clamp);
+    EXPECT_EQ(a->width(), 8);
+    EXPECT_EQ(a->name(), "icon.png");
+    EXPECT_EQ(a->wrapMode(), engine::TextureWrapMode::Clamp);
     EXPECT_EQ(Entry("ui/icon.png", false).Count(), 2);
     EXPECT_EQ(fetches["ui/icon.png"], 1);
 
     auto w = manager->GetTexture("ui/icon.png", true, "W");
     ASSERT_TRUE(w);
     EXPECT_NE(w, a);
-    EXPECT_TRUE(w->IsReadable());
+    EXPECT_TRUE(w->isReadable());
     EXPECT_EQ(Entry("ui/icon.png", true).Count(), 1);
 
     // A texture of 2 px or less is decoded again, and that call counts exactly one reference.

@@ -82,8 +82,8 @@ TEST_F(DynamicAssetTest, ComponentsShareOneTextureAndGiveTheirReferenceBack) {
     EXPECT_EQ(fetches["ui/big.png.bytes"], 1);
     auto* image = a->gameObject()->GetComponent<engine::Image>();
     ASSERT_TRUE(image->sprite);
-    EXPECT_EQ(image->sprite->GetRect().width, 64);
-    EXPECT_EQ(image->sprite->GetRect().height, 40);
+    EXPECT_EQ(image->sprite->rect().width, 64);
+    EXPECT_EQ(image->sprite->rect().height, 40);
 
     // Switching to another picture gives the old reference back first.
     auto other = std::make_shared<DynamicAssetData>(*b->dynamicAssetData());
@@ -147,13 +147,13 @@ TEST_F(DynamicAssetTest, SpritesFollowTheirEntries) {
     asset->SetDynamicAssetData(data);
     asset->SetSpriteName("star");
     ASSERT_TRUE(image->sprite);
-    EXPECT_EQ(image->sprite->Name(), "star");
-    const engine::Rect star = image->sprite->GetRect();
+    EXPECT_EQ(image->sprite->name(), "star");
+    const engine::Rect star = image->sprite->rect();
     EXPECT_EQ(star.x, 10);
     EXPECT_EQ(star.width, 54);
     EXPECT_EQ(star.height, 30);
     asset->SetSpriteName("moon");
-    EXPECT_EQ(image->sprite->GetRect().width, 8);
+    EXPECT_EQ(image->sprite->rect().width, 8);
     EXPECT_EQ(asset->rect().height, 6);
     EXPECT_EQ(asset->pivot().y, 1);
     asset->SetSpriteName("");
@@ -240,7 +240,7 @@ TEST_F(DynamicAssetTest, ATemplatePlacesTheComponentWithAPlainPath) {
     EXPECT_EQ(asset->materialIndex, 2);
     Step();
     ASSERT_TRUE(asset->mainTexture());
-    EXPECT_EQ(asset->mainTexture()->Width(), 48);
+    EXPECT_EQ(asset->mainTexture()->width(), 48);
     EXPECT_EQ(Count("ui/other.png.bytes"), 1);
 }
 
@@ -248,8 +248,8 @@ TEST(DynamicAssetManagerSprites, TransparentSpriteIsSharedAndClear) {
     const auto& sprite = DynamicAssetManager::transparentSprite();
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite, DynamicAssetManager::transparentSprite());
-    EXPECT_EQ(sprite->Name(), "transparentSprite");
-    EXPECT_EQ(sprite->GetRect().width, 2);
+    EXPECT_EQ(sprite->name(), "transparentSprite");
+    EXPECT_EQ(sprite->rect().width, 2);
     auto texture = std::static_pointer_cast<engine::Texture2D>(sprite->GetTexture());
     EXPECT_EQ(texture->GetPixel32(1, 1).a, 0);
     EXPECT_EQ(texture->GetPixel32(0, 0).r, 255);

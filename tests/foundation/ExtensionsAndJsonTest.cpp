@@ -144,8 +144,8 @@ TEST_F(Extensions, GeometryAndAtlasCuts) {
     atlas->SetPixels32(pixels);
     auto cut = X::CreateTextureFromAtlas(*atlas, {2, 1, 3, 2}, 4, 4);
     ASSERT_TRUE(cut);
-    EXPECT_EQ(cut->Width(), 3);
-    EXPECT_EQ(cut->Height(), 2);
+    EXPECT_EQ(cut->width(), 3);
+    EXPECT_EQ(cut->height(), 2);
     const auto out = cut->GetPixels32();
     // Row 1 from column 2, the last column repeating past the edge.
     EXPECT_EQ(out[0].r, 6);

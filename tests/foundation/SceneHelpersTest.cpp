@@ -140,9 +140,9 @@ TEST_F(SceneHelpers, RendererLayersAndShaders) {
     const auto cover = engine::Shader::Find("QVShader/CoverDest");
     ASSERT_NE(cover, nullptr);
     RunaHelper::SetShader(root, cover);
-    EXPECT_EQ(mine->sharedMaterial()->GetShader(), cover);
-    EXPECT_EQ(hidden->GetComponent<engine::MeshRenderer>()->sharedMaterial()->GetShader(), cover);
-    EXPECT_NE(shared->GetShader(), cover); // another user of the shared material keeps its shader
+    EXPECT_EQ(mine->sharedMaterial()->shader(), cover);
+    EXPECT_EQ(hidden->GetComponent<engine::MeshRenderer>()->sharedMaterial()->shader(), cover);
+    EXPECT_NE(shared->shader(), cover); // another user of the shared material keeps its shader
     EXPECT_EQ(root->GetComponent<engine::MeshRenderer>()->sharedMaterial(), nullptr); // no material: left alone
 }
 
@@ -168,12 +168,12 @@ TEST_F(SceneHelpers, ABoxIsDrawnAsItsTwelveEdges) {
     RunaHelper::DebugDrawBounds(engine::Bounds({1, 2, 3}, {2, 4, 6}), engine::Color::red());
     auto& rendering = engine().Module<engine::SceneRendering>();
     rendering.Collect();
-    const auto& items = rendering.list().Items();
+    const auto& items = rendering.list().items();
     ASSERT_EQ(items.size(), 12u);
     // Each edge runs along one axis with the box's length on it: four each of 2, 4 and 6 units.
     std::map<int, int> byLength;
     for (const auto& item : items) {
-        const auto& v = rendering.list().Vertices();
+        const auto& v = rendering.list().vertices();
         const engine::Vector3 a = v[item.firstVertex].position, b = v[item.firstVertex + 3].position;
         const engine::Vector3 d = b - a;
         ++byLength[int(std::lround(std::abs(d.x) + std::abs(d.y) + std::abs(d.z)))];
@@ -273,16 +273,16 @@ TEST_F(SceneHelpers, ChangeSkinShowsTheNewSkinAtOnce) {
     animation->Initialize();
     ASSERT_TRUE(animation->valid());
     auto eyePath = [&] {
-        auto region = std::dynamic_pointer_cast<engine::RegionAttachment>(animation->skeleton()->FindSlot("eye")->GetAttachment());
+        auto region = std::dynamic_pointer_cast<engine::RegionAttachment>(animation->skeleton()->FindSlot("eye")->attachment());
         return region ? region->path : std::string();
     };
     animation->skeleton()->FindSlot("eye")->SetAttachment(nullptr); // off the setup pose
     ext::ChangeSkin(animation, "red");
     EXPECT_EQ(eyePath(), "eye_red");
-    EXPECT_EQ(animation->skeleton()->GetSkin()->Name(), "red");
+    EXPECT_EQ(animation->skeleton()->skin()->name(), "red");
     failOnErrorLogs = false;
     ext::ChangeSkin(animation, "blue");
-    EXPECT_EQ(animation->skeleton()->GetSkin()->Name(), "red");
+    EXPECT_EQ(animation->skeleton()->skin()->name(), "red");
     ext::ChangeSkin(static_cast<engine::SkeletonAnimation*>(nullptr), "red");
 
     // The same on a skeleton drawn in the UI.
@@ -292,7 +292,7 @@ TEST_F(SceneHelpers, ChangeSkinShowsTheNewSkinAtOnce) {
     ASSERT_TRUE(graphic->valid());
     graphic->skeleton()->FindSlot("eye")->SetAttachment(nullptr);
     ext::ChangeSkin(graphic, "red");
-    auto region = std::dynamic_pointer_cast<engine::RegionAttachment>(graphic->skeleton()->FindSlot("eye")->GetAttachment());
+    auto region = std::dynamic_pointer_cast<engine::RegionAttachment>(graphic->skeleton()->FindSlot("eye")->attachment());
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(region->path, "eye_red");
 }
@@ -346,7 +346,7 @@ TEST_F(SceneHelpers, PicturesAndBundlesFromLocalUrls) {
 
     const auto texture = FileHelper::ReadTexture(url);
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(texture->Width(), 2);
+    EXPECT_EQ(texture->width(), 2);
     EXPECT_EQ(texture->GetPixel32(1, 0).b, 255);
     EXPECT_EQ(FileHelper::ReadTexture((dir / "pic.png").string()), nullptr); // a plain path is not fetched
     failOnErrorLogs = false;

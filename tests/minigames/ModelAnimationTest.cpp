@@ -25,7 +25,7 @@ TEST_F(ModelAnimationTest, RandomAnimationsWaitThirteenSecondsThenStartAtAnIdleL
     double firstAt = -1;
     for (int frame = 0; frame < 60 * 16 && firstAt < 0; ++frame) {
         Play(1.0 / 60);
-        if (Track0(a) != "aniIdle") firstAt = clock().NowMicros() / 1e6;
+        if (Track0(a) != "aniIdle") firstAt = clock().nowMicros() / 1e6;
     }
     EXPECT_GE(firstAt, 13.0);
     EXPECT_LT(firstAt, 14.05) << "the first idle-loop completion after 13 s";

@@ -87,11 +87,11 @@ TEST_F(ModelContentTest, TemplatesMakeThePersonTheLandPetAndTheMermaid) {
         ASSERT_NE(model->getSkeletonAnimation(), nullptr);
         ASSERT_TRUE(model->getSkeletonAnimation()->valid());
         auto* skeleton = model->getSkeletonAnimation()->skeleton();
-        EXPECT_EQ(skeleton->Data().name, c.rig);
+        EXPECT_EQ(skeleton->data().name, c.rig);
         // A pet wears its own skin (an unshared copy of it); the person is dressed slot by slot.
         if (c.state != ModelState::Human) {
-            ASSERT_NE(skeleton->GetSkin(), nullptr);
-            EXPECT_NE(skeleton->GetSkin()->Name().find(c.skin), std::string::npos) << skeleton->GetSkin()->Name();
+            ASSERT_NE(skeleton->skin(), nullptr);
+            EXPECT_NE(skeleton->skin()->name().find(c.skin), std::string::npos) << skeleton->skin()->name();
         }
         EXPECT_NE(model->gameObject()->GetComponent<engine::BoxCollider2D>(), nullptr);
         auto* node = model->gameObject()->transform()->Find("phatNode");
@@ -163,7 +163,7 @@ TEST_F(ModelContentTest, TableAnimationsExistInTheRigs) {
         ASSERT_NE(model, nullptr);
         const ModelConfig* row = ModelConfig::Tem(model->getModelName());
         ASSERT_NE(row, nullptr);
-        const auto& data = model->getSkeletonAnimation()->skeleton()->Data();
+        const auto& data = model->getSkeletonAnimation()->skeleton()->data();
         for (const std::string& list : {row->idleAnimation, row->normalAnimationNames, row->finshAnimationNames, row->clickAnimationNames}) {
             std::size_t start = 0;
             while (start < list.size()) {
@@ -240,8 +240,8 @@ TEST_F(ModelContentTest, TestSceneShowsThreeCharactersFromTheirSavedOutfits) {
     const engine::Color32 bg = shot->GetPixel32(2, 2);
     for (int third = 0; third < 3; ++third) {
         int drawn = 0;
-        for (int y = 0; y < shot->Height(); y += 2)
-            for (int x = third * shot->Width() / 3; x < (third + 1) * shot->Width() / 3; x += 2) {
+        for (int y = 0; y < shot->height(); y += 2)
+            for (int x = third * shot->width() / 3; x < (third + 1) * shot->width() / 3; x += 2) {
                 const auto p = shot->GetPixel32(x, y);
                 drawn += std::abs(int(p.r) - bg.r) + std::abs(int(p.g) - bg.g) + std::abs(int(p.b) - bg.b) > 40;
             }

@@ -191,7 +191,7 @@ TEST_F(ModelDressTest, PetHatSitsOnHairOrOnABareHead) {
 TEST_F(ModelDressTest, DrawnHatHangsOnTheHatBoneAndANormalHatHidesIt) {
     AddArt("phat/hat/cloth005_hat");
     auto picture = engine::Texture2D::Create(40, 30);
-    ASSERT_TRUE(Texture2DIO::SaveTexture(*picture, engine::Folders::Persistent().string() + "/Hat1.png"));
+    ASSERT_TRUE(Texture2DIO::SaveTexture(*picture, engine::Folders::persistent().string() + "/Hat1.png"));
     const auto* drawn = ScrollItemsConfigWrap::Tem(std::string("phat_33"));
     ASSERT_TRUE(drawn && drawn->IsDiyIcon);
 
@@ -206,9 +206,9 @@ TEST_F(ModelDressTest, DrawnHatHangsOnTheHatBoneAndANormalHatHidesIt) {
     EXPECT_EQ(follower->skeletonAnimation.Get(), pet->getSkeletonAnimation());
     auto* image = node->transform()->Find("phatImg")->gameObject()->GetComponent<engine::SpriteRenderer>();
     ASSERT_TRUE(image->sprite);
-    EXPECT_EQ(image->sprite->GetTexture()->Width(), 40);
-    EXPECT_FLOAT_EQ(image->sprite->Pivot().x, 0);
-    EXPECT_FLOAT_EQ(image->sprite->Pivot().y, 0);
+    EXPECT_EQ(image->sprite->GetTexture()->width(), 40);
+    EXPECT_FLOAT_EQ(image->sprite->pivot().x, 0);
+    EXPECT_FLOAT_EQ(image->sprite->pivot().y, 0);
     EXPECT_EQ(image->sortingOrder(), 7);
     EXPECT_NE(Shown(pet, "hat"), "cloth005_hat");
     EXPECT_EQ(pet->getClothByName("phat"), 33);
@@ -276,8 +276,8 @@ TEST_F(ModelDressTest, PetEyesPickTheirSlotsByBody) {
         skeleton->gameObject()->AddComponent<updatePetEyes>()->updatePetEye(c.pet);
         auto shown = [&](const char* slot) {
             auto* s = skeleton->skeleton()->FindSlot(slot);
-            auto* r = s ? dynamic_cast<engine::RegionAttachment*>(s->GetAttachment().get()) : nullptr;
-            return r ? r->Region()->name : std::string("<none>");
+            auto* r = s ? dynamic_cast<engine::RegionAttachment*>(s->attachment().get()) : nullptr;
+            return r ? r->region()->name : std::string("<none>");
         };
         for (const char* slot : c.dressed) EXPECT_EQ(shown(slot), std::string("cloth_") + c.pet + "_pupill.png.bytes") << c.pet << " " << slot;
         if (c.untouched) {

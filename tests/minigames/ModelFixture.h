@@ -79,11 +79,11 @@ protected:
 
     // Frames that also move the wall clock, so the model's "now" follows play time.
     void Play(double seconds) {
-        const auto startUs = clock().NowMicros();
-        while (clock().NowMicros() - startUs < std::int64_t(seconds * 1e6)) {
-            const auto before = clock().NowMicros();
+        const auto startUs = clock().nowMicros();
+        while (clock().nowMicros() - startUs < std::int64_t(seconds * 1e6)) {
+            const auto before = clock().nowMicros();
             Step();
-            wallClock().Advance(engine::TimeSpan::FromSeconds(double(clock().NowMicros() - before) / 1e6));
+            wallClock().Advance(engine::TimeSpan::FromSeconds(double(clock().nowMicros() - before) / 1e6));
         }
     }
 

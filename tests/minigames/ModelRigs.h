@@ -104,9 +104,9 @@ inline testrigs::RigSpec MermaidSpec() {
 inline std::string ShownArt(Model* model, const std::string& slot) {
     auto* s = model->getSkeletonAnimation()->skeleton()->FindSlot(slot);
     if (!s) return "<no slot>";
-    auto* region = dynamic_cast<engine::RegionAttachment*>(s->GetAttachment().get());
-    if (!region || !region->Region()) return "<none>";
-    std::string name = region->Region()->name;
+    auto* region = dynamic_cast<engine::RegionAttachment*>(s->attachment().get());
+    if (!region || !region->region()) return "<none>";
+    std::string name = region->region()->name;
     for (const char* suffix : {".png.bytes", ".png"})
         if (name.size() > std::strlen(suffix) && name.ends_with(suffix)) name.resize(name.size() - std::strlen(suffix));
     return name.substr(name.find_last_of('/') + 1);

@@ -155,7 +155,7 @@ protected:
     // Whether the watermark's white plate covers a picture of the capture's size.
     static bool Marked(const Texture2D& t) {
         // The plate's pixel 10 from its left and 40 from its bottom, at x0 = w - 240 - 50, y0 = 50.
-        const Color32 p = t.GetPixel32(t.Width() - 290 + 10, 50 + 40);
+        const Color32 p = t.GetPixel32(t.width() - 290 + 10, 50 + 40);
         return p.g > 150 && p.b > 150;
     }
     static std::shared_ptr<Texture2D> Decode(const std::string& path) {

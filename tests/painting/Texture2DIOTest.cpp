@@ -40,11 +40,11 @@ TEST_F(Texture2DIOTest, RewrittenFileLoadsItsNewPixelsAndEveryLoadIsItsOwnTextur
     ASSERT_TRUE(Texture2DIO::SaveTexture(*Filled(4, 3, {255, 0, 0, 255}), url));
     auto first = Texture2DIO::LoadTexture2DByIO(url);
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->Width(), 4);
-    EXPECT_EQ(first->Height(), 3);
-    EXPECT_EQ(first->GetWrapMode(), engine::TextureWrapMode::Clamp);
-    EXPECT_TRUE(first->IsLinear());
-    EXPECT_FALSE(first->HasMipmaps());
+    EXPECT_EQ(first->width(), 4);
+    EXPECT_EQ(first->height(), 3);
+    EXPECT_EQ(first->wrapMode(), engine::TextureWrapMode::Clamp);
+    EXPECT_TRUE(first->isLinear());
+    EXPECT_FALSE(first->hasMipmaps());
 
     ASSERT_TRUE(Texture2DIO::SaveTexture(*Filled(4, 3, {0, 0, 255, 255}), url));
     auto second = Texture2DIO::LoadTexture2DByIO(url);
@@ -150,13 +150,13 @@ TEST_F(Texture2DIOTest, ZoomCopiesAtOneAndSamplesBilinearlyOtherwise) {
     auto same = Texture2DIO::ZoomTexture2D(src, 1.00000f);
     ASSERT_TRUE(same);
     EXPECT_NE(same, src);
-    EXPECT_EQ(same->Width(), 101);
+    EXPECT_EQ(same->width(), 101);
     EXPECT_EQ(same->GetPixels32(), src->GetPixels32());
 
     auto half = Texture2DIO::ZoomTexture2D(src, 0.5f);
     ASSERT_TRUE(half);
-    ASSERT_EQ(half->Width(), 50);
-    ASSERT_EQ(half->Height(), 50);
+    ASSERT_EQ(half->width(), 50);
+    ASSERT_EQ(half->height(), 50);
     // Pixel x samples at x / 50.5, halfway between source columns 2x - 1 and 2x; column 0 clamps.
     const struct { int x, y, r, g; } cases[] = {{0, 0, 0, 0}, {1, 0, 3, 0}, {10, 20, 39, 79}, {49, 49, 195, 195}};
     for (const auto& c : cases) {
@@ -172,7 +172,7 @@ TEST_F(Texture2DIOTest, FixTransparencyWithoutOpaquePixelsIsAllClear) {
     auto src = Filled(5, 4, {200, 100, 50, 0});
     auto fixed = Texture2DIO::FixTransparency(*src);
     for (const auto& p : fixed->GetPixels32()) EXPECT_EQ(p, Color32(0, 0, 0, 0));
-    EXPECT_TRUE(fixed->HasMipmaps());
+    EXPECT_TRUE(fixed->hasMipmaps());
     EXPECT_EQ(src->GetPixel32(0, 0), Color32(200, 100, 50, 0));
 }
 
@@ -186,7 +186,7 @@ TEST_F(Texture2DIOTest, FixTransparencySpreadsOneColourFourStepsInRowOrder) {
     src->SetPixels32(px);
     src->SetName("page");
     auto fixed = Texture2DIO::FixTransparency(*src);
-    EXPECT_EQ(fixed->Name(), "page");
+    EXPECT_EQ(fixed->name(), "page");
     const auto out = fixed->GetPixels32();
     EXPECT_EQ(out[9], Color32(90, 60, 30, 128));
     const Color32 spread(90, 60, 30, 0), clear(0, 0, 0, 0);
@@ -224,7 +224,7 @@ TEST_F(Texture2DIOTest, ReadbackKeepsTheRowOrderOfTexturesCapturesAndFiles) {
     EXPECT_EQ(rendertest::ReadBack(rt)->GetPixels32(), read->GetPixels32());
     EXPECT_EQ(engine::Graphics::GetRenderTarget(), nullptr);
     // Cached under the target's name and the local time.
-    EXPECT_EQ(Texture2DIO::Cached("rt" + engine::Clock::Now().ToText(engine::DateFormat::Compact)), read);
+    EXPECT_EQ(Texture2DIO::Cached("rt" + engine::Clock::now().ToText(engine::DateFormat::Compact)), read);
 
     ASSERT_TRUE(Texture2DIO::SaveTexture(*read, PathOf("round.png")));
     auto back = Texture2DIO::LoadTexture2DByIO(PathOf("round.png"));
@@ -233,7 +233,7 @@ TEST_F(Texture2DIOTest, ReadbackKeepsTheRowOrderOfTexturesCapturesAndFiles) {
 
     auto clip = Texture2DIO::ClipRenderTextureToTexture2D(rt, engine::Rect(1, 1, 2, 1), false);
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->Format(), engine::TextureFormat::RGB24);
+    EXPECT_EQ(clip->format(), engine::TextureFormat::RGB24);
     EXPECT_EQ(clip->GetPixel32(0, 0), Color32(0, 0, 255, 255));
 }
 

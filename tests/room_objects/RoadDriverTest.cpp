@@ -57,7 +57,7 @@ TEST_F(RoadDriverTest, AStageRecordsAndItsScriptReplaysTheSameRun) {
     EXPECT_LE(recorded.lastFrame(), frames);
 
     road.Gap(60);
-    EXPECT_EQ((engine::Clock::Now() - start).ticks, engine::TimeSpan::FromSeconds(60).ticks);
+    EXPECT_EQ((engine::Clock::now() - start).ticks, engine::TimeSpan::FromSeconds(60).ticks);
 
     received.clear();
     const auto text = engine::InputScript::Parse(recorded.ToText());

@@ -130,7 +130,7 @@ TEST_F(AbTestTest, ConfVersionFoldsTheGroupIntoTheVersion) {
     EXPECT_EQ(AbTest::GetConfVersion("1.10.2", AbTest::ABTestGroup::DGroup), "1105");
     EXPECT_EQ(AbTest::GetConfVersion("1.2.3", AbTest::ABTestGroup::AGroup), "1230");
     EXPECT_EQ(AbTest::GetConfVersion("2.0.10", AbTest::ABTestGroup::BGroup), "2011");
-    const std::string version = engine::Application::Version();
+    const std::string version = engine::Application::version();
     engine::Application::SetVersion("1.2.3");
     AbTest::curGroup = AbTest::ABTestGroup::DGroup;
     EXPECT_EQ(AbTest::GetConfVersion(), "1233");

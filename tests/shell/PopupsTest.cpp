@@ -71,7 +71,7 @@ protected:
         shelltest::StartSoundManager();
         // The window sounds come along from the built content.
         for (const char* clip : {"close.wav", "popup.wav", "button.wav"})
-            std::filesystem::copy_file(engine::Folders::Resources() / "Audio" / clip, resources.Path() / "Audio" / clip,
+            std::filesystem::copy_file(engine::Folders::resources() / "Audio" / clip, resources.Path() / "Audio" / clip,
                                        std::filesystem::copy_options::overwrite_existing);
         engine::Folders::SetResources(resources.Path());
         ResourcesManager::LoadPattern = std::make_shared<OriginalResourcesLoadPattern>();

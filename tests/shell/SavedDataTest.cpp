@@ -335,14 +335,14 @@ TEST_F(SavedDataTest, ADriverSavesOnceASecondAfterTheFirstOfManyChanges) {
     double firstChange = -1, savedAt = -1;
     for (int frame = 0; frame < 150; ++frame) {
         if (frame < 30 && frame % 3 == 0) { // ten changes within half a second
-            if (firstChange < 0) firstChange = clock().NowMicros() / 1e6;
+            if (firstChange < 0) firstChange = clock().nowMicros() / 1e6;
             SavedData::SetInt("count", frame);
         }
         wasModified = SavedData::HasModifications();
         Step();
         if (wasModified && !SavedData::HasModifications()) {
             ++saves;
-            savedAt = clock().NowMicros() / 1e6;
+            savedAt = clock().nowMicros() / 1e6;
         }
     }
     EXPECT_EQ(saves, 1);

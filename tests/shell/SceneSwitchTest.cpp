@@ -146,7 +146,7 @@ TEST_F(SceneSwitch, AnOverlayThatCannotLoadLeavesTheNextSwitchFree) {
 
     // The overlay registered, but its built-in scene missing: the empty overlay ends the switch.
     LoadingScene::Register();
-    const auto resources = engine::Folders::Resources();
+    const auto resources = engine::Folders::resources();
     engine::Folders::SetResources(dir / "no-resources");
     LoadingScene::GotoScene("PageB", "loading", 0);
     Step(2);

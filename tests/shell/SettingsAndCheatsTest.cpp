@@ -170,7 +170,7 @@ TEST_F(SettingsUtilTest, PolicyPagesByTheChannelsLanguageAndTheParentsPageForAnd
 }
 
 TEST_F(SettingsUtilTest, WithoutItsTemplateNothingOpensAndTheRoomIsNotLeftPaused) {
-    const auto resources = engine::Folders::Resources();
+    const auto resources = engine::Folders::resources();
     testsupport::TempDir empty{"petgame-no-panels"};
     engine::Folders::SetResources(empty.Path());
     engine::Resources::ClearCache();

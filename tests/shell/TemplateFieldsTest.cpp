@@ -146,7 +146,7 @@ TEST_F(TemplateFieldsTest, RegisterEventHearsEachCompletedCycleUntilTakenOff) {
     skeleton->skeletonDataAsset = engine::Resources::Load<engine::SkeletonDataAsset>("Rig/Pet");
     ASSERT_TRUE(skeleton->skeletonDataAsset);
     std::vector<std::string> completed;
-    const auto id = Ex::Extensions::RegisterEvent(skeleton, [&completed](engine::TrackEntry entry) { completed.push_back(entry.AnimationName()); });
+    const auto id = Ex::Extensions::RegisterEvent(skeleton, [&completed](engine::TrackEntry entry) { completed.push_back(entry.animationName()); });
     ASSERT_TRUE(skeleton->valid()) << "registering initialises the skeleton";
     Ex::Extensions::Play(skeleton, "idle", true, 0); // a 2-second loop
     Advance(1.9);

@@ -19,7 +19,7 @@ class TrackingTest : public shelltest::ShellLoopbackFixture {
 protected:
     void SetUp() override {
         shelltest::ShellLoopbackFixture::SetUp();
-        m_version = engine::Application::Version();
+        m_version = engine::Application::version();
         engine::Application::SetVersion("1.2.3");
         wallClock().SetOffsetMinutes(480);
         wallClock().SetUtcNow(*engine::DateTime::FromParts(2024, 3, 1, 10, 0, 0, 0, engine::DateTimeKind::Utc));
@@ -55,7 +55,7 @@ protected:
         for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
         return n;
     }
-    double Now() const { return const_cast<TrackingTest*>(this)->clock().NowMicros() / 1e6; }
+    double Now() const { return const_cast<TrackingTest*>(this)->clock().nowMicros() / 1e6; }
     std::string m_version;
 };
 
@@ -92,14 +92,14 @@ TEST_F(TrackingTest, FirstLaunchReportsTheInstallOnceAndAnOldInstallOnceMore) {
     EXPECT_NE(posts[0].body.find(R"("$action":"$install")"), std::string::npos);
     EXPECT_NE(posts[0].body.find(R"("v1":"Pixel \"7\" Pro","v2":"Android 14","v3":"0","v4":"UTC","$props":{"$os":)"), std::string::npos);
     using JsonText::Quoted;
-    const engine::Device::Graphics g = engine::Device::GraphicsInfo();
-    const std::string props = R"("$props":{"$os":)" + Quoted(engine::Device::OperatingSystem()) + R"(,"$device_name":)" +
-        Quoted(engine::Device::Name()) + R"(,"$device_model":)" + Quoted(engine::Device::Model()) +
-        R"(,"$cpu_type":)" + Quoted(engine::Device::ProcessorType()) + R"(,"$memory":)" +
-        std::to_string(engine::Device::SystemMemoryMB()) + R"(,"$gpu_name":"Null Device","$gpu_memory":0,)" +
+    const engine::Device::Graphics g = engine::Device::graphicsInfo();
+    const std::string props = R"("$props":{"$os":)" + Quoted(engine::Device::operatingSystem()) + R"(,"$device_name":)" +
+        Quoted(engine::Device::name()) + R"(,"$device_model":)" + Quoted(engine::Device::model()) +
+        R"(,"$cpu_type":)" + Quoted(engine::Device::processorType()) + R"(,"$memory":)" +
+        std::to_string(engine::Device::systemMemoryMB()) + R"(,"$gpu_name":"Null Device","$gpu_memory":0,)" +
         R"("$gpu_type":"OpenGLCore","$gpu_version":"OpenGL 3.3","$language":"english",)" +
-        R"("$screen_width":)" + std::to_string(engine::Device::ScreenWidth()) + R"(,"$screen_height":)" +
-        std::to_string(engine::Device::ScreenHeight()) + R"(},"level":1}]})";
+        R"("$screen_width":)" + std::to_string(engine::Device::screenWidth()) + R"(,"$screen_height":)" +
+        std::to_string(engine::Device::screenHeight()) + R"(},"level":1}]})";
     EXPECT_NE(posts[0].body.find(props), std::string::npos) << posts[0].body;
     EXPECT_TRUE(shelltest::JsonCheck::Valid(posts[0].body)) << posts[0].body;
     auto gets = server().Requests("GET", "/installs.do/brindle/*");
@@ -329,9 +329,9 @@ TEST_F(TrackingTest, DeviceInfoSendsTheGraphicsFactsAndTextureFormatRunsAtOnce) 
     EXPECT_TRUE(shelltest::JsonCheck::Valid(posts[0].body)) << posts[0].body;
     const std::string expected = "\"$action\":\"deviceinfo\"";
     EXPECT_NE(posts[0].body.find(expected), std::string::npos) << posts[0].body;
-    const std::string params = "\"v1\":" + JsonText::Quoted(engine::Device::Model()) + ",\"v2\":" + JsonText::Quoted(engine::Device::OperatingSystem()) +
-        ",\"v3\":\"" + std::to_string(engine::Device::SystemMemoryMB()) + "\",\"v4\":\"Mesa \\\"llvmpipe\\\"\",\"v5\":\"512\"" +
-        ",\"v6\":\"OpenGLCore\",\"v7\":\"1-4|7\",\"v8\":" + JsonText::Quoted("8192|45|" + engine::Device::ProcessorType()) + ",\"level\":1}";
+    const std::string params = "\"v1\":" + JsonText::Quoted(engine::Device::model()) + ",\"v2\":" + JsonText::Quoted(engine::Device::operatingSystem()) +
+        ",\"v3\":\"" + std::to_string(engine::Device::systemMemoryMB()) + "\",\"v4\":\"Mesa \\\"llvmpipe\\\"\",\"v5\":\"512\"" +
+        ",\"v6\":\"OpenGLCore\",\"v7\":\"1-4|7\",\"v8\":" + JsonText::Quoted("8192|45|" + engine::Device::processorType()) + ",\"level\":1}";
     EXPECT_NE(posts[0].body.find(params), std::string::npos) << posts[0].body;
     EXPECT_EQ(posts[0].body.find("$props"), std::string::npos);
 }

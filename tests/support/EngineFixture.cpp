@@ -44,8 +44,8 @@ void EngineFixture::Step(int frames) {
 }
 
 void EngineFixture::Advance(double seconds) {
-    const std::int64_t until = m_clock.NowMicros() + std::int64_t(seconds * 1e6 + 0.5);
-    while (m_clock.NowMicros() < until) Step();
+    const std::int64_t until = m_clock.nowMicros() + std::int64_t(seconds * 1e6 + 0.5);
+    while (m_clock.nowMicros() < until) Step();
 }
 
 bool EngineFixture::StepUntil(const std::function<bool()>& done, double seconds) {
@@ -59,7 +59,7 @@ bool EngineFixture::StepUntil(const std::function<bool()>& done, double seconds)
 
 void EngineFixture::SetFrameRate(int fps) {
     m_fps = fps > 0 ? fps : kDefaultFrameRate;
-    m_gridStartUs = m_clock.NowMicros();
+    m_gridStartUs = m_clock.nowMicros();
     m_gridFrame = 0;
 }
 

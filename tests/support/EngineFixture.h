@@ -31,7 +31,7 @@ protected:
 
     engine::Engine& engine() { return *m_engine; }
     engine::ManualFrameClock& clock() { return m_clock; }
-    // The wall clock Clock::Now()/UtcNow() read during the test.
+    // The wall clock Clock::now()/UtcNow() read during the test.
     engine::ManualClock& wallClock() { return *m_wallClock; }
 
     // Runs `frames` frames of the fixed frame step.

@@ -10,7 +10,7 @@ namespace testsupport {
 void LoopbackFixture::SetUp() {
     EngineFixture::SetUp();
     m_server = std::make_unique<RecordingServer>();
-    m_server->SetStamp(engine().frameCount(), clock().NowMicros() / 1e6);
+    m_server->SetStamp(engine().frameCount(), clock().nowMicros() / 1e6);
 }
 
 void LoopbackFixture::TearDown() {
@@ -20,7 +20,7 @@ void LoopbackFixture::TearDown() {
     EngineFixture::TearDown();
 }
 
-void LoopbackFixture::BeforeFrame() { m_server->SetStamp(engine().frameCount() + 1, clock().NowMicros() / 1e6); }
+void LoopbackFixture::BeforeFrame() { m_server->SetStamp(engine().frameCount() + 1, clock().nowMicros() / 1e6); }
 
 void LoopbackFixture::AfterFrame() { Settle(); }
 

@@ -37,8 +37,8 @@ engine::GraphicsContext& Context() {
 std::shared_ptr<engine::Texture2D> ReadBack(const std::shared_ptr<engine::RenderTexture>& target) {
     auto previous = engine::Graphics::GetRenderTarget();
     engine::Graphics::SetRenderTarget(target);
-    int w = target ? target->Width() : Context().Width();
-    int h = target ? target->Height() : Context().Height();
+    int w = target ? target->width() : Context().width();
+    int h = target ? target->height() : Context().height();
     auto tex = engine::Texture2D::Create(w, h);
     tex->ReadPixels(engine::Rect(0, 0, float(w), float(h)), 0, 0, false);
     engine::Graphics::SetRenderTarget(previous);
@@ -64,8 +64,8 @@ void ExpectGoldenFile(const engine::Texture2D& actual, const std::filesystem::pa
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     engine::Texture2D expected(1, 1);
     ASSERT_TRUE(expected.LoadImage(bytes)) << path;
-    ASSERT_EQ(expected.Width(), actual.Width()) << name;
-    ASSERT_EQ(expected.Height(), actual.Height()) << name;
+    ASSERT_EQ(expected.width(), actual.width()) << name;
+    ASSERT_EQ(expected.height(), actual.height()) << name;
     auto a = actual.GetPixels32();
     auto e = expected.GetPixels32();
     int off = 0, worst = 0;

@@ -168,7 +168,7 @@ bool RoadDriver::PanIntoView(const std::string& name, engine::Vector2 floor, flo
     return false;
 }
 
-int RoadDriver::ScreenWidth() { return engine::Device::ScreenWidth(); }
+int RoadDriver::ScreenWidth() { return engine::Device::screenWidth(); }
 
 std::optional<engine::Vector2> RoadDriver::ScreenPointOf(const std::string& name) {
     return ScreenPointOf(engine::GameObject::Find(name));
@@ -183,7 +183,7 @@ std::optional<engine::Vector2> RoadDriver::ScreenPointOf(const engine::GameObjec
             return engine::RectTransformUtility::WorldToScreenPoint(cam ? &*cam : nullptr, world);
         }
     }
-    const engine::Camera* cam = engine::Camera::main();
+    const engine::Camera* cam = engine::Camera::Main();
     if (cam == nullptr) return std::nullopt;
     const engine::Vector3 p = cam->WorldToScreenPoint(world);
     return engine::Vector2{p.x, p.y};

@@ -80,7 +80,7 @@ TEST_F(AnimationControlTest, CharacterListsRegisterEveryAnimationOnItsTrackAndBu
     EXPECT_EQ(Names(pet->directionRightResponse), (std::vector<std::string>{"aniNodRight", "aniIdleRight", "aniHeadShakeRight"}));
 
     auto entry = pet->actions->PlayAni(pet->Eat, true);
-    EXPECT_EQ(entry.TrackIndex(), 2);
+    EXPECT_EQ(entry.trackIndex(), 2);
     EXPECT_EQ(pet->actions->PlayingAniName, "aniEat");
 
     // Directions: a pick from the side's list; none for another value.
@@ -142,9 +142,9 @@ TEST_F(AnimationControlTest, ToyListsPutEveryAnimationOnTrackZero) {
         EXPECT_EQ(controller->tracks.size(), 1u) << toy.type;
         EXPECT_EQ(controller->aniInd, 1);
         for (const char* n : toy.names) {
-            RigAni ani{skeleton->skeleton()->Data().FindAnimation(n), n, 0};
+            RigAni ani{skeleton->skeleton()->data().FindAnimation(n), n, 0};
             auto entry = controller->PlayAni(ani, false);
-            EXPECT_EQ(entry.TrackIndex(), 0) << n;
+            EXPECT_EQ(entry.trackIndex(), 0) << n;
         }
     }
     EXPECT_EQ(AnimationListBase().Init(), nullptr);
@@ -157,8 +157,8 @@ TEST_F(AnimationControlTest, FreshControllerTracksAndTheirSpeeds) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(c.tracks.at(i).index, i);
         EXPECT_FLOAT_EQ(c.tracks.at(i).timeScale, 1);
-        EXPECT_TRUE(c.tracks.at(i).track.IsEmptyAnimation()) << i;
-        EXPECT_EQ(c.tracks.at(i).track.TrackIndex(), i);
+        EXPECT_TRUE(c.tracks.at(i).track.isEmptyAnimation()) << i;
+        EXPECT_EQ(c.tracks.at(i).track.trackIndex(), i);
     }
     EXPECT_EQ(pet->TrackMovement, &c.tracks.at(0));
     EXPECT_EQ(pet->TrackEmotion, &c.tracks.at(1));
@@ -166,7 +166,7 @@ TEST_F(AnimationControlTest, FreshControllerTracksAndTheirSpeeds) {
 
     RigTrack& five = c.GetTrack(5);
     EXPECT_FLOAT_EQ(five.timeScale, 1);
-    EXPECT_TRUE(five.track.IsEmptyAnimation());
+    EXPECT_TRUE(five.track.isEmptyAnimation());
     EXPECT_EQ(&c.GetTrack(5), &five);
     EXPECT_EQ(c.AddRef(pet->Walk.refAni).ind, 1);
     EXPECT_EQ(c.AddRef(pet->Walk.refAni).ind, 2);
@@ -177,22 +177,22 @@ TEST_F(AnimationControlTest, FreshControllerTracksAndTheirSpeeds) {
     c.PlayAni(pet->Walk, true);
     auto queued = c.AddToPlaySequence(pet->Lay, true, 0, 1.5f);
     EXPECT_FLOAT_EQ(c.tracks.at(0).timeScale, 1.5f);
-    EXPECT_FLOAT_EQ(c.tracks.at(0).track.TimeScale(), 1.5f);
-    EXPECT_FLOAT_EQ(queued.TimeScale(), 1.0f) << "the queued entry keeps its own speed";
+    EXPECT_FLOAT_EQ(c.tracks.at(0).track.timeScale(), 1.5f);
+    EXPECT_FLOAT_EQ(queued.timeScale(), 1.0f) << "the queued entry keeps its own speed";
     EXPECT_NE(c.tracks.at(0).track, queued);
     auto later = c.PlayAni(pet->Squat, false);
-    EXPECT_FLOAT_EQ(later.TimeScale(), 1.5f);
+    EXPECT_FLOAT_EQ(later.timeScale(), 1.5f);
 
     // Pause and continue give back the track's speed, not 1.
     RigTrack& move = *pet->TrackMovement;
     move.setTimeScale(0.7f);
     move.pause();
-    EXPECT_FLOAT_EQ(move.track.TimeScale(), 0);
+    EXPECT_FLOAT_EQ(move.track.timeScale(), 0);
     move.continueT();
-    EXPECT_FLOAT_EQ(move.track.TimeScale(), 0.7f);
+    EXPECT_FLOAT_EQ(move.track.timeScale(), 0.7f);
     c.ClearTrack(move);
-    EXPECT_TRUE(move.track.IsEmptyAnimation());
-    EXPECT_FLOAT_EQ(move.track.TimeScale(), 0.7f);
+    EXPECT_TRUE(move.track.isEmptyAnimation());
+    EXPECT_FLOAT_EQ(move.track.timeScale(), 0.7f);
 }
 
 TEST_F(AnimationControlTest, QueuedEntriesWithoutDelayCountFromTheEndOfThePreviousOne) {
@@ -206,10 +206,10 @@ TEST_F(AnimationControlTest, QueuedEntriesWithoutDelayCountFromTheEndOfThePrevio
     for (const auto& k : cases) {
         c.PlayAni(pet->Squat, false); // 1 s
         c.AddToPlaySequence(pet->Lay, false, k.delay, 1);
-        const double start = clock().NowMicros() / 1e6;
-        while (clock().NowMicros() / 1e6 - start < k.before) Step();
+        const double start = clock().nowMicros() / 1e6;
+        while (clock().nowMicros() / 1e6 - start < k.before) Step();
         EXPECT_EQ(state->CurrentAnimationName(0), "aniSquat") << k.delay;
-        while (clock().NowMicros() / 1e6 - start < k.after) Step();
+        while (clock().nowMicros() / 1e6 - start < k.after) Step();
         EXPECT_EQ(state->CurrentAnimationName(0), "aniLay") << k.delay;
     }
 }
@@ -221,7 +221,7 @@ TEST_F(AnimationControlTest, ResetTrackPosesFromSetupWhileTheOtherTracksPlayOn) 
     spec.faceAnimations = {"smile"};
     auto* skeleton = testrigs::Spawn(testrigs::MakeRig(spec), "rig");
     RigAnimationsController c(skeleton);
-    const auto& data = skeleton->skeleton()->Data();
+    const auto& data = skeleton->skeleton()->data();
     RigAni walk = c.AddRef(data.FindAnimation("walk"), 0);
     RigAni smile{data.FindAnimation("smile"), "smile", 1};
     c.PlayAni(walk, true);
@@ -236,7 +236,7 @@ TEST_F(AnimationControlTest, ResetTrackPosesFromSetupWhileTheOtherTracksPlayOn) 
     c.RemoveAnimation(smile);
     EXPECT_FLOAT_EQ(face->y, 0) << "the face goes back to its setup pose";
     EXPECT_GE(body->rotation, bodyBefore) << "the walk is applied again in the same step";
-    EXPECT_TRUE(c.tracks.at(1).track.IsEmptyAnimation());
+    EXPECT_TRUE(c.tracks.at(1).track.isEmptyAnimation());
 }
 
 TEST_F(AnimationControlTest, AnimationsTheRigLacksPlayNothingAndLogOncePerName) {
@@ -251,13 +251,13 @@ TEST_F(AnimationControlTest, AnimationsTheRigLacksPlayNothingAndLogOncePerName) 
     list->Init();
     EXPECT_FALSE(list->Walk.refAni);
     EXPECT_EQ(list->Walk.ind, 0);
-    EXPECT_FALSE(list->actions->PlayAni(list->Walk, true).IsValid());
-    EXPECT_FALSE(list->actions->PlayAni(list->Walk, true).IsValid());
-    EXPECT_FALSE(list->actions->PlayAni(list->actions->AddRef(std::string("byName"), 1), true).IsValid());
+    EXPECT_FALSE(list->actions->PlayAni(list->Walk, true).isValid());
+    EXPECT_FALSE(list->actions->PlayAni(list->Walk, true).isValid());
+    EXPECT_FALSE(list->actions->PlayAni(list->actions->AddRef(std::string("byName"), 1), true).isValid());
     EXPECT_EQ(CountLogs(engine::LogType::Warning, "aniWalkMissing"), 1);
     EXPECT_EQ(CountLogs(engine::LogType::Warning, "byName"), 1);
     EXPECT_EQ(list->actions->PlayingAniName, "");
-    EXPECT_TRUE(list->actions->PlayAni(list->Idle, true).IsValid());
+    EXPECT_TRUE(list->actions->PlayAni(list->Idle, true).isValid());
 }
 
 TEST_F(AnimationControlTest, CurvesAreFoundByKind) {

@@ -159,7 +159,7 @@ void AudioMixer::State::MixBlock(float* out, int frames) {
         if (blend > 0) {
             if (listener) {
                 const Vector3 offset = s.position - listener->position;
-                const float d = offset.Magnitude();
+                const float d = offset.magnitude();
                 if (d <= s.minDistance) attenuation = 1;
                 else if (d >= s.maxDistance) attenuation = 0;
                 else attenuation = (s.maxDistance - d) / (s.maxDistance - s.minDistance);

@@ -11,7 +11,7 @@ namespace {
 
 class SystemClock final : public ClockSource {
 public:
-    std::int64_t UtcNowTicks() const override {
+    std::int64_t utcNowTicks() const override {
         using namespace std::chrono;
         const auto sinceEpoch = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
         return DateTime::kUnixEpochTicks + sinceEpoch * 10;
@@ -22,12 +22,12 @@ public:
         if (!localtime_r(&t, &local)) return {};
         return {int(local.tm_gmtoff / 60)};
     }
-    std::string StandardTimeZoneName() const override {
+    std::string standardTimeZoneName() const override {
         std::lock_guard lock(m_tzMutex);
         ::tzset();
         return ::tzname[0] ? ::tzname[0] : "UTC";
     }
-    double MonotonicSeconds() const override {
+    double monotonicSeconds() const override {
         using namespace std::chrono;
         return duration<double>(steady_clock::now().time_since_epoch()).count();
     }
@@ -44,23 +44,23 @@ std::shared_ptr<ClockSource>& SourceSlot() {
 
 } // namespace
 
-std::string UtcOffset::Text() const {
+std::string UtcOffset::text() const {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%c%02d:%02d", IsNegative() ? '-' : '+', Hours(), Minutes());
+    std::snprintf(buf, sizeof buf, "%c%02d:%02d", isNegative() ? '-' : '+', hours(), minutes());
     return buf;
 }
 
-ManualClock::ManualClock() : m_utcTicks(DateTime::FromParts(2024, 1, 1, 12, 0, 0)->Ticks()) {}
+ManualClock::ManualClock() : m_utcTicks(DateTime::FromParts(2024, 1, 1, 12, 0, 0)->ticks()) {}
 
-void ManualClock::SetUtcNow(DateTime utc) { m_utcTicks = utc.Ticks(); }
+void ManualClock::SetUtcNow(DateTime utc) { m_utcTicks = utc.ticks(); }
 
 void ManualClock::SetLocalNow(DateTime local) {
-    m_utcTicks = local.Ticks() - std::int64_t(m_offsetMinutes) * TimeSpan::kTicksPerMinute;
+    m_utcTicks = local.ticks() - std::int64_t(m_offsetMinutes) * TimeSpan::kTicksPerMinute;
 }
 
 void ManualClock::Advance(TimeSpan span) {
     m_utcTicks += span.ticks;
-    m_monotonic += span.TotalSeconds();
+    m_monotonic += span.totalSeconds();
 }
 
 std::shared_ptr<ClockSource> Clock::Source() {
@@ -79,41 +79,41 @@ std::shared_ptr<ManualClock> Clock::UseManual() {
     return manual;
 }
 
-DateTime Clock::UtcNow() { return DateTime(Source()->UtcNowTicks(), DateTimeKind::Utc); }
+DateTime Clock::utcNow() { return DateTime(Source()->utcNowTicks(), DateTimeKind::Utc); }
 
-DateTime Clock::Now() {
+DateTime Clock::now() {
     auto source = Source();
-    const std::int64_t utc = source->UtcNowTicks();
+    const std::int64_t utc = source->utcNowTicks();
     return DateTime(utc + std::int64_t(source->OffsetAt(utc).totalMinutes) * TimeSpan::kTicksPerMinute,
                     DateTimeKind::Local);
 }
 
-DateTime Clock::Today() { return Now().Date(); }
+DateTime Clock::today() { return now().date(); }
 
-UtcOffset Clock::Offset() {
+UtcOffset Clock::offset() {
     auto source = Source();
-    return source->OffsetAt(source->UtcNowTicks());
+    return source->OffsetAt(source->utcNowTicks());
 }
 
-std::string Clock::StandardTimeZoneName() { return Source()->StandardTimeZoneName(); }
+std::string Clock::standardTimeZoneName() { return Source()->standardTimeZoneName(); }
 
-double Clock::MonotonicSeconds() { return Source()->MonotonicSeconds(); }
+double Clock::monotonicSeconds() { return Source()->monotonicSeconds(); }
 
 DateTime Clock::ToUtc(DateTime local) {
-    if (local.Kind() == DateTimeKind::Utc) return local;
+    if (local.kind() == DateTimeKind::Utc) return local;
     auto source = Source();
     // The offset at the local face taken as UTC is right except in the hour around a zone change.
-    const auto guess = source->OffsetAt(local.Ticks());
-    const std::int64_t utc = local.Ticks() - std::int64_t(guess.totalMinutes) * TimeSpan::kTicksPerMinute;
+    const auto guess = source->OffsetAt(local.ticks());
+    const std::int64_t utc = local.ticks() - std::int64_t(guess.totalMinutes) * TimeSpan::kTicksPerMinute;
     const auto offset = source->OffsetAt(utc);
-    return DateTime(local.Ticks() - std::int64_t(offset.totalMinutes) * TimeSpan::kTicksPerMinute,
+    return DateTime(local.ticks() - std::int64_t(offset.totalMinutes) * TimeSpan::kTicksPerMinute,
                     DateTimeKind::Utc);
 }
 
 DateTime Clock::ToLocal(DateTime utc) {
-    if (utc.Kind() == DateTimeKind::Local) return utc;
-    const auto offset = Source()->OffsetAt(utc.Ticks());
-    return DateTime(utc.Ticks() + std::int64_t(offset.totalMinutes) * TimeSpan::kTicksPerMinute,
+    if (utc.kind() == DateTimeKind::Local) return utc;
+    const auto offset = Source()->OffsetAt(utc.ticks());
+    return DateTime(utc.ticks() + std::int64_t(offset.totalMinutes) * TimeSpan::kTicksPerMinute,
                     DateTimeKind::Local);
 }
 

@@ -11,14 +11,14 @@ namespace engine {
 // hour part 0; hours and minutes are the magnitudes of the parts.
 struct UtcOffset {
     int totalMinutes = 0;
-    bool IsNegative() const { return totalMinutes < 0; }
-    int Hours() const { return (totalMinutes < 0 ? -totalMinutes : totalMinutes) / 60; }
-    int Minutes() const { return (totalMinutes < 0 ? -totalMinutes : totalMinutes) % 60; }
+    bool isNegative() const { return totalMinutes < 0; }
+    int hours() const { return (totalMinutes < 0 ? -totalMinutes : totalMinutes) / 60; }
+    int minutes() const { return (totalMinutes < 0 ? -totalMinutes : totalMinutes) % 60; }
     // Signed parts as a time-span would give them: both carry the offset's sign (UTC-3:30 gives -3, -30).
-    int SignedHours() const { return totalMinutes / 60; }
-    int SignedMinutes() const { return totalMinutes % 60; }
+    int signedHours() const { return totalMinutes / 60; }
+    int signedMinutes() const { return totalMinutes % 60; }
     // "+08:00", "-03:30", "+00:00": sign, two-digit hours, ":", two-digit minutes.
-    std::string Text() const;
+    std::string text() const;
 };
 
 // Where wall-clock readings come from. The system source reads the machine's clock and time zone; tests
@@ -27,12 +27,12 @@ class ClockSource {
 public:
     virtual ~ClockSource() = default;
     // UTC now as 100 ns ticks since 0001-01-01.
-    virtual std::int64_t UtcNowTicks() const = 0;
+    virtual std::int64_t utcNowTicks() const = 0;
     // Offset of local time from UTC at the given UTC instant.
     virtual UtcOffset OffsetAt(std::int64_t utcTicks) const = 0;
-    virtual std::string StandardTimeZoneName() const = 0;
+    virtual std::string standardTimeZoneName() const = 0;
     // Seconds on a clock that never jumps back, from an arbitrary origin.
-    virtual double MonotonicSeconds() const = 0;
+    virtual double monotonicSeconds() const = 0;
 };
 
 // A clock a test sets by hand: "now" (UTC), the zone offset and name, and the monotonic reading.
@@ -47,10 +47,10 @@ public:
     // Moves both the wall clock and the monotonic clock forward.
     void Advance(TimeSpan span);
 
-    std::int64_t UtcNowTicks() const override { return m_utcTicks; }
+    std::int64_t utcNowTicks() const override { return m_utcTicks; }
     UtcOffset OffsetAt(std::int64_t) const override { return {m_offsetMinutes}; }
-    std::string StandardTimeZoneName() const override { return m_zoneName; }
-    double MonotonicSeconds() const override { return m_monotonic; }
+    std::string standardTimeZoneName() const override { return m_zoneName; }
+    double monotonicSeconds() const override { return m_monotonic; }
 
 private:
     std::int64_t m_utcTicks;
@@ -64,12 +64,12 @@ private:
 // middle of a frame.
 class Clock {
 public:
-    static DateTime Now(); // local, kind Local
-    static DateTime UtcNow(); // kind Utc
-    static DateTime Today(); // local date at 00:00
-    static UtcOffset Offset();
-    static std::string StandardTimeZoneName();
-    static double MonotonicSeconds();
+    static DateTime now(); // local, kind Local
+    static DateTime utcNow(); // kind Utc
+    static DateTime today(); // local date at 00:00
+    static UtcOffset offset();
+    static std::string standardTimeZoneName();
+    static double monotonicSeconds();
 
     // Local <-> UTC by the source's offset at that instant. A time of unspecified kind is taken as the
     // kind it is converted from.

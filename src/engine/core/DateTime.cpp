@@ -213,37 +213,37 @@ DateTime DateTime::FromUnixSeconds(double seconds, DateTimeKind kind) {
     return DateTime(kUnixEpochTicks, kind).Add(TimeSpan::FromSeconds(seconds));
 }
 
-int DateTime::Year() const { return CivilFromDays(m_ticks / TimeSpan::kTicksPerDay - kDaysTo1970).y; }
-int DateTime::Month() const { return CivilFromDays(m_ticks / TimeSpan::kTicksPerDay - kDaysTo1970).m; }
-int DateTime::Day() const { return CivilFromDays(m_ticks / TimeSpan::kTicksPerDay - kDaysTo1970).d; }
-int DateTime::Hour() const { return int(m_ticks / TimeSpan::kTicksPerHour % 24); }
-int DateTime::Minute() const { return int(m_ticks / TimeSpan::kTicksPerMinute % 60); }
-int DateTime::Second() const { return int(m_ticks / TimeSpan::kTicksPerSecond % 60); }
-int DateTime::Millisecond() const { return int(m_ticks / TimeSpan::kTicksPerMillisecond % 1000); }
-int DateTime::DayOfWeek() const { return int((m_ticks / TimeSpan::kTicksPerDay + 1) % 7); } // 0001-01-01 was a Monday
-int DateTime::DayOfYear() const {
+int DateTime::year() const { return CivilFromDays(m_ticks / TimeSpan::kTicksPerDay - kDaysTo1970).y; }
+int DateTime::month() const { return CivilFromDays(m_ticks / TimeSpan::kTicksPerDay - kDaysTo1970).m; }
+int DateTime::day() const { return CivilFromDays(m_ticks / TimeSpan::kTicksPerDay - kDaysTo1970).d; }
+int DateTime::hour() const { return int(m_ticks / TimeSpan::kTicksPerHour % 24); }
+int DateTime::minute() const { return int(m_ticks / TimeSpan::kTicksPerMinute % 60); }
+int DateTime::second() const { return int(m_ticks / TimeSpan::kTicksPerSecond % 60); }
+int DateTime::millisecond() const { return int(m_ticks / TimeSpan::kTicksPerMillisecond % 1000); }
+int DateTime::dayOfWeek() const { return int((m_ticks / TimeSpan::kTicksPerDay + 1) % 7); } // 0001-01-01 was a Monday
+int DateTime::dayOfYear() const {
     const std::int64_t days = m_ticks / TimeSpan::kTicksPerDay - kDaysTo1970;
     return int(days - DaysFromCivil(CivilFromDays(days).y, 1, 1)) + 1;
 }
-DateTime DateTime::Date() const { return DateTime(m_ticks - m_ticks % TimeSpan::kTicksPerDay, m_kind); }
+DateTime DateTime::date() const { return DateTime(m_ticks - m_ticks % TimeSpan::kTicksPerDay, m_kind); }
 
-std::int64_t DateTime::UnixSecondsFloor() const {
+std::int64_t DateTime::unixSecondsFloor() const {
     const std::int64_t t = m_ticks - kUnixEpochTicks;
     std::int64_t s = t / TimeSpan::kTicksPerSecond;
     if (t % TimeSpan::kTicksPerSecond < 0) --s;
     return s;
 }
 
-std::int64_t DateTime::UnixSecondsRounded() const {
+std::int64_t DateTime::unixSecondsRounded() const {
     const std::int64_t t = m_ticks - kUnixEpochTicks;
-    std::int64_t s = UnixSecondsFloor();
+    std::int64_t s = unixSecondsFloor();
     const std::int64_t rest = t - s * TimeSpan::kTicksPerSecond; // 0 .. ticksPerSecond-1
     const std::int64_t half = TimeSpan::kTicksPerSecond / 2;
     if (rest > half || (rest == half && (s % 2 != 0))) ++s;
     return s;
 }
 
-double DateTime::UnixMilliseconds() const {
+double DateTime::unixMilliseconds() const {
     return double(m_ticks - kUnixEpochTicks) / double(TimeSpan::kTicksPerMillisecond);
 }
 
@@ -253,7 +253,7 @@ std::string DateTime::ToText(DateFormat format) const {
     char buf[64];
     switch (format) {
     case DateFormat::Compact:
-        std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", c.y, c.m, c.d, Hour(), Minute(), Second());
+        std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", c.y, c.m, c.d, hour(), minute(), second());
         break;
     case DateFormat::CompactDate:
         std::snprintf(buf, sizeof buf, "%04d%02d%02d", c.y, c.m, c.d);
@@ -262,17 +262,17 @@ std::string DateTime::ToText(DateFormat format) const {
         std::snprintf(buf, sizeof buf, "%d-%d-%d", c.y, c.m, c.d);
         break;
     case DateFormat::DateTimeSeconds:
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.y, c.m, c.d, Hour(), Minute(), Second());
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.y, c.m, c.d, hour(), minute(), second());
         break;
     case DateFormat::Date:
         std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.y, c.m, c.d);
         break;
     case DateFormat::Rfc1123:
-        std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDayNames[DayOfWeek()], c.d,
-                      kMonthNames[c.m - 1], c.y, Hour(), Minute(), Second());
+        std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDayNames[dayOfWeek()], c.d,
+                      kMonthNames[c.m - 1], c.y, hour(), minute(), second());
         break;
     case DateFormat::General:
-        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", c.m, c.d, c.y, Hour(), Minute(), Second());
+        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", c.m, c.d, c.y, hour(), minute(), second());
         break;
     }
     return buf;
@@ -337,7 +337,7 @@ DateTime DateTime::ParseGeneralOr(std::string_view text, DateTime fallback) {
 }
 
 std::int64_t WholeDaysBetween(DateTime from, DateTime to) {
-    return (to.Date() - from.Date()).ticks / TimeSpan::kTicksPerDay;
+    return (to.date() - from.date()).ticks / TimeSpan::kTicksPerDay;
 }
 
 } // namespace engine

@@ -23,13 +23,13 @@ struct TimeSpan {
     static TimeSpan FromHours(double h);
     static TimeSpan FromDays(double d);
 
-    double TotalMilliseconds() const { return double(ticks) / kTicksPerMillisecond; }
-    double TotalSeconds() const { return double(ticks) / kTicksPerSecond; }
-    double TotalMinutes() const { return double(ticks) / kTicksPerMinute; }
-    double TotalHours() const { return double(ticks) / kTicksPerHour; }
-    double TotalDays() const { return double(ticks) / kTicksPerDay; }
-    // Whole days, truncated towards zero (a span of -1.5 days has Days() == -1).
-    std::int64_t Days() const { return ticks / kTicksPerDay; }
+    double totalMilliseconds() const { return double(ticks) / kTicksPerMillisecond; }
+    double totalSeconds() const { return double(ticks) / kTicksPerSecond; }
+    double totalMinutes() const { return double(ticks) / kTicksPerMinute; }
+    double totalHours() const { return double(ticks) / kTicksPerHour; }
+    double totalDays() const { return double(ticks) / kTicksPerDay; }
+    // Whole days, truncated towards zero (a span of -1.5 days has days() == -1).
+    std::int64_t days() const { return ticks / kTicksPerDay; }
 
     TimeSpan operator-() const { return {-ticks}; }
     friend TimeSpan operator+(TimeSpan a, TimeSpan b) { return {a.ticks + b.ticks}; }
@@ -69,27 +69,27 @@ public:
     static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0,
                                              int second = 0, int millisecond = 0,
                                              DateTimeKind kind = DateTimeKind::Unspecified);
-    static DateTime MinValue() { return DateTime(0); }
-    static DateTime MaxValue() { return DateTime(kMaxTicks); }
+    static DateTime minValue() { return DateTime(0); }
+    static DateTime maxValue() { return DateTime(kMaxTicks); }
     // The clock face of Unix seconds, in the given kind.
     static DateTime FromUnixSeconds(double seconds, DateTimeKind kind = DateTimeKind::Utc);
 
-    std::int64_t Ticks() const { return m_ticks; }
-    DateTimeKind Kind() const { return m_kind; }
+    std::int64_t ticks() const { return m_ticks; }
+    DateTimeKind kind() const { return m_kind; }
     DateTime WithKind(DateTimeKind kind) const { return DateTime(m_ticks, kind); }
 
-    int Year() const;
-    int Month() const;
-    int Day() const;
-    int Hour() const;
-    int Minute() const;
-    int Second() const;
-    int Millisecond() const;
-    int DayOfWeek() const; // 0 = Sunday
-    int DayOfYear() const; // 1..366
+    int year() const;
+    int month() const;
+    int day() const;
+    int hour() const;
+    int minute() const;
+    int second() const;
+    int millisecond() const;
+    int dayOfWeek() const; // 0 = Sunday
+    int dayOfYear() const; // 1..366
     // The same day at 00:00, same kind.
-    DateTime Date() const;
-    TimeSpan TimeOfDay() const { return {m_ticks % TimeSpan::kTicksPerDay}; }
+    DateTime date() const;
+    TimeSpan timeOfDay() const { return {m_ticks % TimeSpan::kTicksPerDay}; }
 
     // Saturates at the first and last representable instants.
     DateTime Add(TimeSpan span) const;
@@ -107,10 +107,10 @@ public:
 
     // Seconds from 1970-01-01 00:00 to this clock face, both read in the same kind (so a local time gives
     // "local Unix seconds"). Fractions rounded half to even, or floored.
-    std::int64_t UnixSecondsRounded() const;
-    std::int64_t UnixSecondsFloor() const;
+    std::int64_t unixSecondsRounded() const;
+    std::int64_t unixSecondsFloor() const;
     // Milliseconds since 1970-01-01 00:00 on this clock face, with the fraction.
-    double UnixMilliseconds() const;
+    double unixMilliseconds() const;
 
     std::string ToText(DateFormat format) const;
     // Strict for every format but General, whose reader also takes the other common forms (see .cpp).

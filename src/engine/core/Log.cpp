@@ -80,7 +80,7 @@ void Log::SetEnabled(bool enabled) {
     State().enabled = enabled;
 }
 
-bool Log::IsEnabled() {
+bool Log::isEnabled() {
     std::lock_guard lock(State().mutex);
     return State().enabled;
 }

@@ -37,7 +37,7 @@ public:
 
     // The global switch (the settings' log switch). Off: nothing reaches sinks or listeners.
     static void SetEnabled(bool enabled);
-    static bool IsEnabled();
+    static bool isEnabled();
 
     // Lowest type written to standard error: Log writes everything, Warning drops plain lines, ...
     // Listeners and the file sink always get every type while the log is enabled.

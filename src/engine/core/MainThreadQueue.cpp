@@ -61,7 +61,7 @@ std::size_t MainThreadQueue::Drain() {
     return batch.size();
 }
 
-std::size_t MainThreadQueue::Pending() const {
+std::size_t MainThreadQueue::pending() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_jobs.size();
 }

@@ -25,10 +25,10 @@ public:
     // Thread-safe. The queue owns the job until it has run. Safe anywhere, also inside a drained job.
     void Post(Job job);
 
-    // Runs of the engine: work started during one run (a transfer) takes Epoch() along and posts
+    // Runs of the engine: work started during one run (a transfer) takes epoch() along and posts
     // its result with PostFor; once the run has ended (NextEpoch) such a post is dropped, so a late
     // worker result never reaches the next engine's objects. Thread-safe.
-    std::uint64_t Epoch() const { return m_epoch.load(); }
+    std::uint64_t epoch() const { return m_epoch.load(); }
     void PostFor(std::uint64_t epoch, Job job);
     // Drops every waiting job and starts a new epoch (engine shutdown).
     void NextEpoch();
@@ -39,7 +39,7 @@ public:
     std::size_t Drain();
 
     // Thread-safe. Jobs waiting for the next drain.
-    std::size_t Pending() const;
+    std::size_t pending() const;
 
     // Drops every waiting job without running it (shutdown, test teardown).
     void Clear();

@@ -89,21 +89,21 @@ struct Vector2 {
         y *= s;
         return *this;
     }
-    float Magnitude() const { return std::sqrt(x * x + y * y); }
-    constexpr float SqrMagnitude() const { return x * x + y * y; }
-    Vector2 Normalized() const {
-        float m = Magnitude();
+    float magnitude() const { return std::sqrt(x * x + y * y); }
+    constexpr float sqrMagnitude() const { return x * x + y * y; }
+    Vector2 normalized() const {
+        float m = magnitude();
         return m > 1e-5f ? *this / m : Vector2{};
     }
     static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
-    static float Distance(Vector2 a, Vector2 b) { return (a - b).Magnitude(); }
+    static float Distance(Vector2 a, Vector2 b) { return (a - b).magnitude(); }
     static Vector2 Lerp(Vector2 a, Vector2 b, float t) {
         t = Mathf::Clamp01(t);
         return a + (b - a) * t;
     }
     static constexpr Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
     // Equality within 1e-5 on the squared distance, as the game's comparisons expect.
-    friend bool operator==(Vector2 a, Vector2 b) { return (a - b).SqrMagnitude() < 1e-10f; }
+    friend bool operator==(Vector2 a, Vector2 b) { return (a - b).sqrMagnitude() < 1e-10f; }
 };
 inline constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
 
@@ -146,17 +146,17 @@ struct Vector3 {
     }
     float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
     float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
-    float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
-    constexpr float SqrMagnitude() const { return x * x + y * y + z * z; }
-    Vector3 Normalized() const {
-        float m = Magnitude();
+    float magnitude() const { return std::sqrt(x * x + y * y + z * z); }
+    constexpr float sqrMagnitude() const { return x * x + y * y + z * z; }
+    Vector3 normalized() const {
+        float m = magnitude();
         return m > 1e-5f ? *this / m : Vector3{};
     }
     static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
-    static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
+    static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
     static Vector3 Lerp(Vector3 a, Vector3 b, float t) {
         t = Mathf::Clamp01(t);
         return a + (b - a) * t;
@@ -165,7 +165,7 @@ struct Vector3 {
     static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
         Vector3 d = target - current;
-        float m = d.Magnitude();
+        float m = d.magnitude();
         if (m <= maxDelta || m == 0.0f) return target;
         return current + d / m * maxDelta;
     }
@@ -175,7 +175,7 @@ struct Vector3 {
                 Mathf::SmoothDamp(current.z, target.z, velocity.z, smoothTime, maxSpeed, dt)};
     }
     // Equality within 1e-5 on the distance (squared < 1e-10), as the game's comparisons expect.
-    friend bool operator==(Vector3 a, Vector3 b) { return (a - b).SqrMagnitude() < 1e-10f; }
+    friend bool operator==(Vector3 a, Vector3 b) { return (a - b).sqrMagnitude() < 1e-10f; }
 };
 inline constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
 
@@ -204,7 +204,7 @@ struct Quaternion {
         return v + t * w + Vector3::Cross(u, t);
     }
     static Quaternion AngleAxis(float degrees, Vector3 axis) {
-        Vector3 n = axis.Normalized();
+        Vector3 n = axis.normalized();
         float h = degrees * Mathf::Deg2Rad * 0.5f;
         float s = std::sin(h);
         return {n.x * s, n.y * s, n.z * s, std::cos(h)};
@@ -215,7 +215,7 @@ struct Quaternion {
     }
     static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
     // Euler angles in [0, 360) that give this rotation again through Euler().
-    Vector3 EulerAngles() const {
+    Vector3 eulerAngles() const {
         // Rows of the rotation matrix that Euler() builds (Ry * Rx * Rz).
         float sinX = 2.0f * (w * x - y * z);
         sinX = Mathf::Clamp(sinX, -1.0f, 1.0f);
@@ -238,12 +238,12 @@ struct Quaternion {
         };
         return {wrap(ex * Mathf::Rad2Deg), wrap(ey * Mathf::Rad2Deg), wrap(ez * Mathf::Rad2Deg)};
     }
-    constexpr Quaternion Inverse() const {
+    constexpr Quaternion inverse() const {
         float n = x * x + y * y + z * z + w * w;
         return n > 0 ? Quaternion{-x / n, -y / n, -z / n, w / n} : identity();
     }
     static constexpr float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-    Quaternion Normalized() const {
+    Quaternion normalized() const {
         float m = std::sqrt(Dot(*this, *this));
         return m > 1e-8f ? Quaternion{x / m, y / m, z / m, w / m} : identity();
     }
@@ -255,7 +255,7 @@ struct Quaternion {
             d = -d;
         }
         if (d > 0.9995f) {
-            return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}.Normalized();
+            return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}.normalized();
         }
         float th = std::acos(d);
         float s = std::sin(th);
@@ -419,12 +419,12 @@ struct Matrix4x4 {
         return r;
     }
     // General inverse; a singular matrix answers the identity.
-    Matrix4x4 Inverse() const;
-    const float* Data() const { return &m[0][0]; }
+    Matrix4x4 inverse() const;
+    const float* data() const { return &m[0][0]; }
 };
 
-inline Matrix4x4 Matrix4x4::Inverse() const {
-    const float* a = Data();
+inline Matrix4x4 Matrix4x4::inverse() const {
+    const float* a = data();
     float inv[16];
     inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] + a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
     inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] - a[8] * a[7] * a[14] - a[12] * a[6] * a[11] + a[12] * a[7] * a[10];

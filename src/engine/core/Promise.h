@@ -64,13 +64,13 @@ public:
                    [self](const std::string& e) { self.Reject(e); });
     }
 
-    bool IsPending() const { return m_state->status == Status::Pending; }
-    bool IsResolved() const { return m_state->status == Status::Resolved; }
-    bool IsRejected() const { return m_state->status == Status::Rejected; }
+    bool isPending() const { return m_state->status == Status::Pending; }
+    bool isResolved() const { return m_state->status == Status::Resolved; }
+    bool isRejected() const { return m_state->status == Status::Rejected; }
     // The value while resolved, else none. The promise owns it.
-    const T* Value() const { return m_state->value ? &*m_state->value : nullptr; }
+    const T* value() const { return m_state->value ? &*m_state->value : nullptr; }
     // The error text; empty unless rejected.
-    const std::string& Error() const { return m_state->error; }
+    const std::string& error() const { return m_state->error; }
 
     // Attaches one continuation for each outcome (either may be empty). Continuations run in attach
     // order; when the promise is already settled, at once (after any still running for it).
@@ -151,7 +151,7 @@ Promise<std::vector<T>> All(const std::vector<Promise<T>>& inputs) {
         inputs[i].Then(
             [gather, all, i](const T& value) {
                 gather->values[i] = value;
-                if (--gather->remaining == 0 && all.IsPending()) {
+                if (--gather->remaining == 0 && all.isPending()) {
                     std::vector<T> out;
                     out.reserve(gather->values.size());
                     for (auto& v : gather->values) {

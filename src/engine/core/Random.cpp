@@ -63,7 +63,7 @@ Vector3 Random::InsideUnitSphere() {
 }
 
 Random& Random::Shared() {
-    static Random shared(std::uint64_t(Clock::UtcNow().Ticks()));
+    static Random shared(std::uint64_t(Clock::utcNow().ticks()));
     return shared;
 }
 

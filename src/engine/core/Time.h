@@ -8,13 +8,13 @@ namespace engine {
 class FrameClock {
 public:
     virtual ~FrameClock() = default;
-    virtual std::int64_t NowMicros() const = 0;
+    virtual std::int64_t nowMicros() const = 0;
 };
 
 // A clock that only moves when told to. Main thread only.
 class ManualFrameClock final : public FrameClock {
 public:
-    std::int64_t NowMicros() const override { return m_now; }
+    std::int64_t nowMicros() const override { return m_now; }
     void Set(std::int64_t micros) { m_now = micros; }
     void Advance(std::int64_t micros) { m_now += micros; }
 

@@ -162,8 +162,8 @@ void DebugGuiSystem::RunPass() {
     ContextScope scope(m->context);
 
     GraphicsContext* gc = GraphicsContext::Current();
-    const float width = float(std::max(1, gc ? gc->Width() : Device::ScreenWidth()));
-    const float height = float(std::max(1, gc ? gc->Height() : Device::ScreenHeight()));
+    const float width = float(std::max(1, gc ? gc->width() : Device::screenWidth()));
+    const float height = float(std::max(1, gc ? gc->height() : Device::screenHeight()));
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(width, height);
     io.DeltaTime = std::max(Time::unscaledDeltaTime(), 1e-4f);
@@ -219,7 +219,7 @@ void DebugGuiSystem::RunPass() {
     Convert(*ImGui::GetDrawData(), height, m->list);
     m->running = false;
 
-    if (gc && !m->list.Items().empty()) Renderer::RenderWithCamera(OverlayCamera(gc->Width(), gc->Height()), m->list);
+    if (gc && !m->list.items().empty()) Renderer::RenderWithCamera(OverlayCamera(gc->width(), gc->height()), m->list);
 }
 
 } // namespace engine

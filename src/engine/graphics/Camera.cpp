@@ -11,7 +11,7 @@
 
 namespace engine {
 
-Camera* Camera::main() {
+Camera* Camera::Main() {
     SceneRendering* r = SceneRendering::Current();
     if (!r) return nullptr;
     for (Camera* c : r->cameras())
@@ -34,10 +34,10 @@ void Camera::OnDisable() {
 }
 
 // The math lives in RenderCamera, so what the scene converts and what the renderer draws agree.
-Rect Camera::pixelRect() const { return ToRenderCamera().PixelRect(); }
+Rect Camera::pixelRect() const { return ToRenderCamera().pixelRect(); }
 int Camera::pixelWidth() const { return int(std::lround(pixelRect().width)); }
 int Camera::pixelHeight() const { return int(std::lround(pixelRect().height)); }
-float Camera::aspect() const { return ToRenderCamera().Aspect(); }
+float Camera::aspect() const { return ToRenderCamera().aspect(); }
 
 RenderCamera Camera::ToRenderCamera() const {
     RenderCamera c;
@@ -57,8 +57,8 @@ RenderCamera Camera::ToRenderCamera() const {
     return c;
 }
 
-Matrix4x4 Camera::worldToCameraMatrix() const { return ToRenderCamera().WorldToCameraMatrix(); }
-Matrix4x4 Camera::projectionMatrix() const { return ToRenderCamera().ProjectionMatrix(); }
+Matrix4x4 Camera::worldToCameraMatrix() const { return ToRenderCamera().worldToCameraMatrix(); }
+Matrix4x4 Camera::projectionMatrix() const { return ToRenderCamera().projectionMatrix(); }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const { return ToRenderCamera().WorldToViewportPoint(world); }
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const { return ToRenderCamera().ViewportToWorldPoint(viewport); }

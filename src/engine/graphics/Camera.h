@@ -32,7 +32,7 @@ public:
     std::shared_ptr<RenderTexture> targetTexture; // null: the screen
 
     // The first enabled camera on an active object tagged "MainCamera", or null. Not owned.
-    static Camera* main();
+    static Camera* Main();
     // Every enabled camera on an active object, in the order they were enabled. Not owned; do not
     // keep the pointers past the current frame.
     static std::vector<Camera*> allCameras();

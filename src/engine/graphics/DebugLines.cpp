@@ -30,7 +30,7 @@ void DebugLines::AddItems(DrawList& list) {
     if (m_lines.empty()) return;
     DrawSettings settings;
     // Above every sorting layer the game uses, so a line is never hidden behind what it marks.
-    settings.sortingLayer = int(SortingLayer::Names().size()) - 1;
+    settings.sortingLayer = int(SortingLayer::names().size()) - 1;
     settings.sortingOrder = std::numeric_limits<int>::max();
     const float half = width * 0.5f;
     for (const Line& line : m_lines) {

@@ -33,7 +33,7 @@ struct MeshData {
 
 MeshData MeshOf(const MeshFilter& filter) {
     MeshData d;
-    if (const Mesh* m = filter.sharedMesh.get()) d = {m->Vertices(), m->UVs(), m->Colors(), m->Triangles()};
+    if (const Mesh* m = filter.sharedMesh.get()) d = {m->vertices(), m->uvs(), m->colors(), m->triangles()};
     return d;
 }
 

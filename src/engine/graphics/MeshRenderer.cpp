@@ -9,13 +9,13 @@ namespace engine {
 Bounds MeshRenderer::bounds() const {
     const MeshFilter* filter = GetComponent<MeshFilter>();
     if (!filter || !filter->sharedMesh) return RendererComponent::bounds();
-    const Bounds& local = filter->sharedMesh->GetBounds();
+    const Bounds& local = filter->sharedMesh->bounds();
     return WorldBounds(local, transform()->localToWorldMatrix());
 }
 
 void MeshRenderer::AddToDrawList(DrawList& list) const {
     const MeshFilter* filter = GetComponent<MeshFilter>();
-    if (!filter || !filter->sharedMesh || filter->sharedMesh->Triangles().empty()) return;
+    if (!filter || !filter->sharedMesh || filter->sharedMesh->triangles().empty()) return;
     list.AddMesh(*filter->sharedMesh, transform()->localToWorldMatrix(), settings());
 }
 

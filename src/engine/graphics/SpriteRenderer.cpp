@@ -7,7 +7,7 @@ namespace engine {
 
 Bounds SpriteRenderer::bounds() const {
     if (!sprite) return RendererComponent::bounds();
-    return WorldBounds(sprite->GetBounds(), transform()->localToWorldMatrix());
+    return WorldBounds(sprite->bounds(), transform()->localToWorldMatrix());
 }
 
 void SpriteRenderer::AddToDrawList(DrawList& list) const {

@@ -145,7 +145,7 @@ double DesktopHostSettings::RewardVideoSeconds(const std::string& key) const {
 }
 
 std::filesystem::path DesktopHostSettings::effectiveAlbumRoot() const {
-    return albumRoot.empty() ? Folders::Persistent() / "Album" : albumRoot;
+    return albumRoot.empty() ? Folders::persistent() / "Album" : albumRoot;
 }
 
 DesktopHost::DesktopHost() = default;

@@ -493,7 +493,7 @@ HttpOperationPtr HttpClient::Send(HttpRequest request, Completion onDone) {
     op->m_worker = m_worker;
     auto t = std::make_unique<HttpTransfer>();
     t->id = op->m_id;
-    t->epoch = m_worker->queue.Epoch();
+    t->epoch = m_worker->queue.epoch();
     t->op = op;
     t->request = std::move(request);
     t->onDone = std::move(onDone);

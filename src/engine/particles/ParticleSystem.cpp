@@ -109,7 +109,7 @@ void ParticleSystem::Step(double dt) {
     if (local && main.gravityModifier != 0) {
         const Quaternion rot = transform()->rotation();
         const Vector3 renderScale = main.scalingMode == ParticleScalingMode::Shape ? Vector3{1, 1, 1} : scaleVector();
-        gravity = SafeDivide(rot.Inverse() * gravity, renderScale);
+        gravity = SafeDivide(rot.inverse() * gravity, renderScale);
     }
     const float fdt = float(dt);
     for (Particle& p : m_particles) {
@@ -187,8 +187,8 @@ void ParticleSystem::Emit(int count) {
                 break;
             }
             case ParticleShapeType::Sphere: {
-                dir = m_random.InsideUnitSphere().Normalized();
-                if (dir.Magnitude() == 0) dir = {0, 0, 1};
+                dir = m_random.InsideUnitSphere().normalized();
+                if (dir.magnitude() == 0) dir = {0, 0, 1};
                 pos = dir * (r * (1.0f - thickness + thickness * std::cbrt(m_random.Value())));
                 break;
             }

@@ -675,8 +675,8 @@ std::vector<ShapeRaycastHit2D> PhysicsWorld2D::RaycastAll(Vector2 origin, Vector
                                                           const QueryFilter2D& f) const {
     auto& im = *m_impl;
     std::vector<ShapeRaycastHit2D> hits;
-    Vector2 dir = direction.Normalized();
-    if (distance <= 0.0f || dir.SqrMagnitude() == 0.0f) {
+    Vector2 dir = direction.normalized();
+    if (distance <= 0.0f || dir.sqrMagnitude() == 0.0f) {
         for (auto h : im.PointAll(origin, f)) {
             ShapeRaycastHit2D hit;
             hit.collider = h;

@@ -19,7 +19,7 @@ ColliderDef3D Collider::MakeDef(Rigidbody* body) const {
     if (body) {
         // Offset from the body's origin, in the body's frame, in world units (bodies carry no scale).
         Vector3 world = transform()->TransformPoint(localCenter);
-        def.center = body->transform()->rotation().Inverse() * (world - body->transform()->position());
+        def.center = body->transform()->rotation().inverse() * (world - body->transform()->position());
     } else {
         def.center = Vector3::Scale(localCenter, scale);
     }

@@ -488,7 +488,7 @@ bool PhysicsWorld3D::IsValid(Body3DHandle h) const { return m_impl->bodies.Conta
 void PhysicsWorld3D::SetPose(Body3DHandle h, Vector3 p, Quaternion q) {
     auto* b = m_impl->bodies.Get(h);
     if (!b) return;
-    btTransform t(ToBt(q.Normalized()), ToBt(p));
+    btTransform t(ToBt(q.normalized()), ToBt(p));
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     b->rb->activate(true);
@@ -743,7 +743,7 @@ bool PhysicsWorld3D::IsEnabled(Collider3DHandle h) const {
 void PhysicsWorld3D::SetColliderPose(Collider3DHandle h, Vector3 p, Quaternion q) {
     auto* c = m_impl->colliders.Get(h);
     if (!c || !c->body.isNone()) return;
-    c->pose = btTransform(ToBt(q.Normalized()), ToBt(p));
+    c->pose = btTransform(ToBt(q.normalized()), ToBt(p));
     m_impl->SyncFollower(*c);
     // Static objects next to sleeping bodies are not re-examined: wake what the collider now covers.
     btVector3 lo, hi;
@@ -830,8 +830,8 @@ std::vector<RaycastHit3D> PhysicsWorld3D::RaycastAll(Vector3 origin, Vector3 dir
                                                      const QueryFilter3D& filter) const {
     auto& im = *m_impl;
     std::vector<RaycastHit3D> out;
-    Vector3 dir = direction.Normalized();
-    if (dir.SqrMagnitude() == 0.0f || maxDistance <= 0.0f) return out;
+    Vector3 dir = direction.normalized();
+    if (dir.sqrMagnitude() == 0.0f || maxDistance <= 0.0f) return out;
     float length = std::min(maxDistance, 1.0e5f);
     struct AllHits : btCollisionWorld::RayResultCallback {
         struct Hit {

@@ -42,7 +42,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 } // namespace
 
-std::string Application::Version() {
+std::string Application::version() {
     std::lock_guard lock(GetState().mutex);
     return GetState().version;
 }
@@ -51,18 +51,18 @@ void Application::SetVersion(std::string version) {
     GetState().version = std::move(version);
 }
 
-bool Application::IsEditor() { return g_editor; }
+bool Application::isEditor() { return g_editor; }
 void Application::SetEditor(bool editor) { g_editor = editor; }
-bool Application::IsDevelopmentBuild() { return g_development; }
+bool Application::isDevelopmentBuild() { return g_development; }
 void Application::SetDevelopmentBuild(bool development) { g_development = development; }
-RuntimePlatform Application::Platform() {
+RuntimePlatform Application::platform() {
     return g_editor ? RuntimePlatform::LinuxEditor : RuntimePlatform::LinuxPlayer;
 }
-bool Application::RunInBackground() { return g_background; }
+bool Application::runInBackground() { return g_background; }
 void Application::SetRunInBackground(bool run) { g_background = run; }
 
 void Application::Quit() { g_quit = true; }
-bool Application::IsQuitRequested() { return g_quit; }
+bool Application::isQuitRequested() { return g_quit; }
 void Application::ClearQuitRequest() { g_quit = false; }
 
 bool Application::IsOpenableUrl(std::string_view url) {

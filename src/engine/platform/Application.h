@@ -23,23 +23,23 @@ enum class RuntimePlatform : int {
 class Application {
 public:
     // The version text ("0.1.0" from the build unless set).
-    static std::string Version();
+    static std::string version();
     static void SetVersion(std::string version);
 
     // "Inside the engine's editor": false on desktop so the device roads run; `--editor` sets it.
-    static bool IsEditor();
+    static bool isEditor();
     static void SetEditor(bool editor);
-    static bool IsDevelopmentBuild();
+    static bool isDevelopmentBuild();
     static void SetDevelopmentBuild(bool development);
     // LinuxEditor with the editor flag, else LinuxPlayer.
-    static RuntimePlatform Platform();
+    static RuntimePlatform platform();
 
-    static bool RunInBackground();
+    static bool runInBackground();
     static void SetRunInBackground(bool run);
 
     // Asks the host to end the run at the end of this frame; safe in an update or a callback.
     static void Quit();
-    static bool IsQuitRequested();
+    static bool isQuitRequested();
     static void ClearQuitRequest();
 
     // Opens an http or https address in the system's browser through SDL (never a shell). Other schemes,

@@ -45,7 +45,7 @@ bool IsWellFormedId(const std::string& id) {
 
 std::string NewId() {
     std::random_device rd;
-    Random random((std::uint64_t(rd()) << 32) ^ rd() ^ std::uint64_t(Clock::UtcNow().Ticks()));
+    Random random((std::uint64_t(rd()) << 32) ^ rd() ^ std::uint64_t(Clock::utcNow().ticks()));
     static constexpr char kHex[] = "0123456789abcdef";
     std::string id;
     for (int i = 0; i < 32; ++i) id.push_back(kHex[random.Range(0, 16)]);
@@ -68,25 +68,25 @@ const char* NetworkReachabilityName(NetworkReachability r) {
     return "NotReachable";
 }
 
-int Device::ScreenWidth() {
+int Device::screenWidth() {
     std::lock_guard lock(GetState().mutex);
     return GetState().width;
 }
-int Device::ScreenHeight() {
+int Device::screenHeight() {
     std::lock_guard lock(GetState().mutex);
     return GetState().height;
 }
-float Device::Dpi() {
+float Device::dpi() {
     std::lock_guard lock(GetState().mutex);
     return GetState().dpi;
 }
-Rect Device::SafeArea() {
+Rect Device::safeArea() {
     auto& s = GetState();
     std::lock_guard lock(s.mutex);
     return s.safeAreaSet ? s.safeArea : Rect(0, 0, float(s.width), float(s.height));
 }
-int Device::LongSide() { return std::max(ScreenWidth(), ScreenHeight()); }
-int Device::ShortSide() { return std::min(ScreenWidth(), ScreenHeight()); }
+int Device::longSide() { return std::max(screenWidth(), screenHeight()); }
+int Device::shortSide() { return std::min(screenWidth(), screenHeight()); }
 
 void Device::SetScreen(int width, int height, float dpi) {
     auto& s = GetState();
@@ -104,7 +104,7 @@ void Device::SetSafeArea(const Rect& area) {
     s.safeAreaSet = true;
 }
 
-SystemLanguage Device::Language() {
+SystemLanguage Device::language() {
     {
         auto& s = GetState();
         std::lock_guard lock(s.mutex);
@@ -122,11 +122,11 @@ void Device::SetLanguageOverride(std::optional<SystemLanguage> language) {
     GetState().languageOverride = language;
 }
 
-std::string Device::UniqueIdentifier() {
+std::string Device::uniqueIdentifier() {
     auto& s = GetState();
     std::lock_guard lock(s.mutex);
     if (!s.deviceId.empty()) return s.deviceId;
-    const auto file = Folders::Persistent() / kDeviceIdFile;
+    const auto file = Folders::persistent() / kDeviceIdFile;
     if (Files::IsFile(file)) {
         auto text = Files::ReadText(file);
         if (text && IsWellFormedId(Trimmed(*text))) {
@@ -141,7 +141,7 @@ std::string Device::UniqueIdentifier() {
     return s.deviceId;
 }
 
-NetworkReachability Device::Reachability() {
+NetworkReachability Device::reachability() {
     std::lock_guard lock(GetState().mutex);
     return GetState().reachability;
 }
@@ -150,34 +150,34 @@ void Device::SetReachability(NetworkReachability reachability) {
     GetState().reachability = reachability;
 }
 
-std::string Device::Model() {
+std::string Device::model() {
     utsname u{};
     if (::uname(&u) != 0) return "Desktop";
     return std::string("PC ") + u.machine;
 }
-std::string Device::Name() {
+std::string Device::name() {
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) != 0) return "localhost";
     return host;
 }
-std::string Device::OperatingSystem() {
+std::string Device::operatingSystem() {
     utsname u{};
     if (::uname(&u) != 0) return "Linux";
     return std::string(u.sysname) + " " + u.release;
 }
-std::string Device::ProcessorType() {
+std::string Device::processorType() {
     utsname u{};
     if (::uname(&u) != 0) return "unknown";
     return u.machine;
 }
-int Device::SystemMemoryMB() {
+int Device::systemMemoryMB() {
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long size = ::sysconf(_SC_PAGE_SIZE);
     if (pages <= 0 || size <= 0) return 0;
     return int((long long)pages * size / (1024 * 1024));
 }
 
-Device::Graphics Device::GraphicsInfo() {
+Device::Graphics Device::graphicsInfo() {
     std::lock_guard lock(GetState().mutex);
     return GetState().graphics;
 }

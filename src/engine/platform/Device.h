@@ -23,33 +23,33 @@ class Device {
 public:
     // Screen in pixels (the drawable size) and dots per inch. The safe area is the whole screen unless a
     // notch is simulated with SetSafeArea (reset by the next SetScreen).
-    static int ScreenWidth();
-    static int ScreenHeight();
-    static float Dpi();
-    static Rect SafeArea();
-    static bool IsLandscape() { return ScreenWidth() > ScreenHeight(); }
-    static int LongSide();
-    static int ShortSide();
+    static int screenWidth();
+    static int screenHeight();
+    static float dpi();
+    static Rect safeArea();
+    static bool IsLandscape() { return screenWidth() > screenHeight(); }
+    static int longSide();
+    static int shortSide();
     static void SetScreen(int width, int height, float dpi);
     static void SetSafeArea(const Rect& area);
 
     // The environment's locale (LC_ALL, LC_MESSAGES, LANG, in that order) unless overridden.
-    static SystemLanguage Language();
+    static SystemLanguage language();
     static void SetLanguageOverride(std::optional<SystemLanguage> language);
 
     // 32 lower-case hex digits made once per install and kept in "device_id" in the persistent folder.
     // A missing or malformed file gets a new id (logged).
-    static std::string UniqueIdentifier();
+    static std::string uniqueIdentifier();
 
-    static NetworkReachability Reachability();
+    static NetworkReachability reachability();
     static void SetReachability(NetworkReachability reachability);
 
     // Descriptive texts for reports ("Linux x86_64 ...", the host name, ...).
-    static std::string Model();
-    static std::string Name();
-    static std::string OperatingSystem();
-    static std::string ProcessorType();
-    static int SystemMemoryMB();
+    static std::string model();
+    static std::string name();
+    static std::string operatingSystem();
+    static std::string processorType();
+    static int systemMemoryMB();
 
     // Graphics facts the render backend fills in once its context is up.
     struct Graphics {
@@ -64,7 +64,7 @@ public:
         // answer stands: every format the engine has.
         std::vector<int> textureFormats = {0, 1, 2, 3, 4};
     };
-    static Graphics GraphicsInfo();
+    static Graphics graphicsInfo();
     static void SetGraphicsInfo(const Graphics& graphics);
 
     // Forgets the settable values and the cached id (test set-up).

@@ -396,9 +396,9 @@ void Stream::Close() {
 
 bool Stream::Seek(std::int64_t offset) { return m_file && ::fseeko(m_file, off_t(offset), SEEK_SET) == 0; }
 bool Stream::SeekToEnd() { return m_file && ::fseeko(m_file, 0, SEEK_END) == 0; }
-std::int64_t Stream::Position() const { return m_file ? std::int64_t(::ftello(m_file)) : -1; }
+std::int64_t Stream::position() const { return m_file ? std::int64_t(::ftello(m_file)) : -1; }
 
-std::int64_t Stream::Length() const {
+std::int64_t Stream::length() const {
     if (!m_file) return -1;
     std::fflush(m_file);
     struct stat st {};

@@ -94,13 +94,13 @@ public:
 
     // Creates the parent folder for the writing modes. False (logged) on failure.
     bool Open(const Path& path, Mode mode);
-    bool IsOpen() const { return m_file != nullptr; }
+    bool isOpen() const { return m_file != nullptr; }
     void Close();
 
     bool Seek(std::int64_t offset); // from the start
     bool SeekToEnd();
-    std::int64_t Position() const;
-    std::int64_t Length() const;
+    std::int64_t position() const;
+    std::int64_t length() const;
     // Bytes read (fewer at the end of the file); -1 on error.
     std::int64_t Read(std::uint8_t* buffer, std::size_t count);
     bool Write(ByteView bytes);

@@ -52,7 +52,7 @@ fs::path DefaultData() {
     // and its content lie does not change while it runs. Only the content tool's layout counts: a build
     // tree has folders named "content" of its own (the content library's) beside the runner.
     static const fs::path found = [] {
-        const fs::path beside = Folders::ExecutableDirectory() / "content";
+        const fs::path beside = Folders::executableDirectory() / "content";
         std::error_code ec;
         if (fs::is_directory(beside / "resources", ec) || fs::is_directory(beside / "streaming", ec)) return beside;
         return fs::path(PETGAME_DEFAULT_CONTENT_DIR);
@@ -64,38 +64,38 @@ fs::path DataLocked(State& s) { return s.data.empty() ? DefaultData() : s.data; 
 
 } // namespace
 
-fs::path Folders::ExecutableDirectory() {
+fs::path Folders::executableDirectory() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return fs::current_path(ec);
     return exe.parent_path();
 }
 
-fs::path Folders::Persistent() {
+fs::path Folders::persistent() {
     auto& s = GetState();
     std::lock_guard lock(s.mutex);
     return Ensure(s.persistent.empty() ? XdgFolder("XDG_DATA_HOME", ".local/share") : s.persistent);
 }
 
-fs::path Folders::TemporaryCache() {
+fs::path Folders::temporaryCache() {
     auto& s = GetState();
     std::lock_guard lock(s.mutex);
     return Ensure(s.cache.empty() ? XdgFolder("XDG_CACHE_HOME", ".cache") : s.cache);
 }
 
-fs::path Folders::Data() {
+fs::path Folders::data() {
     auto& s = GetState();
     std::lock_guard lock(s.mutex);
     return DataLocked(s);
 }
 
-fs::path Folders::StreamingAssets() {
+fs::path Folders::streamingAssets() {
     auto& s = GetState();
     std::lock_guard lock(s.mutex);
     return s.streaming.empty() ? DataLocked(s) / "streaming" : s.streaming;
 }
 
-fs::path Folders::Resources() {
+fs::path Folders::resources() {
     auto& s = GetState();
     std::lock_guard lock(s.mutex);
     return s.resources.empty() ? DataLocked(s) / "resources" : s.resources;
@@ -131,7 +131,7 @@ void Folders::SetResources(const fs::path& path) {
     s.resources = path;
     ++s.version;
 }
-std::uint64_t Folders::Version() { return GetState().version.load(); }
+std::uint64_t Folders::version() { return GetState().version.load(); }
 
 void Folders::ResetToDefaults() {
     auto& s = GetState();

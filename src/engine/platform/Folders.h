@@ -12,12 +12,12 @@ namespace engine {
 // folders are created on first use.
 class Folders {
 public:
-    static std::filesystem::path Persistent();
-    static std::filesystem::path TemporaryCache();
-    static std::filesystem::path Data();
-    static std::filesystem::path StreamingAssets();
-    static std::filesystem::path Resources();
-    static std::filesystem::path ExecutableDirectory();
+    static std::filesystem::path persistent();
+    static std::filesystem::path temporaryCache();
+    static std::filesystem::path data();
+    static std::filesystem::path streamingAssets();
+    static std::filesystem::path resources();
+    static std::filesystem::path executableDirectory();
 
     // An empty path puts the default back. Setting the data folder moves the streaming-assets and
     // resources folders with it unless they were set on their own.
@@ -29,7 +29,7 @@ public:
     // Everything back to the defaults (test tear-down).
     static void ResetToDefaults();
     // Counts the changes made by the setters and ResetToDefaults: a cached folder is good while it holds.
-    static std::uint64_t Version();
+    static std::uint64_t version();
 };
 
 } // namespace engine

@@ -107,7 +107,7 @@ void Prefs::Save() {
 
 Prefs& Prefs::Shared() {
     std::lock_guard lock(g_sharedMutex);
-    if (!g_shared) g_shared = OpenFile(Folders::Persistent() / kFileName);
+    if (!g_shared) g_shared = OpenFile(Folders::persistent() / kFileName);
     return *g_shared;
 }
 

@@ -108,7 +108,7 @@ OpenFailure Classify(int rc) {
 
 // "<file>.corrupt-<stamp>", with "-2", "-3", ... when a copy of the same second is already there.
 fs::path SetAsideName(const fs::path& file) {
-    const std::string base = file.string() + ".corrupt-" + Clock::Now().ToText(DateFormat::Compact);
+    const std::string base = file.string() + ".corrupt-" + Clock::now().ToText(DateFormat::Compact);
     std::error_code ec;
     std::string name = base;
     for (int n = 2; fs::exists(name, ec) || fs::exists(name + "-wal", ec); ++n) name = base + "-" + std::to_string(n);

@@ -41,10 +41,10 @@ void DrawList::AddSprite(const Sprite& sprite, const Matrix4x4& world, Color col
     DrawSettings s = settings;
     if (!s.texture) s.texture = sprite.GetTexture().get();
     Item& item = Begin(world, s);
-    const Rect& r = sprite.GetRect();
-    float ppu = sprite.PixelsPerUnit();
-    float x0 = -sprite.Pivot().x * r.width / ppu, x1 = x0 + r.width / ppu;
-    float y0 = -sprite.Pivot().y * r.height / ppu, y1 = y0 + r.height / ppu;
+    const Rect& r = sprite.rect();
+    float ppu = sprite.pixelsPerUnit();
+    float x0 = -sprite.pivot().x * r.width / ppu, x1 = x0 + r.width / ppu;
+    float y0 = -sprite.pivot().y * r.height / ppu, y1 = y0 + r.height / ppu;
     if (flipX) {
         x0 = -x0;
         x1 = -x1;
@@ -53,7 +53,7 @@ void DrawList::AddSprite(const Sprite& sprite, const Matrix4x4& world, Color col
         y0 = -y0;
         y1 = -y1;
     }
-    Rect uv = sprite.UvRect();
+    Rect uv = sprite.uvRect();
     PushQuad(item, world, x0, y0, x1, y1, uv.x, uv.y, uv.xMax(), uv.yMax(), Color32::From(color));
 }
 
@@ -62,9 +62,9 @@ void DrawList::AddSlicedSprite(const Sprite& sprite, const Matrix4x4& world, con
     DrawSettings s = settings;
     if (!s.texture) s.texture = sprite.GetTexture().get();
     Item& item = Begin(world, s);
-    Vector4 b = sprite.Border(); // left, bottom, right, top in pixels
-    Rect uv = sprite.UvRect();
-    const Rect& r = sprite.GetRect();
+    Vector4 b = sprite.border(); // left, bottom, right, top in pixels
+    Rect uv = sprite.uvRect();
+    const Rect& r = sprite.rect();
     // Positions of the four columns and rows, shrunk together when the borders overlap.
     float left = b.x * unitsPerPixel, right = b.z * unitsPerPixel;
     float bottom = b.y * unitsPerPixel, top = b.w * unitsPerPixel;
@@ -97,7 +97,7 @@ void DrawList::AddFilledSprite(const Sprite& sprite, const Matrix4x4& world, con
     DrawSettings s = settings;
     if (!s.texture) s.texture = sprite.GetTexture().get();
     Item& item = Begin(world, s);
-    Rect uv = sprite.UvRect();
+    Rect uv = sprite.uvRect();
     Color32 c = Color32::From(color);
     const Rect& r = localRect;
     auto vertexAt = [&](Vector2 p) {
@@ -158,7 +158,7 @@ void DrawList::AddFilledSprite(const Sprite& sprite, const Matrix4x4& world, con
     rim.push_back({0.0f, edgePoint(start)});
     for (const Vector2& k : corners) {
         Vector2 d = k - centre;
-        if (d.SqrMagnitude() < 1e-10f) continue;
+        if (d.sqrMagnitude() < 1e-10f) continue;
         float phi = std::atan2(d.y, d.x) * Mathf::Rad2Deg;
         float rel = std::fmod((phi - start) * sign + 720.0f, 360.0f);
         if (rel > 1e-4f && rel < sweep - 1e-4f) rim.push_back({rel, k});
@@ -185,12 +185,12 @@ void DrawList::AddQuad(const Matrix4x4& world, const Rect& localRect, const Rect
 }
 
 void DrawList::AddMesh(const Mesh& mesh, const Matrix4x4& world, const DrawSettings& settings, Color tint) {
-    const auto& pos = mesh.Vertices();
-    const auto& tri = mesh.Triangles();
+    const auto& pos = mesh.vertices();
+    const auto& tri = mesh.triangles();
     if (pos.empty() || tri.empty()) return;
     Item& item = Begin(world, settings);
-    const auto& uv = mesh.UVs();
-    const auto& col = mesh.Colors();
+    const auto& uv = mesh.uvs();
+    const auto& col = mesh.colors();
     for (std::size_t i = 0; i < pos.size(); ++i) {
         Color c = i < col.size() ? col[i].ToColor() * tint : tint;
         m_vertices.push_back({world.MultiplyPoint3x4(pos[i]), i < uv.size() ? uv[i] : Vector2{}, Color32::From(c)});

@@ -81,9 +81,9 @@ public:
     void AddTriangles(const Vertex* vertices, std::size_t vertexCount, const std::uint32_t* indices,
                       std::size_t indexCount, const Matrix4x4& world, const DrawSettings& settings);
 
-    const std::vector<Item>& Items() const { return m_items; }
-    const std::vector<Vertex>& Vertices() const { return m_vertices; }
-    const std::vector<std::uint32_t>& Indices() const { return m_indices; }
+    const std::vector<Item>& items() const { return m_items; }
+    const std::vector<Vertex>& vertices() const { return m_vertices; }
+    const std::vector<std::uint32_t>& indices() const { return m_indices; }
 
 private:
     Item& Begin(const Matrix4x4& world, const DrawSettings& settings);

@@ -8,17 +8,17 @@ namespace engine {
 
 void DrawOrder(const RenderCamera& camera, const DrawList& list, std::vector<std::uint32_t>& order,
                std::vector<float>& distance) {
-    const auto& items = list.Items();
+    const auto& items = list.items();
     order.clear();
     distance.assign(items.size(), 0.0f);
-    Vector3 forward = camera.Forward();
+    Vector3 forward = camera.forward();
     for (std::uint32_t i = 0; i < items.size(); ++i) {
         if (!camera.Sees(items[i].settings.layer)) continue;
         order.push_back(i);
         distance[i] = Vector3::Dot(items[i].sortPoint - camera.position, forward);
     }
     auto queueOf = [](const DrawList::Item& it) {
-        return it.settings.material ? it.settings.material->RenderQueue() : 3000;
+        return it.settings.material ? it.settings.material->renderQueue() : 3000;
     };
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         const auto& A = items[a];

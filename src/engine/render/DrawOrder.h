@@ -10,7 +10,7 @@ namespace engine {
 // The items of a list a camera draws, back to front: those its culling mask lets through, by
 // sorting layer, sorting order, render queue, distance along the view (far first), submission.
 // The renderer draws in exactly this order, so hit tests can walk it backwards (top-most first).
-// Answers item indices into list.Items(). Pure; safe anywhere.
+// Answers item indices into list.items(). Pure; safe anywhere.
 std::vector<std::uint32_t> DrawOrder(const RenderCamera& camera, const DrawList& list);
 
 // The same order written into `order` (cleared first). `distance` is scratch the caller keeps so a

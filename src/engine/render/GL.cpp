@@ -67,8 +67,8 @@ void GL::LoadOrtho() {
     S().modelView = Matrix4x4::identity();
 }
 
-Matrix4x4 GL::Projection() { return S().projection; }
-Matrix4x4 GL::ModelView() { return S().modelView; }
+Matrix4x4 GL::projection() { return S().projection; }
+Matrix4x4 GL::modelView() { return S().modelView; }
 
 void GL::SetPass(const Material& material) { S().pass = &material; }
 

@@ -28,8 +28,8 @@ public:
     static void LoadPixelMatrixYDown();
     // 0..1 in both directions, origin bottom-left.
     static void LoadOrtho();
-    static Matrix4x4 Projection();
-    static Matrix4x4 ModelView();
+    static Matrix4x4 projection();
+    static Matrix4x4 modelView();
 
     // The material later Begin/End blocks draw with (kept by reference until the next SetPass:
     // it must outlive the drawing).

@@ -29,11 +29,11 @@ ScratchFbo s_readFbo, s_drawFbo;
 
 unsigned FramebufferFor(const Texture& t, ScratchFbo& scratch, GLenum target) {
     if (auto* rt = dynamic_cast<const RenderTexture*>(&t)) {
-        unsigned fbo = rt->NativeFramebuffer();
+        unsigned fbo = rt->nativeFramebuffer();
         glBindFramebuffer(target, fbo);
         return fbo;
     }
-    unsigned tex = t.NativeTexture();
+    unsigned tex = t.nativeTexture();
     unsigned fbo = scratch.Get();
     glBindFramebuffer(target, fbo);
     glFramebufferTexture2D(target, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
@@ -126,12 +126,12 @@ void Graphics::CopyTexture(const Texture& source, int srcX, int srcY, int width,
         srcY -= dstY;
         dstY = 0;
     }
-    width = std::min({width, source.Width() - srcX, dest.Width() - dstX});
-    height = std::min({height, source.Height() - srcY, dest.Height() - dstY});
+    width = std::min({width, source.width() - srcX, dest.width() - dstX});
+    height = std::min({height, source.height() - srcY, dest.height() - dstY});
     if (width <= 0 || height <= 0) return;
     // Resolve both GL names before binding: creating them binds framebuffers of their own.
-    source.NativeTexture();
-    dest.NativeTexture();
+    source.nativeTexture();
+    dest.nativeTexture();
     FramebufferFor(source, s_readFbo, GL_READ_FRAMEBUFFER);
     FramebufferFor(dest, s_drawFbo, GL_DRAW_FRAMEBUFFER);
     detail::SetScissor(false);
@@ -144,7 +144,7 @@ void Graphics::DrawTexture(const Rect& rect, const Texture& texture, const Mater
     if (!detail::Device()) return;
     const Material* m = material ? material : DefaultDrawMaterial().get();
     if (!m) return;
-    Matrix4x4 mvp = GL::Projection() * GL::ModelView();
+    Matrix4x4 mvp = GL::projection() * GL::modelView();
     // In a y-down space the rectangle's y is its top edge; keep the picture upright either way.
     bool yDown = mvp.at(1, 1) < 0;
     float v0 = yDown ? 1.0f : 0.0f, v1 = yDown ? 0.0f : 1.0f;

@@ -43,7 +43,7 @@ void PublishTextureFacts() {
     glBindTexture(GL_TEXTURE_2D, GLuint(bound));
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    Device::Graphics g = Device::GraphicsInfo();
+    Device::Graphics g = Device::graphicsInfo();
     g.textureFormats = std::move(formats);
     if (maxSize > 0) g.maxTextureSize = maxSize;
     Device::SetGraphicsInfo(g);
@@ -281,7 +281,7 @@ std::unique_ptr<GraphicsContext> GraphicsContext::Create(const GraphicsContextOp
     PublishTextureFacts();
     std::unique_ptr<GraphicsContext> ctx(new GraphicsContext(std::move(impl)));
     s_current = ctx.get();
-    LogInfo(std::string("render: ") + (ctx->IsHeadless() ? "headless" : "window") + " context on " + ctx->RendererName());
+    LogInfo(std::string("render: ") + (ctx->isHeadless() ? "headless" : "window") + " context on " + ctx->rendererName());
     return ctx;
 }
 
@@ -298,12 +298,12 @@ GraphicsContext::~GraphicsContext() {
 }
 
 GraphicsContext* GraphicsContext::Current() { return s_current; }
-bool GraphicsContext::IsHeadless() const { return m->headless; }
-int GraphicsContext::Width() const {
+bool GraphicsContext::isHeadless() const { return m->headless; }
+int GraphicsContext::width() const {
     m->UpdateSize();
     return m->width;
 }
-int GraphicsContext::Height() const {
+int GraphicsContext::height() const {
     m->UpdateSize();
     return m->height;
 }
@@ -343,14 +343,14 @@ bool GraphicsContext::WriteLastFramePng(const std::filesystem::path& path) {
     return image::WritePngFile(path, rgba.data(), w, h, 4);
 }
 
-std::string GraphicsContext::RendererName() const {
+std::string GraphicsContext::rendererName() const {
     const GLubyte* r = glGetString(GL_RENDERER);
     return r ? reinterpret_cast<const char*>(r) : "";
 }
 
-void* GraphicsContext::NativeWindow() const { return m->window; }
-unsigned GraphicsContext::ScreenFramebuffer() const { return m->headless ? m->fbo : 0; }
-std::uint32_t GraphicsContext::Generation() const { return m->device.generation; }
+void* GraphicsContext::nativeWindow() const { return m->window; }
+unsigned GraphicsContext::screenFramebuffer() const { return m->headless ? m->fbo : 0; }
+std::uint32_t GraphicsContext::generation() const { return m->device.generation; }
 
 namespace detail {
 RenderDevice* Device() { return s_device; }

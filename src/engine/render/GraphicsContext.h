@@ -35,10 +35,10 @@ public:
     // The live context, or null. Not owned.
     static GraphicsContext* Current();
 
-    bool IsHeadless() const;
+    bool isHeadless() const;
     // The screen size in pixels: the window's drawable size, or the headless buffer's size.
-    int Width() const;
-    int Height() const;
+    int width() const;
+    int height() const;
     // Headless only: resizes the offscreen screen (contents are lost). Ignored for a window.
     void SetHeadlessSize(int width, int height);
 
@@ -51,16 +51,16 @@ public:
     bool WriteLastFramePng(const std::filesystem::path& path);
 
     // "llvmpipe (...)" and friends; for logs and for code that branches on the graphics API.
-    std::string RendererName() const;
+    std::string rendererName() const;
     // Always "OpenGL": texture rows and capture rows run bottom-up.
     static const char* GraphicsApiName() { return "OpenGL"; }
 
     // The SDL_Window for the platform layer's event loop, or null headless. Not owned.
-    void* NativeWindow() const;
+    void* nativeWindow() const;
     // The GL framebuffer that stands for the screen (0 for a window).
-    unsigned ScreenFramebuffer() const;
+    unsigned screenFramebuffer() const;
     // Increments each time a context is made; GL names remember it to know whether they are still valid.
-    std::uint32_t Generation() const;
+    std::uint32_t generation() const;
 
     struct Impl;
 

@@ -21,14 +21,14 @@ std::shared_ptr<Material> Material::Copy(const Material& other) { return std::ma
 
 Material::Material(std::shared_ptr<Shader> shader) : m_shader(std::move(shader)) {
     if (!m_shader) m_shader = Shader::Find("Sprites/Default");
-    m_name = m_shader ? m_shader->Name() : "";
+    m_name = m_shader ? m_shader->name() : "";
 }
 
 void Material::SetShader(std::shared_ptr<Shader> shader) {
     if (shader) m_shader = std::move(shader);
 }
 
-int Material::RenderQueue() const { return m_renderQueue >= 0 ? m_renderQueue : (m_shader ? m_shader->RenderQueue() : 3000); }
+int Material::renderQueue() const { return m_renderQueue >= 0 ? m_renderQueue : (m_shader ? m_shader->renderQueue() : 3000); }
 
 void Material::SetFloat(const std::string& name, float value) { m_values[name] = {ShaderPropertyType::Float, {value, 0, 0, 0}, nullptr}; }
 
@@ -89,7 +89,7 @@ const Material::Value* Material::FindValue(const std::string& name) const {
     return it == m_values.end() ? nullptr : &it->second;
 }
 
-BlendState Material::EffectiveBlend() const {
+BlendState Material::effectiveBlend() const {
     auto factor = [](float code) {
         int c = int(code);
         return c >= 0 && c <= 10 ? BlendFactor(c) : BlendFactor::One;
@@ -99,20 +99,20 @@ BlendState Material::EffectiveBlend() const {
             BlendFactor s = factor(GetFloat(src)), d = factor(GetFloat(dst));
             if (s == BlendFactor::One && d == BlendFactor::Zero) return BlendState::Opaque();
             BlendState b = BlendState::Both(s, d);
-            if (m_shader && m_shader->Desc().composeAlpha && s == BlendFactor::SrcAlpha) b.srcAlpha = BlendFactor::One;
+            if (m_shader && m_shader->desc().composeAlpha && s == BlendFactor::SrcAlpha) b.srcAlpha = BlendFactor::One;
             return b;
         }
     }
-    return m_shader ? m_shader->Desc().blend : BlendState{};
+    return m_shader ? m_shader->desc().blend : BlendState{};
 }
 
-CullMode Material::EffectiveCull() const {
+CullMode Material::effectiveCull() const {
     for (const char* name : {"_CullMode", "_Cull"})
         if (HasProperty(name)) {
             int c = int(GetFloat(name));
             return c >= 0 && c <= 2 ? CullMode(c) : CullMode::Off;
         }
-    return m_shader ? m_shader->Desc().cull : CullMode::Off;
+    return m_shader ? m_shader->desc().cull : CullMode::Off;
 }
 
 } // namespace engine

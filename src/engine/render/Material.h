@@ -27,13 +27,13 @@ public:
     Material(const Material&) = default;
     Material& operator=(const Material&) = default;
 
-    const std::shared_ptr<Shader>& GetShader() const { return m_shader; }
+    const std::shared_ptr<Shader>& shader() const { return m_shader; }
     // Values stay; a null shader is ignored.
     void SetShader(std::shared_ptr<Shader> shader);
-    const std::string& Name() const { return m_name; }
+    const std::string& name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
     // -1 means the shader's queue.
-    int RenderQueue() const;
+    int renderQueue() const;
     void SetRenderQueue(int queue) { m_renderQueue = queue; }
 
     void SetFloat(const std::string& name, float value);
@@ -52,22 +52,22 @@ public:
 
     // "_MainTex" and "_Color" shortcuts.
     void SetMainTexture(std::shared_ptr<Texture> texture) { SetTexture("_MainTex", std::move(texture)); }
-    std::shared_ptr<Texture> MainTexture() const { return GetTexture("_MainTex"); }
+    std::shared_ptr<Texture> mainTexture() const { return GetTexture("_MainTex"); }
     void SetColor(Color value) { SetColor("_Color", value); }
     Color GetColor() const { return GetColor("_Color"); }
 
     void EnableKeyword(const std::string& keyword);
     void DisableKeyword(const std::string& keyword);
     bool IsKeywordEnabled(const std::string& keyword) const;
-    const std::vector<std::string>& ShaderKeywords() const { return m_keywords; }
+    const std::vector<std::string>& shaderKeywords() const { return m_keywords; }
 
     // Takes every value and keyword of another material (its shader stays).
     void CopyPropertiesFromMaterial(const Material& other);
 
     // The blend state this material draws with: "_BlendSrc"/"_BlendDst", else "_SrcBlend"/"_DstBlend",
     // else the shader's.
-    BlendState EffectiveBlend() const;
-    CullMode EffectiveCull() const;
+    BlendState effectiveBlend() const;
+    CullMode effectiveCull() const;
 
     struct Value {
         ShaderPropertyType type = ShaderPropertyType::Float;

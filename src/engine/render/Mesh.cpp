@@ -50,7 +50,7 @@ void Mesh::RecalculateNormals() {
         m_normals[b] += n;
         m_normals[c] += n;
     }
-    for (auto& n : m_normals) n = n.Normalized();
+    for (auto& n : m_normals) n = n.normalized();
 }
 
 } // namespace engine

@@ -19,16 +19,16 @@ public:
     void SetColors(std::vector<Color32> colors) { m_colors = std::move(colors); }
     // False (logged, nothing kept) when an index is outside the vertices or the count is not a multiple of 3.
     bool SetTriangles(std::vector<int> triangles);
-    const std::vector<Vector3>& Vertices() const { return m_vertices; }
-    const std::vector<Vector2>& UVs() const { return m_uv; }
-    const std::vector<Color32>& Colors() const { return m_colors; }
-    const std::vector<int>& Triangles() const { return m_triangles; }
-    const std::vector<Vector3>& Normals() const { return m_normals; }
+    const std::vector<Vector3>& vertices() const { return m_vertices; }
+    const std::vector<Vector2>& uvs() const { return m_uv; }
+    const std::vector<Color32>& colors() const { return m_colors; }
+    const std::vector<int>& triangles() const { return m_triangles; }
+    const std::vector<Vector3>& normals() const { return m_normals; }
 
     void RecalculateBounds();
     // Area-weighted vertex normals from the triangles.
     void RecalculateNormals();
-    const Bounds& GetBounds() const { return m_bounds; }
+    const Bounds& bounds() const { return m_bounds; }
 
 private:
     std::vector<Vector3> m_vertices;

@@ -10,8 +10,8 @@ namespace engine {
 
 void RenderCamera::TargetSize(int& width, int& height) const {
     if (targetTexture) {
-        width = targetTexture->Width();
-        height = targetTexture->Height();
+        width = targetTexture->width();
+        height = targetTexture->height();
         return;
     }
     if (detail::RenderDevice* d = detail::Device()) {
@@ -19,11 +19,11 @@ void RenderCamera::TargetSize(int& width, int& height) const {
         height = d->screenHeight;
         return;
     }
-    width = engine::Device::ScreenWidth();
-    height = engine::Device::ScreenHeight();
+    width = engine::Device::screenWidth();
+    height = engine::Device::screenHeight();
 }
 
-Rect RenderCamera::PixelRect() const {
+Rect RenderCamera::pixelRect() const {
     int w = 1, h = 1;
     TargetSize(w, h);
     float x0 = Mathf::Clamp01(rect.x), y0 = Mathf::Clamp01(rect.y);
@@ -31,18 +31,18 @@ Rect RenderCamera::PixelRect() const {
     return Rect(x0 * w, y0 * h, (x1 - x0) * w, (y1 - y0) * h);
 }
 
-float RenderCamera::Aspect() const {
-    Rect r = PixelRect();
+float RenderCamera::aspect() const {
+    Rect r = pixelRect();
     return r.height > 0 ? r.width / r.height : 1.0f;
 }
 
-Matrix4x4 RenderCamera::WorldToCameraMatrix() const {
+Matrix4x4 RenderCamera::worldToCameraMatrix() const {
     Matrix4x4 cameraToWorld = Matrix4x4::TRS(position, rotation, Vector3::one());
-    return Matrix4x4::Scale({1, 1, -1}) * cameraToWorld.Inverse();
+    return Matrix4x4::Scale({1, 1, -1}) * cameraToWorld.inverse();
 }
 
-Matrix4x4 RenderCamera::ProjectionMatrix() const {
-    float aspect = Aspect();
+Matrix4x4 RenderCamera::projectionMatrix() const {
+    float aspect = this->aspect();
     if (orthographic) {
         float h = orthographicSize, w = orthographicSize * aspect;
         return Matrix4x4::Ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
@@ -51,21 +51,21 @@ Matrix4x4 RenderCamera::ProjectionMatrix() const {
 }
 
 Vector3 RenderCamera::WorldToViewportPoint(Vector3 world) const {
-    Matrix4x4 view = WorldToCameraMatrix();
+    Matrix4x4 view = worldToCameraMatrix();
     Vector3 eye = view.MultiplyPoint3x4(world);
-    Vector3 ndc = ProjectionMatrix().MultiplyPoint(eye);
+    Vector3 ndc = projectionMatrix().MultiplyPoint(eye);
     return {(ndc.x + 1) * 0.5f, (ndc.y + 1) * 0.5f, -eye.z};
 }
 
 Vector3 RenderCamera::ScreenToViewportPoint(Vector3 screen) const {
-    Rect r = PixelRect();
+    Rect r = pixelRect();
     float vx = r.width > 0 ? (screen.x - r.x) / r.width : 0;
     float vy = r.height > 0 ? (screen.y - r.y) / r.height : 0;
     return {vx, vy, screen.z};
 }
 
 Vector3 RenderCamera::ViewportToScreenPoint(Vector3 viewport) const {
-    Rect r = PixelRect();
+    Rect r = pixelRect();
     return {r.x + viewport.x * r.width, r.y + viewport.y * r.height, viewport.z};
 }
 
@@ -76,20 +76,20 @@ Vector3 RenderCamera::ViewportToWorldPoint(Vector3 viewport) const {
     float dist = viewport.z;
     Vector3 eye;
     if (orthographic) {
-        eye = {nx * orthographicSize * Aspect(), ny * orthographicSize, -dist};
+        eye = {nx * orthographicSize * aspect(), ny * orthographicSize, -dist};
     } else {
         float t = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
-        eye = {nx * t * Aspect() * dist, ny * t * dist, -dist};
+        eye = {nx * t * aspect() * dist, ny * t * dist, -dist};
     }
-    return WorldToCameraMatrix().Inverse().MultiplyPoint3x4(eye);
+    return worldToCameraMatrix().inverse().MultiplyPoint3x4(eye);
 }
 
 Vector3 RenderCamera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
 
 Ray RenderCamera::ScreenPointToRay(Vector3 screen) const {
     Vector3 nearPoint = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});
-    if (orthographic) return {nearPoint, Forward().Normalized()};
-    return {nearPoint, (nearPoint - position).Normalized()};
+    if (orthographic) return {nearPoint, forward().normalized()};
+    return {nearPoint, (nearPoint - position).normalized()};
 }
 
 } // namespace engine

@@ -36,13 +36,13 @@ struct RenderCamera {
     // The target's size in pixels: the texture's, else the screen's; with no graphics context the
     // screen is the size Device reports, so conversions mean the same headless as on that device.
     void TargetSize(int& width, int& height) const;
-    Rect PixelRect() const;
-    float Aspect() const;
-    Vector3 Forward() const { return rotation * Vector3::forward(); }
+    Rect pixelRect() const;
+    float aspect() const;
+    Vector3 forward() const { return rotation * Vector3::forward(); }
 
     // World to the GL eye space (right-handed, looking down -z).
-    Matrix4x4 WorldToCameraMatrix() const;
-    Matrix4x4 ProjectionMatrix() const;
+    Matrix4x4 worldToCameraMatrix() const;
+    Matrix4x4 projectionMatrix() const;
 
     Vector3 WorldToScreenPoint(Vector3 world) const;
     Vector3 ScreenToWorldPoint(Vector3 screen) const;

@@ -34,7 +34,7 @@ bool EndsWith(const std::string& s, const char* suffix) {
 const Texture* ResolveTexture(const std::string& name, const Material& material, const Texture* mainTexture) {
     if (name == "_MainTex" && mainTexture) return mainTexture;
     if (auto t = material.GetTexture(name)) return t.get();
-    const ShaderProperty* p = material.GetShader() ? material.GetShader()->FindProperty(name) : nullptr;
+    const ShaderProperty* p = material.shader() ? material.shader()->FindProperty(name) : nullptr;
     if (p && p->defaultTexture == "black") return Texture2D::blackTexture().get();
     return Texture2D::whiteTexture().get();
 }
@@ -47,8 +47,8 @@ void ActiveTargetSize(int& width, int& height) {
         return;
     }
     if (d->activeTarget) {
-        width = d->activeTarget->Width();
-        height = d->activeTarget->Height();
+        width = d->activeTarget->width();
+        height = d->activeTarget->height();
     } else {
         width = d->screenWidth;
         height = d->screenHeight;
@@ -58,7 +58,7 @@ void ActiveTargetSize(int& width, int& height) {
 void BindActiveTarget(int* width, int* height) {
     RenderDevice* d = Device();
     if (!d) return;
-    unsigned fbo = d->activeTarget ? d->activeTarget->NativeFramebuffer() : d->screenFbo;
+    unsigned fbo = d->activeTarget ? d->activeTarget->nativeFramebuffer() : d->screenFbo;
     int w = 0, h = 0;
     ActiveTargetSize(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -79,8 +79,8 @@ void SetScissor(bool enabled, int x, int y, int width, int height) {
 void DrawGeometry(const Vertex* vertices, std::size_t vertexCount, const std::uint32_t* indices, std::size_t indexCount,
                   Primitive primitive, const Material& material, const Texture* mainTexture, const Matrix4x4& mvp) {
     RenderDevice* d = Device();
-    if (!d || !material.GetShader() || vertexCount == 0) return;
-    const Shader::Program* prog = material.GetShader()->ProgramFor(material.ShaderKeywords());
+    if (!d || !material.shader() || vertexCount == 0) return;
+    const Shader::Program* prog = material.shader()->ProgramFor(material.shaderKeywords());
     if (!prog) return;
 
     // Resolve (and upload) every texture first: uploads bind unit 0 themselves.
@@ -93,7 +93,7 @@ void DrawGeometry(const Vertex* vertices, std::size_t vertexCount, const std::ui
     for (const auto& u : prog->uniforms) {
         if (u.type != GL_SAMPLER_2D || units >= 16) continue;
         const Texture* t = ResolveTexture(u.name, material, mainTexture);
-        bound[units++] = {u.location, t ? t->NativeTexture() : 0};
+        bound[units++] = {u.location, t ? t->nativeTexture() : 0};
     }
 
     glUseProgram(prog->id);
@@ -107,16 +107,16 @@ void DrawGeometry(const Vertex* vertices, std::size_t vertexCount, const std::ui
     for (const auto& u : prog->uniforms) {
         if (u.type == GL_SAMPLER_2D) continue;
         if (u.name == "u_MVP") {
-            glUniformMatrix4fv(u.location, 1, GL_FALSE, mvp.Data());
+            glUniformMatrix4fv(u.location, 1, GL_FALSE, mvp.data());
             continue;
         }
         Vector4 v{};
         if (EndsWith(u.name, "_TexelSize")) {
             const Texture* t = ResolveTexture(u.name.substr(0, u.name.size() - 10), material, mainTexture);
-            if (t) v = {1.0f / t->Width(), 1.0f / t->Height(), float(t->Width()), float(t->Height())};
+            if (t) v = {1.0f / t->width(), 1.0f / t->height(), float(t->width()), float(t->height())};
         } else if (const Material::Value* mv = material.FindValue(u.name)) {
             v = mv->v;
-        } else if (const ShaderProperty* p = material.GetShader()->FindProperty(u.name)) {
+        } else if (const ShaderProperty* p = material.shader()->FindProperty(u.name)) {
             v = p->value;
         } else if (const Vector4* g = FindGlobalShaderValue(u.name)) {
             v = *g;
@@ -132,14 +132,14 @@ void DrawGeometry(const Vertex* vertices, std::size_t vertexCount, const std::ui
         }
     }
 
-    BlendState blend = material.EffectiveBlend();
+    BlendState blend = material.effectiveBlend();
     if (blend.enabled) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(ToGl(blend.srcColor), ToGl(blend.dstColor), ToGl(blend.srcAlpha), ToGl(blend.dstAlpha));
     } else {
         glDisable(GL_BLEND);
     }
-    switch (material.EffectiveCull()) {
+    switch (material.effectiveCull()) {
     case CullMode::Off: glDisable(GL_CULL_FACE); break;
     case CullMode::Front:
         glEnable(GL_CULL_FACE);

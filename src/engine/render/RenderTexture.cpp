@@ -35,10 +35,10 @@ RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureForm
 
 RenderTexture::~RenderTexture() { Release(); }
 
-bool RenderTexture::IsCreated() const { return m_fbo != 0 && detail::GpuAlive(m_glGeneration); }
+bool RenderTexture::isCreated() const { return m_fbo != 0 && detail::GpuAlive(m_glGeneration); }
 
 bool RenderTexture::Create() {
-    if (IsCreated()) return true;
+    if (isCreated()) return true;
     if (!detail::Device()) {
         LogError("RenderTexture.Create: no graphics context");
         return false;
@@ -101,14 +101,14 @@ void RenderTexture::Release() {
     DropGpu();
 }
 
-unsigned RenderTexture::NativeTexture() const {
-    if (!IsCreated() && !const_cast<RenderTexture*>(this)->Create()) return 0;
+unsigned RenderTexture::nativeTexture() const {
+    if (!isCreated() && !const_cast<RenderTexture*>(this)->Create()) return 0;
     ApplySamplerState();
     return m_gl;
 }
 
-unsigned RenderTexture::NativeFramebuffer() const {
-    if (!IsCreated() && !const_cast<RenderTexture*>(this)->Create()) return 0;
+unsigned RenderTexture::nativeFramebuffer() const {
+    if (!isCreated() && !const_cast<RenderTexture*>(this)->Create()) return 0;
     return m_fbo;
 }
 
@@ -136,7 +136,7 @@ void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& textu
     if (!texture) return;
     auto& pool = Pool();
     if (std::find(pool.begin(), pool.end(), texture) == pool.end()) {
-        LogWarning("RenderTexture.ReleaseTemporary: '" + texture->Name() + "' is not a temporary target");
+        LogWarning("RenderTexture.ReleaseTemporary: '" + texture->name() + "' is not a temporary target");
         return;
     }
     texture->m_temporaryInUse = false;
@@ -147,6 +147,6 @@ void RenderTexture::ReleaseAllTemporary() {
     Pool().clear();
 }
 
-std::size_t RenderTexture::TemporaryPoolSize() { return Pool().size(); }
+std::size_t RenderTexture::temporaryPoolSize() { return Pool().size(); }
 
 } // namespace engine

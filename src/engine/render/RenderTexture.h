@@ -32,15 +32,15 @@ public:
                   RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default);
     ~RenderTexture() override;
 
-    int Depth() const { return m_depth; }
-    RenderTextureFormat Format() const { return m_format; }
-    RenderTextureReadWrite ReadWrite() const { return m_readWrite; }
+    int depth() const { return m_depth; }
+    RenderTextureFormat format() const { return m_format; }
+    RenderTextureReadWrite readWrite() const { return m_readWrite; }
 
     // Makes the GPU storage; false (logged) without a context or when the framebuffer is incomplete.
     bool Create();
     // Frees the GPU storage; the next use creates it again (contents lost).
     void Release();
-    bool IsCreated() const;
+    bool isCreated() const;
 
     // A pooled target of this size and kind; give it back with ReleaseTemporary. Caller shares it.
     static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depth = 0,
@@ -49,11 +49,11 @@ public:
     static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
     // Drops the pool (the context does this when it goes).
     static void ReleaseAllTemporary();
-    static std::size_t TemporaryPoolSize();
+    static std::size_t temporaryPoolSize();
 
-    unsigned NativeTexture() const override;
+    unsigned nativeTexture() const override;
     // Engine-internal: the framebuffer, created on demand; 0 without a context.
-    unsigned NativeFramebuffer() const;
+    unsigned nativeFramebuffer() const;
 
 private:
     int m_depth;

@@ -34,7 +34,7 @@ std::shared_ptr<Material> ReadMaterial(std::string_view text, const std::string&
         LogError("Resources: " + path + " is not a material ({\"shader\": ..., \"properties\": {...}})");
         return nullptr;
     }
-    if (material && material->Name().empty()) material->SetName(std::filesystem::path(path).stem().string());
+    if (material && material->name().empty()) material->SetName(std::filesystem::path(path).stem().string());
     return material;
 }
 
@@ -49,7 +49,7 @@ void RegisterRenderTypes() {
     Resources::RegisterLoader<Sprite>(pictures, [](const std::filesystem::path& file, const std::string& path) {
         auto texture = ReadPicture(file, path);
         if (!texture) return std::shared_ptr<Sprite>();
-        const Rect whole(0, 0, float(texture->Width()), float(texture->Height()));
+        const Rect whole(0, 0, float(texture->width()), float(texture->height()));
         auto sprite = Sprite::Create(std::move(texture), whole, {0.5f, 0.5f});
         if (sprite) sprite->SetName(file.stem().string());
         return sprite;

@@ -88,7 +88,7 @@ RenderStats Renderer::RenderWithCamera(const RenderCamera& camera, const DrawLis
     stats.cameras = 1;
     auto previous = Graphics::GetRenderTarget();
     Graphics::SetRenderTarget(camera.targetTexture);
-    Rect px = camera.PixelRect();
+    Rect px = camera.pixelRect();
     int vx = int(std::lround(px.x)), vy = int(std::lround(px.y));
     int vw = int(std::lround(px.width)), vh = int(std::lround(px.height));
     glViewport(vx, vy, vw, vh);
@@ -106,7 +106,7 @@ RenderStats Renderer::RenderWithCamera(const RenderCamera& camera, const DrawLis
         detail::SetScissor(false);
     }
 
-    const auto& items = list.Items();
+    const auto& items = list.items();
     // Masks start from a clear stencil in every view, even one that keeps its colour and depth.
     if (std::any_of(items.begin(), items.end(), [](const DrawList::Item& it) {
             return it.settings.stencil != DrawSettings::Stencil::Test;
@@ -120,9 +120,9 @@ RenderStats Renderer::RenderWithCamera(const RenderCamera& camera, const DrawLis
     Scratch& s = S();
     DrawOrder(camera, list, s.order, s.distance);
 
-    Matrix4x4 vp = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
-    const auto& verts = list.Vertices();
-    const auto& idx = list.Indices();
+    Matrix4x4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    const auto& verts = list.vertices();
+    const auto& idx = list.indices();
     std::size_t i = 0;
     while (i < s.order.size()) {
         const DrawSettings& key = items[s.order[i]].settings;

@@ -61,8 +61,8 @@ unsigned Compile(GLenum stage, const std::string& source, const std::string& sha
 void Shader::Register(ShaderDesc desc) {
     auto& reg = Reg();
     auto shader = std::make_shared<Shader>(std::move(desc));
-    reg.byName[shader->Name()] = shader;
-    for (const auto& alias : shader->Desc().aliases) reg.byName[alias] = shader;
+    reg.byName[shader->name()] = shader;
+    for (const auto& alias : shader->desc().aliases) reg.byName[alias] = shader;
 }
 
 std::shared_ptr<Shader> Shader::Find(const std::string& name) {
@@ -116,8 +116,8 @@ const Shader::Program* Shader::ProgramFor(const std::vector<std::string>& enable
     std::string defines;
     for (const auto& k : used) defines += "#define " + k + " 1\n";
     std::string header = "#version 330 core\n" + defines;
-    unsigned vs = Compile(GL_VERTEX_SHADER, header + (m_desc.vertexSource.empty() ? kCommonVertex : m_desc.vertexSource), Name());
-    unsigned fs = Compile(GL_FRAGMENT_SHADER, header + m_desc.fragmentSource, Name());
+    unsigned vs = Compile(GL_VERTEX_SHADER, header + (m_desc.vertexSource.empty() ? kCommonVertex : m_desc.vertexSource), name());
+    unsigned fs = Compile(GL_FRAGMENT_SHADER, header + m_desc.fragmentSource, name());
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -138,7 +138,7 @@ const Shader::Program* Shader::ProgramFor(const std::vector<std::string>& enable
     if (!ok) {
         char log[2048] = {};
         glGetProgramInfoLog(prog, sizeof log, nullptr, log);
-        LogError("Shader '" + Name() + "' does not link: " + log);
+        LogError("Shader '" + name() + "' does not link: " + log);
         glDeleteProgram(prog);
         p.failed = true;
         return nullptr;

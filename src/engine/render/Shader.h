@@ -85,9 +85,9 @@ public:
     static void SetGlobalFloat(const std::string& name, float value);
     static void SetGlobalVector(const std::string& name, Vector4 value);
 
-    const std::string& Name() const { return m_desc.name; }
-    int RenderQueue() const { return m_desc.renderQueue; }
-    const ShaderDesc& Desc() const { return m_desc; }
+    const std::string& name() const { return m_desc.name; }
+    int renderQueue() const { return m_desc.renderQueue; }
+    const ShaderDesc& desc() const { return m_desc; }
     const ShaderProperty* FindProperty(const std::string& name) const;
     bool IsKeywordKnown(const std::string& keyword) const;
 

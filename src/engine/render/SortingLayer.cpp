@@ -14,7 +14,7 @@ std::vector<std::string>& List() {
 }
 } // namespace
 
-const std::vector<std::string>& SortingLayer::Names() { return List(); }
+const std::vector<std::string>& SortingLayer::names() { return List(); }
 
 void SortingLayer::SetNames(std::vector<std::string> names) {
     if (names.empty() || names.front() != "Default") return;
@@ -32,7 +32,7 @@ bool FirstTime(std::string_view name) {
 } // namespace
 
 int SortingLayer::IndexOf(std::string_view name) {
-    const auto& names = Names();
+    const auto& names = SortingLayer::names();
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == name) return int(i);
     auto lower = [](std::string_view s) {
@@ -51,7 +51,7 @@ int SortingLayer::IndexOf(std::string_view name) {
 }
 
 const std::string& SortingLayer::NameOf(int index) {
-    const auto& names = Names();
+    const auto& names = SortingLayer::names();
     return index >= 0 && std::size_t(index) < names.size() ? names[index] : names[0];
 }
 

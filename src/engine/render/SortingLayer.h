@@ -15,7 +15,7 @@ public:
     static int IndexOf(std::string_view name);
     // The name of an index; out of range answers "Default".
     static const std::string& NameOf(int index);
-    static const std::vector<std::string>& Names();
+    static const std::vector<std::string>& names();
     // Replaces the list (bottom to top, "Default" first; the caller checks). Renderers keep their
     // indices, so set it at start before content loads.
     static void SetNames(std::vector<std::string> names);

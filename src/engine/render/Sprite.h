@@ -26,21 +26,21 @@ public:
                                           SpriteMeshType meshType = SpriteMeshType::FullRect, Vector4 border = {});
 
     const std::shared_ptr<Texture>& GetTexture() const { return m_texture; }
-    const Rect& GetRect() const { return m_rect; }
+    const Rect& rect() const { return m_rect; }
     // The rectangle in the texture (no atlas packing: the same as GetRect).
-    const Rect& TextureRect() const { return m_rect; }
-    Vector2 Pivot() const { return m_pivot; }
-    Vector2 PivotPixels() const { return {m_pivot.x * m_rect.width, m_pivot.y * m_rect.height}; }
-    float PixelsPerUnit() const { return m_pixelsPerUnit; }
-    Vector4 Border() const { return m_border; }
-    unsigned Extrude() const { return m_extrude; }
-    SpriteMeshType MeshType() const { return m_meshType; }
-    const std::string& Name() const { return m_name; }
+    const Rect& textureRect() const { return m_rect; }
+    Vector2 pivot() const { return m_pivot; }
+    Vector2 pivotPixels() const { return {m_pivot.x * m_rect.width, m_pivot.y * m_rect.height}; }
+    float pixelsPerUnit() const { return m_pixelsPerUnit; }
+    Vector4 border() const { return m_border; }
+    unsigned extrude() const { return m_extrude; }
+    SpriteMeshType meshType() const { return m_meshType; }
+    const std::string& name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
     // Local box in world units around the pivot.
-    Bounds GetBounds() const;
+    Bounds bounds() const;
     // The rect in normalised texture coordinates.
-    Rect UvRect() const;
+    Rect uvRect() const;
 
 private:
     std::shared_ptr<Texture> m_texture;

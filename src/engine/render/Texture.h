@@ -22,25 +22,25 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    FilterMode GetFilterMode() const { return m_filter; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    FilterMode filterMode() const { return m_filter; }
     void SetFilterMode(FilterMode mode) {
         m_filter = mode;
         m_samplerDirty = true;
     }
-    TextureWrapMode GetWrapMode() const { return m_wrap; }
+    TextureWrapMode wrapMode() const { return m_wrap; }
     void SetWrapMode(TextureWrapMode mode) {
         m_wrap = mode;
         m_samplerDirty = true;
     }
-    const std::string& Name() const { return m_name; }
+    const std::string& name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
-    bool HasMipmaps() const { return m_mipmaps; }
+    bool hasMipmaps() const { return m_mipmaps; }
 
     // Engine-internal: the GL texture in the live context, made and filled on demand; 0 without a
     // context. Main thread only.
-    virtual unsigned NativeTexture() const = 0;
+    virtual unsigned nativeTexture() const = 0;
 
 protected:
     Texture(int width, int height) : m_width(width), m_height(height) {}

@@ -46,7 +46,7 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain,
 
 Texture2D::~Texture2D() = default;
 
-std::size_t Texture2D::MemorySize() const {
+std::size_t Texture2D::memorySize() const {
     std::size_t base = std::size_t(m_width) * m_height * BytesPerPixel(m_format);
     return m_mipmaps ? base * 4 / 3 : base;
 }
@@ -340,7 +340,7 @@ void Texture2D::Upload() const {
     ApplySamplerState();
 }
 
-unsigned Texture2D::NativeTexture() const {
+unsigned Texture2D::nativeTexture() const {
     if (!detail::Device()) return 0;
     if (!detail::GpuAlive(m_glGeneration) || m_gl == 0 || (m_uploadPending && m_readable)) {
         Upload();

@@ -37,12 +37,12 @@ public:
               bool linear = false);
     ~Texture2D() override;
 
-    TextureFormat Format() const { return m_format; }
-    bool IsLinear() const { return m_linear; }
+    TextureFormat format() const { return m_format; }
+    bool isLinear() const { return m_linear; }
     // False once Apply(…, true) dropped the CPU copy; pixel reads and writes then log and do nothing.
-    bool IsReadable() const { return m_readable; }
+    bool isReadable() const { return m_readable; }
     // Bytes of pixel storage (with the mip chain), for the image cache's bookkeeping.
-    std::size_t MemorySize() const;
+    std::size_t memorySize() const;
 
     // Out-of-range coordinates repeat or clamp by the wrap mode.
     Color GetPixel(int x, int y) const;
@@ -91,7 +91,7 @@ public:
     static const std::shared_ptr<Texture2D>& whiteTexture();
     static const std::shared_ptr<Texture2D>& blackTexture();
 
-    unsigned NativeTexture() const override;
+    unsigned nativeTexture() const override;
 
 private:
     bool CheckReadable(const char* operation) const;

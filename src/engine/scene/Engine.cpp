@@ -117,7 +117,7 @@ std::int32_t NextInstanceId() {
 Engine::Engine(FrameClock& clock) : m_clock(&clock), m_books(std::make_unique<Books>()) {
     if (g_current) LogError("A second engine was created while one runs; the new one becomes current");
     g_current = this;
-    m_startMicros = m_lastMicros = clock.NowMicros();
+    m_startMicros = m_lastMicros = clock.nowMicros();
     m_tasks = std::make_unique<TaskScheduler>(
         TaskScheduler::Clock{&m_timeUs, &m_realtimeUs, &m_frame},
         [this](std::uint64_t owner) { return ResolveComponent(ComponentId::Unpack(owner)) != nullptr; });
@@ -774,7 +774,7 @@ void Engine::Frame() {
     }
     if (m_shutDown) return;
     m_inFrame = true;
-    std::int64_t now = m_clock->NowMicros();
+    std::int64_t now = m_clock->nowMicros();
     std::int64_t raw = std::max<std::int64_t>(0, now - m_lastMicros);
     m_lastMicros = now;
     m_realtimeUs = now - m_startMicros;

@@ -32,7 +32,7 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     Transform* p = parent();
     Vector3 inParent = p ? p->InverseTransformPoint(world) : world;
-    return SafeDivide(m_localRotation.Inverse() * (inParent - m_localPosition), m_localScale);
+    return SafeDivide(m_localRotation.inverse() * (inParent - m_localPosition), m_localScale);
 }
 
 Vector3 Transform::TransformVector(Vector3 local) const {
@@ -44,7 +44,7 @@ Vector3 Transform::TransformVector(Vector3 local) const {
 Vector3 Transform::InverseTransformVector(Vector3 world) const {
     Transform* p = parent();
     Vector3 inParent = p ? p->InverseTransformVector(world) : world;
-    return SafeDivide(m_localRotation.Inverse() * inParent, m_localScale);
+    return SafeDivide(m_localRotation.inverse() * inParent, m_localScale);
 }
 
 Vector3 Transform::position() const {
@@ -65,7 +65,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(Quaternion world) {
     Transform* p = parent();
-    m_localRotation = (p ? p->rotation().Inverse() * world : world).Normalized();
+    m_localRotation = (p ? p->rotation().inverse() * world : world).normalized();
 }
 
 Vector3 Transform::lossyScale() const {

@@ -15,8 +15,8 @@ public:
     Vector3 localPosition() const { return m_localPosition; }
     void SetLocalPosition(Vector3 p) { m_localPosition = p; }
     Quaternion localRotation() const { return m_localRotation; }
-    void SetLocalRotation(Quaternion q) { m_localRotation = q.Normalized(); }
-    Vector3 localEulerAngles() const { return m_localRotation.EulerAngles(); }
+    void SetLocalRotation(Quaternion q) { m_localRotation = q.normalized(); }
+    Vector3 localEulerAngles() const { return m_localRotation.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { m_localRotation = Quaternion::Euler(e); }
     Vector3 localScale() const { return m_localScale; }
     void SetLocalScale(Vector3 s) { m_localScale = s; }
@@ -25,7 +25,7 @@ public:
     void SetPosition(Vector3 world);
     Quaternion rotation() const;
     void SetRotation(Quaternion world);
-    Vector3 eulerAngles() const { return rotation().EulerAngles(); }
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
     // The scale along each axis as the world sees it (exact while no rotated parent skews it).
     Vector3 lossyScale() const;
@@ -35,11 +35,11 @@ public:
     Vector3 forward() const { return rotation() * Vector3::forward(); }
 
     Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
-    Vector3 InverseTransformDirection(Vector3 world) const { return rotation().Inverse() * world; }
+    Vector3 InverseTransformDirection(Vector3 world) const { return rotation().inverse() * world; }
     Vector3 TransformVector(Vector3 local) const;
     Vector3 InverseTransformVector(Vector3 world) const;
     void Translate(Vector3 delta) { SetLocalPosition(m_localPosition + delta); }

@@ -18,19 +18,19 @@ struct EventKey {
     std::string stringValue{};
 };
 
-// A named animation: timelines and keyed events over `Duration()` seconds. Immutable once shared
+// A named animation: timelines and keyed events over `duration()` seconds. Immutable once shared
 // with skeleton data; shared by every animation state of that data.
 class Animation {
 public:
     Animation(std::string name, float duration) : m_name(std::move(name)), m_duration(duration) {}
 
-    const std::string& Name() const { return m_name; }
-    float Duration() const { return m_duration; }
+    const std::string& name() const { return m_name; }
+    float duration() const { return m_duration; }
     void SetDuration(float duration) { m_duration = duration; }
 
-    const std::vector<std::unique_ptr<Timeline>>& Timelines() const { return m_timelines; }
+    const std::vector<std::unique_ptr<Timeline>>& timelines() const { return m_timelines; }
     // Events sorted by time.
-    const std::vector<EventKey>& Events() const { return m_events; }
+    const std::vector<EventKey>& events() const { return m_events; }
 
     void AddTimeline(std::unique_ptr<Timeline> timeline) { m_timelines.push_back(std::move(timeline)); }
     void AddEvent(EventKey key);

@@ -41,63 +41,63 @@ TrackEntryData* TrackEntry::Resolve() const {
     return store ? store->entries.Get(m_handle) : nullptr;
 }
 
-const std::string& TrackEntry::AnimationName() const {
+const std::string& TrackEntry::animationName() const {
     static const std::string none;
     auto* e = Resolve();
-    return e ? e->animation->Name() : none;
+    return e ? e->animation->name() : none;
 }
-std::shared_ptr<const Animation> TrackEntry::GetAnimation() const {
+std::shared_ptr<const Animation> TrackEntry::animation() const {
     auto* e = Resolve();
     return e ? e->animation : nullptr;
 }
-bool TrackEntry::IsEmptyAnimation() const {
+bool TrackEntry::isEmptyAnimation() const {
     auto* e = Resolve();
-    return e && e->animation == AnimationState::EmptyAnimation();
+    return e && e->animation == AnimationState::emptyAnimation();
 }
-int TrackEntry::TrackIndex() const {
+int TrackEntry::trackIndex() const {
     auto* e = Resolve();
     return e ? e->trackIndex : -1;
 }
-bool TrackEntry::Loop() const {
+bool TrackEntry::loop() const {
     auto* e = Resolve();
     return e && e->loop;
 }
 void TrackEntry::SetLoop(bool loop) {
     if (auto* e = Resolve()) e->loop = loop;
 }
-float TrackEntry::TimeScale() const {
+float TrackEntry::timeScale() const {
     auto* e = Resolve();
     return e ? e->timeScale : 0.0f;
 }
 void TrackEntry::SetTimeScale(float timeScale) {
     if (auto* e = Resolve()) e->timeScale = timeScale;
 }
-float TrackEntry::MixDuration() const {
+float TrackEntry::mixDuration() const {
     auto* e = Resolve();
     return e ? e->mixDuration : 0.0f;
 }
 void TrackEntry::SetMixDuration(float seconds) {
     if (auto* e = Resolve()) e->mixDuration = std::max(0.0f, seconds);
 }
-float TrackEntry::Delay() const {
+float TrackEntry::delay() const {
     auto* e = Resolve();
     return e ? e->delay : 0.0f;
 }
-float TrackEntry::TrackTime() const {
+float TrackEntry::trackTime() const {
     auto* e = Resolve();
     return e ? e->trackTime : 0.0f;
 }
-float TrackEntry::AnimationTime() const {
+float TrackEntry::animationTime() const {
     auto* e = Resolve();
     return e ? e->animation->AnimationTime(e->trackTime, e->loop) : 0.0f;
 }
-float TrackEntry::Duration() const {
+float TrackEntry::duration() const {
     auto* e = Resolve();
-    return e ? e->animation->Duration() : 0.0f;
+    return e ? e->animation->duration() : 0.0f;
 }
-bool TrackEntry::IsComplete() const {
+bool TrackEntry::isComplete() const {
     auto* e = Resolve();
-    return e && e->started && e->trackTime >= e->animation->Duration();
+    return e && e->started && e->trackTime >= e->animation->duration();
 }
 
 // ---- AnimationStateData ----
@@ -120,7 +120,7 @@ float AnimationStateData::GetMix(const Animation* from, const Animation* to) con
 
 // ---- AnimationState ----
 
-const std::shared_ptr<const Animation>& AnimationState::EmptyAnimation() {
+const std::shared_ptr<const Animation>& AnimationState::emptyAnimation() {
     static const std::shared_ptr<const Animation> empty = std::make_shared<const Animation>(kEmptyAnimationName, 0.0f);
     return empty;
 }
@@ -139,7 +139,7 @@ TrackEntryData* AnimationState::Get(EntryHandle h) const { return m_store->entri
 TrackEntry AnimationState::MakeHandle(EntryHandle h) const { return h ? TrackEntry(m_store, h) : TrackEntry(); }
 
 std::shared_ptr<const Animation> AnimationState::Find(std::string_view name) const {
-    auto anim = m_data->Data() ? m_data->Data()->FindAnimation(name) : nullptr;
+    auto anim = m_data->data() ? m_data->data()->FindAnimation(name) : nullptr;
     if (!anim) LogWarning("Skeleton: animation not found: " + std::string(name));
     return anim;
 }
@@ -176,10 +176,10 @@ TrackEntry AnimationState::AddAnimation(int track, std::shared_ptr<const Animati
     return Add(track, std::move(animation), loop, delay, nullptr);
 }
 TrackEntry AnimationState::SetEmptyAnimation(int track, float mixDuration) {
-    return Set(track, EmptyAnimation(), false, &mixDuration);
+    return Set(track, emptyAnimation(), false, &mixDuration);
 }
 TrackEntry AnimationState::AddEmptyAnimation(int track, float mixDuration, float delay) {
-    return Add(track, EmptyAnimation(), false, delay, &mixDuration);
+    return Add(track, emptyAnimation(), false, delay, &mixDuration);
 }
 
 TrackEntry AnimationState::Set(int track, std::shared_ptr<const Animation> animation, bool loop, const float* mix) {
@@ -218,7 +218,7 @@ TrackEntry AnimationState::Add(int track, std::shared_ptr<const Animation> anima
         return MakeHandle(h);
     }
     if (delay <= 0) {
-        const float d = prev->animation->Duration();
+        const float d = prev->animation->duration();
         float end = d;
         if (prev->loop && d > 0 && prev->trackTime > 0) end = std::max(d, std::ceil(prev->trackTime / d) * d);
         delay = std::max(0.0f, end + delay);
@@ -247,11 +247,11 @@ void AnimationState::Transition(int track, EntryHandle fromHandle, EntryHandle t
             to = Get(toHandle);
         }
         std::vector<std::uint64_t> keyed;
-        for (const auto& tl : to->animation->Timelines()) keyed.push_back(tl->PropertyId());
+        for (const auto& tl : to->animation->timelines()) keyed.push_back(tl->propertyId());
         std::sort(keyed.begin(), keyed.end());
         to->fromShared.clear();
-        for (const auto& tl : from->animation->Timelines())
-            to->fromShared.push_back(std::binary_search(keyed.begin(), keyed.end(), tl->PropertyId()) ? 1 : 0);
+        for (const auto& tl : from->animation->timelines())
+            to->fromShared.push_back(std::binary_search(keyed.begin(), keyed.end(), tl->propertyId()) ? 1 : 0);
         to->mixingFrom = fromHandle;
     } else if (from) {
         Dispose(fromHandle);
@@ -295,7 +295,7 @@ TrackEntry AnimationState::GetCurrent(int track) const {
 }
 
 std::string AnimationState::CurrentAnimationName(int track) const {
-    return GetCurrent(track).AnimationName();
+    return GetCurrent(track).animationName();
 }
 
 void AnimationState::Queue(AnimationEventType type, const TrackEntryData& e, EntryHandle h, const EventKey* key) {
@@ -303,7 +303,7 @@ void AnimationState::Queue(AnimationEventType type, const TrackEntryData& e, Ent
     ev.type = type;
     ev.trackIndex = e.trackIndex;
     ev.entry = MakeHandle(h);
-    ev.animationName = e.animation->Name();
+    ev.animationName = e.animation->name();
     if (key) ev.event = *key;
     m_events.push_back(std::move(ev));
 }
@@ -314,10 +314,10 @@ void AnimationState::Advance(TrackEntryData& e, EntryHandle h, float amount) {
     if (hi <= lo) return;
     e.eventLast = hi;
     const Animation& anim = *e.animation;
-    if (e.animation == EmptyAnimation()) return;
-    const float d = anim.Duration();
+    if (e.animation == emptyAnimation()) return;
+    const float d = anim.duration();
     auto eventsIn = [&](float from, float to) { // keys with from < time <= to
-        for (const EventKey& k : anim.Events())
+        for (const EventKey& k : anim.events())
             if (k.time > from && k.time <= to) Queue(AnimationEventType::Event, e, h, &k);
     };
     if (!e.loop || d <= 0) {
@@ -389,8 +389,8 @@ bool AnimationState::Apply(Skeleton& skeleton) {
         const TrackEntryData* e = Get(h);
         if (!e || !e->started) continue;
         if (const TrackEntryData* from = Get(e->mixingFrom))
-            for (const auto& tl : from->animation->Timelines()) tl->SetToSetup(skeleton);
-        for (const auto& tl : e->animation->Timelines()) tl->SetToSetup(skeleton);
+            for (const auto& tl : from->animation->timelines()) tl->SetToSetup(skeleton);
+        for (const auto& tl : e->animation->timelines()) tl->SetToSetup(skeleton);
     }
     for (EntryHandle h : m_tracks) {
         const TrackEntryData* e = Get(h);
@@ -399,14 +399,14 @@ bool AnimationState::Apply(Skeleton& skeleton) {
         if (const TrackEntryData* from = Get(e->mixingFrom)) {
             alpha = e->mixDuration > 0 ? std::min(1.0f, e->mixTime / e->mixDuration) : 1.0f;
             const float ft = from->animation->AnimationTime(from->trackTime, from->loop);
-            const auto& timelines = from->animation->Timelines();
+            const auto& timelines = from->animation->timelines();
             for (std::size_t i = 0; i < timelines.size(); ++i) {
                 const bool shared = i < e->fromShared.size() && e->fromShared[i];
                 timelines[i]->Apply(skeleton, ft, shared ? 1.0f : 1.0f - alpha);
             }
         }
         const float time = e->animation->AnimationTime(e->trackTime, e->loop);
-        for (const auto& tl : e->animation->Timelines()) tl->Apply(skeleton, time, alpha);
+        for (const auto& tl : e->animation->timelines()) tl->Apply(skeleton, time, alpha);
         applied = true;
     }
     DrainEvents();

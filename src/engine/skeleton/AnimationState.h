@@ -51,7 +51,7 @@ public:
     AnimationState(const AnimationState&) = delete;
     AnimationState& operator=(const AnimationState&) = delete;
 
-    const AnimationStateData& Data() const { return *m_data; }
+    const AnimationStateData& data() const { return *m_data; }
 
     // Plays the animation on the track at once, dropping what was queued there and fading the current
     // entry out over the mix duration. Unknown names are logged and change nothing (invalid entry).
@@ -75,13 +75,13 @@ public:
     TrackEntry GetCurrent(int track) const;
     // Its animation's name, or "" for an empty track.
     std::string CurrentAnimationName(int track) const;
-    int TrackCount() const { return int(m_tracks.size()); }
+    int trackCount() const { return int(m_tracks.size()); }
 
     void Update(float dt);
     // Poses the skeleton; true when any entry was applied. World transforms are the caller's.
     bool Apply(Skeleton& skeleton);
 
-    float TimeScale() const { return m_timeScale; }
+    float timeScale() const { return m_timeScale; }
     void SetTimeScale(float timeScale) { m_timeScale = timeScale; }
 
     // Every event of every track. Listeners may add or remove listeners while called.
@@ -91,7 +91,7 @@ public:
     void RemoveListener(ListenerId id);
 
     // The shared empty animation.
-    static const std::shared_ptr<const Animation>& EmptyAnimation();
+    static const std::shared_ptr<const Animation>& emptyAnimation();
 
 private:
     using EntryHandle = Handle<TrackEntryTag>;

@@ -14,7 +14,7 @@ class AnimationStateData {
 public:
     explicit AnimationStateData(std::shared_ptr<const SkeletonData> data) : m_data(std::move(data)) {}
 
-    const std::shared_ptr<const SkeletonData>& Data() const { return m_data; }
+    const std::shared_ptr<const SkeletonData>& data() const { return m_data; }
 
     float defaultMix = 0; // seconds, for pairs without their own duration
 

@@ -11,9 +11,9 @@ void AtlasRegion::UpdateUVs() {
     if (!page || page->width <= 0 || page->height <= 0) return;
     const float pw = float(page->width), ph = float(page->height);
     u = float(x) / pw;
-    u2 = float(x + StoredWidth()) / pw;
+    u2 = float(x + storedWidth()) / pw;
     v = 1.0f - float(y) / ph;
-    v2 = 1.0f - float(y + StoredHeight()) / ph;
+    v2 = 1.0f - float(y + storedHeight()) / ph;
 }
 
 std::shared_ptr<AtlasRegion> Atlas::FindRegion(std::string_view name) const {
@@ -85,8 +85,8 @@ std::shared_ptr<Atlas> Atlas::LoadJson(std::string_view text, std::string_view s
                 region.originalWidth = Int(r, "originalWidth", region.width);
                 region.originalHeight = Int(r, "originalHeight", region.height);
                 if (region.width <= 0 || region.height <= 0 || region.x < 0 || region.y < 0 ||
-                    region.x + region.StoredWidth() > pagePtr->width ||
-                    region.y + region.StoredHeight() > pagePtr->height) {
+                    region.x + region.storedWidth() > pagePtr->width ||
+                    region.y + region.storedHeight() > pagePtr->height) {
                     LogWarning("Skeleton: atlas " + source + ": region " + region.name +
                                " does not fit its page; skipped");
                     continue;
@@ -141,7 +141,7 @@ AtlasRegionImage ReadRegionPixels(const AtlasRegion& region, const AtlasPixelSou
         LogWarning("Skeleton: page " + region.page->name + " has no readable pixels");
         return image;
     }
-    const int w = region.StoredWidth(), h = region.StoredHeight();
+    const int w = region.storedWidth(), h = region.storedHeight();
     if (w <= 0 || h <= 0 || region.x < 0 || region.y < 0 || region.x + w > pixels.width ||
         region.y + h > pixels.height) {
         LogWarning("Skeleton: region " + region.name + " lies outside the pixels of page " + region.page->name);

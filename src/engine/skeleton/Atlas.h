@@ -51,7 +51,7 @@ struct AtlasRegion {
     int width = 0;
     int height = 0;
     int index = -1;
-    // Untrimmed picture size; 0 means "not trimmed" and reads as width/height (OriginalWidth()).
+    // Untrimmed picture size; 0 means "not trimmed" and reads as width/height (fullWidth()).
     int originalWidth = 0;
     int originalHeight = 0;
     float offsetX = 0;
@@ -60,10 +60,10 @@ struct AtlasRegion {
     float u = 0, v = 0, u2 = 0, v2 = 0;
 
     // Size of the block the picture takes in its page (turned regions swap the two).
-    int StoredWidth() const { return rotate ? height : width; }
-    int StoredHeight() const { return rotate ? width : height; }
-    int OriginalWidth() const { return originalWidth > 0 ? originalWidth : width; }
-    int OriginalHeight() const { return originalHeight > 0 ? originalHeight : height; }
+    int storedWidth() const { return rotate ? height : width; }
+    int storedHeight() const { return rotate ? width : height; }
+    int fullWidth() const { return originalWidth > 0 ? originalWidth : width; }
+    int fullHeight() const { return originalHeight > 0 ? originalHeight : height; }
 
     // Recomputes u, v, u2, v2 from the pixel rectangle and the page size (nothing without a page).
     void UpdateUVs();
@@ -81,12 +81,12 @@ struct AtlasPagePixels {
 using AtlasPixelSource = std::function<bool(const AtlasPage& page, AtlasPagePixels& out)>;
 
 // A region's pixels exactly as its page stores them (a turned region gives height x width pixels),
-// rows bottom-up like the page: the block's bottom row is page row pageHeight - y - StoredHeight().
+// rows bottom-up like the page: the block's bottom row is page row pageHeight - y - storedHeight().
 struct AtlasRegionImage {
     int width = 0;
     int height = 0;
     std::vector<Color32> pixels;
-    bool Empty() const { return pixels.empty(); }
+    bool empty() const { return pixels.empty(); }
 };
 
 class Atlas {
@@ -94,8 +94,8 @@ public:
     Atlas() = default;
 
     // Both lists are in file order. The atlas owns its pages and regions; callers may keep them.
-    const std::vector<std::shared_ptr<AtlasPage>>& Pages() const { return m_pages; }
-    const std::vector<std::shared_ptr<AtlasRegion>>& Regions() const { return m_regions; }
+    const std::vector<std::shared_ptr<AtlasPage>>& pages() const { return m_pages; }
+    const std::vector<std::shared_ptr<AtlasRegion>>& regions() const { return m_regions; }
 
     // First region of that name in file order, or none. Safe anywhere.
     std::shared_ptr<AtlasRegion> FindRegion(std::string_view name) const;

@@ -6,10 +6,10 @@
 namespace engine {
 
 void VertexWeights::ComputeWorldVertices(const Skeleton& skeleton, const Slot& slot, float* out) const {
-    const auto& skeletonBones = skeleton.Bones();
-    const int count = VertexCount();
-    if (!IsWeighted()) {
-        const Bone& bone = skeletonBones[std::size_t(slot.BoneIndex())];
+    const auto& skeletonBones = skeleton.bones();
+    const int count = vertexCount();
+    if (!isWeighted()) {
+        const Bone& bone = skeletonBones[std::size_t(slot.boneIndex())];
         for (int i = 0; i < count && std::size_t(i) * 2 + 1 < vertices.size(); ++i) {
             const float vx = vertices[std::size_t(i) * 2], vy = vertices[std::size_t(i) * 2 + 1];
             out[i * 2] = bone.a * vx + bone.b * vy + bone.worldX;
@@ -35,7 +35,7 @@ void VertexWeights::ComputeWorldVertices(const Skeleton& skeleton, const Slot& s
 }
 
 std::shared_ptr<Attachment> CopyAttachment(const Attachment& attachment, bool meshesAsLinked) {
-    if (meshesAsLinked && attachment.Type() == AttachmentType::Mesh)
+    if (meshesAsLinked && attachment.type() == AttachmentType::Mesh)
         return static_cast<const MeshAttachment&>(attachment).NewLinkedMesh();
     return attachment.Copy();
 }

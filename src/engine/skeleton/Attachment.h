@@ -23,8 +23,8 @@ public:
     Attachment(const Attachment&) = delete;
     Attachment& operator=(const Attachment&) = delete;
 
-    const std::string& Name() const { return m_name; }
-    AttachmentType Type() const { return m_type; }
+    const std::string& name() const { return m_name; }
+    AttachmentType type() const { return m_type; }
 
     // An independent copy with the same name. The caller owns it.
     virtual std::shared_ptr<Attachment> Copy() const = 0;
@@ -46,8 +46,8 @@ struct VertexWeights {
     std::vector<float> vertices;
     int worldVerticesLength = 0; // two floats per vertex
 
-    bool IsWeighted() const { return !bones.empty(); }
-    int VertexCount() const { return worldVerticesLength / 2; }
+    bool isWeighted() const { return !bones.empty(); }
+    int vertexCount() const { return worldVerticesLength / 2; }
     // World positions of every vertex into out (worldVerticesLength floats). Bones must be updated.
     void ComputeWorldVertices(const Skeleton& skeleton, const Slot& slot, float* out) const;
 };

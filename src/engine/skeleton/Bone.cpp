@@ -14,9 +14,9 @@ void Bone::SetToSetupPose() {
     shearY = m_data->shearY;
 }
 
-float Bone::WorldRotationX() const { return std::atan2(c, a) * Mathf::Rad2Deg; }
-float Bone::WorldScaleX() const { return std::sqrt(a * a + c * c); }
-float Bone::WorldScaleY() const { return std::sqrt(b * b + d * d); }
+float Bone::worldRotationX() const { return std::atan2(c, a) * Mathf::Rad2Deg; }
+float Bone::worldScaleX() const { return std::sqrt(a * a + c * c); }
+float Bone::worldScaleY() const { return std::sqrt(b * b + d * d); }
 
 Vector2 Bone::WorldToLocal(Vector2 world) const {
     float det = a * d - b * c;

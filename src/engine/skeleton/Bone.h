@@ -10,10 +10,10 @@ class Bone {
 public:
     explicit Bone(const BoneData& data) : m_data(&data) { SetToSetupPose(); }
 
-    const BoneData& Data() const { return *m_data; }
-    const std::string& Name() const { return m_data->name; }
-    int Index() const { return m_data->index; }
-    int ParentIndex() const { return m_data->parent; }
+    const BoneData& data() const { return *m_data; }
+    const std::string& name() const { return m_data->name; }
+    int index() const { return m_data->index; }
+    int parentIndex() const { return m_data->parent; }
 
     // Local pose: position, rotation and shear in degrees, scale.
     float x = 0, y = 0, rotation = 0;
@@ -26,10 +26,10 @@ public:
 
     void SetToSetupPose();
 
-    float WorldRotationX() const; // degrees
-    float WorldScaleX() const;
-    float WorldScaleY() const;
-    Vector2 WorldPosition() const { return {worldX, worldY}; }
+    float worldRotationX() const; // degrees
+    float worldScaleX() const;
+    float worldScaleY() const;
+    Vector2 worldPosition() const { return {worldX, worldY}; }
     Vector2 LocalToWorld(Vector2 local) const { return {a * local.x + b * local.y + worldX, c * local.x + d * local.y + worldY}; }
     Vector2 WorldToLocal(Vector2 world) const;
 

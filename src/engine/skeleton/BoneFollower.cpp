@@ -23,7 +23,7 @@ bool BoneFollower::Follow() {
     if (!bone) return false;
     Transform* self = transform();
     Transform* skeletonTransform = owner->transform();
-    const float rotation = bone->WorldRotationX();
+    const float rotation = bone->worldRotationX();
     if (self->parent() == skeletonTransform) {
         self->SetLocalPosition({bone->worldX, bone->worldY, self->localPosition().z});
         if (followBoneRotation) self->SetLocalRotation(Quaternion::Euler(0, 0, rotation));

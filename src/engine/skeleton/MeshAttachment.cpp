@@ -26,8 +26,8 @@ void MeshAttachment::UpdateUVs() {
         if (m_region->width > 0 && m_region->height > 0) {
             w = float(m_region->width);
             h = float(m_region->height);
-            ow = float(m_region->OriginalWidth());
-            oh = float(m_region->OriginalHeight());
+            ow = float(m_region->fullWidth());
+            oh = float(m_region->fullHeight());
             offX = m_region->offsetX;
             offY = m_region->offsetY;
         }
@@ -48,7 +48,7 @@ void MeshAttachment::UpdateUVs() {
 }
 
 std::shared_ptr<MeshAttachment> MeshAttachment::NewLinkedMesh(std::string name) const {
-    auto linked = std::make_shared<MeshAttachment>(name.empty() ? Name() : std::move(name));
+    auto linked = std::make_shared<MeshAttachment>(name.empty() ? this->name() : std::move(name));
     linked->path = path;
     linked->color = color;
     linked->m_geometry = m_geometry;
@@ -59,7 +59,7 @@ std::shared_ptr<MeshAttachment> MeshAttachment::NewLinkedMesh(std::string name) 
 }
 
 std::shared_ptr<Attachment> MeshAttachment::Copy() const {
-    auto copy = std::make_shared<MeshAttachment>(Name());
+    auto copy = std::make_shared<MeshAttachment>(name());
     copy->path = path;
     copy->color = color;
     copy->m_geometry = std::make_shared<const MeshGeometry>(*m_geometry);

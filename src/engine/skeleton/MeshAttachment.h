@@ -30,27 +30,27 @@ public:
     std::string path;
     Color color = Color::white();
 
-    const MeshGeometry& Geometry() const { return *m_geometry; }
+    const MeshGeometry& geometry() const { return *m_geometry; }
     // Replaces the geometry (a linked mesh gets its own and stops following its parent's).
     void SetGeometry(MeshGeometry geometry);
-    const std::vector<int>& Bones() const { return m_geometry->weights.bones; }
-    const std::vector<float>& Vertices() const { return m_geometry->weights.vertices; }
-    const std::vector<std::uint16_t>& Triangles() const { return m_geometry->triangles; }
-    const std::vector<float>& RegionUVs() const { return m_geometry->regionUVs; }
-    const std::vector<int>& Edges() const { return m_geometry->edges; }
-    int HullLength() const { return m_geometry->hullLength; }
-    int WorldVerticesLength() const { return m_geometry->weights.worldVerticesLength; }
+    const std::vector<int>& bones() const { return m_geometry->weights.bones; }
+    const std::vector<float>& vertices() const { return m_geometry->weights.vertices; }
+    const std::vector<std::uint16_t>& triangles() const { return m_geometry->triangles; }
+    const std::vector<float>& regionUVs() const { return m_geometry->regionUVs; }
+    const std::vector<int>& edges() const { return m_geometry->edges; }
+    int hullLength() const { return m_geometry->hullLength; }
+    int worldVerticesLength() const { return m_geometry->weights.worldVerticesLength; }
 
-    const std::shared_ptr<const AtlasRegion>& Region() const { return m_region; }
-    const AtlasPage* Page() const { return m_region ? m_region->page.get() : nullptr; }
+    const std::shared_ptr<const AtlasRegion>& region() const { return m_region; }
+    const AtlasPage* page() const { return m_region ? m_region->page.get() : nullptr; }
     // Draws from `region`; texture coordinates follow at the next UpdateUVs.
     void SetRegion(std::shared_ptr<const AtlasRegion> region);
     // Maps the region UVs into the region's place in its page (trim and turn included).
     void UpdateUVs();
-    const std::vector<float>& UVs() const { return m_uvs; }
+    const std::vector<float>& uvs() const { return m_uvs; }
 
     // The mesh this one was linked from (it shares that mesh's geometry), or none.
-    std::shared_ptr<const MeshAttachment> ParentMesh() const { return m_parent.lock(); }
+    std::shared_ptr<const MeshAttachment> parentMesh() const { return m_parent.lock(); }
     // A new mesh (of this one's name unless given) that shares this one's geometry and draws the
     // same region until given another. The caller owns it.
     std::shared_ptr<MeshAttachment> NewLinkedMesh(std::string name = {}) const;

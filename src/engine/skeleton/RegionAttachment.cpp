@@ -28,8 +28,8 @@ void RegionAttachment::UpdateOffset() {
     if (m_region && m_region->width > 0 && m_region->height > 0) {
         regionW = float(m_region->width);
         regionH = float(m_region->height);
-        originalW = float(m_region->OriginalWidth());
-        originalH = float(m_region->OriginalHeight());
+        originalW = float(m_region->fullWidth());
+        originalH = float(m_region->fullHeight());
         offX = m_region->offsetX;
         offY = m_region->offsetY;
     }
@@ -59,7 +59,7 @@ void RegionAttachment::ComputeWorldVertices(const Bone& bone, float* out) const 
 }
 
 std::shared_ptr<Attachment> RegionAttachment::Copy() const {
-    auto copy = std::make_shared<RegionAttachment>(Name());
+    auto copy = std::make_shared<RegionAttachment>(name());
     copy->path = path;
     copy->x = x;
     copy->y = y;

@@ -23,8 +23,8 @@ public:
     float width = 0, height = 0;
     Color color = Color::white();
 
-    const std::shared_ptr<const AtlasRegion>& Region() const { return m_region; }
-    const AtlasPage* Page() const { return m_region ? m_region->page.get() : nullptr; }
+    const std::shared_ptr<const AtlasRegion>& region() const { return m_region; }
+    const AtlasPage* page() const { return m_region ? m_region->page.get() : nullptr; }
 
     // Draws from `region`: takes its texture coordinates; the offsets stay until UpdateOffset.
     void SetRegion(std::shared_ptr<const AtlasRegion> region);
@@ -34,8 +34,8 @@ public:
     // Recomputes the corner offsets from size, position, rotation, scale and the region's trim.
     void UpdateOffset();
 
-    const std::array<float, 8>& Offsets() const { return m_offsets; }
-    const std::array<float, 8>& UVs() const { return m_uvs; }
+    const std::array<float, 8>& offsets() const { return m_offsets; }
+    const std::array<float, 8>& uvs() const { return m_uvs; }
 
     // The four corners in world space (8 floats). The bone must be updated.
     void ComputeWorldVertices(const Bone& bone, float* out) const;

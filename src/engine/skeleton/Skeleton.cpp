@@ -32,14 +32,14 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : m_data(std::move(
 
 Bone* Skeleton::FindBone(std::string_view name) {
     for (auto& b : m_bones)
-        if (b.Name() == name) return &b;
+        if (b.name() == name) return &b;
     return nullptr;
 }
 const Bone* Skeleton::FindBone(std::string_view name) const { return const_cast<Skeleton*>(this)->FindBone(name); }
 
 Slot* Skeleton::FindSlot(std::string_view name) {
     for (auto& s : m_slots)
-        if (s.Name() == name) return &s;
+        if (s.name() == name) return &s;
     return nullptr;
 }
 const Slot* Skeleton::FindSlot(std::string_view name) const { return const_cast<Skeleton*>(this)->FindSlot(name); }
@@ -51,7 +51,7 @@ void Skeleton::UpdateWorldTransform() {
         const float ry = (bone.rotation + 90.0f + bone.shearY) * Mathf::Deg2Rad;
         const float la = std::cos(rx) * bone.scaleX, lb = std::cos(ry) * bone.scaleY;
         const float lc = std::sin(rx) * bone.scaleX, ld = std::sin(ry) * bone.scaleY;
-        const int p = bone.ParentIndex();
+        const int p = bone.parentIndex();
         // Data built in code may list a child before its parent; such a bone hangs off the root space.
         if (p < 0 || std::size_t(p) >= i) {
             bone.a = la * scaleX;
@@ -92,8 +92,8 @@ void Skeleton::SetSlotsToSetupPose() {
 void Skeleton::SetSlotToSetupPose(int slotIndex) {
     if (slotIndex < 0 || std::size_t(slotIndex) >= m_slots.size()) return;
     Slot& slot = m_slots[std::size_t(slotIndex)];
-    slot.color = slot.Data().color;
-    const std::string& name = slot.Data().attachmentName;
+    slot.color = slot.data().color;
+    const std::string& name = slot.data().attachmentName;
     slot.SetAttachment(name.empty() ? nullptr : GetAttachment(slotIndex, name));
 }
 
@@ -111,7 +111,7 @@ namespace {
 // The name under which `skin` holds `attachment` for the slot, or null.
 const std::string* NameIn(const Skin* skin, int slotIndex, const Attachment* attachment) {
     if (!skin) return nullptr;
-    for (const auto& e : skin->Entries())
+    for (const auto& e : skin->entries())
         if (e.slotIndex == slotIndex && e.attachment.get() == attachment) return &e.name;
     return nullptr;
 }
@@ -122,13 +122,13 @@ void Skeleton::SetSkin(std::shared_ptr<Skin> skin) {
     const Skin* oldSkin = m_skin.get();
     const Skin* defaultSkin = m_data->defaultSkin.get();
     for (auto& slot : m_slots) {
-        const Attachment* current = slot.GetAttachment().get();
+        const Attachment* current = slot.attachment().get();
         if (!current) continue;
-        const std::string* name = NameIn(oldSkin, slot.Index(), current);
-        if (!name) name = NameIn(defaultSkin, slot.Index(), current);
+        const std::string* name = NameIn(oldSkin, slot.index(), current);
+        if (!name) name = NameIn(defaultSkin, slot.index(), current);
         if (!name) continue;
-        std::shared_ptr<Attachment> next = skin ? skin->GetAttachment(slot.Index(), *name) : nullptr;
-        if (!next && defaultSkin) next = defaultSkin->GetAttachment(slot.Index(), *name);
+        std::shared_ptr<Attachment> next = skin ? skin->GetAttachment(slot.index(), *name) : nullptr;
+        if (!next && defaultSkin) next = defaultSkin->GetAttachment(slot.index(), *name);
         if (next) slot.SetAttachment(std::move(next));
     }
     m_skin = std::move(skin);
@@ -153,7 +153,7 @@ bool Skeleton::SetAttachment(std::string_view slotName, std::string_view attachm
         slot->SetAttachment(nullptr);
         return true;
     }
-    auto attachment = GetAttachment(slot->Index(), attachmentName);
+    auto attachment = GetAttachment(slot->index(), attachmentName);
     if (!attachment) return false;
     slot->SetAttachment(std::move(attachment));
     return true;
@@ -162,7 +162,7 @@ bool Skeleton::SetAttachment(std::string_view slotName, std::string_view attachm
 std::shared_ptr<Skin> Skeleton::UnshareSkin() {
     const Skin* worn = m_skin.get();
     const Skin* defaultSkin = m_data->defaultSkin.get();
-    auto copy = std::make_shared<Skin>(worn ? worn->Name() : (defaultSkin ? defaultSkin->Name() : std::string("default")));
+    auto copy = std::make_shared<Skin>(worn ? worn->name() : (defaultSkin ? defaultSkin->name() : std::string("default")));
     if (worn) copy->AddEntriesFrom(*worn, true, false);
     if (defaultSkin && defaultSkin != worn) copy->AddEntriesFrom(*defaultSkin, true, false);
     m_skin = copy;
@@ -170,22 +170,22 @@ std::shared_ptr<Skin> Skeleton::UnshareSkin() {
     return copy;
 }
 
-Rect Skeleton::GetBounds() const {
+Rect Skeleton::bounds() const {
     float minX = std::numeric_limits<float>::max(), minY = minX;
     float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
     std::vector<float> world;
     bool any = false;
     for (const Slot& slot : m_slots) {
-        const Attachment* a = slot.GetAttachment().get();
+        const Attachment* a = slot.attachment().get();
         if (!a) continue;
-        if (a->Type() == AttachmentType::Region) {
-            if (!static_cast<const RegionAttachment*>(a)->Page()) continue;
+        if (a->type() == AttachmentType::Region) {
+            if (!static_cast<const RegionAttachment*>(a)->page()) continue;
             world.resize(8);
-            static_cast<const RegionAttachment*>(a)->ComputeWorldVertices(m_bones[std::size_t(slot.BoneIndex())], world.data());
-        } else if (a->Type() == AttachmentType::Mesh) {
+            static_cast<const RegionAttachment*>(a)->ComputeWorldVertices(m_bones[std::size_t(slot.boneIndex())], world.data());
+        } else if (a->type() == AttachmentType::Mesh) {
             const auto* mesh = static_cast<const MeshAttachment*>(a);
-            if (!mesh->Page()) continue;
-            world.resize(std::size_t(mesh->WorldVerticesLength()));
+            if (!mesh->page()) continue;
+            world.resize(std::size_t(mesh->worldVerticesLength()));
             mesh->ComputeWorldVertices(*this, slot, world.data());
         } else {
             continue;

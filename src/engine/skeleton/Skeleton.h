@@ -25,17 +25,17 @@ public:
     Skeleton(const Skeleton&) = delete;
     Skeleton& operator=(const Skeleton&) = delete;
 
-    const SkeletonData& Data() const { return *m_data; }
-    const std::shared_ptr<const SkeletonData>& SharedData() const { return m_data; }
+    const SkeletonData& data() const { return *m_data; }
+    const std::shared_ptr<const SkeletonData>& sharedData() const { return m_data; }
 
-    std::vector<Bone>& Bones() { return m_bones; }
-    const std::vector<Bone>& Bones() const { return m_bones; }
+    std::vector<Bone>& bones() { return m_bones; }
+    const std::vector<Bone>& bones() const { return m_bones; }
     // Slots in setup order (index = slot index).
-    std::vector<Slot>& Slots() { return m_slots; }
-    const std::vector<Slot>& Slots() const { return m_slots; }
+    std::vector<Slot>& slots() { return m_slots; }
+    const std::vector<Slot>& slots() const { return m_slots; }
     // Slot indices in the order they draw now.
-    std::vector<int>& DrawOrder() { return m_drawOrder; }
-    const std::vector<int>& DrawOrder() const { return m_drawOrder; }
+    std::vector<int>& drawOrder() { return m_drawOrder; }
+    const std::vector<int>& drawOrder() const { return m_drawOrder; }
 
     // Pointers stay valid for the skeleton's life. None when absent.
     Bone* FindBone(std::string_view name);
@@ -54,8 +54,8 @@ public:
     void SetSlotToSetupPose(int slotIndex);
 
     // The worn skin (none: only the default skin is used) and the data's default skin.
-    const std::shared_ptr<Skin>& GetSkin() const { return m_skin; }
-    std::shared_ptr<Skin> GetDefaultSkin() const { return m_data->defaultSkin; }
+    const std::shared_ptr<Skin>& skin() const { return m_skin; }
+    std::shared_ptr<Skin> defaultSkin() const { return m_data->defaultSkin; }
     // By name from the data; false (logged) when the data has no such skin.
     bool SetSkin(std::string_view skinName);
     void SetSkin(std::shared_ptr<Skin> skin);
@@ -74,7 +74,7 @@ public:
 
     // Bounds of every region and mesh drawn (shown and with a page), in the skeleton's space, after
     // UpdateWorldTransform; the same as the bounds of its built mesh. Zero when nothing is drawn.
-    Rect GetBounds() const;
+    Rect bounds() const;
 
     Color color = Color::white();
     float x = 0, y = 0; // root position

@@ -45,10 +45,10 @@ void SkeletonAnimation::ClearState() {
     m_mesh.Clear();
 }
 
-std::string SkeletonAnimation::AnimationName() const {
+std::string SkeletonAnimation::animationName() const {
     if (!m_state) return m_pendingAnimation;
     TrackEntry current = m_state->GetCurrent(0);
-    return current.IsEmptyAnimation() ? std::string() : current.AnimationName();
+    return current.isEmptyAnimation() ? std::string() : current.animationName();
 }
 
 void SkeletonAnimation::SetAnimationName(std::string_view name) {
@@ -56,7 +56,7 @@ void SkeletonAnimation::SetAnimationName(std::string_view name) {
         m_pendingAnimation = std::string(name);
         return;
     }
-    if (AnimationName() == name) return;
+    if (animationName() == name) return;
     if (name.empty()) {
         m_state->ClearTrack(0);
         m_pendingAnimation.clear();

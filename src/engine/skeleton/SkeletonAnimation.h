@@ -47,7 +47,7 @@ public:
 
     // The animation on track 0 ("" when none). Setting a different name starts it on track 0 with
     // `loop`; the same name, or an unknown one (logged), changes nothing; "" empties track 0.
-    std::string AnimationName() const;
+    std::string animationName() const;
     void SetAnimationName(std::string_view name);
 
     // Advances the state by `deltaTime` x timeScale, applies it and updates world transforms.
@@ -58,13 +58,13 @@ public:
     void RebuildMesh();
     const SkeletonMesh& mesh() const { return m_mesh; }
     // Bounds of what is drawn, in the object's local space.
-    Rect GetBounds() const { return m_skeleton ? m_skeleton->GetBounds() : Rect(); }
+    Rect bounds() const { return m_skeleton ? m_skeleton->bounds() : Rect(); }
 
     // Material overrides for this character alone: pages whose renderer object is `original` draw
     // with `replacement` instead (none removes the entry). The renderer asks RendererObjectFor.
     void SetMaterialOverride(const std::shared_ptr<void>& original, std::shared_ptr<void> replacement);
     void ClearMaterialOverrides() { m_overrides.clear(); }
-    std::size_t MaterialOverrideCount() const { return m_overrides.size(); }
+    std::size_t materialOverrideCount() const { return m_overrides.size(); }
     // What a submesh of `page` draws with: its override, else the page's own renderer object.
     std::shared_ptr<void> RendererObjectFor(const AtlasPage& page) const;
 

@@ -26,13 +26,13 @@ int SkeletonData::FindSlotIndex(std::string_view slotName) const {
 
 std::shared_ptr<Skin> SkeletonData::FindSkin(std::string_view skinName) const {
     for (const auto& s : skins)
-        if (s && s->Name() == skinName) return s;
+        if (s && s->name() == skinName) return s;
     return nullptr;
 }
 
 std::shared_ptr<const Animation> SkeletonData::FindAnimation(std::string_view animationName) const {
     for (const auto& a : animations)
-        if (a && a->Name() == animationName) return a;
+        if (a && a->name() == animationName) return a;
     return nullptr;
 }
 

@@ -48,7 +48,7 @@ std::shared_ptr<const SkeletonData> SkeletonDataAsset::GetSkeletonData() {
 
 std::shared_ptr<AnimationStateData> SkeletonDataAsset::GetAnimationStateData() {
     auto data = GetSkeletonData();
-    if (!m_mixes || m_mixes->Data() != data) {
+    if (!m_mixes || m_mixes->data() != data) {
         m_mixes = std::make_shared<AnimationStateData>(data);
         m_mixes->defaultMix = defaultMix;
     }

@@ -25,9 +25,9 @@ public:
     // Data built in code; Clear keeps it.
     static std::shared_ptr<SkeletonDataAsset> FromData(std::shared_ptr<SkeletonData> data);
 
-    const std::string& Name() const { return m_name; }
-    const std::vector<std::shared_ptr<Atlas>>& AtlasAssets() const { return m_atlases; }
-    float Scale() const { return m_scale; }
+    const std::string& name() const { return m_name; }
+    const std::vector<std::shared_ptr<Atlas>>& atlasAssets() const { return m_atlases; }
+    float scale() const { return m_scale; }
 
     // Loads on first use. None when the JSON is broken (logged once until Clear).
     std::shared_ptr<const SkeletonData> GetSkeletonData();

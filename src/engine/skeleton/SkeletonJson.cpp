@@ -154,8 +154,8 @@ private:
             region->rotation = Float(a, "rotation", 0);
             region->scaleX = Float(a, "scaleX", 1);
             region->scaleY = Float(a, "scaleY", 1);
-            region->width = Float(a, "width", atlasRegion ? float(atlasRegion->OriginalWidth()) : 0) * m_scale;
-            region->height = Float(a, "height", atlasRegion ? float(atlasRegion->OriginalHeight()) : 0) * m_scale;
+            region->width = Float(a, "width", atlasRegion ? float(atlasRegion->fullWidth()) : 0) * m_scale;
+            region->height = Float(a, "height", atlasRegion ? float(atlasRegion->fullHeight()) : 0) * m_scale;
             region->color = ColorField(a, "color", Color::white());
             region->SetRegion(atlasRegion);
             region->UpdateOffset();
@@ -235,8 +235,8 @@ private:
         for (const auto& link : links) {
             auto parentSkin = m_data->FindSkin(link.parentSkin);
             auto parent = parentSkin ? parentSkin->GetAttachment(link.slot, link.parent) : nullptr;
-            if (!parent || parent->Type() != AttachmentType::Mesh) {
-                Warn("linked mesh " + link.skin->Name() + "/" + link.name + " has no parent mesh " + link.parent + "; skipped");
+            if (!parent || parent->type() != AttachmentType::Mesh) {
+                Warn("linked mesh " + link.skin->name() + "/" + link.name + " has no parent mesh " + link.parent + "; skipped");
                 continue;
             }
             // Shares the parent's shape; keeps its own name, path, colour and picture.

@@ -17,7 +17,7 @@ void SkeletonMesh::Clear() {
     submeshes.clear();
 }
 
-Rect SkeletonMesh::Bounds() const {
+Rect SkeletonMesh::bounds() const {
     if (positions.empty()) return {};
     float minX = std::numeric_limits<float>::max(), minY = minX;
     float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
@@ -33,13 +33,13 @@ Rect SkeletonMesh::Bounds() const {
 void BuildSkeletonMesh(const Skeleton& skeleton, const SkeletonMeshOptions& options, SkeletonMesh& out) {
     out.Clear();
     std::vector<float> world;
-    const auto& slots = skeleton.Slots();
-    const auto& order = skeleton.DrawOrder();
+    const auto& slots = skeleton.slots();
+    const auto& order = skeleton.drawOrder();
     for (std::size_t n = 0; n < order.size(); ++n) {
         const int slotIndex = order[n];
         if (slotIndex < 0 || std::size_t(slotIndex) >= slots.size()) continue;
         const Slot& slot = slots[std::size_t(slotIndex)];
-        const Attachment* a = slot.GetAttachment().get();
+        const Attachment* a = slot.attachment().get();
         if (!a) continue;
 
         const AtlasPage* page = nullptr;
@@ -50,28 +50,28 @@ void BuildSkeletonMesh(const Skeleton& skeleton, const SkeletonMeshOptions& opti
         // Corners bottom-left, top-left, top-right, bottom-right, wound anticlockwise on screen like
         // every other front face, so a material that culls back faces still shows the picture.
         static constexpr std::uint16_t kQuad[6] = {0, 2, 1, 0, 3, 2};
-        if (a->Type() == AttachmentType::Region) {
+        if (a->type() == AttachmentType::Region) {
             const auto* region = static_cast<const RegionAttachment*>(a);
-            page = region->Page();
+            page = region->page();
             if (!page) continue;
             world.resize(8);
-            region->ComputeWorldVertices(skeleton.Bones()[std::size_t(slot.BoneIndex())], world.data());
+            region->ComputeWorldVertices(skeleton.bones()[std::size_t(slot.boneIndex())], world.data());
             tint = region->color;
-            uv = region->UVs().data();
+            uv = region->uvs().data();
             tris = kQuad;
             triCount = 6;
             vertexCount = 4;
-        } else if (a->Type() == AttachmentType::Mesh) {
+        } else if (a->type() == AttachmentType::Mesh) {
             const auto* mesh = static_cast<const MeshAttachment*>(a);
-            page = mesh->Page();
-            vertexCount = std::size_t(mesh->WorldVerticesLength() / 2);
-            if (!page || vertexCount == 0 || mesh->UVs().size() < vertexCount * 2) continue;
+            page = mesh->page();
+            vertexCount = std::size_t(mesh->worldVerticesLength() / 2);
+            if (!page || vertexCount == 0 || mesh->uvs().size() < vertexCount * 2) continue;
             world.resize(vertexCount * 2);
             mesh->ComputeWorldVertices(skeleton, slot, world.data());
             tint = mesh->color;
-            uv = mesh->UVs().data();
-            tris = mesh->Triangles().data();
-            triCount = mesh->Triangles().size();
+            uv = mesh->uvs().data();
+            tris = mesh->triangles().data();
+            triCount = mesh->triangles().size();
         } else {
             continue;
         }

@@ -27,7 +27,7 @@ struct SkeletonMesh {
     std::vector<SkeletonSubmesh> submeshes;
 
     void Clear();
-    Rect Bounds() const; // of the positions; zero when empty
+    Rect bounds() const; // of the positions; zero when empty
 };
 
 struct SkeletonMeshOptions {

@@ -32,7 +32,7 @@ std::shared_ptr<Atlas> ReadAtlasText(std::string_view text, const std::string& p
         LogError("Resources: " + path + " is not a readable atlas");
         return nullptr;
     }
-    for (const auto& page : atlas->Pages()) {
+    for (const auto& page : atlas->pages()) {
         // A page may bring a material of its own ("<page>.mat" beside the atlas), as the painted
         // pictures' pages do; every other page draws with the skeleton page material.
         const std::string material = Beside(path, page->name.substr(0, page->name.find_last_of('.')) + ".mat");

@@ -17,7 +17,7 @@ const FieldTable& SkeletonAnimation::Fields() {
                                     .Add("skeletonDataAsset", &S::skeletonDataAsset)
                                     .Add("initialSkinName", &S::initialSkinName)
                                     .Add("loop", &S::loop)
-                                    .AddProperty("animationName", &S::AnimationName, &S::SetAnimationName)
+                                    .AddProperty("animationName", &S::animationName, &S::SetAnimationName)
                                     .Add("timeScale", &S::timeScale)
                                     .Add("zSpacing", &S::zSpacing)
                                     .Add("premultipliedAlpha", &S::premultipliedAlpha)

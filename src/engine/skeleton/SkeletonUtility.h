@@ -35,9 +35,9 @@ public:
     // Builds the root and bone objects once (again after they were destroyed) and places them.
     // Owned by this object's tree. None when there is no valid skeleton.
     GameObject* BuildBones();
-    GameObject* BoneRoot() const { return m_root.Get(); }
+    GameObject* boneRoot() const { return m_root.Get(); }
     // The bone components in bone order (stale handles once their objects are destroyed).
-    const std::vector<ComponentHandle<SkeletonUtilityBone>>& BoneComponents() const { return m_bones; }
+    const std::vector<ComponentHandle<SkeletonUtilityBone>>& boneComponents() const { return m_bones; }
     SkeletonUtilityBone* FindBoneComponent(std::string_view boneName) const;
     // Places the bone objects now.
     void UpdateBones();
@@ -56,7 +56,7 @@ protected:
     void LateUpdate() override { UpdateBones(); }
 
 private:
-    SkeletonAnimation* Target() const;
+    SkeletonAnimation* target() const;
 
     ObjectHandle m_root;
     std::vector<ComponentHandle<SkeletonUtilityBone>> m_bones;

@@ -25,7 +25,7 @@ class Skin {
 public:
     explicit Skin(std::string name) : m_name(std::move(name)) {}
 
-    const std::string& Name() const { return m_name; }
+    const std::string& name() const { return m_name; }
 
     // Adds or replaces the entry (slot index, name). A none attachment removes the entry.
     void SetAttachment(int slotIndex, std::string_view name, std::shared_ptr<Attachment> attachment);
@@ -36,9 +36,9 @@ public:
     // A slot's entries in order (copies of the entries; the attachments are shared).
     std::vector<SkinEntry> GetAttachments(int slotIndex) const;
     // Every entry in order. Do not change the skin while walking it.
-    const std::vector<SkinEntry>& Entries() const { return m_entries; }
+    const std::vector<SkinEntry>& entries() const { return m_entries; }
     void ForEachEntry(const std::function<void(const SkinEntry&)>& visit) const;
-    std::size_t Size() const { return m_entries.size(); }
+    std::size_t size() const { return m_entries.size(); }
 
     // Adds every entry of `other` that this skin lacks, sharing its attachments (or copying them when
     // `copyAttachments`, meshes as linked meshes when `meshesAsLinked`).

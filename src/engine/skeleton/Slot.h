@@ -12,13 +12,13 @@ class Slot {
 public:
     explicit Slot(const SlotData& data) : m_data(&data), color(data.color) {}
 
-    const SlotData& Data() const { return *m_data; }
-    const std::string& Name() const { return m_data->name; }
-    int Index() const { return m_data->index; }
-    int BoneIndex() const { return m_data->bone; }
+    const SlotData& data() const { return *m_data; }
+    const std::string& name() const { return m_data->name; }
+    int index() const { return m_data->index; }
+    int boneIndex() const { return m_data->bone; }
 
     // Shared with the skin that holds it; none shows nothing.
-    const std::shared_ptr<Attachment>& GetAttachment() const { return m_attachment; }
+    const std::shared_ptr<Attachment>& attachment() const { return m_attachment; }
     void SetAttachment(std::shared_ptr<Attachment> attachment) { m_attachment = std::move(attachment); }
 
 private:

@@ -28,15 +28,15 @@ void BoneTimeline::AddKey(float time, float x, float y, CurveType curve) {
 }
 
 void BoneTimeline::Apply(Skeleton& skeleton, float time, float alpha) const {
-    if (m_target < 0 || std::size_t(m_target) >= skeleton.Bones().size()) return;
+    if (m_target < 0 || std::size_t(m_target) >= skeleton.bones().size()) return;
     const int i = KeyAt(time);
     if (i < 0) return;
     const float f = Fraction(m_times, m_curves, i, time);
     const std::size_t k = std::size_t(i) * 2, n = std::size_t(i + (f > 0 ? 1 : 0)) * 2;
     const float vx = m_values[k] + (m_values[n] - m_values[k]) * f;
     const float vy = m_values[k + 1] + (m_values[n + 1] - m_values[k + 1]) * f;
-    Bone& bone = skeleton.Bones()[std::size_t(m_target)];
-    const BoneData& setup = bone.Data();
+    Bone& bone = skeleton.bones()[std::size_t(m_target)];
+    const BoneData& setup = bone.data();
     auto blend = [alpha](float& value, float target) { value = alpha >= 1.0f ? target : value + (target - value) * alpha; };
     switch (m_kind) {
     case TimelineKind::Rotate: {
@@ -63,9 +63,9 @@ void BoneTimeline::Apply(Skeleton& skeleton, float time, float alpha) const {
 }
 
 void BoneTimeline::SetToSetup(Skeleton& skeleton) const {
-    if (m_target < 0 || std::size_t(m_target) >= skeleton.Bones().size()) return;
-    Bone& bone = skeleton.Bones()[std::size_t(m_target)];
-    const BoneData& setup = bone.Data();
+    if (m_target < 0 || std::size_t(m_target) >= skeleton.bones().size()) return;
+    Bone& bone = skeleton.bones()[std::size_t(m_target)];
+    const BoneData& setup = bone.data();
     switch (m_kind) {
     case TimelineKind::Rotate: bone.rotation = setup.rotation; break;
     case TimelineKind::Translate:
@@ -90,20 +90,20 @@ void AttachmentTimeline::AddKey(float time, std::string attachmentName) {
 }
 
 void AttachmentTimeline::Apply(Skeleton& skeleton, float time, float alpha) const {
-    if (alpha < 0.5f || m_target < 0 || std::size_t(m_target) >= skeleton.Slots().size()) return;
+    if (alpha < 0.5f || m_target < 0 || std::size_t(m_target) >= skeleton.slots().size()) return;
     const int i = KeyAt(time);
     if (i < 0) return;
     const std::string& name = m_names[std::size_t(i)];
-    skeleton.Slots()[std::size_t(m_target)].SetAttachment(name.empty() ? nullptr : skeleton.GetAttachment(m_target, name));
+    skeleton.slots()[std::size_t(m_target)].SetAttachment(name.empty() ? nullptr : skeleton.GetAttachment(m_target, name));
 }
 
 void AttachmentTimeline::SetToSetup(Skeleton& skeleton) const {
-    if (m_target < 0 || std::size_t(m_target) >= skeleton.Slots().size()) return;
-    Slot& slot = skeleton.Slots()[std::size_t(m_target)];
-    const std::string& name = slot.Data().attachmentName;
+    if (m_target < 0 || std::size_t(m_target) >= skeleton.slots().size()) return;
+    Slot& slot = skeleton.slots()[std::size_t(m_target)];
+    const std::string& name = slot.data().attachmentName;
     // Only touch the slot when it shows something else, to keep the per-frame cost at one lookup.
     auto setup = name.empty() ? nullptr : skeleton.GetAttachment(m_target, name);
-    if (slot.GetAttachment() != setup) slot.SetAttachment(std::move(setup));
+    if (slot.attachment() != setup) slot.SetAttachment(std::move(setup));
 }
 
 void ColorTimeline::AddKey(float time, Color color, CurveType curve) {
@@ -113,21 +113,21 @@ void ColorTimeline::AddKey(float time, Color color, CurveType curve) {
 }
 
 void ColorTimeline::Apply(Skeleton& skeleton, float time, float alpha) const {
-    if (m_target < 0 || std::size_t(m_target) >= skeleton.Slots().size()) return;
+    if (m_target < 0 || std::size_t(m_target) >= skeleton.slots().size()) return;
     const int i = KeyAt(time);
     if (i < 0) return;
     const float f = Fraction(m_times, m_curves, i, time);
     const Color& c0 = m_colors[std::size_t(i)];
     const Color& c1 = m_colors[std::size_t(i) + (f > 0 ? 1 : 0)];
     Color target = c0 + (c1 - c0) * f;
-    Color& color = skeleton.Slots()[std::size_t(m_target)].color;
+    Color& color = skeleton.slots()[std::size_t(m_target)].color;
     color = alpha >= 1.0f ? target : color + (target - color) * alpha;
 }
 
 void ColorTimeline::SetToSetup(Skeleton& skeleton) const {
-    if (m_target < 0 || std::size_t(m_target) >= skeleton.Slots().size()) return;
-    Slot& slot = skeleton.Slots()[std::size_t(m_target)];
-    slot.color = slot.Data().color;
+    if (m_target < 0 || std::size_t(m_target) >= skeleton.slots().size()) return;
+    Slot& slot = skeleton.slots()[std::size_t(m_target)];
+    slot.color = slot.data().color;
 }
 
 void DrawOrderTimeline::AddKey(float time, std::vector<int> drawOrder) {
@@ -140,8 +140,8 @@ void DrawOrderTimeline::Apply(Skeleton& skeleton, float time, float alpha) const
     const int i = KeyAt(time);
     if (i < 0) return;
     const auto& order = m_orders[std::size_t(i)];
-    auto& drawOrder = skeleton.DrawOrder();
-    if (order.empty() || order.size() != skeleton.Slots().size()) {
+    auto& drawOrder = skeleton.drawOrder();
+    if (order.empty() || order.size() != skeleton.slots().size()) {
         SetToSetup(skeleton);
         return;
     }
@@ -149,8 +149,8 @@ void DrawOrderTimeline::Apply(Skeleton& skeleton, float time, float alpha) const
 }
 
 void DrawOrderTimeline::SetToSetup(Skeleton& skeleton) const {
-    auto& drawOrder = skeleton.DrawOrder();
-    drawOrder.resize(skeleton.Slots().size());
+    auto& drawOrder = skeleton.drawOrder();
+    drawOrder.resize(skeleton.slots().size());
     for (std::size_t i = 0; i < drawOrder.size(); ++i) drawOrder[i] = int(i);
 }
 

@@ -31,12 +31,12 @@ class Timeline {
 public:
     virtual ~Timeline() = default;
 
-    TimelineKind Kind() const { return m_kind; }
+    TimelineKind kind() const { return m_kind; }
     // Which property it drives (kind and bone or slot); two timelines with the same id fight over it.
-    std::uint64_t PropertyId() const { return (std::uint64_t(m_kind) << 32) | std::uint32_t(m_target); }
-    int Target() const { return m_target; } // bone index, slot index, or -1 for draw order
-    float LastKeyTime() const { return m_times.empty() ? 0.0f : m_times.back(); }
-    std::size_t KeyCount() const { return m_times.size(); }
+    std::uint64_t propertyId() const { return (std::uint64_t(m_kind) << 32) | std::uint32_t(m_target); }
+    int target() const { return m_target; } // bone index, slot index, or -1 for draw order
+    float lastKeyTime() const { return m_times.empty() ? 0.0f : m_times.back(); }
+    std::size_t keyCount() const { return m_times.size(); }
 
     // Blends the value at `time` into the property: alpha 1 replaces, 0 keeps what it holds.
     // Discrete properties (attachment, draw order) change only when alpha is at least 0.5.

@@ -111,7 +111,7 @@ const Material* SkeletonGraphic::materialForRendering() const {
 void SkeletonGraphic::SetNativeSize() {
     RectTransform* rt = rectTransform();
     if (!rt || !m_skeleton) return;
-    const Rect b = m_mesh.positions.empty() ? m_skeleton->GetBounds() : m_mesh.Bounds();
+    const Rect b = m_mesh.positions.empty() ? m_skeleton->bounds() : m_mesh.bounds();
     rt->SetAnchorMax(rt->anchorMin());
     rt->SetSizeDelta({b.width * meshScale, b.height * meshScale});
 }

@@ -28,7 +28,7 @@ std::shared_ptr<Material> MakeSkeletonPageMaterial(std::shared_ptr<Texture> text
 Bounds SkeletonRenderer::bounds() const {
     const auto* sa = GetComponent<SkeletonAnimation>();
     if (!sa || sa->mesh().positions.empty()) return RendererComponent::bounds();
-    const Rect r = sa->mesh().Bounds();
+    const Rect r = sa->mesh().bounds();
     return WorldBounds(Bounds({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0}, {r.width, r.height, 0}),
                        transform()->localToWorldMatrix());
 }

@@ -40,10 +40,10 @@ void FieldCodec<std::shared_ptr<Sprite>>::Write(const std::shared_ptr<Sprite>& v
     if (texture.empty()) return;
     out = Json::object();
     out["texture"] = texture;
-    FieldCodec<Rect>::Write(v->GetRect(), out["rect"]);
-    FieldCodec<Vector2>::Write(v->Pivot(), out["pivot"]);
-    FieldCodec<float>::Write(v->PixelsPerUnit(), out["pixelsPerUnit"]);
-    FieldCodec<Vector4>::Write(v->Border(), out["border"]);
+    FieldCodec<Rect>::Write(v->rect(), out["rect"]);
+    FieldCodec<Vector2>::Write(v->pivot(), out["pivot"]);
+    FieldCodec<float>::Write(v->pixelsPerUnit(), out["pixelsPerUnit"]);
+    FieldCodec<Vector4>::Write(v->border(), out["border"]);
 }
 
 bool FieldCodec<std::shared_ptr<Sprite>>::Read(const Json& in, std::shared_ptr<Sprite>& v) {
@@ -63,7 +63,7 @@ bool FieldCodec<std::shared_ptr<Sprite>>::Read(const Json& in, std::shared_ptr<S
         v.reset();
         return true; // the resources said why
     }
-    Rect rect{0, 0, float(texture->Width()), float(texture->Height())};
+    Rect rect{0, 0, float(texture->width()), float(texture->height())};
     Vector2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100.0f;
     Vector4 border;
@@ -96,16 +96,16 @@ void FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material
         out = path;
         return;
     }
-    const std::shared_ptr<Shader>& shader = v->GetShader();
+    const std::shared_ptr<Shader>& shader = v->shader();
     out = Json::object();
-    out["shader"] = shader ? shader->Name() : std::string();
-    if (!v->Name().empty()) out["name"] = v->Name();
-    if (v->RenderQueue() != (shader ? shader->RenderQueue() : 3000)) out["renderQueue"] = v->RenderQueue();
-    if (!v->ShaderKeywords().empty()) out["keywords"] = v->ShaderKeywords();
+    out["shader"] = shader ? shader->name() : std::string();
+    if (!v->name().empty()) out["name"] = v->name();
+    if (v->renderQueue() != (shader ? shader->renderQueue() : 3000)) out["renderQueue"] = v->renderQueue();
+    if (!v->shaderKeywords().empty()) out["keywords"] = v->shaderKeywords();
     // The values this material sets over its shader's defaults.
     Json properties = Json::object();
     if (shader) {
-        for (const ShaderProperty& p : shader->Desc().properties) {
+        for (const ShaderProperty& p : shader->desc().properties) {
             const Material::Value* value = v->FindValue(p.name);
             if (!value) continue;
             switch (p.type) {
@@ -160,7 +160,7 @@ bool FieldCodec<std::shared_ptr<Material>>::Read(const Json& in, std::shared_ptr
     for (const std::string& k : keywords) material->EnableKeyword(k);
     if (auto props = in.find("properties"); props != in.end()) {
         if (!props->is_object()) return false;
-        const Shader& shader = *material->GetShader();
+        const Shader& shader = *material->shader();
         for (const auto& [key, value] : props->items()) {
             const ShaderProperty* p = shader.FindProperty(key);
             bool fits = true;

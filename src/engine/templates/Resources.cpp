@@ -78,7 +78,7 @@ std::string Normalise(const LoaderEntry& loader, std::string_view path) {
 }
 
 std::optional<fs::path> Locate(const LoaderEntry& loader, const std::string& path) {
-    const fs::path root = Folders::Resources();
+    const fs::path root = Folders::resources();
     for (const auto& ext : loader.extensions) {
         auto file = ContainedPath(root, path + ext);
         if (!file) return std::nullopt; // an outside name: no extension makes it safe
@@ -143,7 +143,7 @@ std::shared_ptr<void> Resources::LoadAny(std::type_index type, std::string_view 
     if (!asset) {
         // A failing path is asked for again and again by some callers: say it once.
         s.reportedMissing.insert({type, path});
-        LogWarning("Resources: cannot load \"" + path + "\" from " + Folders::Resources().string());
+        LogWarning("Resources: cannot load \"" + path + "\" from " + Folders::resources().string());
         return nullptr;
     }
     s.cache.push_back(CacheEntry{type, path, asset});

@@ -31,7 +31,7 @@ public:
     virtual std::shared_ptr<void> Find(std::type_index type, const std::string& path) const = 0;
 };
 
-// The built-in resources: files under Folders::Resources(), asked for by a path without extension
+// The built-in resources: files under Folders::resources(), asked for by a path without extension
 // ("Prefabs/_QVLibraryRuna_", "UI/Cloth/none") and a type. Each type has a loader with the file
 // extensions it tries in order (a path that already ends in one, such as "x.prefab", is taken without
 // it). Loaded assets are shared: the cache keeps one per path and type until Unload or until no one

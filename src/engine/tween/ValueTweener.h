@@ -23,7 +23,7 @@ struct TweenOps<Quaternion> {
     static Quaternion Lerp(Quaternion a, Quaternion b, float t) { return Quaternion::SlerpUnclamped(a, b, t); }
     // A relative rotation turns further from the start.
     static Quaternion Add(Quaternion a, Quaternion b) { return a * b; }
-    static Quaternion Sub(Quaternion a, Quaternion b) { return b.Inverse() * a; }
+    static Quaternion Sub(Quaternion a, Quaternion b) { return b.inverse() * a; }
     static Quaternion Scale(Quaternion a, float) { return a; }
 };
 

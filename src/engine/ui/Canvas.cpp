@@ -92,11 +92,11 @@ Canvas* Canvas::rootCanvas() {
 RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
 
 Vector2 Canvas::screenSize() const {
-    float w = float(Device::ScreenWidth()), h = float(Device::ScreenHeight());
+    float w = float(Device::screenWidth()), h = float(Device::screenHeight());
     if (auto cam = worldCamera()) {
         if (cam->targetTexture) {
-            w = float(cam->targetTexture->Width());
-            h = float(cam->targetTexture->Height());
+            w = float(cam->targetTexture->width());
+            h = float(cam->targetTexture->height());
         }
         w *= Mathf::Clamp01(cam->rect.xMax()) - Mathf::Clamp01(cam->rect.x);
         h *= Mathf::Clamp01(cam->rect.yMax()) - Mathf::Clamp01(cam->rect.y);

@@ -41,7 +41,7 @@ std::optional<RenderCamera> CameraOf(const RaycastResult& r) {
 }
 } // namespace
 
-EventSystem* EventSystem::current() {
+EventSystem* EventSystem::Current() {
     auto* s = UISystem::Current();
     return s ? s->currentEventSystem() : nullptr;
 }
@@ -183,7 +183,7 @@ void EventSystem::Drag(PointerEventData& d) {
     if (!d.isPointerMoving() || !d.pointerDrag()) return;
     if (!d.dragging) {
         float t = float(pixelDragThreshold);
-        if (d.useDragThreshold && (d.pressPosition - d.position).SqrMagnitude() < t * t) return;
+        if (d.useDragThreshold && (d.pressPosition - d.position).sqrMagnitude() < t * t) return;
         ExecuteEvents::Execute<IBeginDragHandler>(d.pointerDrag(), [&](IBeginDragHandler& h) { h.OnBeginDrag(&d); });
         d.dragging = true;
     }
@@ -299,7 +299,7 @@ void EventSystem::Process() {
 
 void EventSystem::ProcessScroll() {
     Vector2 scroll = Input::mouseScrollDelta();
-    if (scroll.SqrMagnitude() == 0) return;
+    if (scroll.sqrMagnitude() == 0) return;
     m_scrollData = std::make_shared<PointerEventData>();
     Vector3 m = Input::mousePosition();
     m_scrollData->pointerId = -1;

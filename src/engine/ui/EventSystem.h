@@ -32,7 +32,7 @@ class EventSystem : public Component {
 public:
     static const FieldTable& Fields(); // what templates name
     // The most recently enabled event system on an active object; null when UI input is off. Not owned.
-    static EventSystem* current();
+    static EventSystem* Current();
 
     // Pixels a finger must move from its press before a drag begins.
     int pixelDragThreshold = 10;

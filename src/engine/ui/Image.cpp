@@ -13,18 +13,18 @@ Color Tinted(Color c, Color tint) { return Color(c.r * tint.r, c.g * tint.g, c.b
 float Image::pixelsPerCanvasUnit() const {
     float reference = 100.0f;
     if (Canvas* c = canvas()) reference = c->rootCanvas()->referencePixelsPerUnit;
-    float ppu = sprite ? sprite->PixelsPerUnit() : 100.0f;
+    float ppu = sprite ? sprite->pixelsPerUnit() : 100.0f;
     return ppu / reference * pixelsPerUnitMultiplier;
 }
 
 float Image::preferredWidth() const {
     float k = pixelsPerCanvasUnit();
-    return sprite && k > 0 ? sprite->GetRect().width / k : 0.0f;
+    return sprite && k > 0 ? sprite->rect().width / k : 0.0f;
 }
 
 float Image::preferredHeight() const {
     float k = pixelsPerCanvasUnit();
-    return sprite && k > 0 ? sprite->GetRect().height / k : 0.0f;
+    return sprite && k > 0 ? sprite->rect().height / k : 0.0f;
 }
 
 void Image::SetNativeSize() {
@@ -32,7 +32,7 @@ void Image::SetNativeSize() {
     if (!sprite || !rt) return;
     float k = pixelsPerCanvasUnit();
     if (k <= 0) return;
-    Rect r = sprite->GetRect();
+    Rect r = sprite->rect();
     rt->SetAnchorMax(rt->anchorMin());
     rt->SetSizeDelta({r.width / k, r.height / k});
 }
@@ -50,7 +50,7 @@ void Image::PopulateDraw(DrawList& list, const DrawSettings& settings, Color tin
     }
     s.texture = sprite->GetTexture().get();
     if (preserveAspect && (type == Type::Simple || type == Type::Filled)) {
-        Rect sr = sprite->GetRect();
+        Rect sr = sprite->rect();
         if (sr.width > 0 && sr.height > 0 && r.width > 0 && r.height > 0) {
             float spriteAspect = sr.width / sr.height, rectAspect = r.width / r.height;
             Vector2 pivot = rt->pivot();
@@ -74,7 +74,7 @@ void Image::PopulateDraw(DrawList& list, const DrawSettings& settings, Color tin
         list.AddFilledSprite(*sprite, world, r, fillMethod, fillOrigin, m_fillAmount, fillClockwise, c, s);
         break;
     case Type::Simple:
-        list.AddQuad(world, r, sprite->UvRect(), c, s);
+        list.AddQuad(world, r, sprite->uvRect(), c, s);
         break;
     }
 }

@@ -157,7 +157,7 @@ void InputField::ActivateInputField() {
     m_caret = length();
     m_blinkStart = Time::unscaledTime();
     Input::SetTextInputWanted(true);
-    if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() != gameObject())
+    if (EventSystem* es = EventSystem::Current(); es && es->currentSelectedGameObject() != gameObject())
         es->SetSelectedGameObject(gameObject());
     ShowText();
     onSelect.Invoke(m_text);
@@ -179,7 +179,7 @@ void InputField::EndEdit(bool restore) {
     if (self.Get()) {
         ShowText();
         // The field stays selected only while it edits, so the next tap selects (and focuses) it again.
-        if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() == gameObject())
+        if (EventSystem* es = EventSystem::Current(); es && es->currentSelectedGameObject() == gameObject())
             es->SetSelectedGameObject(nullptr);
     }
     if (alive()) onEndEdit.Invoke(m_text);

@@ -22,7 +22,7 @@ void Physics2DRaycaster::Raycast(const PointerEventData& eventData, std::vector<
     std::optional<RenderCamera> cam = eventCamera();
     if (!cam) return;
     Vector2 p = eventData.position;
-    Rect pixels = cam->PixelRect();
+    Rect pixels = cam->pixelRect();
     if (p.x < pixels.xMin() || p.y < pixels.yMin() || p.x >= pixels.xMax() || p.y >= pixels.yMax()) return;
 
     Vector2 point;
@@ -38,7 +38,7 @@ void Physics2DRaycaster::Raycast(const PointerEventData& eventData, std::vector<
         point = {w.x, w.y};
     }
     int mask = int(cam->cullingMask & eventMask);
-    Vector3 forward = cam->Forward();
+    Vector3 forward = cam->forward();
     std::size_t first = results.size();
     for (Collider2D* c : Physics2D::OverlapPointAll(point, mask)) {
         GameObject* go = c->gameObject();

@@ -68,8 +68,8 @@ public:
     void SetPressEventCamera(std::optional<RenderCamera> c) { m_pressCamera = std::move(c); }
     void SetEnterEventCamera(std::optional<RenderCamera> c) { m_enterCamera = std::move(c); }
 
-    bool isPointerMoving() const { return delta.SqrMagnitude() > 0; }
-    bool isScrolling() const { return scrollDelta.SqrMagnitude() > 0; }
+    bool isPointerMoving() const { return delta.sqrMagnitude() > 0; }
+    bool isScrolling() const { return scrollDelta.sqrMagnitude() > 0; }
 
 private:
     ObjectHandle m_press, m_rawPress, m_lastPress, m_drag, m_enter;

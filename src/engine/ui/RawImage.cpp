@@ -5,14 +5,14 @@
 
 namespace engine {
 
-float RawImage::preferredWidth() const { return texture ? float(texture->Width()) * uvRect.width : 0.0f; }
-float RawImage::preferredHeight() const { return texture ? float(texture->Height()) * uvRect.height : 0.0f; }
+float RawImage::preferredWidth() const { return texture ? float(texture->width()) * uvRect.width : 0.0f; }
+float RawImage::preferredHeight() const { return texture ? float(texture->height()) * uvRect.height : 0.0f; }
 
 void RawImage::SetNativeSize() {
     RectTransform* rt = rectTransform();
     if (!texture || !rt) return;
     rt->SetAnchorMax(rt->anchorMin());
-    rt->SetSizeDelta({float(texture->Width()) * uvRect.width, float(texture->Height()) * uvRect.height});
+    rt->SetSizeDelta({float(texture->width()) * uvRect.width, float(texture->height()) * uvRect.height});
 }
 
 void RawImage::PopulateDraw(DrawList& list, const DrawSettings& settings, Color tint) const {

@@ -16,7 +16,7 @@ RectTransform* Selectable::rectTransform() const { return dynamic_cast<RectTrans
 void Selectable::OnPointerDown(PointerEventData*) {
     if (!isInteractable()) return;
     m_pointerDown = true;
-    if (EventSystem* es = EventSystem::current()) es->SetSelectedGameObject(gameObject());
+    if (EventSystem* es = EventSystem::Current()) es->SetSelectedGameObject(gameObject());
 }
 
 void Selectable::OnPointerUp(PointerEventData*) { m_pointerDown = false; }

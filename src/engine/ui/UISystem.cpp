@@ -116,8 +116,8 @@ void UISystem::RenderOverlays() {
     if (!ctx) return;
     DrawList list;
     AddOverlayCanvases(list);
-    if (list.Items().empty()) return;
-    Renderer::RenderWithCamera(OverlayCamera(ctx->Width(), ctx->Height()), list);
+    if (list.items().empty()) return;
+    Renderer::RenderWithCamera(OverlayCamera(ctx->width(), ctx->height()), list);
 }
 
 void UISystem::InputStage() {

@@ -26,7 +26,7 @@ const FieldTable& VideoPlayerComponent::Fields() {
 
 void VideoPlayerComponent::Awake() {
     // Clips are downloaded into the persistent folder; their paths are relative to it.
-    m_player.SetRoot(Folders::Persistent());
+    m_player.SetRoot(Folders::persistent());
     m_player.AddListener([this](VideoPlayer::Event e, int code) { Raise(e, code); });
     m_player.SetPlayOnAwake(playOnAwake);
     m_player.SetLooping(isLooping);

@@ -116,8 +116,8 @@ void GlitterLinePainter::SetCurType() {
 void GlitterLinePainter::UpdateDrawingSate(engine::Material& mat, const Rect& rect) {
     mat.SetColor("_Color", Color::white());
     if (m_sourceTex) {
-        mat.SetFloat("_TileX", m_canvasSize.x / float(std::max(1, m_sourceTex->Width())));
-        mat.SetFloat("_TileY", m_canvasSize.y / float(std::max(1, m_sourceTex->Height())));
+        mat.SetFloat("_TileX", m_canvasSize.x / float(std::max(1, m_sourceTex->width())));
+        mat.SetFloat("_TileY", m_canvasSize.y / float(std::max(1, m_sourceTex->height())));
     }
     mat.SetVector("_Rect", {rect.x, rect.y, rect.width, rect.height});
     mat.SetVector("_Canvas", CanvasVector(*this));
@@ -137,8 +137,8 @@ void GlitterLinePainter::Drawing(Vector3 screenPos, engine::Camera* camera, bool
 namespace {
 // How much of the source picture one canvas covers, at most all of it.
 engine::Vector4 ScribbleSourceSize(engine::Vector2 canvas, const engine::Texture& source) {
-    return {std::min(canvas.x / float(std::max(1, source.Width())), 1.0f),
-            std::min(canvas.y / float(std::max(1, source.Height())), 1.0f), 0, 0};
+    return {std::min(canvas.x / float(std::max(1, source.width())), 1.0f),
+            std::min(canvas.y / float(std::max(1, source.height())), 1.0f), 0, 0};
 }
 } // namespace
 
@@ -207,7 +207,7 @@ void SequenceImagePainter::LerpDraw(const TextureRef& penTex, Vector3 current, V
     const float dx = current.x - prev.x, dy = current.y - prev.y;
     const float d = std::sqrt(dx * dx + dy * dy);
     if (d < 0.001f) return;
-    const float step = std::min(m_brushScale * float(penTex->Width()), m_brushScale * float(penTex->Height())) *
+    const float step = std::min(m_brushScale * float(penTex->width()), m_brushScale * float(penTex->height())) *
         m_drawLerpDamp;
     if (!(step > 0)) return;
     dragLength += d;

@@ -70,7 +70,7 @@ void SkeletonAnimationPainter::Init() {
     auto* sa = GetComponent<engine::SkeletonAnimation>();
     auto* utility = GetComponent<engine::SkeletonUtility>();
     // The bone objects the painters hang from: built here when the template brings none.
-    if (utility != nullptr && utility->BoneRoot() == nullptr) utility->BuildBones();
+    if (utility != nullptr && utility->boneRoot() == nullptr) utility->BuildBones();
     SkeletonAtlasPainter::Init(sa, utility, drawAffix, boxAffix);
     InitMatCache();
     InitPainters(GetSkeletonData(sa));
@@ -80,12 +80,12 @@ void SkeletonAnimationPainter::Init() {
 void SkeletonAnimationPainter::InitMatCache() {
     const auto asset = DataAssetInUse();
     if (!asset) return;
-    for (const auto& atlas : asset->AtlasAssets()) {
+    for (const auto& atlas : asset->atlasAssets()) {
         if (!atlas) continue;
-        for (const auto& page : atlas->Pages()) {
+        for (const auto& page : atlas->pages()) {
             auto mat = std::static_pointer_cast<engine::Material>(page->rendererObject);
             if (!mat) continue;
-            _matCache.push_back({mat->MainTexture(), mat->GetTexture("_ParticleMaskTex"), mat, mat->GetShader()});
+            _matCache.push_back({mat->mainTexture(), mat->GetTexture("_ParticleMaskTex"), mat, mat->shader()});
         }
     }
 }
@@ -107,7 +107,7 @@ void SkeletonAnimationPainter::SetAnimationByLevel(int level) {
     // A level listed with no animation keeps what plays, even when the default names one.
     if (chosen->animationName.empty()) return;
     engine::SkeletonAnimation* sa = _skeletonAnimation.Get();
-    if (sa == nullptr || sa->AnimationName() == chosen->animationName) return;
+    if (sa == nullptr || sa->animationName() == chosen->animationName) return;
     sa->loop = chosen->loop;
     sa->timeScale = chosen->timeScale;
     sa->SetAnimationName(chosen->animationName);
@@ -125,26 +125,26 @@ void SkeletonAnimationPainter::EndDraw() { SkeletonAtlasPainter::EndDraw(); }
 
 void SkeletonAnimationPainter::ShowPainters() {
     if (engine::SkeletonUtility* utility = _skeletonUtility.Get())
-        if (engine::GameObject* root = utility->BoneRoot()) root->SetActive(true);
+        if (engine::GameObject* root = utility->boneRoot()) root->SetActive(true);
 }
 
 void SkeletonAnimationPainter::HidePainters() {
     engine::SkeletonUtility* utility = _skeletonUtility.Get();
     if (utility == nullptr) return;
-    if (engine::GameObject* root = utility->BoneRoot()) root->SetActive(false);
+    if (engine::GameObject* root = utility->boneRoot()) root->SetActive(false);
     if (engine::RendererComponent* renderer = MeshRenderer()) renderer->SetEnabled(true);
 }
 
 std::shared_ptr<engine::AtlasRegion> SkeletonAnimationPainter::CreateRegion(const MaterialRef& mat, bool rotate) {
-    const TextureRef texture = mat ? mat->MainTexture() : nullptr;
+    const TextureRef texture = mat ? mat->mainTexture() : nullptr;
     if (!texture) return nullptr;
-    auto page = engine::MakeAtlasPage(texture->Name(), texture->Width(), texture->Height(), mat);
+    auto page = engine::MakeAtlasPage(texture->name(), texture->width(), texture->height(), mat);
     return engine::MakeWholePageRegion(std::move(page), rotate);
 }
 
 MaterialRef SkeletonAnimationPainter::CreateRegionAttachmentByMaterial(engine::Slot* slot, engine::Attachment* attachment,
                                                                        const MaterialRef& mat, bool rotate) {
-    if (slot == nullptr || !mat || !mat->MainTexture() || attachment == nullptr) return nullptr;
+    if (slot == nullptr || !mat || !mat->mainTexture() || attachment == nullptr) return nullptr;
     auto* region = dynamic_cast<engine::RegionAttachment*>(attachment);
     if (region == nullptr) return nullptr;
     region->SetRegion(CreateRegion(mat, rotate));
@@ -155,7 +155,7 @@ MaterialRef SkeletonAnimationPainter::CreateRegionAttachmentByMaterial(engine::S
 MaterialRef SkeletonAnimationPainter::CreateMeshAttachmentByMaterial(engine::Slot* slot, engine::Attachment* attachment,
                                                                      const MaterialRef& mat, bool rotate) {
     (void)rotate; // a canvas shown through a mesh is always laid on unturned
-    if (slot == nullptr || !mat || !mat->MainTexture() || attachment == nullptr) return nullptr;
+    if (slot == nullptr || !mat || !mat->mainTexture() || attachment == nullptr) return nullptr;
     auto* mesh = dynamic_cast<engine::MeshAttachment*>(attachment);
     if (mesh == nullptr) return nullptr;
     mesh->SetRegion(CreateRegion(mat, false));
@@ -168,28 +168,28 @@ void SkeletonAnimationPainter::SynchronizeWithMaterial(engine::SkeletonAnimation
     engine::Skeleton* skeleton = sa ? sa->skeleton() : nullptr;
     if (skeleton == nullptr) return;
     // The attachments are the shared data's: give this character its own copies before relinking them.
-    if (!customSkin || customSkin != skeleton->GetSkin()) {
+    if (!customSkin || customSkin != skeleton->skin()) {
         customSkin = skeleton->UnshareSkin();
         sa->ApplyState();
     }
     if (drawAffix.empty()) return;
-    for (engine::Slot& slot : skeleton->Slots()) {
-        const std::string& name = slot.Name();
+    for (engine::Slot& slot : skeleton->slots()) {
+        const std::string& name = slot.name();
         if (name.find(drawAffix) == std::string::npos) continue;
         if (const std::size_t cut = name.find(meshAffix); !meshAffix.empty() && cut != std::string::npos) {
             const std::string part = name.substr(0, cut);
             const PainterNode* node = GetPainterNode(part);
             TexturePainterManager* painter = node ? node->painter.Get() : nullptr;
             if (painter == nullptr || !painter->CanvasMat()) continue;
-            auto attachment = skeleton->GetAttachment(slot.Index(), part);
-            if (attachment && attachment->Type() == engine::AttachmentType::Mesh)
+            auto attachment = skeleton->GetAttachment(slot.index(), part);
+            if (attachment && attachment->type() == engine::AttachmentType::Mesh)
                 CreateMeshAttachmentByMaterial(&slot, attachment.get(), painter->CanvasMat(), false);
         } else {
             const PainterNode* node = GetPainterNode(name);
             TexturePainterManager* painter = node ? node->painter.Get() : nullptr;
             if (painter == nullptr || !painter->CanvasMat()) continue;
-            const auto& attachment = slot.GetAttachment();
-            if (attachment && attachment->Type() == engine::AttachmentType::Region)
+            const auto& attachment = slot.attachment();
+            if (attachment && attachment->type() == engine::AttachmentType::Region)
                 CreateRegionAttachmentByMaterial(&slot, attachment.get(), painter->CanvasMat(), node->region->rotate);
         }
     }
@@ -203,8 +203,8 @@ void SkeletonAnimationPainter::UnsynchronizeWithMaterial(engine::SkeletonAnimati
 void SkeletonAnimationPainter::SetAtlases(const std::vector<TextureRef>& atlases) {
     for (const MatCache& entry : _matCache)
         for (const TextureRef& texture : atlases) {
-            const TextureRef main = entry.mat->MainTexture();
-            if (texture && main && main->Name() == texture->Name()) entry.mat->SetMainTexture(texture);
+            const TextureRef main = entry.mat->mainTexture();
+            if (texture && main && main->name() == texture->name()) entry.mat->SetMainTexture(texture);
         }
 }
 
@@ -214,15 +214,15 @@ void SkeletonAnimationPainter::UpdateAtlasesByTextures(const std::vector<Texture
     if (_matCache.empty()) InitMatCache();
     if (auto asset = DataAssetInUse()) asset->Clear();
     for (const MatCache& entry : _matCache) {
-        const TextureRef main = entry.mat->MainTexture();
+        const TextureRef main = entry.mat->mainTexture();
         if (!main) continue;
         auto picture = std::find_if(atlases.begin(), atlases.end(),
-                                    [&](const TextureRef& t) { return t && t->Name() == main->Name(); });
+                                    [&](const TextureRef& t) { return t && t->name() == main->name(); });
         // A material without a matching page keeps its own picture rather than drawing nothing.
         if (picture == atlases.end()) continue;
         entry.mat->SetMainTexture(*picture);
         auto mask = std::find_if(maskAtlases.begin(), maskAtlases.end(),
-                                 [&](const TextureRef& t) { return t && t->Name() == (*picture)->Name() + maskAffix; });
+                                 [&](const TextureRef& t) { return t && t->name() == (*picture)->name() + maskAffix; });
         // A UI skeleton draws with these same page materials, so it sees the mask through them.
         if (mask != maskAtlases.end()) entry.mat->SetTexture("_ParticleMaskTex", *mask);
     }
@@ -231,7 +231,7 @@ void SkeletonAnimationPainter::UpdateAtlasesByTextures(const std::vector<Texture
         for (const MatCache& entry : _matCache) materials.push_back(entry.mat);
         renderer->SetSharedMaterials(std::move(materials));
         if (engine::SkeletonUtility* utility = _skeletonUtility.Get())
-            if (engine::GameObject* root = utility->BoneRoot()) root->SetActive(false);
+            if (engine::GameObject* root = utility->boneRoot()) root->SetActive(false);
         renderer->SetEnabled(true);
     }
 }

@@ -27,7 +27,7 @@ struct Block {
     int x, y, w, h;
 };
 Block BlockOf(const engine::AtlasRegion& region, int pageHeight) {
-    return {region.x, pageHeight - region.y - region.StoredHeight(), region.StoredWidth(), region.StoredHeight()};
+    return {region.x, pageHeight - region.y - region.storedHeight(), region.storedWidth(), region.storedHeight()};
 }
 
 std::string WithoutExtension(const std::string& name) {
@@ -47,7 +47,7 @@ Texture2DRef ReadBack(const RenderTextureRef& rt, int w, int h, engine::TextureF
 // Visits every pixel of target inside the region's shape; the order differs for a turned region only.
 template <class Visit>
 void ForShape(const Texture2D& target, bool attRoutate, Visit visit) {
-    const int w = target.Width(), h = target.Height();
+    const int w = target.width(), h = target.height();
     const std::vector<Color> back = target.GetPixels();
     auto one = [&](int x, int y) {
         const Color& b = back[std::size_t(y) * w + x];
@@ -64,7 +64,7 @@ void ForShape(const Texture2D& target, bool attRoutate, Visit visit) {
 
 Color SourceAt(const Texture2D& source, int x, int y) {
     // A paint texture smaller than the region adds no paint beyond its edge.
-    if (x >= source.Width() || y >= source.Height()) return Color(0, 0, 0, 0);
+    if (x >= source.width() || y >= source.height()) return Color(0, 0, 0, 0);
     return source.GetPixel(x, y);
 }
 
@@ -78,18 +78,18 @@ Color SkeletonAtlasPainter::ColorMix(Color src, Color back) {
 }
 
 std::vector<Color> SkeletonAtlasPainter::Sampling(const Texture2D& source, const Texture2D& target, bool attRoutate) {
-    std::vector<Color> result(std::size_t(target.Width()) * target.Height(), Color(0, 0, 0, 0));
+    std::vector<Color> result(std::size_t(target.width()) * target.height(), Color(0, 0, 0, 0));
     ForShape(target, attRoutate, [&](int x, int y, const Color& back) {
-        result[std::size_t(x) + std::size_t(y) * target.Width()] = ColorMix(SourceAt(source, x, y), back);
+        result[std::size_t(x) + std::size_t(y) * target.width()] = ColorMix(SourceAt(source, x, y), back);
     });
     return result;
 }
 
 std::vector<Color> SkeletonAtlasPainter::SamplingMask(const Texture2D& source, const Texture2D& target,
                                                       bool attRoutate) {
-    std::vector<Color> result(std::size_t(target.Width()) * target.Height(), Color(0, 0, 0, 0));
+    std::vector<Color> result(std::size_t(target.width()) * target.height(), Color(0, 0, 0, 0));
     ForShape(target, attRoutate, [&](int x, int y, const Color&) {
-        result[std::size_t(x) + std::size_t(y) * target.Width()] =
+        result[std::size_t(x) + std::size_t(y) * target.width()] =
             SourceAt(source, x, y).r > kShapeAlpha ? TexturePainter::MaskC : TexturePainter::DMaskC;
     });
     return result;
@@ -98,7 +98,7 @@ std::vector<Color> SkeletonAtlasPainter::SamplingMask(const Texture2D& source, c
 std::vector<std::shared_ptr<engine::Atlas>> SkeletonAtlasPainter::GetSkeletonData(
     const engine::SkeletonAnimation* skeletonAnimation) {
     if (skeletonAnimation == nullptr || !skeletonAnimation->skeletonDataAsset) return {};
-    return skeletonAnimation->skeletonDataAsset->AtlasAssets();
+    return skeletonAnimation->skeletonDataAsset->atlasAssets();
 }
 
 void SkeletonAtlasPainter::WriteAtlasTexture2Ds(std::vector<Texture2DRef>& arrAtlas,
@@ -112,7 +112,7 @@ void SkeletonAtlasPainter::WriteAtlasTexture2Ds(std::vector<Texture2DRef>& arrAt
     // of their own rather than on top of one another in the first one.
     auto pagesOf = [](const engine::Atlas& atlas) {
         std::vector<const engine::AtlasPage*> pages;
-        for (const auto& region : atlas.Regions())
+        for (const auto& region : atlas.regions())
             if (region->page && std::find(pages.begin(), pages.end(), region->page.get()) == pages.end())
                 pages.push_back(region->page.get());
         return pages;
@@ -126,7 +126,7 @@ void SkeletonAtlasPainter::WriteAtlasTexture2Ds(std::vector<Texture2DRef>& arrAt
         }
         for (const engine::AtlasPage* onPage : atlasPages) {
             Texture2DRef page, mask;
-            for (const auto& region : atlas->Regions()) {
+            for (const auto& region : atlas->regions()) {
                 if (region->page.get() != onPage) continue;
                 const int pageW = region->page->width, pageH = region->page->height;
                 if (!page) {
@@ -144,25 +144,25 @@ void SkeletonAtlasPainter::WriteAtlasTexture2Ds(std::vector<Texture2DRef>& arrAt
                     TexturePainterManager* painter = nullptr;
                     if (slot != nullptr)
                         for (const PainterNode& node : _listPainters)
-                            if (TexturePainterManager* m = node.painter.Get(); m && m->gameObject()->name() == slot->Name()) {
+                            if (TexturePainterManager* m = node.painter.Get(); m && m->gameObject()->name() == slot->name()) {
                                 painter = m;
                                 break;
                             }
                     if (painter == nullptr || !target || !painter->Rt()) continue;
                     const RenderTextureRef& rt = painter->Rt();
                     {
-                        const Texture2DRef paint = ReadBack(rt, rt->Width(), rt->Height(), engine::TextureFormat::RGBA32);
+                        const Texture2DRef paint = ReadBack(rt, rt->width(), rt->height(), engine::TextureFormat::RGBA32);
                         page->SetPixels(block.x, block.y, block.w, block.h, Sampling(*paint, *target, region->rotate));
                     }
                     if (!mask) {
                         mask = Texture2D::Create(pageW, pageH, engine::TextureFormat::RGB24, false, false);
-                        mask->SetName(page->Name() + maskAffix);
+                        mask->SetName(page->name() + maskAffix);
                         mask->SetFilterMode(engine::FilterMode::Point);
                         mask->Fill(TexturePainter::DMaskC);
                     }
                     if (painter->PMRt()) {
                         const Texture2DRef particles =
-                            ReadBack(painter->PMRt(), rt->Width(), rt->Height(), engine::TextureFormat::RGB24);
+                            ReadBack(painter->PMRt(), rt->width(), rt->height(), engine::TextureFormat::RGB24);
                         mask->SetPixels(block.x, block.y, block.w, block.h,
                                         SamplingMask(*particles, *target, region->rotate));
                     }
@@ -188,20 +188,20 @@ void SkeletonAtlasPainter::ReflashAtlases(const std::vector<Texture2DRef>& textu
         if (painter == nullptr || !node.region || !node.region->page) continue;
         const engine::AtlasRegion& region = *node.region;
         auto page = std::find_if(texture2Ds.begin(), texture2Ds.end(), [&](const Texture2DRef& t) {
-            return t && t->Name() + ".png" == region.page->name;
+            return t && t->name() + ".png" == region.page->name;
         });
         if (page == texture2Ds.end()) {
             engine::LogError("Texture Error!");
             continue;
         }
         auto mask = std::find_if(maskTexture2Ds.begin(), maskTexture2Ds.end(), [&](const Texture2DRef& t) {
-            return t && t->Name() == (*page)->Name() + maskAffix;
+            return t && t->name() == (*page)->name() + maskAffix;
         });
         if (mask == maskTexture2Ds.end()) {
             engine::LogError("Mask Texture Error!");
             continue;
         }
-        const Block block = BlockOf(region, (*page)->Height());
+        const Block block = BlockOf(region, (*page)->height());
         auto cut = [&](const Texture2D& from, engine::TextureFormat format) {
             auto texture = Texture2D::Create(block.w, block.h, format, false, true);
             texture->SetPixels(from.GetPixels(block.x, block.y, block.w, block.h));
@@ -217,7 +217,7 @@ void SkeletonAtlasPainter::ReflashAtlases(const std::vector<Texture2DRef>& textu
 
 Texture2DRef SkeletonAtlasPainter::TextureToTexture2D(const TextureRef& texture) {
     if (!texture) return nullptr;
-    const int w = texture->Width(), h = texture->Height();
+    const int w = texture->width(), h = texture->height();
     auto copy = Texture2D::Create(w, h, engine::TextureFormat::RGBA32, false, false);
     copy->SetFilterMode(engine::FilterMode::Point);
     const auto previous = engine::Graphics::GetRenderTarget();

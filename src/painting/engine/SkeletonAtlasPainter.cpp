@@ -77,9 +77,9 @@ Texture2DRef SkeletonAtlasPainter::RegionTexture(const engine::AtlasRegion& regi
     std::vector<std::uint8_t> bytes; // the page's pixels, read while the region is cut out
     const engine::AtlasPixelSource source = [&bytes](const engine::AtlasPage& page, engine::AtlasPagePixels& out) {
         auto material = std::static_pointer_cast<engine::Material>(page.rendererObject);
-        auto texture = material ? std::dynamic_pointer_cast<engine::Texture2D>(material->MainTexture()) : nullptr;
-        if (!texture || !texture->IsReadable()) return false;
-        if (texture->Format() == engine::TextureFormat::RGBA32) {
+        auto texture = material ? std::dynamic_pointer_cast<engine::Texture2D>(material->mainTexture()) : nullptr;
+        if (!texture || !texture->isReadable()) return false;
+        if (texture->format() == engine::TextureFormat::RGBA32) {
             bytes = texture->GetRawTextureData();
         } else {
             const std::vector<engine::Color32> pixels = texture->GetPixels32();
@@ -91,11 +91,11 @@ Texture2DRef SkeletonAtlasPainter::RegionTexture(const engine::AtlasRegion& regi
                 bytes[i * 4 + 3] = pixels[i].a;
             }
         }
-        out = {texture->Width(), texture->Height(), bytes.data()};
+        out = {texture->width(), texture->height(), bytes.data()};
         return true;
     };
     engine::AtlasRegionImage image = engine::ReadRegionPixels(region, source);
-    if (image.Empty()) return nullptr;
+    if (image.empty()) return nullptr;
     auto texture = engine::Texture2D::Create(image.width, image.height);
     texture->SetPixels32(image.pixels);
     texture->Apply(false);
@@ -146,10 +146,10 @@ void SkeletonAtlasPainter::CreatePainters(engine::SkeletonAnimation* skeletonAni
 
 void SkeletonAtlasPainter::CreatePainters(engine::SkeletonAnimation* skeletonAnimation,
                                           engine::SkeletonUtility* skeletonUtility, const std::string& draw) {
-    const auto& bones = skeletonUtility->BoneComponents();
+    const auto& bones = skeletonUtility->boneComponents();
     const auto atlases = GetSkeletonData(skeletonAnimation);
     engine::Skeleton* skeleton = skeletonAnimation->skeleton();
-    GameObject* root = skeletonUtility->BoneRoot();
+    GameObject* root = skeletonUtility->boneRoot();
     if (bones.empty() || atlases.empty() || skeleton == nullptr || root == nullptr) {
         engine::LogError("Create painter Error!");
         return;
@@ -162,26 +162,26 @@ void SkeletonAtlasPainter::CreatePainters(engine::SkeletonAnimation* skeletonAni
     const float zSpacing = skeletonAnimation->zSpacing;
     const Vector3 rootScale = root->transform()->lossyScale();
     for (const auto& atlas : atlases) {
-        if (!atlas || atlas->Regions().empty()) continue;
-        for (const auto& region : atlas->Regions()) {
+        if (!atlas || atlas->regions().empty()) continue;
+        for (const auto& region : atlas->regions()) {
             engine::Slot* slot = skeleton->FindSlot(region->name);
             if (slot == nullptr) {
                 engine::LogError("Slot:" + region->name + " can not found.");
                 continue;
             }
-            const int slotIndex = slot->Index();
-            if (slot->BoneIndex() < 0 || std::size_t(slot->BoneIndex()) >= skeleton->Bones().size()) {
-                engine::LogError("Bone:" + slot->Name() + " don`t have bone.");
+            const int slotIndex = slot->index();
+            if (slot->boneIndex() < 0 || std::size_t(slot->boneIndex()) >= skeleton->bones().size()) {
+                engine::LogError("Bone:" + slot->name() + " don`t have bone.");
                 continue;
             }
-            const engine::Bone& bone = skeleton->Bones()[std::size_t(slot->BoneIndex())];
-            engine::SkeletonUtilityBone* boneObject = boneObjectOf(bone.Index());
+            const engine::Bone& bone = skeleton->bones()[std::size_t(slot->boneIndex())];
+            engine::SkeletonUtilityBone* boneObject = boneObjectOf(bone.index());
             if (boneObject == nullptr) {
-                engine::LogError("Bone:" + bone.Name() + " can not found.");
+                engine::LogError("Bone:" + bone.name() + " can not found.");
                 continue;
             }
             auto attachment = skeleton->GetAttachment(slotIndex, region->name);
-            if (!attachment || attachment->Type() != engine::AttachmentType::Region) continue;
+            if (!attachment || attachment->type() != engine::AttachmentType::Region) continue;
             const auto& ra = static_cast<const engine::RegionAttachment&>(*attachment);
             const Vector3 boneScale = boneObject->transform()->lossyScale();
             auto ratio = [](float a, float b) { return b != 0 ? a / b : a; };
@@ -191,39 +191,39 @@ void SkeletonAtlasPainter::CreatePainters(engine::SkeletonAnimation* skeletonAni
             const Vector3 scale{ra.scaleX * ratio(rootScale.x, boneScale.x), ra.scaleY * ratio(rootScale.y, boneScale.y),
                                 1};
             if (!draw.empty() && Contains(region->name, draw)) {
-                CreatePainter(root, boneObject->gameObject(), ra.Name(), nullptr, position, rotation, scale);
+                CreatePainter(root, boneObject->gameObject(), ra.name(), nullptr, position, rotation, scale);
             } else {
                 auto picture = RegionTexture(*region);
                 if (!picture) continue;
                 // 100 pixels a unit, as the painters' quads: painted and plain parts line up.
                 auto sprite = engine::Sprite::Create(picture,
-                                                     {0, 0, float(picture->Width()), float(picture->Height())},
+                                                     {0, 0, float(picture->width()), float(picture->height())},
                                                      {0.5f, 0.5f}, 100.0f);
-                CreateSpriteRenderer(root, boneObject->gameObject(), ra.Name(), std::move(sprite), position, rotation,
+                CreateSpriteRenderer(root, boneObject->gameObject(), ra.name(), std::move(sprite), position, rotation,
                                      scale);
             }
         }
     }
     engine::LogInfo("Painters Create.");
 
-    std::shared_ptr<engine::Skin> skin = skeleton->GetSkin() ? skeleton->GetSkin() : skeleton->GetDefaultSkin();
+    std::shared_ptr<engine::Skin> skin = skeleton->skin() ? skeleton->skin() : skeleton->defaultSkin();
     if (!skin) {
         engine::LogInfo("Collider Create.");
         return;
     }
     const int layer = engine::LayerMask::NameToLayer(LayerName());
-    for (const engine::Slot& slot : skeleton->Slots()) {
-        engine::SkeletonUtilityBone* boneObject = boneObjectOf(slot.BoneIndex());
+    for (const engine::Slot& slot : skeleton->slots()) {
+        engine::SkeletonUtilityBone* boneObject = boneObjectOf(slot.boneIndex());
         if (boneObject == nullptr) continue;
-        for (const engine::SkinEntry& entry : skin->GetAttachments(slot.Index())) {
-            auto box = skeletonUtility->AddBoundingBoxObject(skin->Name(), slot.Name(), entry.name,
+        for (const engine::SkinEntry& entry : skin->GetAttachments(slot.index())) {
+            auto box = skeletonUtility->AddBoundingBoxObject(skin->name(), slot.name(), entry.name,
                                                              boneObject->gameObject());
             if (box.object == nullptr) continue;
             auto* collider = box.object->AddComponent<engine::PolygonCollider2D>();
             collider->SetIsTrigger(true);
             collider->SetPoints(std::move(box.polygon));
             box.object->SetLayer(layer);
-            box.object->transform()->SetLocalPosition({0, 0, float(slot.Index()) * zSpacing});
+            box.object->transform()->SetLocalPosition({0, 0, float(slot.index()) * zSpacing});
         }
     }
     engine::LogInfo("Collider Create.");
@@ -242,7 +242,7 @@ void SkeletonAtlasPainter::InitPainters(const std::vector<std::shared_ptr<engine
     }
     for (const auto& atlas : atlases) {
         if (!atlas) continue;
-        for (const auto& region : atlas->Regions()) {
+        for (const auto& region : atlas->regions()) {
             if (!drawAffix.empty() && !Contains(region->name, drawAffix)) continue;
             TexturePainterManager* manager = nullptr;
             for (TexturePainterManager* m : managers)
@@ -252,11 +252,11 @@ void SkeletonAtlasPainter::InitPainters(const std::vector<std::shared_ptr<engine
                 }
             if (manager == nullptr) continue;
             Texture2DRef mask = RegionTexture(*region);
-            if (!mask) mask = engine::Texture2D::Create(region->StoredWidth(), region->StoredHeight());
+            if (!mask) mask = engine::Texture2D::Create(region->storedWidth(), region->storedHeight());
             manager->SetSortingLayerName(m_sortingLayerName);
             manager->SetSortingOrder(m_sortingOrder);
             manager->SetCanvasColor(m_canvasColor);
-            manager->SetCanvasSize({float(mask->Width()), float(mask->Height())});
+            manager->SetCanvasSize({float(mask->width()), float(mask->height())});
             manager->SetMaskTex(mask);
             manager->SetSourceTex(m_sourceTex);
             manager->SetIsAutoInit(isAutoInit);
@@ -300,7 +300,7 @@ void SkeletonAtlasPainter::RefreshPainters() {
 }
 
 int SkeletonAtlasPainter::CheckLevel(Vector3 screenPos, engine::Camera* camera) {
-    if (camera == nullptr) camera = engine::Camera::main();
+    if (camera == nullptr) camera = engine::Camera::Main();
     if (camera == nullptr) return -1;
     const Vector3 world = camera->ScreenToWorldPoint(screenPos);
     for (engine::Collider2D* hit : engine::Physics2D::OverlapPointAll({world.x, world.y})) {
@@ -400,7 +400,7 @@ const SkeletonAtlasPainter::PainterNode* SkeletonAtlasPainter::GetPainterNode(co
 Vector3 SkeletonAtlasPainter::GetRelativePosition(const engine::Transform& origin, Vector3 position) {
     const Vector3 d = position - origin.position();
     const Vector3 scale = origin.lossyScale();
-    const Vector3 right = origin.right().Normalized(), up = origin.up().Normalized();
+    const Vector3 right = origin.right().normalized(), up = origin.up().normalized();
     return {Vector3::Dot(d, right) / scale.x, Vector3::Dot(d, up) / scale.y, 0};
 }
 

@@ -128,7 +128,7 @@ void TexturePainter::SetCurType() {
     if (const auto& img = P005Draw::staticParticleImg) {
         m_canvasMat->SetTexture("_ParticleTex", img);
         m_canvasMat->SetVector("_ParticleTexScale",
-                               {w / float(std::max(1, img->Width())), h / float(std::max(1, img->Height())), 0, 0});
+                               {w / float(std::max(1, img->width())), h / float(std::max(1, img->height())), 0, 0});
     }
     // Without a setting the particles animate as the shipped setting does.
     const RigParticleSetting fallback{1.0f, 0.0f, 1.5f};
@@ -165,7 +165,7 @@ bool TexturePainter::Intersect(const Rect& a, const Rect& b) {
 }
 
 bool TexturePainter::TouchPixel(Vector3 screenPos, engine::Camera* camera, Vector3& pixel, engine::Vector2* uvOut) const {
-    if (camera == nullptr) camera = engine::Camera::main();
+    if (camera == nullptr) camera = engine::Camera::Main();
     // Without any camera a screen point has no place on the canvas: the touch draws nothing.
     if (camera == nullptr) return false;
     const engine::Vector2 uv = SpriteHitPoint2UV(camera->ScreenToWorldPoint(screenPos));
@@ -175,7 +175,7 @@ bool TexturePainter::TouchPixel(Vector3 screenPos, engine::Camera* camera, Vecto
 }
 
 Rect TexturePainter::StampRect(const engine::Texture& tex, Vector3 centre) const {
-    const float sw = m_brushScale * float(tex.Width()), sh = m_brushScale * float(tex.Height());
+    const float sw = m_brushScale * float(tex.width()), sh = m_brushScale * float(tex.height());
     return {centre.x - sw / 2, centre.y - sh / 2, sw, sh};
 }
 
@@ -259,7 +259,7 @@ void TexturePainter::LerpDraw(const TextureRef& penTex, Vector3 current, Vector3
     const float dx = current.x - prev.x, dy = current.y - prev.y;
     const float d = std::sqrt(dx * dx + dy * dy);
     if (d < kSamePoint) return;
-    const float sw = m_brushScale * float(penTex->Width()), sh = m_brushScale * float(penTex->Height());
+    const float sw = m_brushScale * float(penTex->width()), sh = m_brushScale * float(penTex->height());
     const float step = std::min(sw, sh) * m_drawLerpDamp;
     if (!(step > 0)) return;
     for (int i = 0;; ++i) {

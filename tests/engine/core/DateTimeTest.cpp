@@ -19,9 +19,9 @@ struct ClockFixture : ::testing::Test {
 } // namespace
 
 TEST(DateTime, TicksAndCalendarParts) {
-    EXPECT_EQ(At(1, 1, 1).Ticks(), 0);
-    EXPECT_EQ(At(1970, 1, 1).Ticks(), DateTime::kUnixEpochTicks);
-    EXPECT_EQ(DateTime::MaxValue().ToText(DateFormat::Compact), "99991231235959");
+    EXPECT_EQ(At(1, 1, 1).ticks(), 0);
+    EXPECT_EQ(At(1970, 1, 1).ticks(), DateTime::kUnixEpochTicks);
+    EXPECT_EQ(DateTime::maxValue().ToText(DateFormat::Compact), "99991231235959");
     // Leap rules: 2000 yes, 1900 no, 2024 yes.
     EXPECT_TRUE(DateTime::FromParts(2000, 2, 29));
     EXPECT_FALSE(DateTime::FromParts(1900, 2, 29));
@@ -30,16 +30,16 @@ TEST(DateTime, TicksAndCalendarParts) {
     EXPECT_FALSE(DateTime::FromParts(2023, 1, 1, 24));
 
     const DateTime t = At(2024, 3, 5, 9, 15, 2, 250);
-    EXPECT_EQ(t.Year(), 2024);
-    EXPECT_EQ(t.Month(), 3);
-    EXPECT_EQ(t.Day(), 5);
-    EXPECT_EQ(t.Hour(), 9);
-    EXPECT_EQ(t.Minute(), 15);
-    EXPECT_EQ(t.Second(), 2);
-    EXPECT_EQ(t.Millisecond(), 250);
-    EXPECT_EQ(t.DayOfWeek(), 2); // a Tuesday
-    EXPECT_EQ(t.DayOfYear(), 65);
-    EXPECT_EQ(t.Date(), At(2024, 3, 5));
+    EXPECT_EQ(t.year(), 2024);
+    EXPECT_EQ(t.month(), 3);
+    EXPECT_EQ(t.day(), 5);
+    EXPECT_EQ(t.hour(), 9);
+    EXPECT_EQ(t.minute(), 15);
+    EXPECT_EQ(t.second(), 2);
+    EXPECT_EQ(t.millisecond(), 250);
+    EXPECT_EQ(t.dayOfWeek(), 2); // a Tuesday
+    EXPECT_EQ(t.dayOfYear(), 65);
+    EXPECT_EQ(t.date(), At(2024, 3, 5));
 }
 
 TEST(DateTime, SpansDaysAndUnixSeconds) {
@@ -47,11 +47,11 @@ TEST(DateTime, SpansDaysAndUnixSeconds) {
     EXPECT_EQ(t.AddHours(1), At(2024, 2, 29, 0, 30));
     EXPECT_EQ(t.AddDays(2).ToText(DateFormat::Date), "2024-03-01");
     EXPECT_EQ(t - TimeSpan::FromMinutes(30), At(2024, 2, 28, 23));
-    EXPECT_DOUBLE_EQ((At(2024, 3, 1) - At(2024, 2, 28)).TotalDays(), 2.0);
+    EXPECT_DOUBLE_EQ((At(2024, 3, 1) - At(2024, 2, 28)).totalDays(), 2.0);
     // Far spans saturate instead of wrapping.
-    EXPECT_EQ(t.AddDays(1e300), DateTime::MaxValue());
-    EXPECT_EQ(t.AddSeconds(-1e300), DateTime::MinValue());
-    EXPECT_EQ(t.Add(TimeSpan::FromTicks(INT64_MAX)), DateTime::MaxValue());
+    EXPECT_EQ(t.AddDays(1e300), DateTime::maxValue());
+    EXPECT_EQ(t.AddSeconds(-1e300), DateTime::minValue());
+    EXPECT_EQ(t.Add(TimeSpan::FromTicks(INT64_MAX)), DateTime::maxValue());
 
     // Whole days count calendar dates, not 24 h blocks.
     EXPECT_EQ(WholeDaysBetween(At(2024, 1, 1, 23, 59), At(2024, 1, 2, 0, 1)), 1);
@@ -59,13 +59,13 @@ TEST(DateTime, SpansDaysAndUnixSeconds) {
     EXPECT_EQ(WholeDaysBetween(At(2023, 12, 31), At(2024, 12, 31)), 366);
 
     const DateTime base = At(2001, 9, 9, 1, 46, 40); // 1,000,000,000 s
-    EXPECT_EQ(base.UnixSecondsFloor(), 1'000'000'000);
-    EXPECT_EQ(base.AddMilliseconds(500).UnixSecondsRounded(), 1'000'000'000); // half to even
-    EXPECT_EQ(base.AddMilliseconds(1500).UnixSecondsRounded(), 1'000'000'002);
-    EXPECT_EQ(base.AddMilliseconds(1499).UnixSecondsRounded(), 1'000'000'001);
-    EXPECT_EQ(base.AddMilliseconds(1999).UnixSecondsFloor(), 1'000'000'001);
-    EXPECT_EQ(At(1969, 12, 31, 23, 59, 59, 500).UnixSecondsFloor(), -1);
-    EXPECT_DOUBLE_EQ(base.AddMilliseconds(1.5).UnixMilliseconds(), 1e12 + 1.5);
+    EXPECT_EQ(base.unixSecondsFloor(), 1'000'000'000);
+    EXPECT_EQ(base.AddMilliseconds(500).unixSecondsRounded(), 1'000'000'000); // half to even
+    EXPECT_EQ(base.AddMilliseconds(1500).unixSecondsRounded(), 1'000'000'002);
+    EXPECT_EQ(base.AddMilliseconds(1499).unixSecondsRounded(), 1'000'000'001);
+    EXPECT_EQ(base.AddMilliseconds(1999).unixSecondsFloor(), 1'000'000'001);
+    EXPECT_EQ(At(1969, 12, 31, 23, 59, 59, 500).unixSecondsFloor(), -1);
+    EXPECT_DOUBLE_EQ(base.AddMilliseconds(1.5).unixMilliseconds(), 1e12 + 1.5);
 }
 
 TEST(DateTime, TextsWrittenAndReadBack) {
@@ -76,10 +76,10 @@ TEST(DateTime, TextsWrittenAndReadBack) {
         DateTime readBack;
     } cases[] = {
         {DateFormat::Compact, "20240305090702", t},
-        {DateFormat::CompactDate, "20240305", t.Date()},
-        {DateFormat::UnpaddedDate, "2024-3-5", t.Date()},
+        {DateFormat::CompactDate, "20240305", t.date()},
+        {DateFormat::UnpaddedDate, "2024-3-5", t.date()},
         {DateFormat::DateTimeSeconds, "2024-03-05 09:07:02", t},
-        {DateFormat::Date, "2024-03-05", t.Date()},
+        {DateFormat::Date, "2024-03-05", t.date()},
         {DateFormat::Rfc1123, "Tue, 05 Mar 2024 09:07:02 GMT", t},
         {DateFormat::General, "03/05/2024 09:07:02", t},
     };
@@ -89,9 +89,9 @@ TEST(DateTime, TextsWrittenAndReadBack) {
         auto parsed = DateTime::Parse(c.text, c.format);
         ASSERT_TRUE(parsed);
         EXPECT_EQ(*parsed, c.readBack);
-        EXPECT_EQ(parsed->Kind(), DateTimeKind::Local);
+        EXPECT_EQ(parsed->kind(), DateTimeKind::Local);
     }
-    EXPECT_EQ(DateTime::MinValue().ToText(DateFormat::Rfc1123), "Mon, 01 Jan 0001 00:00:00 GMT");
+    EXPECT_EQ(DateTime::minValue().ToText(DateFormat::Rfc1123), "Mon, 01 Jan 0001 00:00:00 GMT");
     EXPECT_EQ(At(2024, 11, 25).ToText(DateFormat::UnpaddedDate), "2024-11-25");
 }
 
@@ -150,23 +150,23 @@ TEST_F(ClockFixture, NowFollowsTheInjectedClockAndOffset) {
     clock->SetOffsetMinutes(8 * 60);
     clock->SetZoneName("China Standard Time");
     clock->SetUtcNow(*DateTime::FromParts(2024, 3, 5, 20, 30, 0, 0, DateTimeKind::Utc));
-    EXPECT_EQ(Clock::UtcNow().ToText(DateFormat::DateTimeSeconds), "2024-03-05 20:30:00");
-    EXPECT_EQ(Clock::UtcNow().Kind(), DateTimeKind::Utc);
+    EXPECT_EQ(Clock::utcNow().ToText(DateFormat::DateTimeSeconds), "2024-03-05 20:30:00");
+    EXPECT_EQ(Clock::utcNow().kind(), DateTimeKind::Utc);
     // Local time is past midnight: the local date is the next day.
-    EXPECT_EQ(Clock::Now().ToText(DateFormat::DateTimeSeconds), "2024-03-06 04:30:00");
-    EXPECT_EQ(Clock::Now().Kind(), DateTimeKind::Local);
-    EXPECT_EQ(Clock::Today(), At(2024, 3, 6));
-    EXPECT_EQ(Clock::StandardTimeZoneName(), "China Standard Time");
-    EXPECT_EQ(Clock::ToUtc(Clock::Now()), Clock::UtcNow());
-    EXPECT_EQ(Clock::ToLocal(Clock::UtcNow()), Clock::Now());
+    EXPECT_EQ(Clock::now().ToText(DateFormat::DateTimeSeconds), "2024-03-06 04:30:00");
+    EXPECT_EQ(Clock::now().kind(), DateTimeKind::Local);
+    EXPECT_EQ(Clock::today(), At(2024, 3, 6));
+    EXPECT_EQ(Clock::standardTimeZoneName(), "China Standard Time");
+    EXPECT_EQ(Clock::ToUtc(Clock::now()), Clock::utcNow());
+    EXPECT_EQ(Clock::ToLocal(Clock::utcNow()), Clock::now());
 
     clock->SetLocalNow(At(2024, 1, 1, 8));
-    EXPECT_EQ(Clock::UtcNow().ToText(DateFormat::Rfc1123), "Mon, 01 Jan 2024 00:00:00 GMT");
+    EXPECT_EQ(Clock::utcNow().ToText(DateFormat::Rfc1123), "Mon, 01 Jan 2024 00:00:00 GMT");
 
-    const double before = Clock::MonotonicSeconds();
+    const double before = Clock::monotonicSeconds();
     clock->Advance(TimeSpan::FromSeconds(13));
-    EXPECT_DOUBLE_EQ(Clock::MonotonicSeconds() - before, 13.0);
-    EXPECT_EQ(Clock::Now(), At(2024, 1, 1, 8, 0, 13));
+    EXPECT_DOUBLE_EQ(Clock::monotonicSeconds() - before, 13.0);
+    EXPECT_EQ(Clock::now(), At(2024, 1, 1, 8, 0, 13));
 }
 
 TEST_F(ClockFixture, OffsetSignBelongsToTheWholeOffset) {
@@ -186,22 +186,22 @@ TEST_F(ClockFixture, OffsetSignBelongsToTheWholeOffset) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.minutes);
         clock->SetOffsetMinutes(c.minutes);
-        const UtcOffset o = Clock::Offset();
-        EXPECT_EQ(o.IsNegative(), c.negative);
-        EXPECT_EQ(o.Hours(), c.hours);
-        EXPECT_EQ(o.Minutes(), c.mins);
-        EXPECT_EQ(o.SignedHours() * 60 + o.SignedMinutes(), c.minutes);
-        EXPECT_EQ(o.Text(), c.text);
+        const UtcOffset o = Clock::offset();
+        EXPECT_EQ(o.isNegative(), c.negative);
+        EXPECT_EQ(o.hours(), c.hours);
+        EXPECT_EQ(o.minutes(), c.mins);
+        EXPECT_EQ(o.signedHours() * 60 + o.signedMinutes(), c.minutes);
+        EXPECT_EQ(o.text(), c.text);
     }
 }
 
 TEST(SystemClock, ReadsAPlausibleNow) {
     Clock::SetSource(nullptr);
-    const DateTime utc = Clock::UtcNow();
-    EXPECT_GE(utc.Year(), 2024);
-    const auto offset = Clock::Offset();
+    const DateTime utc = Clock::utcNow();
+    EXPECT_GE(utc.year(), 2024);
+    const auto offset = Clock::offset();
     EXPECT_LE(std::abs(offset.totalMinutes), 14 * 60);
-    EXPECT_FALSE(Clock::StandardTimeZoneName().empty());
-    const double a = Clock::MonotonicSeconds();
-    EXPECT_GE(Clock::MonotonicSeconds(), a);
+    EXPECT_FALSE(Clock::standardTimeZoneName().empty());
+    const double a = Clock::monotonicSeconds();
+    EXPECT_GE(Clock::monotonicSeconds(), a);
 }

@@ -29,7 +29,7 @@ TEST(MainThreadQueue, WorkersPostAndOneDrainRunsThemInOrderOnTheDrainingThread) 
     for (auto& t : workers) {
         t.join();
     }
-    EXPECT_EQ(queue.Pending(), 400u);
+    EXPECT_EQ(queue.pending(), 400u);
     EXPECT_EQ(queue.Drain(), 400u);
     EXPECT_TRUE(allOnMain);
     ASSERT_EQ(seen.size(), 400u);
@@ -59,7 +59,7 @@ TEST(MainThreadQueue, JobsPostedDuringADrainWaitForTheNextAndAThrowingJobDoesNot
     EXPECT_EQ(queue.Drain(), 3u);
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(after);
-    EXPECT_EQ(queue.Pending(), 1u);
+    EXPECT_EQ(queue.pending(), 1u);
     EXPECT_EQ(queue.Drain(), 1u);
     EXPECT_EQ(runs, 2);
     ASSERT_EQ(errors.size(), 1u);

@@ -23,9 +23,9 @@ TEST(Quaternion, EulerAnglesRoundTrip) {
     const Vector3 cases[] = {{0, 0, 0}, {10, 20, 30}, {0, 0, 270}, {350, 45, 5}, {80, 200, 100}, {0, 180, 0}};
     for (Vector3 e : cases) {
         Quaternion q = Quaternion::Euler(e);
-        Quaternion back = Quaternion::Euler(q.EulerAngles());
+        Quaternion back = Quaternion::Euler(q.eulerAngles());
         EXPECT_TRUE(q == back) << e.x << "," << e.y << "," << e.z;
-        Vector3 angles = q.EulerAngles();
+        Vector3 angles = q.eulerAngles();
         for (int i = 0; i < 3; ++i) {
             EXPECT_GE(angles[i], 0.0f);
             EXPECT_LT(angles[i], 360.0f);
@@ -36,7 +36,7 @@ TEST(Quaternion, EulerAnglesRoundTrip) {
 TEST(Matrix4x4, TrsInverseRoundTripsPoints) {
     Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(10, 40, 70), {2, 0.5f, 3});
     Vector3 p{0.3f, -4, 9};
-    ExpectNear(m.Inverse().MultiplyPoint3x4(m.MultiplyPoint3x4(p)), p);
+    ExpectNear(m.inverse().MultiplyPoint3x4(m.MultiplyPoint3x4(p)), p);
     ExpectNear(Matrix4x4::Translate({1, 0, 0}).MultiplyVector({0, 1, 0}), {0, 1, 0});
 }
 

@@ -84,8 +84,8 @@ TEST(Random, SeededSequencesAndRanges) {
         float u = r.Value();
         ASSERT_GE(u, 0.0f);
         ASSERT_LE(u, 1.0f);
-        ASSERT_LE(r.InsideUnitCircle().SqrMagnitude(), 1.0f);
-        ASSERT_LE(r.InsideUnitSphere().SqrMagnitude(), 1.0f);
+        ASSERT_LE(r.InsideUnitCircle().sqrMagnitude(), 1.0f);
+        ASSERT_LE(r.InsideUnitSphere().sqrMagnitude(), 1.0f);
     }
     EXPECT_EQ(seen.size(), 6u);
     EXPECT_EQ(r.Range(5, 5), 5);

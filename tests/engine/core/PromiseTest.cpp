@@ -20,15 +20,15 @@ TEST(Promise, SettlesOnceAndRunsContinuationsInAttachOrderBeforeAndAfterSettling
     });
     p.Catch([&](const std::string&) { log.push_back("never"); });
     p.Then([&](const int&) { log.push_back("c"); });
-    EXPECT_TRUE(p.IsPending());
+    EXPECT_TRUE(p.isPending());
     EXPECT_TRUE(p.Resolve(7));
     EXPECT_FALSE(p.Resolve(8));
     EXPECT_FALSE(p.Reject("late"));
     p.Then([&](const int& v) { log.push_back("late" + std::to_string(v)); });
     EXPECT_EQ(log, (std::vector<std::string>{"a7", "b7", "c", "nested", "late7"}));
-    ASSERT_NE(p.Value(), nullptr);
-    EXPECT_EQ(*p.Value(), 7);
-    EXPECT_TRUE(p.Error().empty());
+    ASSERT_NE(p.value(), nullptr);
+    EXPECT_EQ(*p.value(), 7);
+    EXPECT_TRUE(p.error().empty());
 }
 
 TEST(Promise, RejectionReachesOnlyErrorHandlersAndAThrowingContinuationDoesNotStopOthers) {
@@ -43,13 +43,13 @@ TEST(Promise, RejectionReachesOnlyErrorHandlersAndAThrowingContinuationDoesNotSt
     p.Catch([&](const std::string& e) { log.push_back("second:" + e); });
     EXPECT_TRUE(p.Reject("404"));
     EXPECT_FALSE(p.Resolve("x"));
-    EXPECT_TRUE(p.IsRejected());
-    EXPECT_EQ(p.Value(), nullptr);
+    EXPECT_TRUE(p.isRejected());
+    EXPECT_EQ(p.value(), nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"first:404", "second:404"}));
 
     Promise<int> follower;
     follower.Adopt(Promise<int>::Rejected("gone"));
-    EXPECT_EQ(follower.Error(), "gone");
+    EXPECT_EQ(follower.error(), "gone");
     engine::Log::Reset();
 }
 
@@ -60,7 +60,7 @@ TEST(Promise, AllKeepsInputOrderWhateverTheSettleOrderAndRejectsAtTheFirstReject
     all.Then([&](const std::vector<int>& v) { got = v; });
     inputs[2].Resolve(30);
     inputs[0].Resolve(10);
-    EXPECT_TRUE(all.IsPending());
+    EXPECT_TRUE(all.isPending());
     inputs[1].Resolve(20);
     EXPECT_EQ(got, (std::vector<int>{10, 20, 30}));
 

@@ -39,7 +39,7 @@ protected:
     }
     // Pointer events take GUI pixels (top-left origin) and become screen pixels.
     void Pointer(InputEvent::Kind kind, Vector2 gui) {
-        const float h = GraphicsContext::Current() ? float(GraphicsContext::Current()->Height()) : float(kHeight);
+        const float h = GraphicsContext::Current() ? float(GraphicsContext::Current()->height()) : float(kHeight);
         InputSystem::Current()->Queue({kind, 0, 0, {gui.x, h - gui.y}});
     }
     void Click(Vector2 at) {
@@ -136,7 +136,7 @@ TEST_F(DebugGuiTest, ScrollViewsClampThePositionAndClipTheirContent) {
     Step();
     EXPECT_FLOAT_EQ(answered.y, 0);
     // Nothing drawn leaves the view: every item is clipped to it.
-    for (const auto& item : gui->lastDrawList().Items()) {
+    for (const auto& item : gui->lastDrawList().items()) {
         ASSERT_TRUE(item.settings.clip);
         EXPECT_LE(item.settings.clipRect.xMax(), 100.5f);
     }
@@ -212,7 +212,7 @@ TEST_F(DebugGuiTest, DrawsOverTheSceneGolden) {
     Step(2);
     auto shot = Graphics::CaptureScreenshotAsTexture();
     ASSERT_TRUE(shot);
-    ASSERT_EQ(shot->Width(), 128);
+    ASSERT_EQ(shot->width(), 128);
     // The area's 1 x 1 background fills it; the screen's clear colour stays around it.
     EXPECT_EQ(shot->GetPixel32(64, 93), Color32(0, 0, 128, 255)) << "top padding of the area";
     EXPECT_EQ(shot->GetPixel32(0, 0), Color32(64, 64, 64, 255)) << "the scene around the area";

@@ -90,11 +90,11 @@ TEST_F(CameraTest, RenderCameraFallsBackToTheDeviceScreenWithoutAContext) {
     RenderCamera rc;
     rc.position = {2, 0, -10};
     rc.rect = {0.5f, 0, 0.5f, 1};
-    Rect px = rc.PixelRect();
+    Rect px = rc.pixelRect();
     EXPECT_FLOAT_EQ(px.x, 400);
     EXPECT_FLOAT_EQ(px.width, 400);
     EXPECT_FLOAT_EQ(px.height, 600);
-    EXPECT_FLOAT_EQ(rc.Aspect(), 400.0f / 600.0f);
+    EXPECT_FLOAT_EQ(rc.aspect(), 400.0f / 600.0f);
     ExpectNear(rc.ScreenToWorldPoint({600, 300, 10}), {2, 0, 0}, 1e-4f, "centre of the right half");
 
     Camera* cam = MakeCamera("Cam", true);
@@ -102,27 +102,27 @@ TEST_F(CameraTest, RenderCameraFallsBackToTheDeviceScreenWithoutAContext) {
     cam->rect = rc.rect;
     ExpectNear(cam->WorldToScreenPoint({3, 1, 0}), rc.WorldToScreenPoint({3, 1, 0}), 1e-4f, "Camera agrees");
     Device::SetScreen(1024, 768, 96);
-    EXPECT_FLOAT_EQ(rc.PixelRect().width, 512) << "follows the device as it changes";
+    EXPECT_FLOAT_EQ(rc.pixelRect().width, 512) << "follows the device as it changes";
 }
 
 TEST_F(CameraTest, MainIsTheFirstEnabledTaggedCameraAndAllCamerasFollowsEnabling) {
-    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::Main(), nullptr);
     Camera* ui = MakeCamera("UICamera", true);
     Camera* room = MakeCamera("RoomCamera", true);
     Camera* other = MakeCamera("Other", true);
     room->gameObject()->SetTag("MainCamera");
     other->gameObject()->SetTag("MainCamera");
-    EXPECT_EQ(Camera::main(), room);
+    EXPECT_EQ(Camera::Main(), room);
     EXPECT_EQ(Camera::allCamerasCount(), 3);
     room->SetEnabled(false);
-    EXPECT_EQ(Camera::main(), other);
+    EXPECT_EQ(Camera::Main(), other);
     other->gameObject()->SetActive(false);
-    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::Main(), nullptr);
     EXPECT_EQ(Camera::allCameras(), std::vector<Camera*>{ui});
     room->SetEnabled(true);
-    EXPECT_EQ(Camera::main(), room);
+    EXPECT_EQ(Camera::Main(), room);
     GameObject::Destroy(room->gameObject());
-    EXPECT_EQ(Camera::main(), nullptr) << "a destroyed camera is gone at once";
+    EXPECT_EQ(Camera::Main(), nullptr) << "a destroyed camera is gone at once";
     Step(1);
     EXPECT_EQ(Camera::allCamerasCount(), 1);
 }

@@ -22,13 +22,13 @@ TEST_F(DebugLinesTest, ALineShowsForItsDurationThenGoes) {
     DebugLines::DrawLine({0, 0, 0}, {1, 0, 0}); // the next frame only
     DebugLines::DrawLine({0, 0, 0}, {0, 1, 0}, Color::red(), 0.5f); // half a second
     rendering.Collect();
-    EXPECT_EQ(rendering.list().Items().size(), 2u);
+    EXPECT_EQ(rendering.list().items().size(), 2u);
     Step(1); // the frame's render shows both, then the one-frame line goes
     EXPECT_EQ(engine().Module<DebugLines>().count(), 1u);
     Step(29); // 0.5 s have passed with the 30th frame
     EXPECT_EQ(engine().Module<DebugLines>().count(), 0u);
     rendering.Collect();
-    EXPECT_TRUE(rendering.list().Items().empty());
+    EXPECT_TRUE(rendering.list().items().empty());
 }
 
 TEST_F(DebugLinesTest, DrawnOverTheSpritesItMarks) {

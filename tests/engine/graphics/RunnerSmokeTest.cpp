@@ -49,8 +49,8 @@ TEST(RunnerSmokeTest, HeadlessRunWritesTheLastFrameAsPng) {
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     Texture2D shot(1, 1);
     ASSERT_TRUE(shot.LoadImage(bytes));
-    EXPECT_GT(shot.Width(), 1);
-    EXPECT_GT(shot.Height(), 1);
+    EXPECT_GT(shot.width(), 1);
+    EXPECT_GT(shot.height(), 1);
     // The demo draws sprites over the clear colour: the picture is not one flat colour.
     auto pixels = shot.GetPixels32();
     std::size_t differing = 0;

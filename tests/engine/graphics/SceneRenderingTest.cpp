@@ -61,7 +61,7 @@ protected:
         rendering.Collect();
         std::vector<std::string> names;
         for (std::uint32_t i : DrawOrder(camera, rendering.list())) {
-            Vector3 p = rendering.list().Items()[i].sortPoint;
+            Vector3 p = rendering.list().items()[i].sortPoint;
             for (auto& [name, at] : placed)
                 if (Vector3::Distance(at, p) < 1e-4f) names.push_back(name);
         }
@@ -131,11 +131,11 @@ TEST_F(SceneRenderingTest, DrawSourcesAddToTheFrameUntilRemoved) {
     });
     Step(2);
     EXPECT_EQ(calls, 2) << "once per frame, in the Render stage";
-    EXPECT_EQ(rendering.list().Items().size(), 1u);
+    EXPECT_EQ(rendering.list().items().size(), 1u);
     rendering.RemoveDrawSource(id);
     Step(1);
     EXPECT_EQ(calls, 2);
-    EXPECT_TRUE(rendering.list().Items().empty());
+    EXPECT_TRUE(rendering.list().items().empty());
 }
 
 TEST_F(SceneRenderingTest, TwoSpritesThroughTheMainCameraGolden) {
@@ -158,7 +158,7 @@ TEST_F(SceneRenderingTest, TwoSpritesThroughTheMainCameraGolden) {
     EXPECT_EQ(engine().Module<SceneRendering>().lastStats().items, 2);
     auto shot = Graphics::CaptureScreenshotAsTexture();
     ASSERT_TRUE(shot);
-    ASSERT_EQ(shot->Width(), 32);
+    ASSERT_EQ(shot->width(), 32);
     // Spot checks that do not need the picture: green alone, red over green, red over black, black.
     EXPECT_EQ(shot->GetPixel32(11, 11), Color32(0, 255, 0, 255));
     Color32 both = shot->GetPixel32(16, 16);
@@ -205,7 +205,7 @@ TEST_F(SceneRenderingTest, OwnMaterialIsACopyTheSharedOneStaysAsItWas) {
     EXPECT_EQ(shared->GetColor(), Color::white());
     EXPECT_EQ(b->sharedMaterial(), shared);
     engine().Module<SceneRendering>().Collect();
-    const auto& items = engine().Module<SceneRendering>().list().Items();
+    const auto& items = engine().Module<SceneRendering>().list().items();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].settings.material, own.get()) << "the renderer draws with its own copy";
     EXPECT_EQ(items[1].settings.material, shared.get());

@@ -80,7 +80,7 @@ TEST_F(WorldTextTest, AnchorPlacesTheBlockAndCharacterSizeScalesIt) {
     t->text.clear();
     auto& rendering = engine().Module<SceneRendering>();
     rendering.Collect();
-    EXPECT_TRUE(rendering.list().Items().empty()) << "no text, nothing drawn";
+    EXPECT_TRUE(rendering.list().items().empty()) << "no text, nothing drawn";
 }
 
 TEST_F(WorldTextTest, TemplatesSetTextFontAndSorting) {
@@ -103,9 +103,9 @@ TEST_F(WorldTextTest, TemplatesSetTextFontAndSorting) {
     EXPECT_EQ(t->sortingOrder(), 7);
     auto& rendering = engine().Module<SceneRendering>();
     rendering.Collect();
-    ASSERT_EQ(rendering.list().Items().size(), 1u);
-    EXPECT_EQ(rendering.list().Items()[0].settings.sortingLayer, SortingLayer::IndexOf("pop"));
-    EXPECT_EQ(rendering.list().Items()[0].settings.sortingOrder, 7);
+    ASSERT_EQ(rendering.list().items().size(), 1u);
+    EXPECT_EQ(rendering.list().items()[0].settings.sortingLayer, SortingLayer::IndexOf("pop"));
+    EXPECT_EQ(rendering.list().items()[0].settings.sortingOrder, 7);
 }
 
 // Text sorts with sprites by order: above the left square, under the right one.

@@ -179,7 +179,7 @@ TEST_F(HttpClientFixture, ATransferOutlivingItsEngineRunPostsNothingIntoTheNext)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_EQ(client.inFlight(), 0u);
-    EXPECT_EQ(queue.Pending(), 0u);
+    EXPECT_EQ(queue.pending(), 0u);
     EXPECT_EQ(queue.Drain(), 0u);
     EXPECT_FALSE(called);
     // Requests of the new run complete as usual.
@@ -245,7 +245,7 @@ TEST(HttpClientLifetime, DestroyingTheClientEndsWaitingOperationsWithoutCallback
         engine::HttpRequest quick;
         quick.url = server.Url("/hello");
         answered = client.Send(quick, [&](const engine::HttpResponse&) { called = true; });
-        for (int i = 0; i < 400 && queue.Pending() == 0; ++i) {
+        for (int i = 0; i < 400 && queue.pending() == 0; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }

@@ -28,7 +28,7 @@ TEST_F(RecordingServerTest, RecordsEveryPartOfARequestWithTheFrameThatSentIt) {
     server().Route("POST", "/v1/track/*", ScriptedAnswer::Status(200, "ok"));
     Step(3);
     const std::int64_t sentAt = engine().frameCount();
-    const double sentTime = clock().NowMicros() / 1e6;
+    const double sentTime = clock().nowMicros() / 1e6;
     auto op = Send("POST", "/v1/track/app7?x=a%20b&y=2", "{\"k\":1}");
     Settle();
     Finish(op);

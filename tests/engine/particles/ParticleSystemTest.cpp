@@ -301,16 +301,16 @@ TEST_F(ParticleSystemTest, ShapesAimTheirParticlesAndGravityPullsDown) {
     };
     const Case cases[] = {
         {ParticleShapeType::Cone, [](const Particle& p) {
-             const Vector3 d = p.velocity.Normalized(); // within 25 degrees of +Z, from the base disc
+             const Vector3 d = p.velocity.normalized(); // within 25 degrees of +Z, from the base disc
              return d.z >= std::cos(25 * Mathf::Deg2Rad) - 1e-4f && std::fabs(p.position.z) < 1e-5f &&
-                 Vector2{p.position.x, p.position.y}.Magnitude() <= 1 + 1e-4f;
+                 Vector2{p.position.x, p.position.y}.magnitude() <= 1 + 1e-4f;
          }},
         {ParticleShapeType::Circle, [](const Particle& p) {
              return std::fabs(p.velocity.z) < 1e-5f && Vector3::Dot(p.velocity, p.position) >= 0;
          }},
-        {ParticleShapeType::Sphere, [](const Particle& p) { return p.position.Magnitude() <= 1 + 1e-4f; }},
+        {ParticleShapeType::Sphere, [](const Particle& p) { return p.position.magnitude() <= 1 + 1e-4f; }},
         {ParticleShapeType::Edge, [](const Particle& p) {
-             return p.position.y == 0 && std::fabs(p.position.x) <= 1 && p.velocity.Normalized().y > 0.999f;
+             return p.position.y == 0 && std::fabs(p.position.x) <= 1 && p.velocity.normalized().y > 0.999f;
          }},
         {ParticleShapeType::Box, [](const Particle& p) {
              return std::fabs(p.position.x) <= 0.5f && std::fabs(p.position.y) <= 0.5f && p.velocity.z > 0;
@@ -386,19 +386,19 @@ TEST_F(ParticleSystemTest, RendererAddsOneItemOfQuadsWithItsSorting) {
     Step(1);
     auto& rendering = engine().Module<SceneRendering>();
     rendering.Collect();
-    ASSERT_EQ(rendering.list().Items().size(), 1u);
-    const auto& item = rendering.list().Items()[0];
+    ASSERT_EQ(rendering.list().items().size(), 1u);
+    const auto& item = rendering.list().items()[0];
     EXPECT_EQ(item.vertexCount, 12u);
     EXPECT_EQ(item.indexCount, 18u);
     EXPECT_EQ(item.settings.sortingLayer, SortingLayer::IndexOf("pop"));
     EXPECT_EQ(item.settings.sortingOrder, 3);
     ASSERT_NE(item.settings.material, nullptr);
-    EXPECT_EQ(item.settings.material->GetShader()->Name(), "Particles/Additive");
+    EXPECT_EQ(item.settings.material->shader()->name(), "Particles/Additive");
     EXPECT_EQ(item.sortPoint, (Vector3{1, 2, 3})); // sorts at the effect's own place
 
     go->GetComponent<ParticleSystem>()->Clear();
     rendering.Collect();
-    EXPECT_TRUE(rendering.list().Items().empty());
+    EXPECT_TRUE(rendering.list().items().empty());
 }
 
 } // namespace

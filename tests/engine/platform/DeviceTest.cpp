@@ -65,64 +65,64 @@ TEST(SystemLanguage, NumbersNamesAndLocales) {
 
 TEST_F(DeviceFixture, LanguageFromTheEnvironmentWithAnOverride) {
     setenv("LC_ALL", "ja_JP.UTF-8", 1);
-    EXPECT_EQ(Device::Language(), SystemLanguage::Japanese);
+    EXPECT_EQ(Device::language(), SystemLanguage::Japanese);
     Device::SetLanguageOverride(SystemLanguage::ChineseSimplified);
-    EXPECT_EQ(Device::Language(), SystemLanguage::ChineseSimplified);
+    EXPECT_EQ(Device::language(), SystemLanguage::ChineseSimplified);
     Device::SetLanguageOverride(std::nullopt);
     unsetenv("LC_ALL");
 }
 
 TEST_F(DeviceFixture, DeviceIdIsStablePerInstall) {
-    const std::string id = Device::UniqueIdentifier();
+    const std::string id = Device::uniqueIdentifier();
     EXPECT_EQ(id.size(), 32u);
-    EXPECT_EQ(Device::UniqueIdentifier(), id);
+    EXPECT_EQ(Device::uniqueIdentifier(), id);
     Device::ResetForTests(); // a new run
-    EXPECT_EQ(Device::UniqueIdentifier(), id);
+    EXPECT_EQ(Device::uniqueIdentifier(), id);
 
     // A damaged file gives a new id, stored for the next run.
     Files::WriteText(dir / "device_id", "not an id");
     Device::ResetForTests();
-    const std::string fresh = Device::UniqueIdentifier();
+    const std::string fresh = Device::uniqueIdentifier();
     EXPECT_NE(fresh, id);
     EXPECT_EQ(fresh.size(), 32u);
     Device::ResetForTests();
-    EXPECT_EQ(Device::UniqueIdentifier(), fresh);
+    EXPECT_EQ(Device::uniqueIdentifier(), fresh);
 
     // A new install (empty persistent folder) gets a different id.
     testsupport::TempDir other;
     Folders::SetPersistent(other.Path());
     Device::ResetForTests();
-    EXPECT_NE(Device::UniqueIdentifier(), fresh);
+    EXPECT_NE(Device::uniqueIdentifier(), fresh);
 }
 
 TEST_F(DeviceFixture, ScreenSafeAreaAndReachability) {
     Device::SetScreen(2340, 1080, 420);
     EXPECT_TRUE(Device::IsLandscape());
-    EXPECT_EQ(Device::LongSide(), 2340);
-    EXPECT_EQ(Device::ShortSide(), 1080);
-    EXPECT_FLOAT_EQ(Device::Dpi(), 420);
-    EXPECT_EQ(Device::SafeArea().width, 2340);
+    EXPECT_EQ(Device::longSide(), 2340);
+    EXPECT_EQ(Device::shortSide(), 1080);
+    EXPECT_FLOAT_EQ(Device::dpi(), 420);
+    EXPECT_EQ(Device::safeArea().width, 2340);
     Device::SetSafeArea(Rect(80, 0, 2260, 1080));
-    EXPECT_EQ(Device::SafeArea().x, 80);
+    EXPECT_EQ(Device::safeArea().x, 80);
     Device::SetScreen(1080, 2340, 420); // rotated: the simulated notch goes with the old size
     EXPECT_FALSE(Device::IsLandscape());
-    EXPECT_EQ(Device::SafeArea().x, 0);
-    EXPECT_EQ(Device::SafeArea().height, 2340);
+    EXPECT_EQ(Device::safeArea().x, 0);
+    EXPECT_EQ(Device::safeArea().height, 2340);
 
-    EXPECT_STREQ(NetworkReachabilityName(Device::Reachability()), "ReachableViaLocalAreaNetwork");
+    EXPECT_STREQ(NetworkReachabilityName(Device::reachability()), "ReachableViaLocalAreaNetwork");
     Device::SetReachability(NetworkReachability::NotReachable);
-    EXPECT_STREQ(NetworkReachabilityName(Device::Reachability()), "NotReachable");
+    EXPECT_STREQ(NetworkReachabilityName(Device::reachability()), "NotReachable");
     EXPECT_STREQ(NetworkReachabilityName(NetworkReachability::ReachableViaCarrierDataNetwork),
                  "ReachableViaCarrierDataNetwork");
 }
 
 TEST_F(DeviceFixture, ApplicationFlagsAndUrlOpening) {
-    EXPECT_FALSE(Application::IsEditor());
-    EXPECT_EQ(Application::Platform(), RuntimePlatform::LinuxPlayer);
+    EXPECT_FALSE(Application::isEditor());
+    EXPECT_EQ(Application::platform(), RuntimePlatform::LinuxPlayer);
     Application::SetEditor(true);
-    EXPECT_EQ(Application::Platform(), RuntimePlatform::LinuxEditor);
+    EXPECT_EQ(Application::platform(), RuntimePlatform::LinuxEditor);
     Application::SetEditor(false);
-    EXPECT_FALSE(Application::Version().empty());
+    EXPECT_FALSE(Application::version().empty());
 
     std::vector<std::string> opened;
     Application::SetUrlOpener([&](const std::string& url) {
@@ -137,8 +137,8 @@ TEST_F(DeviceFixture, ApplicationFlagsAndUrlOpening) {
         EXPECT_FALSE(Application::OpenURL(bad)) << bad;
     EXPECT_EQ(opened.size(), 3u);
 
-    EXPECT_FALSE(Application::IsQuitRequested());
+    EXPECT_FALSE(Application::isQuitRequested());
     Application::Quit();
-    EXPECT_TRUE(Application::IsQuitRequested());
+    EXPECT_TRUE(Application::isQuitRequested());
     Application::ClearQuitRequest();
 }

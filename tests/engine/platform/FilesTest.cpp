@@ -60,8 +60,8 @@ TEST(Files, TextBytesAndFolders) {
     Clock::SetSource(nullptr);
     const auto written = Files::LastWriteTimeUtc(file);
     ASSERT_TRUE(written);
-    EXPECT_EQ(written->Kind(), DateTimeKind::Utc);
-    EXPECT_LT(std::abs((Clock::UtcNow() - *written).TotalSeconds()), 120.0);
+    EXPECT_EQ(written->kind(), DateTimeKind::Utc);
+    EXPECT_LT(std::abs((Clock::utcNow() - *written).totalSeconds()), 120.0);
 
     EXPECT_TRUE(Files::CreateDirectories(dir / "x/y/z"));
     EXPECT_FALSE(Files::CreateDirectories(file / "sub")); // a file is in the way
@@ -165,10 +165,10 @@ TEST(Files, StreamSeeksAppendsAndReportsLength) {
     testsupport::TempDir dir;
     Files::Stream s;
     ASSERT_TRUE(s.Open(dir / "part/download.bin", Files::Stream::Mode::ReadWrite));
-    EXPECT_EQ(s.Length(), 0);
+    EXPECT_EQ(s.length(), 0);
     ASSERT_TRUE(s.Write(AsBytes("hello world")));
     ASSERT_TRUE(s.Flush());
-    EXPECT_EQ(s.Length(), 11);
+    EXPECT_EQ(s.length(), 11);
     ASSERT_TRUE(s.Seek(6));
     std::uint8_t buf[16] = {};
     EXPECT_EQ(s.Read(buf, sizeof buf), 5);
@@ -178,7 +178,7 @@ TEST(Files, StreamSeeksAppendsAndReportsLength) {
     // Reopening keeps the partial data, so a resume appends after it.
     ASSERT_TRUE(s.Open(dir / "part/download.bin", Files::Stream::Mode::ReadWrite));
     ASSERT_TRUE(s.SeekToEnd());
-    EXPECT_EQ(s.Position(), 11);
+    EXPECT_EQ(s.position(), 11);
     ASSERT_TRUE(s.Write(AsBytes("!")));
     s.Close();
     EXPECT_EQ(Read(dir / "part/download.bin"), "hello world!");
@@ -204,26 +204,26 @@ TEST(PathContainment, RejectsNamesThatLeaveTheRoot) {
 TEST(Folders, DefaultsAndOverrides) {
     testsupport::TempDir dir;
     Folders::ResetToDefaults();
-    EXPECT_EQ(Folders::StreamingAssets(), Folders::Data() / "streaming");
-    EXPECT_EQ(Folders::Resources(), Folders::Data() / "resources");
-    EXPECT_FALSE(Folders::ExecutableDirectory().empty());
+    EXPECT_EQ(Folders::streamingAssets(), Folders::data() / "streaming");
+    EXPECT_EQ(Folders::resources(), Folders::data() / "resources");
+    EXPECT_FALSE(Folders::executableDirectory().empty());
 
     Folders::SetPersistent(dir / "persist");
     Folders::SetTemporaryCache(dir / "cache");
     Folders::SetData(dir / "data");
-    EXPECT_EQ(Folders::Persistent(), dir / "persist");
+    EXPECT_EQ(Folders::persistent(), dir / "persist");
     EXPECT_TRUE(Files::IsDirectory(dir / "persist")); // made on first use
-    EXPECT_EQ(Folders::TemporaryCache(), dir / "cache");
-    EXPECT_EQ(Folders::StreamingAssets(), dir / "data/streaming");
+    EXPECT_EQ(Folders::temporaryCache(), dir / "cache");
+    EXPECT_EQ(Folders::streamingAssets(), dir / "data/streaming");
     Folders::SetStreamingAssets(dir / "sa");
-    EXPECT_EQ(Folders::StreamingAssets(), dir / "sa");
-    EXPECT_EQ(Folders::Resources(), dir / "data/resources");
+    EXPECT_EQ(Folders::streamingAssets(), dir / "sa");
+    EXPECT_EQ(Folders::resources(), dir / "data/resources");
     Folders::ResetToDefaults();
     // The defaults follow the XDG variables.
     setenv("XDG_DATA_HOME", (dir / "xdg-data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (dir / "xdg-cache").c_str(), 1);
-    EXPECT_EQ(Folders::Persistent(), dir / "xdg-data/petgame");
-    EXPECT_EQ(Folders::TemporaryCache(), dir / "xdg-cache/petgame");
+    EXPECT_EQ(Folders::persistent(), dir / "xdg-data/petgame");
+    EXPECT_EQ(Folders::temporaryCache(), dir / "xdg-cache/petgame");
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_CACHE_HOME");
 }

@@ -390,9 +390,9 @@ TEST_F(EffectShaderTest, EveryGameShaderIsFoundAndCompiles) {
     // Painters write these on every pen and canvas; they must drive the blend state.
     auto pen = Material::Create("QVShader/DrawLine");
     EXPECT_EQ(pen->GetFloat("_BlendSrc"), 5.0f);
-    EXPECT_EQ(pen->EffectiveBlend().srcColor, BlendFactor::SrcAlpha);
+    EXPECT_EQ(pen->effectiveBlend().srcColor, BlendFactor::SrcAlpha);
     auto canvas = Material::Create("QVShader/CanvasParticle");
-    EXPECT_EQ(canvas->EffectiveBlend().srcColor, BlendFactor::One);
+    EXPECT_EQ(canvas->effectiveBlend().srcColor, BlendFactor::One);
     EXPECT_TRUE(canvas->HasProperty("_ParticleTexScale"));
     EXPECT_TRUE(Material::Create("QVShader/PaintedAtlas")->HasProperty("_ParticleMaskTex"));
 }

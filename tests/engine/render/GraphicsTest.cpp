@@ -54,7 +54,7 @@ TEST_F(GraphicsTest, TargetsOfEveryDepthCreateClearAndReadBack) {
         auto px = rendertest::ReadBack(rt);
         EXPECT_TRUE(Near(px->GetPixel32(7, 3), {255, 0, 0, 128})) << depth;
         rt->Release();
-        EXPECT_FALSE(rt->IsCreated());
+        EXPECT_FALSE(rt->isCreated());
     }
     auto fresh = RenderTexture::Make(4, 4);
     EXPECT_EQ(rendertest::ReadBack(fresh)->GetPixel32(1, 1), Color32(0, 0, 0, 0)) << "new targets start transparent";
@@ -175,7 +175,7 @@ TEST_F(GraphicsTest, ScreenCaptureAndPngOfTheLastFrame) {
     Graphics::Clear(true, true, Color(0, 0, 1, 0.25f));
     auto shot = Graphics::CaptureScreenshotAsTexture();
     ASSERT_NE(shot, nullptr);
-    EXPECT_EQ(shot->Width(), rendertest::Context().Width());
+    EXPECT_EQ(shot->width(), rendertest::Context().width());
     EXPECT_TRUE(Near(shot->GetPixel32(3, 3), {0, 0, 255, 64}));
     rendertest::Context().Present();
     testsupport::TempDir dir;
@@ -195,7 +195,7 @@ TEST(ShaderTest, NamedShadersAndMaterialValues) {
         ASSERT_NE(shader, nullptr) << name;
         rendertest::Context();
         EXPECT_NE(shader->ProgramFor({}), nullptr) << name << " compiles";
-        for (const auto& k : shader->Desc().keywords) EXPECT_NE(shader->ProgramFor({k}), nullptr) << name << " " << k;
+        for (const auto& k : shader->desc().keywords) EXPECT_NE(shader->ProgramFor({k}), nullptr) << name << " " << k;
     }
     std::vector<std::string> warnings;
     auto id = Log::AddListener([&](const LogMessage& m) { if (m.type == LogType::Warning) warnings.push_back(m.condition); });
@@ -221,8 +221,8 @@ TEST(ShaderTest, NamedShadersAndMaterialValues) {
     EXPECT_EQ(copy->GetVector("_Rect"), Vector4(1, 2, 3, 4));
     EXPECT_EQ(copy->GetTexture("_MaskTex"), Texture2D::blackTexture());
     EXPECT_TRUE(copy->IsKeywordEnabled("_ALPHAPREMULTIPLY_ON"));
-    EXPECT_EQ(copy->RenderQueue(), 3100);
-    EXPECT_EQ(copy->EffectiveBlend().srcColor, BlendFactor::One);
+    EXPECT_EQ(copy->renderQueue(), 3100);
+    EXPECT_EQ(copy->effectiveBlend().srcColor, BlendFactor::One);
 }
 
 // A shader added by a subsystem: one registration, its property reaches the GPU by name.
@@ -308,7 +308,7 @@ TEST(GraphicsContextTest, AutoFallsBackToHeadlessWithoutADisplay) {
             o.width = 40;
             o.height = 30;
             auto ctx = GraphicsContext::Create(o);
-            bool ok = windowFailed && ctx && ctx->IsHeadless() && ctx->Width() == 40 && ctx->Height() == 30 &&
+            bool ok = windowFailed && ctx && ctx->isHeadless() && ctx->width() == 40 && ctx->height() == 30 &&
                 GraphicsContext::Create(o) == nullptr; // only one at a time
             std::exit(ok ? 0 : 1);
         },
@@ -336,7 +336,7 @@ TEST_F(GraphicsTest, MipmapsAverageWhenDrawnSmall) {
 
 TEST_F(GraphicsTest, TheContextTellsTheDeviceFactsWhichTextureFormatsItHolds) {
     // OpenGL 3.3 core must hold every format the engine uploads; a probe that went wrong would drop some.
-    const Device::Graphics g = Device::GraphicsInfo();
+    const Device::Graphics g = Device::graphicsInfo();
     EXPECT_EQ(g.textureFormats, (std::vector<int>{int(TextureFormat::RGBA32), int(TextureFormat::ARGB32), int(TextureFormat::BGRA32), int(TextureFormat::RGB24), int(TextureFormat::Alpha8)}));
     EXPECT_GE(g.maxTextureSize, 1024);
 }

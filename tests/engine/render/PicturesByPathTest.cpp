@@ -23,9 +23,9 @@ TEST_F(PicturesByPathTest, BuiltInPicturesLoadByPathAndBrokenOnesAnswerNone) {
 
     auto loaded = engine::Resources::Load<engine::Texture2D>("Textures/pic");
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->Width(), 2);
-    EXPECT_EQ(loaded->Height(), 3);
-    EXPECT_EQ(loaded->Name(), "pic");
+    EXPECT_EQ(loaded->width(), 2);
+    EXPECT_EQ(loaded->height(), 3);
+    EXPECT_EQ(loaded->name(), "pic");
     EXPECT_EQ(loaded->GetPixel(1, 2), engine::Color::red());
     EXPECT_EQ(engine::Resources::Load<engine::Texture2D>("Textures/pic"), loaded) << "shared through the cache";
 

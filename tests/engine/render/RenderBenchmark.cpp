@@ -170,7 +170,7 @@ void BM_RoomFrameSdlSoftware(benchmark::State& state) {
     std::map<const Texture*, SDL_Texture*> sdlTex;
     auto make = [&](const Texture2D& t) {
         std::vector<Color32> px = t.GetPixels32();
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), t.Width(), t.Height(), 32, t.Width() * 4,
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), t.width(), t.height(), 32, t.width() * 4,
                                                             SDL_PIXELFORMAT_ABGR8888);
         SDL_Texture* tex = SDL_CreateTextureFromSurface(r, s);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -190,30 +190,30 @@ void BM_RoomFrameSdlSoftware(benchmark::State& state) {
         for (const RenderCamera* cam : {&room.world, &room.ui}) {
             // Same order as the GL renderer: layer, order, then submission (these items share depth).
             std::vector<std::uint32_t> order;
-            for (std::uint32_t i = 0; i < list.Items().size(); ++i)
-                if (cam->Sees(list.Items()[i].settings.layer)) order.push_back(i);
+            for (std::uint32_t i = 0; i < list.items().size(); ++i)
+                if (cam->Sees(list.items()[i].settings.layer)) order.push_back(i);
             std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) {
-                const auto& A = list.Items()[a].settings;
-                const auto& B = list.Items()[b].settings;
+                const auto& A = list.items()[a].settings;
+                const auto& B = list.items()[b].settings;
                 return A.sortingLayer != B.sortingLayer ? A.sortingLayer < B.sortingLayer : A.sortingOrder < B.sortingOrder;
             });
-            Matrix4x4 vp = cam->ProjectionMatrix() * cam->WorldToCameraMatrix();
+            Matrix4x4 vp = cam->projectionMatrix() * cam->worldToCameraMatrix();
             std::size_t i = 0;
             while (i < order.size()) {
-                const Texture* tex = list.Items()[order[i]].settings.texture;
+                const Texture* tex = list.items()[order[i]].settings.texture;
                 verts.clear();
                 idx.clear();
-                for (; i < order.size() && list.Items()[order[i]].settings.texture == tex; ++i) {
-                    const auto& it = list.Items()[order[i]];
+                for (; i < order.size() && list.items()[order[i]].settings.texture == tex; ++i) {
+                    const auto& it = list.items()[order[i]];
                     int base = int(verts.size());
                     for (std::uint32_t k = 0; k < it.vertexCount; ++k) {
-                        const Vertex& v = list.Vertices()[it.firstVertex + k];
+                        const Vertex& v = list.vertices()[it.firstVertex + k];
                         Vector3 ndc = vp.MultiplyPoint(v.position);
                         verts.push_back({{(ndc.x + 1) * 0.5f * kWidth, (1 - ndc.y) * 0.5f * kHeight},
                                          {v.color.r, v.color.g, v.color.b, v.color.a},
                                          {v.uv.x, v.uv.y}});
                     }
-                    for (std::uint32_t k = 0; k < it.indexCount; ++k) idx.push_back(base + int(list.Indices()[it.firstIndex + k]));
+                    for (std::uint32_t k = 0; k < it.indexCount; ++k) idx.push_back(base + int(list.indices()[it.firstIndex + k]));
                 }
                 auto found = sdlTex.find(tex);
                 SDL_RenderGeometry(r, found == sdlTex.end() ? nullptr : found->second, verts.data(), int(verts.size()),
@@ -260,9 +260,9 @@ void BM_UiLabelsCollect(benchmark::State& state) {
         }
         list.Clear();
         ui.AddOverlayCanvases(list);
-        benchmark::DoNotOptimize(list.Items().size());
+        benchmark::DoNotOptimize(list.items().size());
     }
-    state.counters["items"] = double(list.Items().size());
+    state.counters["items"] = double(list.items().size());
     engine.Shutdown();
 }
 BENCHMARK(BM_UiLabelsCollect)->ArgName("changing")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -97,16 +97,16 @@ TEST(Texture2DTest, LoadImageTakesThePictureSizeAndClearsTheName) {
     Texture2D placeholder(2, 2);
     placeholder.SetName("placeholder");
     ASSERT_TRUE(placeholder.LoadImage(source.EncodeToPNG()));
-    EXPECT_EQ(placeholder.Width(), 5);
-    EXPECT_EQ(placeholder.Height(), 3);
-    EXPECT_EQ(placeholder.Name(), "");
-    EXPECT_TRUE(placeholder.IsReadable());
+    EXPECT_EQ(placeholder.width(), 5);
+    EXPECT_EQ(placeholder.height(), 3);
+    EXPECT_EQ(placeholder.name(), "");
+    EXPECT_TRUE(placeholder.isReadable());
 
     auto jpeg = RedOverBlueJpeg(16, 8);
     Texture2D j(1, 1);
     ASSERT_TRUE(j.LoadImage(jpeg));
-    EXPECT_EQ(j.Format(), TextureFormat::RGB24);
-    EXPECT_EQ(j.Width(), 16);
+    EXPECT_EQ(j.format(), TextureFormat::RGB24);
+    EXPECT_EQ(j.width(), 16);
     Color top = j.GetPixel(8, 7), bottom = j.GetPixel(8, 0);
     EXPECT_GT(top.r, 0.9f) << "the JPEG's top rows are the top of the texture";
     EXPECT_GT(bottom.b, 0.9f);
@@ -134,9 +134,9 @@ TEST(Texture2DTest, FailedDecodeLeavesTheTextureUnchanged) {
         t.SetPixel(1, 0, Color::red());
         auto before = t.GetRawTextureData();
         EXPECT_FALSE(t.LoadImage(c.bytes)) << c.what;
-        EXPECT_EQ(t.Width(), 2) << c.what;
-        EXPECT_EQ(t.Height(), 1) << c.what;
-        EXPECT_EQ(t.Name(), "kept") << c.what;
+        EXPECT_EQ(t.width(), 2) << c.what;
+        EXPECT_EQ(t.height(), 1) << c.what;
+        EXPECT_EQ(t.name(), "kept") << c.what;
         EXPECT_EQ(t.GetRawTextureData(), before) << c.what;
     }
 }
@@ -168,8 +168,8 @@ TEST(Texture2DTest, BlocksAndNonReadableTextures) {
 
     rendertest::Context();
     t.Apply(false, true);
-    EXPECT_FALSE(t.IsReadable());
-    EXPECT_NE(t.NativeTexture(), 0u);
+    EXPECT_FALSE(t.isReadable());
+    EXPECT_NE(t.nativeTexture(), 0u);
     EXPECT_TRUE(t.GetPixels32().empty());
     EXPECT_TRUE(t.EncodeToPNG().empty());
 }

@@ -40,7 +40,7 @@ TEST_F(Frame, WorkerResultsReachTheMainThreadAtTheStartOfTheFrame) {
     EXPECT_EQ(seen, (std::vector<std::string>{"job", "input"}));
     engine::MainThreadQueue::Main().Post([&] { seen.push_back("late"); });
     engine().Shutdown(); // left-over results of this run are dropped, not run later
-    EXPECT_EQ(engine::MainThreadQueue::Main().Pending(), 0u);
+    EXPECT_EQ(engine::MainThreadQueue::Main().pending(), 0u);
 }
 
 TEST_F(Frame, HooksAddedOrRemovedDuringAStageApplyFromTheNextPass) {

@@ -40,28 +40,28 @@ protected:
             state.Apply(skeleton);
         }
     }
-    float BodyRotation() { return skeleton.Bones()[1].rotation; }
-    float BodyY() { return skeleton.Bones()[1].y; }
+    float BodyRotation() { return skeleton.bones()[1].rotation; }
+    float BodyY() { return skeleton.bones()[1].y; }
 };
 
 TEST_F(AnimationStateTest, SetAnimationReplacesCurrentAndQueued) {
     TrackEntry walk = state.SetAnimation(0, "walk", true);
-    ASSERT_TRUE(walk.IsValid());
-    EXPECT_EQ(walk.AnimationName(), "walk");
-    EXPECT_EQ(walk.TrackIndex(), 0);
-    EXPECT_TRUE(walk.Loop());
+    ASSERT_TRUE(walk.isValid());
+    EXPECT_EQ(walk.animationName(), "walk");
+    EXPECT_EQ(walk.trackIndex(), 0);
+    EXPECT_TRUE(walk.loop());
     TrackEntry queued = state.AddAnimation(0, "jump", false, 0);
-    EXPECT_TRUE(queued.IsValid());
+    EXPECT_TRUE(queued.isValid());
     EXPECT_EQ(state.GetCurrent(0), walk);
 
     TrackEntry turn = state.SetAnimation(0, "turn", false);
     EXPECT_EQ(state.GetCurrent(0), turn);
     EXPECT_EQ(state.CurrentAnimationName(0), "turn");
     // Mix 0: the replaced entry and the queue are dropped at once, their handles go stale.
-    EXPECT_FALSE(walk.IsValid());
-    EXPECT_FALSE(queued.IsValid());
-    EXPECT_EQ(walk.AnimationName(), "");
-    EXPECT_EQ(walk.TrackIndex(), -1);
+    EXPECT_FALSE(walk.isValid());
+    EXPECT_FALSE(queued.isValid());
+    EXPECT_EQ(walk.animationName(), "");
+    EXPECT_EQ(walk.trackIndex(), -1);
     Frames(20);
     EXPECT_EQ(state.CurrentAnimationName(0), "turn") << "the dropped queue must not come back";
 }
@@ -69,12 +69,12 @@ TEST_F(AnimationStateTest, SetAnimationReplacesCurrentAndQueued) {
 TEST_F(AnimationStateTest, UnknownAnimationIsLoggedAndIgnored) {
     TrackEntry walk = state.SetAnimation(0, "walk", true);
     LogCapture log;
-    EXPECT_FALSE(state.SetAnimation(0, "nope", true).IsValid());
-    EXPECT_FALSE(state.AddAnimation(0, "nope", true, 0).IsValid());
+    EXPECT_FALSE(state.SetAnimation(0, "nope", true).isValid());
+    EXPECT_FALSE(state.AddAnimation(0, "nope", true, 0).isValid());
     EXPECT_TRUE(log.Contains("animation not found: nope"));
     EXPECT_EQ(state.GetCurrent(0), walk);
-    EXPECT_FALSE(state.SetAnimation(-1, "walk", true).IsValid());
-    EXPECT_FALSE(state.SetAnimation(AnimationState::kMaxTracks, "walk", true).IsValid());
+    EXPECT_FALSE(state.SetAnimation(-1, "walk", true).isValid());
+    EXPECT_FALSE(state.SetAnimation(AnimationState::kMaxTracks, "walk", true).isValid());
 }
 
 // When does a queued entry take over? Previous entry, delay, and the track time at which the
@@ -100,40 +100,40 @@ TEST_F(AnimationStateTest, QueuedEntryStartsByDelayRule) {
         TrackEntry prev = s.SetAnimation(0, c.previous, c.loop);
         for (float t = 0; t + 1e-4f < c.playedBefore; t += 0.1f) s.Update(0.1f);
         TrackEntry next = s.AddAnimation(0, "turn", false, c.delay);
-        EXPECT_NEAR(next.Delay(), c.expectedStart, 1e-4f) << c.previous << " delay " << c.delay;
+        EXPECT_NEAR(next.delay(), c.expectedStart, 1e-4f) << c.previous << " delay " << c.delay;
         // It takes over at the first update after the previous entry's time reached its start.
-        float played = prev.TrackTime();
+        float played = prev.trackTime();
         while (s.GetCurrent(0) == prev && played < 5) {
             s.Update(0.1f);
-            if (s.GetCurrent(0) == prev) played = prev.TrackTime();
+            if (s.GetCurrent(0) == prev) played = prev.trackTime();
         }
         ASSERT_EQ(s.GetCurrent(0), next);
         EXPECT_GE(played + 1e-4f, c.expectedStart);
         EXPECT_LT(played, c.expectedStart + 0.1f + 1e-4f);
         // The time that ran past the start is carried over, plus the frame that switched.
-        EXPECT_NEAR(next.TrackTime(), played - c.expectedStart + 0.1f, 1e-4f);
+        EXPECT_NEAR(next.trackTime(), played - c.expectedStart + 0.1f, 1e-4f);
     }
 }
 
 TEST_F(AnimationStateTest, AddOnEmptyTrackWaitsItsDelay) {
     TrackEntry e = state.AddAnimation(2, "walk", true, 0.3f);
     EXPECT_EQ(state.GetCurrent(2), e);
-    EXPECT_EQ(state.TrackCount(), 3);
+    EXPECT_EQ(state.trackCount(), 3);
     Frames(2);
-    EXPECT_FLOAT_EQ(e.TrackTime(), 0.0f);
+    EXPECT_FLOAT_EQ(e.trackTime(), 0.0f);
     EXPECT_FLOAT_EQ(BodyRotation(), 0.0f);
     Frames(2);
-    EXPECT_NEAR(e.TrackTime(), 0.1f, 1e-4f);
+    EXPECT_NEAR(e.trackTime(), 0.1f, 1e-4f);
 }
 
 TEST_F(AnimationStateTest, EmptyAnimationsAndClearing) {
     // A fresh track given an empty entry (mix 0, delay 0) holds "<none>" at once.
     TrackEntry none = state.AddEmptyAnimation(1, 0, 0);
     EXPECT_EQ(state.GetCurrent(1), none);
-    EXPECT_EQ(none.AnimationName(), "<none>");
-    EXPECT_TRUE(none.IsEmptyAnimation());
-    EXPECT_TRUE(none.IsComplete());
-    EXPECT_FLOAT_EQ(none.MixDuration(), 0.0f);
+    EXPECT_EQ(none.animationName(), "<none>");
+    EXPECT_TRUE(none.isEmptyAnimation());
+    EXPECT_TRUE(none.isComplete());
+    EXPECT_FLOAT_EQ(none.mixDuration(), 0.0f);
 
     state.SetAnimation(0, "walk", true);
     Frames(5);
@@ -147,13 +147,13 @@ TEST_F(AnimationStateTest, EmptyAnimationsAndClearing) {
     state.SetAnimation(0, "walk", true);
     state.AddAnimation(0, "jump", false, 0);
     state.ClearTrack(0);
-    EXPECT_FALSE(state.GetCurrent(0).IsValid());
+    EXPECT_FALSE(state.GetCurrent(0).isValid());
     EXPECT_EQ(state.CurrentAnimationName(0), "");
     Frames(30);
-    EXPECT_FALSE(state.GetCurrent(0).IsValid()) << "the queue went with the track";
+    EXPECT_FALSE(state.GetCurrent(0).isValid()) << "the queue went with the track";
     state.ClearTracks();
-    EXPECT_FALSE(state.GetCurrent(1).IsValid());
-    EXPECT_FALSE(empty.IsValid());
+    EXPECT_FALSE(state.GetCurrent(1).isValid());
+    EXPECT_FALSE(empty.isValid());
 }
 
 TEST_F(AnimationStateTest, CompleteOncePerLoopOnEveryTrack) {
@@ -162,10 +162,10 @@ TEST_F(AnimationStateTest, CompleteOncePerLoopOnEveryTrack) {
     TrackEntry walk = state.SetAnimation(0, "walk", true);
     TrackEntry jump = state.SetAnimation(1, "jump", false);
     Frames(3, 0.25f);
-    EXPECT_FALSE(walk.IsComplete());
-    EXPECT_TRUE(jump.IsComplete());
+    EXPECT_FALSE(walk.isComplete());
+    EXPECT_TRUE(jump.isComplete());
     Frames(1, 0.25f);
-    EXPECT_TRUE(walk.IsComplete()) << "a looping entry is complete after its first loop";
+    EXPECT_TRUE(walk.isComplete()) << "a looping entry is complete after its first loop";
     Frames(8, 0.25f); // 3 s in all
     EXPECT_EQ(rec.Count(AnimationEventType::Complete, "walk"), 3);
     EXPECT_EQ(rec.Count(AnimationEventType::Complete, "jump"), 1) << "a finished entry completes once";
@@ -219,7 +219,7 @@ TEST_F(AnimationStateTest, HandlerSeesFinishingEntryAndMayChangeAnimations) {
     EXPECT_EQ(completes, 1);
     EXPECT_EQ(currentAtComplete, "jump") << "the queued entry must not have taken over yet";
     EXPECT_EQ(state.CurrentAnimationName(0), "walk");
-    EXPECT_FALSE(jump.IsValid());
+    EXPECT_FALSE(jump.isValid());
 }
 
 TEST_F(AnimationStateTest, EventsQueueUntilApplyThenDrain) {
@@ -248,8 +248,8 @@ TEST_F(AnimationStateTest, MixFadesBetweenEntries) {
     EXPECT_NEAR(BodyY(), 1.0f + 2.0f, 1e-4f);
     TrackEntry jump = s.GetCurrent(0);
     TrackEntry turn = s.SetAnimation(0, "turn", false);
-    EXPECT_FLOAT_EQ(turn.MixDuration(), 0.4f);
-    EXPECT_TRUE(jump.IsValid()) << "the old entry stays while it fades out";
+    EXPECT_FLOAT_EQ(turn.mixDuration(), 0.4f);
+    EXPECT_TRUE(jump.isValid()) << "the old entry stays while it fades out";
 
     s.Apply(skeleton); // mix start: all jump, no turn
     EXPECT_NEAR(BodyY(), 3.0f, 1e-4f);
@@ -263,7 +263,7 @@ TEST_F(AnimationStateTest, MixFadesBetweenEntries) {
     EXPECT_NEAR(BodyY(), 1.0f, 1e-4f);
     EXPECT_NEAR(BodyRotation(), 60.0f, 1e-4f);
     s.Update(0.1f);
-    EXPECT_FALSE(jump.IsValid()) << "dropped once the full fade was shown";
+    EXPECT_FALSE(jump.isValid()) << "dropped once the full fade was shown";
     s.Apply(skeleton);
     EXPECT_NEAR(BodyY(), 1.0f, 1e-4f);
 }
@@ -275,7 +275,7 @@ TEST_F(AnimationStateTest, SharedPropertyCrossFades) {
     s.SetAnimation(0, "turn", true); // body at 60
     s.Update(0.1f);
     TrackEntry walk = s.SetAnimation(0, "walk", false);
-    EXPECT_FLOAT_EQ(walk.MixDuration(), 1.0f);
+    EXPECT_FLOAT_EQ(walk.mixDuration(), 1.0f);
     s.Update(0.5f); // walk at 0.5 s: 45 degrees; mix half way
     s.Apply(skeleton);
     EXPECT_NEAR(BodyRotation(), 60.0f + (45.0f - 60.0f) * 0.5f, 1e-3f);
@@ -286,7 +286,7 @@ TEST_F(AnimationStateTest, TracksLayerAndHigherWins) {
     state.SetAnimation(1, "wave", true);
     state.SetAnimation(2, "turn", true);
     Frames(5);
-    EXPECT_NEAR(skeleton.Bones()[2].rotation, 90.0f + 45.0f, 1e-4f) << "track 1 adds its own bone";
+    EXPECT_NEAR(skeleton.bones()[2].rotation, 90.0f + 45.0f, 1e-4f) << "track 1 adds its own bone";
     EXPECT_NEAR(BodyRotation(), 60.0f, 1e-4f) << "track 2 overrides track 0 on the same bone";
 }
 
@@ -294,24 +294,24 @@ TEST_F(AnimationStateTest, TimeScales) {
     TrackEntry walk = state.SetAnimation(0, "walk", true);
     walk.SetTimeScale(2);
     Frames(2);
-    EXPECT_NEAR(walk.TrackTime(), 0.4f, 1e-5f);
+    EXPECT_NEAR(walk.trackTime(), 0.4f, 1e-5f);
     state.SetTimeScale(0.5f);
     Frames(2);
-    EXPECT_NEAR(walk.TrackTime(), 0.6f, 1e-5f);
+    EXPECT_NEAR(walk.trackTime(), 0.6f, 1e-5f);
     // A queued entry keeps the scale it was given (a track wrapper re-applies its own).
     state.SetTimeScale(1);
     TrackEntry queued = state.AddAnimation(0, "jump", false, 0.5f);
     queued.SetTimeScale(3);
     Frames(1);
     ASSERT_EQ(state.GetCurrent(0), queued);
-    EXPECT_FLOAT_EQ(queued.TimeScale(), 3);
+    EXPECT_FLOAT_EQ(queued.timeScale(), 3);
     // 0.1 s of walk time past the start is 0.05 s, which is 0.15 s of jump; then a 0.1 s frame.
-    EXPECT_NEAR(queued.TrackTime(), 0.15f + 0.3f, 1e-4f);
+    EXPECT_NEAR(queued.trackTime(), 0.15f + 0.3f, 1e-4f);
     // Paused: no time passes, and the pose stays.
     queued.SetTimeScale(0);
-    const float t = queued.TrackTime();
+    const float t = queued.trackTime();
     Frames(3);
-    EXPECT_FLOAT_EQ(queued.TrackTime(), t);
+    EXPECT_FLOAT_EQ(queued.trackTime(), t);
 }
 
 TEST_F(AnimationStateTest, EntryHandleGoesStaleWithItsState) {
@@ -319,25 +319,25 @@ TEST_F(AnimationStateTest, EntryHandleGoesStaleWithItsState) {
     {
         AnimationState s(pet.data);
         e = s.SetAnimation(0, "walk", true);
-        EXPECT_TRUE(e.IsValid());
+        EXPECT_TRUE(e.isValid());
     }
-    EXPECT_FALSE(e.IsValid());
-    EXPECT_FALSE(e.IsComplete());
+    EXPECT_FALSE(e.isValid());
+    EXPECT_FALSE(e.isComplete());
     e.SetTimeScale(2); // does nothing, no crash
-    EXPECT_FALSE(TrackEntry().IsValid());
+    EXPECT_FALSE(TrackEntry().isValid());
 }
 
 TEST_F(AnimationStateTest, AttachmentKeysFollowTheWornSkin) {
     state.SetAnimation(0, "blink", false);
     Frames(1); // t = 0.1 -> eye back on
     auto defaultEye = pet.data->defaultSkin->GetAttachment(1, "eye");
-    EXPECT_EQ(skeleton.Slots()[1].GetAttachment(), defaultEye);
+    EXPECT_EQ(skeleton.slots()[1].attachment(), defaultEye);
     skeleton.SetSkin("red");
     state.SetAnimation(0, "blink", false);
     state.Apply(skeleton);
-    EXPECT_EQ(skeleton.Slots()[1].GetAttachment(), nullptr) << "hidden at 0";
+    EXPECT_EQ(skeleton.slots()[1].attachment(), nullptr) << "hidden at 0";
     Frames(1);
-    EXPECT_EQ(skeleton.Slots()[1].GetAttachment(), pet.data->FindSkin("red")->GetAttachment(1, "eye"));
+    EXPECT_EQ(skeleton.slots()[1].attachment(), pet.data->FindSkin("red")->GetAttachment(1, "eye"));
 }
 
 } // namespace

@@ -43,8 +43,8 @@ TEST(AtlasRegionTest, UVsCountFromTheBottomAndTurnedBlocksSwapSize) {
     EXPECT_FLOAT_EQ(r->v, 1 - 4.0f / 32);
     EXPECT_FLOAT_EQ(r->v2, 1 - 6.0f / 32);
     auto t = p.Region(true);
-    EXPECT_EQ(t->StoredWidth(), 2);
-    EXPECT_EQ(t->StoredHeight(), 6);
+    EXPECT_EQ(t->storedWidth(), 2);
+    EXPECT_EQ(t->storedHeight(), 6);
     EXPECT_FLOAT_EQ(t->u2, 10.0f / 64);
     EXPECT_FLOAT_EQ(t->v2, 1 - 10.0f / 32);
     auto whole = MakeWholePageRegion(p.page, true);
@@ -60,13 +60,13 @@ TEST(RegionAttachmentTest, OffsetsFollowSizeTransformAndTrim) {
     a.width = 2;
     a.height = 1;
     a.UpdateOffset();
-    ExpectFloats(a.Offsets().data(), {-1, -0.5f, -1, 0.5f, 1, 0.5f, 1, -0.5f}, "plain");
+    ExpectFloats(a.offsets().data(), {-1, -0.5f, -1, 0.5f, 1, 0.5f, 1, -0.5f}, "plain");
 
     a.x = 3;
     a.rotation = 90;
     a.scaleX = 2;
     a.UpdateOffset();
-    ExpectFloats(a.Offsets().data(), {3.5f, -2, 2.5f, -2, 2.5f, 2, 3.5f, 2}, "moved, turned, scaled");
+    ExpectFloats(a.offsets().data(), {3.5f, -2, 2.5f, -2, 2.5f, 2, 3.5f, 2}, "moved, turned, scaled");
 
     // Trimmed: a 20 x 10 picture whose visible part is 10 x 10 starting 5 pixels from its left.
     Page p;
@@ -81,14 +81,14 @@ TEST(RegionAttachmentTest, OffsetsFollowSizeTransformAndTrim) {
     t.height = 1;
     t.SetRegion(r);
     t.UpdateOffset();
-    ExpectFloats(t.Offsets().data(), {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f}, "trimmed");
+    ExpectFloats(t.offsets().data(), {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f}, "trimmed");
 
     // Built-in-code regions may say "untrimmed size 0": that reads as not trimmed, not as a division by 0.
     r->originalWidth = 0;
     r->originalHeight = 0;
     r->offsetX = 0;
     t.UpdateOffset();
-    ExpectFloats(t.Offsets().data(), {-1, -0.5f, -1, 0.5f, 1, 0.5f, 1, -0.5f}, "untrimmed 0");
+    ExpectFloats(t.offsets().data(), {-1, -0.5f, -1, 0.5f, 1, 0.5f, 1, -0.5f}, "untrimmed 0");
 }
 
 TEST(RegionAttachmentTest, RegionAndWholeTextureUVs) {
@@ -97,17 +97,17 @@ TEST(RegionAttachmentTest, RegionAndWholeTextureUVs) {
     auto r = p.Region(false);
     a.SetRegion(r);
     // Bottom-left, top-left, top-right, bottom-right.
-    ExpectFloats(a.UVs().data(), {r->u, r->v2, r->u, r->v, r->u2, r->v, r->u2, r->v2}, "upright");
+    ExpectFloats(a.uvs().data(), {r->u, r->v2, r->u, r->v, r->u2, r->v, r->u2, r->v2}, "upright");
     auto t = p.Region(true);
     a.SetRegion(t);
-    ExpectFloats(a.UVs().data(), {t->u2, t->v2, t->u, t->v2, t->u, t->v, t->u2, t->v}, "turned");
+    ExpectFloats(a.uvs().data(), {t->u2, t->v2, t->u, t->v2, t->u, t->v, t->u2, t->v}, "turned");
     a.SetUVs(0, 1, 1, 0, false);
-    ExpectFloats(a.UVs().data(), {0, 0, 0, 1, 1, 1, 1, 0}, "whole texture");
-    EXPECT_EQ(a.Region(), t) << "UVs alone leave the region";
+    ExpectFloats(a.uvs().data(), {0, 0, 0, 1, 1, 1, 1, 0}, "whole texture");
+    EXPECT_EQ(a.region(), t) << "UVs alone leave the region";
 
     auto copy = std::static_pointer_cast<RegionAttachment>(a.Copy());
-    EXPECT_EQ(copy->Name(), "a");
-    EXPECT_EQ(copy->UVs(), a.UVs());
+    EXPECT_EQ(copy->name(), "a");
+    EXPECT_EQ(copy->uvs(), a.uvs());
     copy->width = 9;
     EXPECT_FLOAT_EQ(a.width, 0);
 }
@@ -141,9 +141,9 @@ TEST(MeshAttachmentTest, UVsAgreeWithRegionAttachment) {
             mesh.UpdateUVs();
             RegionAttachment region("r");
             region.SetRegion(r);
-            ASSERT_EQ(mesh.UVs().size(), 8u);
+            ASSERT_EQ(mesh.uvs().size(), 8u);
             for (int i = 0; i < 8; ++i)
-                EXPECT_NEAR(mesh.UVs()[std::size_t(i)], region.UVs()[std::size_t(i)], 1e-5f)
+                EXPECT_NEAR(mesh.uvs()[std::size_t(i)], region.uvs()[std::size_t(i)], 1e-5f)
                     << "rotate " << rotate << " trimmed " << trimmed << " [" << i << "]";
         }
     }
@@ -164,20 +164,20 @@ TEST(MeshAttachmentTest, LinkedMeshesShareShapeCopiesDoNot) {
     parent->UpdateUVs();
 
     auto linked = std::static_pointer_cast<MeshAttachment>(CopyAttachment(*parent, true));
-    EXPECT_EQ(linked->ParentMesh(), parent);
-    EXPECT_EQ(&linked->Geometry(), &parent->Geometry());
-    EXPECT_EQ(linked->HullLength(), 6);
-    EXPECT_EQ(linked->Edges(), g.edges);
+    EXPECT_EQ(linked->parentMesh(), parent);
+    EXPECT_EQ(&linked->geometry(), &parent->geometry());
+    EXPECT_EQ(linked->hullLength(), 6);
+    EXPECT_EQ(linked->edges(), g.edges);
     // A linked mesh takes its own picture without touching the parent's.
     linked->SetRegion(p.Region(true));
     linked->UpdateUVs();
-    EXPECT_NE(linked->UVs(), parent->UVs());
+    EXPECT_NE(linked->uvs(), parent->uvs());
 
     auto copy = std::static_pointer_cast<MeshAttachment>(CopyAttachment(*parent, false));
-    EXPECT_EQ(copy->ParentMesh(), nullptr);
-    EXPECT_NE(&copy->Geometry(), &parent->Geometry());
-    EXPECT_EQ(copy->Triangles(), parent->Triangles());
-    EXPECT_EQ(copy->UVs(), parent->UVs());
+    EXPECT_EQ(copy->parentMesh(), nullptr);
+    EXPECT_NE(&copy->geometry(), &parent->geometry());
+    EXPECT_EQ(copy->triangles(), parent->triangles());
+    EXPECT_EQ(copy->uvs(), parent->uvs());
 }
 
 TEST(MeshAttachmentTest, WeightedVerticesBlendBones) {
@@ -192,7 +192,7 @@ TEST(MeshAttachmentTest, WeightedVerticesBlendBones) {
     g.weights.worldVerticesLength = 2;
     mesh.SetGeometry(g);
     float out[2];
-    mesh.ComputeWorldVertices(s, s.Slots()[0], out);
+    mesh.ComputeWorldVertices(s, s.slots()[0], out);
     // Body origin (0, 1); arm point (1, 1.2) since the arm points up.
     EXPECT_NEAR(out[0], 0.5f, 1e-5f);
     EXPECT_NEAR(out[1], 1.1f, 1e-5f);
@@ -238,12 +238,12 @@ TEST(AtlasPixelsTest, RegionPixelsInStoredOrientation) {
 
     LogCapture log;
     r.y = 2; // 3 rows below the second row from the top leave a 4-row page
-    EXPECT_TRUE(ReadRegionPixels(r, source).Empty());
+    EXPECT_TRUE(ReadRegionPixels(r, source).empty());
     r.y = 0;
     r.page = MakeAtlasPage("unloaded.png", 8, 4);
-    EXPECT_TRUE(ReadRegionPixels(r, source).Empty());
+    EXPECT_TRUE(ReadRegionPixels(r, source).empty());
     r.page = nullptr;
-    EXPECT_TRUE(ReadRegionPixels(r, source).Empty());
+    EXPECT_TRUE(ReadRegionPixels(r, source).empty());
     EXPECT_EQ(log.lines.size(), 3u);
 }
 

@@ -38,8 +38,8 @@ TEST_F(SkeletonAnimationTest, InitialiseOnceUnlessOverwritten) {
     sa->initialSkinName = "red";
     sa->Initialize();
     ASSERT_TRUE(sa->valid());
-    EXPECT_EQ(sa->AnimationName(), "walk");
-    EXPECT_EQ(sa->skeleton()->GetSkin(), pet.data->FindSkin("red"));
+    EXPECT_EQ(sa->animationName(), "walk");
+    EXPECT_EQ(sa->skeleton()->skin(), pet.data->FindSkin("red"));
     Skeleton* first = sa->skeleton();
     sa->Initialize(false);
     EXPECT_EQ(sa->skeleton(), first);
@@ -49,7 +49,7 @@ TEST_F(SkeletonAnimationTest, InitialiseOnceUnlessOverwritten) {
     other.data->name = "other";
     sa->skeletonDataAsset = SkeletonDataAsset::FromData(other.data);
     sa->Initialize(true);
-    EXPECT_EQ(sa->skeleton()->Data().name, "other");
+    EXPECT_EQ(sa->skeleton()->data().name, "other");
 }
 
 TEST_F(SkeletonAnimationTest, FramesAdvancePoseAndMesh) {
@@ -58,33 +58,33 @@ TEST_F(SkeletonAnimationTest, FramesAdvancePoseAndMesh) {
     sa->SetAnimationName("walk");
     TrackEntry walk = sa->state()->GetCurrent(0);
     Step(30);
-    EXPECT_NEAR(walk.TrackTime(), 0.5f, 1.0f / 60 + 1e-4f);
-    EXPECT_NEAR(sa->skeleton()->FindBone("body")->rotation, walk.TrackTime() * 90.0f, 1e-3f);
+    EXPECT_NEAR(walk.trackTime(), 0.5f, 1.0f / 60 + 1e-4f);
+    EXPECT_NEAR(sa->skeleton()->FindBone("body")->rotation, walk.trackTime() * 90.0f, 1e-3f);
     EXPECT_EQ(sa->mesh().positions.size(), 12u);
-    EXPECT_GT(sa->GetBounds().height, 0.0f);
+    EXPECT_GT(sa->bounds().height, 0.0f);
 
     sa->timeScale = 2;
-    const float before = walk.TrackTime();
+    const float before = walk.trackTime();
     Step(6);
-    EXPECT_NEAR(walk.TrackTime() - before, 0.2f, 1e-3f);
+    EXPECT_NEAR(walk.trackTime() - before, 0.2f, 1e-3f);
 
     sa->SetAnimationName("walk"); // the same name does not restart it
     EXPECT_EQ(sa->state()->GetCurrent(0), walk);
     sa->SetAnimationName("nope"); // logged, nothing changes
-    EXPECT_EQ(sa->AnimationName(), "walk");
+    EXPECT_EQ(sa->animationName(), "walk");
     sa->SetAnimationName("");
-    EXPECT_EQ(sa->AnimationName(), "");
+    EXPECT_EQ(sa->animationName(), "");
     EXPECT_EQ(CountLogs(LogType::Warning, "animation not found: nope"), 1);
 }
 
 TEST_F(SkeletonAnimationTest, MaterialOverridesAreThisCharactersAlone) {
     auto material = std::make_shared<int>(1), replacement = std::make_shared<int>(2);
-    pet.atlas->Pages()[0]->rendererObject = material;
+    pet.atlas->pages()[0]->rendererObject = material;
     SkeletonAnimation* a = MakeCharacter();
     SkeletonAnimation* b = MakeCharacter();
     a->SetMaterialOverride(material, replacement);
     a->SetMaterialOverride(material, replacement); // replaces, no second entry
-    EXPECT_EQ(a->MaterialOverrideCount(), 1u);
+    EXPECT_EQ(a->materialOverrideCount(), 1u);
     const AtlasPage& page = *a->mesh().submeshes.at(0).page;
     EXPECT_EQ(a->RendererObjectFor(page), replacement);
     EXPECT_EQ(b->RendererObjectFor(page), material);
@@ -105,7 +105,7 @@ TEST_F(SkeletonAnimationTest, HandlerMayReinitialiseDuringEvents) {
     Step(40);
     EXPECT_EQ(completes, 1);
     ASSERT_TRUE(sa->valid());
-    EXPECT_EQ(sa->AnimationName(), "turn");
+    EXPECT_EQ(sa->animationName(), "turn");
     EXPECT_NEAR(sa->skeleton()->FindBone("body")->rotation, 60.0f, 1e-4f);
 }
 

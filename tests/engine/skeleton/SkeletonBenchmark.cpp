@@ -50,7 +50,7 @@ std::shared_ptr<SkeletonData> MakeRig() {
             auto rotate = std::make_unique<BoneTimeline>(TimelineKind::Rotate, b);
             auto translate = std::make_unique<BoneTimeline>(TimelineKind::Translate, b);
             for (int k = 0; k <= 8; ++k) {
-                const float time = anim->Duration() * float(k) / 8;
+                const float time = anim->duration() * float(k) / 8;
                 rotate->AddKey(time, float((k * 17 + b) % 40) - 20);
                 translate->AddKey(time, 0.01f * float(k % 3), 0.02f * float(k % 2));
             }

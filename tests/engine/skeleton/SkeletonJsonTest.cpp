@@ -60,16 +60,16 @@ TEST(AtlasJsonTest, LoadsPagesAndRegions) {
     LogCapture log;
     auto atlas = Atlas::LoadJson(kAtlas);
     ASSERT_NE(atlas, nullptr);
-    ASSERT_EQ(atlas->Pages().size(), 1u);
-    EXPECT_EQ(atlas->Pages()[0]->filter, AtlasFilter::Nearest);
-    EXPECT_EQ(atlas->Regions().size(), 2u) << "the region outside its page is skipped";
+    ASSERT_EQ(atlas->pages().size(), 1u);
+    EXPECT_EQ(atlas->pages()[0]->filter, AtlasFilter::Nearest);
+    EXPECT_EQ(atlas->regions().size(), 2u) << "the region outside its page is skipped";
     EXPECT_TRUE(log.Contains("outside does not fit its page"));
     auto b = atlas->FindRegion("shell_b");
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(b->rotate);
-    EXPECT_EQ(b->page, atlas->Pages()[0]);
+    EXPECT_EQ(b->page, atlas->pages()[0]);
     EXPECT_FLOAT_EQ(b->u2, 160.0f / 256);
-    EXPECT_EQ(atlas->FindRegion("shell")->OriginalWidth(), 130);
+    EXPECT_EQ(atlas->FindRegion("shell")->fullWidth(), 130);
     EXPECT_EQ(atlas->FindRegion("nope"), nullptr);
 }
 
@@ -94,58 +94,58 @@ TEST(SkeletonJsonTest, LoadsEveryPartScaled) {
     ASSERT_NE(region, nullptr);
     EXPECT_FLOAT_EQ(region->x, 1.0f);
     EXPECT_FLOAT_EQ(region->width, 1.3f);
-    EXPECT_EQ(region->Region()->name, "shell");
-    EXPECT_NEAR(region->Offsets()[0], 1.0f - 0.65f + 0.05f, 1e-5f) << "offsets were updated";
+    EXPECT_EQ(region->region()->name, "shell");
+    EXPECT_NEAR(region->offsets()[0], 1.0f - 0.65f + 0.05f, 1e-5f) << "offsets were updated";
 
     auto mesh = std::dynamic_pointer_cast<MeshAttachment>(data->defaultSkin->GetAttachment(0, "shell_mesh"));
     ASSERT_NE(mesh, nullptr);
-    EXPECT_EQ(mesh->WorldVerticesLength(), 6);
-    EXPECT_FLOAT_EQ(mesh->Vertices()[0], -0.6f);
-    EXPECT_EQ(mesh->HullLength(), 6);
-    EXPECT_EQ(mesh->UVs().size(), 6u);
+    EXPECT_EQ(mesh->worldVerticesLength(), 6);
+    EXPECT_FLOAT_EQ(mesh->vertices()[0], -0.6f);
+    EXPECT_EQ(mesh->hullLength(), 6);
+    EXPECT_EQ(mesh->uvs().size(), 6u);
 
     auto weighted = std::dynamic_pointer_cast<MeshAttachment>(data->defaultSkin->GetAttachment(0, "weighted"));
     ASSERT_NE(weighted, nullptr);
-    EXPECT_EQ(weighted->Bones(), (std::vector<int>{1, 1, 2, 0, 1}));
-    EXPECT_EQ(weighted->Vertices().size(), 9u);
-    EXPECT_FLOAT_EQ(weighted->Vertices()[7], 0.0f);
-    EXPECT_FLOAT_EQ(weighted->Vertices()[8], 0.5f) << "weights are not scaled";
+    EXPECT_EQ(weighted->bones(), (std::vector<int>{1, 1, 2, 0, 1}));
+    EXPECT_EQ(weighted->vertices().size(), 9u);
+    EXPECT_FLOAT_EQ(weighted->vertices()[7], 0.0f);
+    EXPECT_FLOAT_EQ(weighted->vertices()[8], 0.5f) << "weights are not scaled";
 
     auto box = std::dynamic_pointer_cast<BoundingBoxAttachment>(data->defaultSkin->GetAttachment(1, "hit_box_1"));
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->weights.VertexCount(), 3);
+    EXPECT_EQ(box->weights.vertexCount(), 3);
     EXPECT_FLOAT_EQ(box->weights.vertices[2], 1.0f);
 
     auto linked = std::dynamic_pointer_cast<MeshAttachment>(data->FindSkin("cracked")->GetAttachment(0, "shell"));
     ASSERT_NE(linked, nullptr);
-    EXPECT_EQ(linked->ParentMesh(), mesh);
-    EXPECT_EQ(&linked->Geometry(), &mesh->Geometry());
-    EXPECT_EQ(linked->Region()->name, "shell_b");
+    EXPECT_EQ(linked->parentMesh(), mesh);
+    EXPECT_EQ(&linked->geometry(), &mesh->geometry());
+    EXPECT_EQ(linked->region()->name, "shell_b");
 
     // Animations: duration from the last key unless given; keys sorted; events with their values.
     auto idle = data->FindAnimation("idle");
     ASSERT_NE(idle, nullptr);
-    EXPECT_FLOAT_EQ(idle->Duration(), 1.0f);
-    EXPECT_EQ(idle->Timelines().size(), 5u);
-    ASSERT_EQ(idle->Events().size(), 1u);
-    EXPECT_EQ(idle->Events()[0].intValue, 1);
-    EXPECT_EQ(idle->Events()[0].stringValue, "s") << "unkeyed values come from the event";
-    EXPECT_FLOAT_EQ(data->FindAnimation("long")->Duration(), 3.0f);
+    EXPECT_FLOAT_EQ(idle->duration(), 1.0f);
+    EXPECT_EQ(idle->timelines().size(), 5u);
+    ASSERT_EQ(idle->events().size(), 1u);
+    EXPECT_EQ(idle->events()[0].intValue, 1);
+    EXPECT_EQ(idle->events()[0].stringValue, "s") << "unkeyed values come from the event";
+    EXPECT_FLOAT_EQ(data->FindAnimation("long")->duration(), 3.0f);
 
     Skeleton s(data);
     AnimationState state(data);
     state.SetAnimation(0, "idle", false);
     state.Update(0.25f);
     state.Apply(s);
-    EXPECT_FLOAT_EQ(s.Bones()[1].rotation, 90.0f) << "stepped first key";
-    EXPECT_FLOAT_EQ(s.Bones()[1].x, 1.0f) << "translate is scaled";
-    EXPECT_EQ(s.Slots()[0].color, Color(0, 1, 0, 1));
-    EXPECT_EQ(s.DrawOrder(), (std::vector<int>{1, 0}));
+    EXPECT_FLOAT_EQ(s.bones()[1].rotation, 90.0f) << "stepped first key";
+    EXPECT_FLOAT_EQ(s.bones()[1].x, 1.0f) << "translate is scaled";
+    EXPECT_EQ(s.slots()[0].color, Color(0, 1, 0, 1));
+    EXPECT_EQ(s.drawOrder(), (std::vector<int>{1, 0}));
     state.Update(0.75f);
     state.Apply(s);
-    EXPECT_FLOAT_EQ(s.Bones()[1].rotation, 100.0f);
-    EXPECT_EQ(s.Slots()[0].GetAttachment(), nullptr);
-    EXPECT_EQ(s.DrawOrder(), (std::vector<int>{0, 1}));
+    EXPECT_FLOAT_EQ(s.bones()[1].rotation, 100.0f);
+    EXPECT_EQ(s.slots()[0].attachment(), nullptr);
+    EXPECT_EQ(s.drawOrder(), (std::vector<int>{0, 1}));
 }
 
 TEST(SkeletonJsonTest, BrokenDocumentsFailSoft) {
@@ -198,14 +198,14 @@ TEST(SkeletonJsonTest, BadElementsAreSkippedWithALog) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->bones.size(), 1u);
     EXPECT_EQ(data->slots.size(), 1u);
-    EXPECT_EQ(data->defaultSkin->Size(), 1u) << "only the region without a picture is kept";
+    EXPECT_EQ(data->defaultSkin->size(), 1u) << "only the region without a picture is kept";
     EXPECT_EQ(data->name, "bad.json");
     auto a = std::static_pointer_cast<RegionAttachment>(data->defaultSkin->GetAttachment(0, "a"));
-    EXPECT_EQ(a->Region(), nullptr);
+    EXPECT_EQ(a->region(), nullptr);
     auto x = data->FindAnimation("x");
     ASSERT_NE(x, nullptr);
-    EXPECT_EQ(x->Timelines().size(), 1u) << "an empty draw-order timeline, its bad key dropped";
-    EXPECT_TRUE(x->Events().empty());
+    EXPECT_EQ(x->timelines().size(), 1u) << "an empty draw-order timeline, its bad key dropped";
+    EXPECT_TRUE(x->events().empty());
     for (const char* part : {"unknown or later parent hip", "slot b names an unknown bone", "no atlas region missing_region",
                              "triangle outside", "do not match its uvs", "no parent mesh nothing", "unknown type spline",
                              "keys an unknown bone", "does not list every slot", "unknown event unknown",
@@ -219,7 +219,7 @@ TEST(SkeletonJsonTest, BadElementsAreSkippedWithALog) {
     state.Update(0.1f);
     state.Apply(s);
     s.UpdateWorldTransform();
-    EXPECT_EQ(s.GetBounds().width, 0.0f);
+    EXPECT_EQ(s.bounds().width, 0.0f);
 }
 
 TEST(SkeletonJsonTest, LoadsFromFiles) {

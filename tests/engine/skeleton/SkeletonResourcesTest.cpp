@@ -58,18 +58,18 @@ TEST_F(SkeletonResourcesTest, SkeletonLoadsByPathWithTheAtlasAndPictureBesideIt)
     auto asset = Resources::Load<SkeletonDataAsset>("Rig/Egg");
     ASSERT_NE(asset, nullptr);
     EXPECT_EQ(Resources::Load<SkeletonDataAsset>("Rig/Egg.json"), asset) << "shared through the cache";
-    ASSERT_EQ(asset->AtlasAssets().size(), 1u);
-    EXPECT_EQ(asset->AtlasAssets()[0], Resources::Load<Atlas>("Rig/Egg"));
+    ASSERT_EQ(asset->atlasAssets().size(), 1u);
+    EXPECT_EQ(asset->atlasAssets()[0], Resources::Load<Atlas>("Rig/Egg"));
 
     auto data = asset->GetSkeletonData();
     ASSERT_NE(data, nullptr);
-    auto region = asset->AtlasAssets()[0]->FindRegion("shell");
+    auto region = asset->atlasAssets()[0]->FindRegion("shell");
     ASSERT_NE(region, nullptr);
     EXPECT_FLOAT_EQ(region->u, 0.25f);
     EXPECT_FLOAT_EQ(region->u2, 1.0f);
     auto* material = static_cast<Material*>(region->page->rendererObject.get());
     ASSERT_NE(material, nullptr);
-    EXPECT_EQ(material->MainTexture(), Resources::Load<Texture2D>("Rig/Egg"));
+    EXPECT_EQ(material->mainTexture(), Resources::Load<Texture2D>("Rig/Egg"));
 }
 
 TEST_F(SkeletonResourcesTest, BrokenFilesAnswerNoneWithALogLine) {
@@ -88,8 +88,8 @@ TEST_F(SkeletonResourcesTest, BrokenFilesAnswerNoneWithALogLine) {
     // A page whose picture is missing still loads: the renderer's own material draws it.
     auto atlas = Resources::Load<Atlas>("Rig/NoPicture");
     ASSERT_NE(atlas, nullptr);
-    ASSERT_EQ(atlas->Pages().size(), 1u);
-    EXPECT_EQ(atlas->Pages()[0]->rendererObject, nullptr);
+    ASSERT_EQ(atlas->pages().size(), 1u);
+    EXPECT_EQ(atlas->pages()[0]->rendererObject, nullptr);
     EXPECT_EQ(CountLogs(LogType::Warning, "Rig/NoPicture has no picture for page Gone.png"), 1);
 }
 
@@ -105,8 +105,8 @@ TEST_F(SkeletonResourcesTest, TemplateLinksTheSkeletonByPathAndPlaysIt) {
     EXPECT_EQ(sa->skeletonDataAsset, Resources::Load<SkeletonDataAsset>("Rig/Egg"));
     Step(30);
     ASSERT_TRUE(sa->valid());
-    EXPECT_EQ(sa->AnimationName(), "idle");
-    EXPECT_NEAR(sa->skeleton()->FindBone("body")->rotation, sa->state()->GetCurrent(0).TrackTime() * 90.0f, 1e-3f);
+    EXPECT_EQ(sa->animationName(), "idle");
+    EXPECT_NEAR(sa->skeleton()->FindBone("body")->rotation, sa->state()->GetCurrent(0).trackTime() * 90.0f, 1e-3f);
     EXPECT_GT(sa->skeleton()->FindBone("body")->rotation, 30.0f);
     EXPECT_EQ(sa->mesh().positions.size(), 4u);
     EXPECT_EQ(ObjectTemplate::FromObject(*pet).document()["components"][0]["fields"]["skeletonDataAsset"], "Rig/Egg");

@@ -22,7 +22,7 @@ TEST_F(SkeletonTest, WorldTransformsFollowParents) {
     const Bone& arm = *s.FindBone("arm");
     EXPECT_NEAR(arm.worldX, 11.0f, 1e-5f);
     EXPECT_NEAR(arm.worldY, 1.0f, 1e-5f);
-    EXPECT_NEAR(arm.WorldRotationX(), 90.0f, 1e-4f);
+    EXPECT_NEAR(arm.worldRotationX(), 90.0f, 1e-4f);
 
     // Turning the body carries the arm round it; flipping the skeleton mirrors everything.
     s.FindBone("body")->rotation = 90;
@@ -38,31 +38,31 @@ TEST_F(SkeletonTest, WorldTransformsFollowParents) {
 
 TEST_F(SkeletonTest, SetupPoseRestoresBonesSlotsAndDrawOrder) {
     Skeleton s(pet.data);
-    ASSERT_EQ(s.Slots().size(), 3u);
-    EXPECT_EQ(s.FindSlot("eye")->Index(), 1);
+    ASSERT_EQ(s.slots().size(), 3u);
+    EXPECT_EQ(s.FindSlot("eye")->index(), 1);
     EXPECT_EQ(s.FindSlotIndex("arm"), 2);
     EXPECT_EQ(s.FindSlot("tail"), nullptr);
     auto eye = pet.data->defaultSkin->GetAttachment(1, "eye");
-    EXPECT_EQ(s.FindSlot("eye")->GetAttachment(), eye) << "a new skeleton starts in its setup pose";
+    EXPECT_EQ(s.FindSlot("eye")->attachment(), eye) << "a new skeleton starts in its setup pose";
 
     s.FindBone("body")->rotation = 33;
     s.FindSlot("eye")->SetAttachment(nullptr);
     s.FindSlot("eye")->color = Color::red();
     s.FindSlot("body")->SetAttachment(nullptr);
-    s.DrawOrder() = {2, 1, 0};
+    s.drawOrder() = {2, 1, 0};
 
     s.SetSlotToSetupPose(1);
-    EXPECT_EQ(s.FindSlot("eye")->GetAttachment(), eye);
+    EXPECT_EQ(s.FindSlot("eye")->attachment(), eye);
     EXPECT_EQ(s.FindSlot("eye")->color, Color::white());
-    EXPECT_EQ(s.FindSlot("body")->GetAttachment(), nullptr) << "one slot only";
+    EXPECT_EQ(s.FindSlot("body")->attachment(), nullptr) << "one slot only";
 
     s.SetToSetupPose();
     EXPECT_FLOAT_EQ(s.FindBone("body")->rotation, 0.0f);
-    EXPECT_NE(s.FindSlot("body")->GetAttachment(), nullptr);
-    EXPECT_EQ(s.DrawOrder(), (std::vector<int>{0, 1, 2}));
+    EXPECT_NE(s.FindSlot("body")->attachment(), nullptr);
+    EXPECT_EQ(s.drawOrder(), (std::vector<int>{0, 1, 2}));
 
     EXPECT_TRUE(s.SetAttachment("eye", ""));
-    EXPECT_EQ(s.FindSlot("eye")->GetAttachment(), nullptr);
+    EXPECT_EQ(s.FindSlot("eye")->attachment(), nullptr);
     EXPECT_FALSE(s.SetAttachment("eye", "missing"));
     EXPECT_FALSE(s.SetAttachment("tail", "eye"));
 }
@@ -90,7 +90,7 @@ TEST_F(SkeletonTest, SkinEntriesKeepOrderAndPlace) {
     skin.ForEachEntry([&](const SkinEntry& e) { seen.push_back(e.name); });
     EXPECT_EQ(seen, (std::vector<std::string>{"y", "z"}));
     skin.SetAttachment(0, "y", nullptr);
-    EXPECT_EQ(skin.Size(), 1u);
+    EXPECT_EQ(skin.size(), 1u);
 }
 
 TEST_F(SkeletonTest, SetSkinSwapsByNameAndLooksUpWornThenDefault) {
@@ -98,17 +98,17 @@ TEST_F(SkeletonTest, SetSkinSwapsByNameAndLooksUpWornThenDefault) {
     auto red = pet.data->FindSkin("red");
     auto redEye = red->GetAttachment(1, "eye");
     auto body = pet.data->defaultSkin->GetAttachment(0, "body");
-    EXPECT_EQ(s.GetSkin(), nullptr);
+    EXPECT_EQ(s.skin(), nullptr);
 
     LogCapture log;
     EXPECT_FALSE(s.SetSkin("blue"));
     EXPECT_TRUE(log.Contains("skin not found: blue"));
-    EXPECT_EQ(s.GetSkin(), nullptr);
+    EXPECT_EQ(s.skin(), nullptr);
 
     ASSERT_TRUE(s.SetSkin("red"));
-    EXPECT_EQ(s.GetSkin(), red);
-    EXPECT_EQ(s.FindSlot("eye")->GetAttachment(), redEye) << "shown by name, so it swaps";
-    EXPECT_EQ(s.FindSlot("body")->GetAttachment(), body) << "the new skin lacks it: kept";
+    EXPECT_EQ(s.skin(), red);
+    EXPECT_EQ(s.FindSlot("eye")->attachment(), redEye) << "shown by name, so it swaps";
+    EXPECT_EQ(s.FindSlot("body")->attachment(), body) << "the new skin lacks it: kept";
     EXPECT_EQ(s.GetAttachment(1, "eye"), redEye);
     EXPECT_EQ(s.GetAttachment("body", "body"), body) << "falls back to the default skin";
 
@@ -116,9 +116,9 @@ TEST_F(SkeletonTest, SetSkinSwapsByNameAndLooksUpWornThenDefault) {
     auto odd = std::make_shared<RegionAttachment>("odd");
     s.FindSlot("eye")->SetAttachment(odd);
     s.SetSkin(pet.data->defaultSkin);
-    EXPECT_EQ(s.FindSlot("eye")->GetAttachment(), odd);
+    EXPECT_EQ(s.FindSlot("eye")->attachment(), odd);
     s.SetSlotsToSetupPose();
-    EXPECT_EQ(s.FindSlot("eye")->GetAttachment(), pet.data->defaultSkin->GetAttachment(1, "eye"));
+    EXPECT_EQ(s.FindSlot("eye")->attachment(), pet.data->defaultSkin->GetAttachment(1, "eye"));
 }
 
 TEST_F(SkeletonTest, UnshareIsolatesOneSkeleton) {
@@ -128,36 +128,36 @@ TEST_F(SkeletonTest, UnshareIsolatesOneSkeleton) {
     auto red = pet.data->FindSkin("red");
     auto sharedEye = red->GetAttachment(1, "eye");
     auto sharedBody = pet.data->defaultSkin->GetAttachment(0, "body");
-    const std::size_t redSize = red->Size(), defaultSize = pet.data->defaultSkin->Size();
+    const std::size_t redSize = red->size(), defaultSize = pet.data->defaultSkin->size();
 
     auto priv = a.UnshareSkin();
     ASSERT_NE(priv, nullptr);
-    EXPECT_EQ(a.GetSkin(), priv);
+    EXPECT_EQ(a.skin(), priv);
     EXPECT_NE(priv, red);
     // The worn skin's entries first, then the default skin's it lacks; every attachment copied.
-    ASSERT_EQ(priv->Size(), 3u);
-    EXPECT_EQ(priv->Entries()[0].name, "eye");
-    EXPECT_EQ(priv->Entries()[1].name, "body");
-    EXPECT_EQ(priv->Entries()[2].name, "arm");
+    ASSERT_EQ(priv->size(), 3u);
+    EXPECT_EQ(priv->entries()[0].name, "eye");
+    EXPECT_EQ(priv->entries()[1].name, "body");
+    EXPECT_EQ(priv->entries()[2].name, "arm");
     EXPECT_NE(priv->GetAttachment(1, "eye"), sharedEye);
     EXPECT_NE(priv->GetAttachment(0, "body"), sharedBody);
     auto copiedEye = std::static_pointer_cast<RegionAttachment>(priv->GetAttachment(1, "eye"));
-    EXPECT_EQ(copiedEye->Region(), std::static_pointer_cast<RegionAttachment>(sharedEye)->Region());
+    EXPECT_EQ(copiedEye->region(), std::static_pointer_cast<RegionAttachment>(sharedEye)->region());
     // Slots show the private attachments at once.
-    EXPECT_EQ(a.FindSlot("eye")->GetAttachment(), copiedEye);
-    EXPECT_EQ(a.FindSlot("body")->GetAttachment(), priv->GetAttachment(0, "body"));
+    EXPECT_EQ(a.FindSlot("eye")->attachment(), copiedEye);
+    EXPECT_EQ(a.FindSlot("body")->attachment(), priv->GetAttachment(0, "body"));
 
     // Changing the private skin and its attachments reaches neither the data nor the other skeleton.
     copiedEye->width = 5;
     priv->SetAttachment(1, "eye", std::make_shared<RegionAttachment>("eye"));
     priv->SetAttachment(1, "eye_a_1", std::make_shared<RegionAttachment>("eye_a_1"));
     a.SetSlotsToSetupPose();
-    EXPECT_NE(a.FindSlot("eye")->GetAttachment(), copiedEye);
-    EXPECT_EQ(b.FindSlot("eye")->GetAttachment(), sharedEye);
-    EXPECT_EQ(b.GetSkin(), red);
+    EXPECT_NE(a.FindSlot("eye")->attachment(), copiedEye);
+    EXPECT_EQ(b.FindSlot("eye")->attachment(), sharedEye);
+    EXPECT_EQ(b.skin(), red);
     EXPECT_FLOAT_EQ(std::static_pointer_cast<RegionAttachment>(sharedEye)->width, 0.04f);
-    EXPECT_EQ(red->Size(), redSize);
-    EXPECT_EQ(pet.data->defaultSkin->Size(), defaultSize);
+    EXPECT_EQ(red->size(), redSize);
+    EXPECT_EQ(pet.data->defaultSkin->size(), defaultSize);
     EXPECT_EQ(red->GetAttachment(1, "eye"), sharedEye);
 
     // Unsharing again copies the private skin, not the data's.
@@ -172,14 +172,14 @@ TEST_F(SkeletonTest, UnshareThenReapplyShowsTheCurrentFrame) {
     state.SetAnimation(0, "blink", true);
     state.Update(0.05f);
     state.Apply(s);
-    EXPECT_EQ(s.FindSlot("eye")->GetAttachment(), nullptr);
+    EXPECT_EQ(s.FindSlot("eye")->attachment(), nullptr);
     auto priv = s.UnshareSkin();
-    EXPECT_NE(s.FindSlot("eye")->GetAttachment(), nullptr) << "setup pose first";
+    EXPECT_NE(s.FindSlot("eye")->attachment(), nullptr) << "setup pose first";
     state.Apply(s);
-    EXPECT_EQ(s.FindSlot("eye")->GetAttachment(), nullptr);
+    EXPECT_EQ(s.FindSlot("eye")->attachment(), nullptr);
     state.Update(0.1f);
     state.Apply(s);
-    EXPECT_EQ(s.FindSlot("eye")->GetAttachment(), priv->GetAttachment(1, "eye")) << "keys resolve in the private skin";
+    EXPECT_EQ(s.FindSlot("eye")->attachment(), priv->GetAttachment(1, "eye")) << "keys resolve in the private skin";
 }
 
 TEST_F(SkeletonTest, MeshOutputInDrawOrderPerPage) {
@@ -188,7 +188,7 @@ TEST_F(SkeletonTest, MeshOutputInDrawOrderPerPage) {
     auto armRegion = MakeWholePageRegion(other);
     Skeleton s(pet.data);
     s.UnshareSkin();
-    auto arm = std::static_pointer_cast<RegionAttachment>(s.GetSkin()->GetAttachment(2, "arm"));
+    auto arm = std::static_pointer_cast<RegionAttachment>(s.skin()->GetAttachment(2, "arm"));
     arm->SetRegion(armRegion);
     arm->UpdateOffset();
     s.FindSlot("eye")->color = Color(1, 1, 1, 0.5f);
@@ -200,7 +200,7 @@ TEST_F(SkeletonTest, MeshOutputInDrawOrderPerPage) {
     ASSERT_EQ(mesh.positions.size(), 12u);
     ASSERT_EQ(mesh.indices.size(), 18u);
     ASSERT_EQ(mesh.submeshes.size(), 2u);
-    EXPECT_EQ(mesh.submeshes[0].page, pet.atlas->Pages()[0].get());
+    EXPECT_EQ(mesh.submeshes[0].page, pet.atlas->pages()[0].get());
     EXPECT_EQ(mesh.submeshes[0].indexCount, 12u);
     EXPECT_EQ(mesh.submeshes[1].page, other.get());
     EXPECT_EQ(mesh.submeshes[1].firstIndex, 12u);
@@ -211,7 +211,7 @@ TEST_F(SkeletonTest, MeshOutputInDrawOrderPerPage) {
     EXPECT_EQ(mesh.indices[6], 4u);
 
     // Draw order decides the vertex order and splits runs when pages alternate.
-    s.DrawOrder() = {0, 2, 1};
+    s.drawOrder() = {0, 2, 1};
     BuildSkeletonMesh(s, {}, mesh);
     ASSERT_EQ(mesh.submeshes.size(), 3u);
     EXPECT_EQ(mesh.submeshes[1].page, other.get());
@@ -229,16 +229,16 @@ TEST_F(SkeletonTest, BoundsCoverShownAttachments) {
     Skeleton s(pet.data);
     s.UpdateWorldTransform();
     // Body 0.16 x 0.08 centred at (0, 1); eye inside it; arm 0.08 x 0.04 at (1, 1) turned 90 degrees.
-    Rect r = s.GetBounds();
+    Rect r = s.bounds();
     EXPECT_NEAR(r.xMin(), -0.08f, 1e-5f);
     EXPECT_NEAR(r.xMax(), 1.02f, 1e-5f);
     EXPECT_NEAR(r.yMin(), 0.96f, 1e-5f);
     EXPECT_NEAR(r.yMax(), 1.04f, 1e-5f);
     SkeletonMesh mesh;
     BuildSkeletonMesh(s, {}, mesh);
-    EXPECT_EQ(mesh.Bounds(), r);
-    for (auto& slot : s.Slots()) slot.SetAttachment(nullptr);
-    EXPECT_EQ(s.GetBounds(), Rect());
+    EXPECT_EQ(mesh.bounds(), r);
+    for (auto& slot : s.slots()) slot.SetAttachment(nullptr);
+    EXPECT_EQ(s.bounds(), Rect());
 }
 
 TEST_F(SkeletonTest, DataWithASlotOnAMissingBoneGivesAnEmptySkeleton) {
@@ -247,12 +247,12 @@ TEST_F(SkeletonTest, DataWithASlotOnAMissingBoneGivesAnEmptySkeleton) {
     LogCapture log;
     Skeleton s(bad);
     EXPECT_TRUE(log.Contains("has no bone"));
-    EXPECT_TRUE(s.Bones().empty());
-    EXPECT_TRUE(s.Slots().empty());
+    EXPECT_TRUE(s.bones().empty());
+    EXPECT_TRUE(s.slots().empty());
     s.UpdateWorldTransform();
-    EXPECT_EQ(s.GetBounds(), Rect());
+    EXPECT_EQ(s.bounds(), Rect());
     Skeleton none(nullptr);
-    EXPECT_TRUE(none.Slots().empty());
+    EXPECT_TRUE(none.slots().empty());
 }
 
 } // namespace

@@ -115,7 +115,7 @@ protected:
     // The overlay items of the character (its page materials or its own material), in order.
     std::vector<const DrawList::Item*> CharacterItems(const DrawList& list) const {
         std::vector<const DrawList::Item*> out;
-        for (const auto& item : list.Items())
+        for (const auto& item : list.items())
             if (item.settings.material &&
                 (item.settings.material == character.red.get() || item.settings.material == character.blue.get() ||
                  item.settings.material == graphic->material.get()))
@@ -147,12 +147,12 @@ TEST_F(SkeletonGraphicTest, SortsWithItsCanvasTintsAndPassesShapedMasks) {
     }
     // Premultiplied pages: the half alpha goes into every channel.
     const auto& red = *items[0];
-    EXPECT_EQ(list.Vertices()[red.firstVertex].color, Color32(128, 128, 128, 128));
+    EXPECT_EQ(list.vertices()[red.firstVertex].color, Color32(128, 128, 128, 128));
     // Skeleton units are canvas units x 100: the red square is 8 pixels wide.
     float minX = 1e9f, maxX = -1e9f;
     for (std::uint32_t v = red.firstVertex; v < red.firstVertex + red.vertexCount; ++v) {
-        minX = std::min(minX, list.Vertices()[v].position.x);
-        maxX = std::max(maxX, list.Vertices()[v].position.x);
+        minX = std::min(minX, list.vertices()[v].position.x);
+        maxX = std::max(maxX, list.vertices()[v].position.x);
     }
     EXPECT_NEAR(maxX - minX, 8, 1e-3);
 
@@ -195,7 +195,7 @@ TEST_F(SkeletonGraphicTest, DrawsInsideTheCanvasGolden) {
     Step(2);
     auto shot = Graphics::CaptureScreenshotAsTexture();
     ASSERT_TRUE(shot);
-    ASSERT_EQ(shot->Width(), kSize);
+    ASSERT_EQ(shot->width(), kSize);
     // Squares 8 pixels wide centred 6 pixels either side of the middle, whole although the mask
     // is only 8 pixels wide; the stripe is cut to the mask's shape.
     EXPECT_EQ(shot->GetPixel32(10, 16), Color32(255, 0, 0, 255));

@@ -106,10 +106,10 @@ TEST_F(SkeletonRendererTest, OneItemPerPageRunWithItsMaterialAndTheRenderersSort
     r->SetSortingOrder(4);
     Step(1);
     const DrawList& list = Collect();
-    ASSERT_EQ(list.Items().size(), 3u);
+    ASSERT_EQ(list.items().size(), 3u);
     const Material* expected[3] = {character.redMaterial.get(), character.blueMaterial.get(), character.redMaterial.get()};
     for (std::size_t i = 0; i < 3; ++i) {
-        const auto& item = list.Items()[i];
+        const auto& item = list.items()[i];
         EXPECT_EQ(item.settings.material, expected[i]) << i;
         EXPECT_EQ(item.settings.sortingLayer, SortingLayer::IndexOf("pop"));
         EXPECT_EQ(item.settings.sortingOrder, 4);
@@ -119,7 +119,7 @@ TEST_F(SkeletonRendererTest, OneItemPerPageRunWithItsMaterialAndTheRenderersSort
     EXPECT_FLOAT_EQ(character.redMaterial->GetFloat("_StencilComp"), 8);
     EXPECT_TRUE(character.redMaterial->IsKeywordEnabled("_ALPHAPREMULTIPLY_ON"));
     EXPECT_FALSE(character.redMaterial->IsKeywordEnabled("_ALPHABLEND_ON"));
-    EXPECT_EQ(character.redMaterial->EffectiveBlend().srcColor, BlendFactor::One);
+    EXPECT_EQ(character.redMaterial->effectiveBlend().srcColor, BlendFactor::One);
 
     // A character's own override replaces its page's material for it alone.
     auto green = MakeSkeletonPageMaterial(Solid(Color::green()));
@@ -127,13 +127,13 @@ TEST_F(SkeletonRendererTest, OneItemPerPageRunWithItsMaterialAndTheRenderersSort
     SkeletonRenderer* other = Place("other", {1, 0, 0});
     Step(1);
     const DrawList& again = Collect();
-    ASSERT_EQ(again.Items().size(), 6u);
+    ASSERT_EQ(again.items().size(), 6u);
     int greens = 0;
-    for (const auto& item : again.Items()) greens += item.settings.material == green.get();
+    for (const auto& item : again.items()) greens += item.settings.material == green.get();
     EXPECT_EQ(greens, 2);
 
     other->GetComponent<SkeletonAnimation>()->meshVisible = false;
-    EXPECT_EQ(Collect().Items().size(), 3u);
+    EXPECT_EQ(Collect().items().size(), 3u);
 }
 
 TEST_F(SkeletonRendererTest, SortsAmongSpritesByLayerAndOrder) {
@@ -147,19 +147,19 @@ TEST_F(SkeletonRendererTest, SortsAmongSpritesByLayerAndOrder) {
     front->SetSortingLayerName("commonui");
     Step(1);
     const DrawList& list = Collect();
-    ASSERT_EQ(list.Items().size(), 5u);
+    ASSERT_EQ(list.items().size(), 5u);
     std::vector<int> orders;
     std::vector<int> layers;
     for (std::uint32_t i : DrawOrder(RenderCamera{}, list)) {
-        orders.push_back(list.Items()[i].settings.sortingOrder);
-        layers.push_back(list.Items()[i].settings.sortingLayer);
+        orders.push_back(list.items()[i].settings.sortingOrder);
+        layers.push_back(list.items()[i].settings.sortingLayer);
     }
     EXPECT_EQ(orders, (std::vector<int>{2, 5, 5, 5, 0}));
     EXPECT_EQ(layers.back(), SortingLayer::IndexOf("commonui"));
     // The skeleton's own runs stay in its draw order: red, blue, red.
     const auto order = DrawOrder(RenderCamera{}, list);
-    EXPECT_EQ(list.Items()[order[1]].settings.material, character.redMaterial.get());
-    EXPECT_EQ(list.Items()[order[2]].settings.material, character.blueMaterial.get());
+    EXPECT_EQ(list.items()[order[1]].settings.material, character.redMaterial.get());
+    EXPECT_EQ(list.items()[order[2]].settings.material, character.blueMaterial.get());
 }
 
 TEST_F(SkeletonRendererTest, DrawsEachPageGolden) {
@@ -173,7 +173,7 @@ TEST_F(SkeletonRendererTest, DrawsEachPageGolden) {
     Step(2);
     auto shot = Graphics::CaptureScreenshotAsTexture();
     ASSERT_TRUE(shot);
-    ASSERT_EQ(shot->Width(), 32);
+    ASSERT_EQ(shot->width(), 32);
     // Squares 8 pixels wide centred at x = 6, 16, 26 pixels.
     EXPECT_EQ(shot->GetPixel32(6, 16), Color32(255, 0, 0, 255));
     EXPECT_EQ(shot->GetPixel32(16, 16), Color32(0, 0, 255, 255));

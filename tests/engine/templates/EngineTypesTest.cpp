@@ -156,8 +156,8 @@ TEST_F(EngineTypesTest, WorldTemplateSetsFieldsOfEveryModuleThroughTheirSetters)
     auto* sprite = pet->GetComponent<SpriteRenderer>();
     ASSERT_NE(sprite, nullptr);
     ASSERT_TRUE(sprite->sprite);
-    EXPECT_EQ(sprite->sprite->Name(), "dot");
-    EXPECT_EQ(sprite->sprite->GetRect(), Rect(0, 0, 8, 4));
+    EXPECT_EQ(sprite->sprite->name(), "dot");
+    EXPECT_EQ(sprite->sprite->rect(), Rect(0, 0, 8, 4));
     EXPECT_EQ(sprite->sprite, Resources::Load<Sprite>("Textures/dot")) << "shared with the resources";
     EXPECT_EQ(sprite->sortingLayerName(), "pop");
     EXPECT_EQ(sprite->sortingOrder(), 4);
@@ -184,14 +184,14 @@ TEST_F(EngineTypesTest, WorldTemplateSetsFieldsOfEveryModuleThroughTheirSetters)
 
     GameObject* rig = room->transform()->Find("Rig")->gameObject();
     auto* anim = rig->GetComponent<SkeletonAnimation>();
-    EXPECT_EQ(anim->AnimationName(), "idle") << "waits for the data asset";
+    EXPECT_EQ(anim->animationName(), "idle") << "waits for the data asset";
     EXPECT_EQ(anim->timeScale, 2);
     EXPECT_EQ(rig->GetComponent<SkeletonRenderer>()->sortingOrder(), 7);
     EXPECT_EQ(rig->GetComponent<BoneFollower>()->skeletonAnimation.Get(), anim);
 
     GameObject* quad = room->transform()->Find("Quad")->gameObject();
     ASSERT_TRUE(quad->GetComponent<MeshFilter>()->sharedMesh);
-    EXPECT_EQ(quad->GetComponent<MeshFilter>()->sharedMesh->Triangles(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(quad->GetComponent<MeshFilter>()->sharedMesh->triangles(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(quad->GetComponent<MeshRenderer>()->sortingLayerName(), "commonui");
 
     // A sprite cut from a picture at run time travels as its picture and rectangle.
@@ -238,10 +238,10 @@ TEST_F(MaterialFileTest, MaterialFilesLoadByPathAndTemplatesLinkThemByPathOrShad
 
     auto glow = Resources::Load<Material>("Materials/glow");
     ASSERT_TRUE(glow);
-    EXPECT_EQ(glow->Name(), "glow");
-    EXPECT_EQ(glow->RenderQueue(), 3100);
+    EXPECT_EQ(glow->name(), "glow");
+    EXPECT_EQ(glow->renderQueue(), 3100);
     EXPECT_FLOAT_EQ(glow->GetColor("_Color").g, 0.5f);
-    EXPECT_EQ(glow->MainTexture(), Resources::Load<Texture>("Textures/dot")) << "its texture is a link too";
+    EXPECT_EQ(glow->mainTexture(), Resources::Load<Texture>("Textures/dot")) << "its texture is a link too";
 
     auto tmpl = ObjectTemplate::Parse(R"({"name": "Lamp", "components": [{"type": "SpriteRenderer", "fields": {
         "materials": [{"asset": "Materials/glow"}, "Materials/glow.mat", "Sprites/Default"]}}]})");
@@ -251,7 +251,7 @@ TEST_F(MaterialFileTest, MaterialFilesLoadByPathAndTemplatesLinkThemByPathOrShad
     EXPECT_EQ(r->sharedMaterials()[0], glow);
     EXPECT_EQ(r->sharedMaterials()[1], glow) << "a plain text that names no shader is a material's path";
     EXPECT_NE(r->sharedMaterials()[2], glow);
-    EXPECT_EQ(r->sharedMaterials()[2]->GetShader()->Name(), "Sprites/Default");
+    EXPECT_EQ(r->sharedMaterials()[2]->shader()->name(), "Sprites/Default");
     // Written back by path, so copies share the file's material.
     EXPECT_EQ(ObjectTemplate::FromObject(*r->gameObject()).document()["components"][0]["fields"]["materials"][0], "Materials/glow");
 

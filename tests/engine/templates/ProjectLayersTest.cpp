@@ -44,7 +44,7 @@ TEST_F(ProjectLayersTest, TheShippedFileNamesTheGamesLayersInTheirOrder) {
     ASSERT_TRUE(ProjectLayers::LoadFromResources());
     const std::pair<const char*, int> layers[] = {{"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}, {"Ground", 8}, {"Drawing", 9}, {"Background", 10}};
     for (const auto& [name, index] : layers) EXPECT_EQ(LayerMask::NameToLayer(name), index) << name;
-    EXPECT_EQ(SortingLayer::Names(), (std::vector<std::string>{"Default", "commonui", "pop", "pop02", "loading"}));
+    EXPECT_EQ(SortingLayer::names(), (std::vector<std::string>{"Default", "commonui", "pop", "pop02", "loading"}));
     EXPECT_LT(SortingLayer::IndexOf("pop"), SortingLayer::IndexOf("pop02"));
     EXPECT_LT(SortingLayer::IndexOf("pop02"), SortingLayer::IndexOf("loading"));
 }
@@ -59,8 +59,8 @@ TEST_F(ProjectLayersTest, BadPartsAreLeftOutAndTheRestApplies) {
     EXPECT_EQ(LayerMask::NameToLayer("Ground"), 8);
     EXPECT_EQ(LayerMask::LayerToName(9), "") << "a name used twice names one layer";
     EXPECT_EQ(LayerMask::NameToLayer("Far"), -1);
-    EXPECT_EQ(SortingLayer::Names().front(), "Default") << "a list that does not start with Default is refused";
-    EXPECT_EQ(SortingLayer::Names().size(), 5u);
+    EXPECT_EQ(SortingLayer::names().front(), "Default") << "a list that does not start with Default is refused";
+    EXPECT_EQ(SortingLayer::names().size(), 5u);
     EXPECT_GE(CountLogs(LogType::Warning, "test layers"), 5);
     EXPECT_FALSE(ProjectLayers::Apply(Json::array(), "test layers"));
     EXPECT_FALSE(ProjectLayers::LoadFromResources()) << "no file in this folder";

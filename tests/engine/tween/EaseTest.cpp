@@ -105,7 +105,7 @@ TEST(Oscillation, PunchAndShakeComeHomeExactly) {
         EXPECT_LE(std::fabs(p.x), 2.0f + 1e-5f);
         EXPECT_EQ(p.z, 0.0f); // no strength on z, no shake on z
     }
-    EXPECT_GT(path.front().Magnitude(), path[7].Magnitude()); // fades out
+    EXPECT_GT(path.front().magnitude(), path[7].magnitude()); // fades out
     EXPECT_EQ(engine::ShakeOffset(path, 1.0f), Vector3::zero());
     EXPECT_EQ(engine::ShakeOffset(path, 0.0f), Vector3::zero());
     // Same seed, same path.

@@ -47,15 +47,15 @@ TEST_F(CanvasDrawingTest, HierarchyOrderSortingMasksAndGroups) {
 
     DrawList list;
     UISystem::Current()->AddOverlayCanvases(list);
-    ASSERT_EQ(list.Items().size(), 3u); // the disabled graphic stays out
-    const auto& inside = list.Items()[1];
+    ASSERT_EQ(list.items().size(), 3u); // the disabled graphic stays out
+    const auto& inside = list.items()[1];
     EXPECT_TRUE(inside.settings.clip);
     EXPECT_EQ(inside.settings.clipRect, Rect(200, 150, 400, 300));
     EXPECT_EQ(inside.settings.sortingOrder, 3);
-    const auto& f = list.Items()[2];
+    const auto& f = list.items()[2];
     EXPECT_FALSE(f.settings.clip);
-    EXPECT_NEAR(list.Vertices()[f.firstVertex].color.a, 128, 1);
-    EXPECT_EQ(list.Vertices()[f.firstVertex].color.b, 255);
+    EXPECT_NEAR(list.vertices()[f.firstVertex].color.a, 128, 1);
+    EXPECT_EQ(list.vertices()[f.firstVertex].color.b, 255);
 }
 
 TEST_F(CanvasDrawingTest, ShapedMasksRaiseTheStencilAroundWhatTheyHoldAndNest) {
@@ -77,9 +77,9 @@ TEST_F(CanvasDrawingTest, ShapedMasksRaiseTheStencilAroundWhatTheyHoldAndNest) {
         bool color;
     };
     const Expect expected[] = {{S::Push, 1, false}, {S::Push, 2, true}, {S::Test, 2, true}, {S::Pop, 2, false}, {S::Pop, 1, false}, {S::Test, 0, true}};
-    ASSERT_EQ(list.Items().size(), std::size(expected));
+    ASSERT_EQ(list.items().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const DrawSettings& s = list.Items()[i].settings;
+        const DrawSettings& s = list.items()[i].settings;
         EXPECT_EQ(s.stencil, expected[i].stencil) << i;
         EXPECT_EQ(s.stencilRef, expected[i].ref) << i;
         EXPECT_EQ(s.colorWrite, expected[i].color) << i;

@@ -110,7 +110,7 @@ TEST_F(FitterAndMeshTest, ALabelKeepsItsLayoutUntilWhatItShowsChanges) {
         DrawList list;
         text->PopulateDraw(list, DrawSettings{}, Color::white());
         std::vector<std::pair<Vector3, Color32>> drawn;
-        for (const Vertex& v : list.Vertices()) drawn.emplace_back(v.position, v.color);
+        for (const Vertex& v : list.vertices()) drawn.emplace_back(v.position, v.color);
         return drawn;
     };
     auto last = draw();

@@ -114,7 +114,7 @@ TEST_F(InputFieldTest, TapFocusesTypingEditsAtTheCaretAndReturnEndsTheEdit) {
     Tap(kCentre);
     EXPECT_TRUE(field->isFocused());
     EXPECT_TRUE(InputSystem::Current()->textInputWanted());
-    EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(), field->gameObject());
+    EXPECT_EQ(EventSystem::Current()->currentSelectedGameObject(), field->gameObject());
     Type("Mia\xe5\xb0\x8f"); // CJK counts as one character
     EXPECT_EQ(field->caretPosition(), 4);
     Key(KeyCode::LeftArrow);
@@ -166,7 +166,7 @@ TEST_F(InputFieldTest, LimitsFiltersAndTheWaysAnEditEnds) {
     Type("0");
     Tap({10, 10});
     EXPECT_FALSE(field->isFocused());
-    EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(), nullptr);
+    EXPECT_EQ(EventSystem::Current()->currentSelectedGameObject(), nullptr);
     Tap(kCentre);
     field->SetEnabled(false);
     EXPECT_FALSE(InputSystem::Current()->textInputWanted());

@@ -261,7 +261,7 @@ TEST_F(PointerEventsTest, DeactivatedEventSystemTurnsUIInputOff) {
     eventSystemObject->SetActive(false);
     Up({400, 300});
     EXPECT_EQ(Take(), (Log{"Button:down"}));
-    EXPECT_EQ(EventSystem::current(), nullptr);
+    EXPECT_EQ(EventSystem::Current(), nullptr);
     Tap({400, 300});
     EXPECT_TRUE(Take().empty());
     eventSystemObject->SetActive(true);

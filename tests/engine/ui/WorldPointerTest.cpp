@@ -102,7 +102,7 @@ protected:
     }
     std::vector<std::string> Names(Vector2 at) {
         std::vector<std::string> out;
-        for (auto& r : EventSystem::current()->RaycastAll(at)) out.push_back(r.gameObject()->name());
+        for (auto& r : EventSystem::Current()->RaycastAll(at)) out.push_back(r.gameObject()->name());
         return out;
     }
     std::vector<std::string> Take() { return std::exchange(g_log, {}); }
@@ -148,7 +148,7 @@ TEST_F(WorldPointerTest, TheMouseHoversOverWorldObjectsAndFingersEndTheHover) {
     Send(InputEvent::Kind::MouseMove, {450, 300});
     Send(InputEvent::Kind::MouseMove, {790, 590});
     EXPECT_EQ(Take(), (Log{"Ball:enter", "Ball:exit", "Hat:enter", "Hat:exit"}));
-    EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject(-1) == false);
+    EXPECT_TRUE(EventSystem::Current()->IsPointerOverGameObject(-1) == false);
 
     // A click: the hover steps aside for the held button's own gesture and comes back after it.
     Send(InputEvent::Kind::MouseMove, {450, 300});
@@ -156,7 +156,7 @@ TEST_F(WorldPointerTest, TheMouseHoversOverWorldObjectsAndFingersEndTheHover) {
     Send(InputEvent::Kind::MouseUp, {450, 300});
     Step(2);
     EXPECT_EQ(Take(), (Log{"Hat:enter", "Hat:exit", "Hat:enter", "Hat:down", "Hat:up", "Hat:click", "Hat:exit", "Hat:enter"}));
-    EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject(-1));
+    EXPECT_TRUE(EventSystem::Current()->IsPointerOverGameObject(-1));
 
     // Leaving the window ends the hover; so does a touch (a touch screen hovers nothing).
     Send(InputEvent::Kind::MouseLeave, {});

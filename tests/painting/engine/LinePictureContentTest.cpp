@@ -34,7 +34,7 @@ TEST_F(LinePictureContentTest, EveryPictureBindsItsPaintedPartsToLevelsAndAnimat
         EXPECT_EQ(engine::LayerMask::LayerToName(p->gameObject()->layer()), "Drawing");
         EXPECT_TRUE(p->gameObject()->GetComponentsInChildren<TexturePainterManager>(true).empty()) << "painters are built at Init";
         p->Init();
-        const auto& data = p->SkeletonAnimationComponent()->skeleton()->Data();
+        const auto& data = p->SkeletonAnimationComponent()->skeleton()->data();
         std::map<int, int> partsOfLevel;
         for (const auto& node : p->Painters()) {
             EXPECT_GE(node.level, 0) << node.region->name;
@@ -60,13 +60,13 @@ TEST_F(LinePictureContentTest, EveryPictureBindsItsPaintedPartsToLevelsAndAnimat
         // The pages draw with the painted-atlas shader over a texture named after the page file.
         std::size_t pages = 0;
         for (const auto& atlas : data.atlases)
-            for (const auto& page : atlas->Pages()) {
+            for (const auto& page : atlas->pages()) {
                 ++pages;
                 auto* material = static_cast<engine::Material*>(page->rendererObject.get());
                 ASSERT_NE(material, nullptr) << page->name;
-                EXPECT_EQ(material->GetShader()->Name(), "QVShader/PaintedAtlas");
-                ASSERT_NE(material->MainTexture(), nullptr);
-                EXPECT_EQ(material->MainTexture()->Name() + ".png", page->name);
+                EXPECT_EQ(material->shader()->name(), "QVShader/PaintedAtlas");
+                ASSERT_NE(material->mainTexture(), nullptr);
+                EXPECT_EQ(material->mainTexture()->name() + ".png", page->name);
                 EXPECT_NE(material->GetTexture("_ParticleTex"), nullptr);
             }
         EXPECT_EQ(p->MaterialCache().size(), pages);

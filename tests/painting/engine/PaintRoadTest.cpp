@@ -128,10 +128,10 @@ TEST_F(PaintRoadTest, PaintUndoRedoSaveAndLoadAFreshCopy) {
     std::vector<Kept> content;
     SkeletonAnimationPainter* p = PictureUnderBoard();
     ASSERT_NE(p, nullptr);
-    for (const auto& atlas : p->SkeletonAnimationComponent()->skeletonDataAsset->AtlasAssets())
-        for (const auto& page : atlas->Pages()) {
+    for (const auto& atlas : p->SkeletonAnimationComponent()->skeletonDataAsset->atlasAssets())
+        for (const auto& page : atlas->pages()) {
             auto m = std::static_pointer_cast<engine::Material>(page->rendererObject);
-            content.push_back({m, m->MainTexture(), m->GetTexture("_ParticleMaskTex"), m->GetShader()});
+            content.push_back({m, m->mainTexture(), m->GetTexture("_ParticleMaskTex"), m->shader()});
         }
     int undo = 0, redo = 0;
     p->PushRecording(undo, redo);
@@ -183,8 +183,8 @@ TEST_F(PaintRoadTest, PaintUndoRedoSaveAndLoadAFreshCopy) {
         ASSERT_EQ(node.region->name, before[i].name);
         const auto paint = rendertest::ReadBack(node.painter->Rt());
         int off = 0;
-        for (int y = 0; y < paint->Height(); ++y)
-            for (int x = 0; x < paint->Width(); ++x) {
+        for (int y = 0; y < paint->height(); ++y)
+            for (int x = 0; x < paint->width(); ++x) {
                 if (before[i].shape->GetPixel(x, y).a < 0.001f) continue;
                 const Color32 a = paint->GetPixel32(x, y), b = before[i].paint->GetPixel32(x, y);
                 if (std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1) ++off;
@@ -217,9 +217,9 @@ TEST_F(PaintRoadTest, PaintUndoRedoSaveAndLoadAFreshCopy) {
     engine::GameObject::Destroy(shown->gameObject());
     Step();
     for (const Kept& k : content) {
-        EXPECT_EQ(k.mat->MainTexture(), k.main);
+        EXPECT_EQ(k.mat->mainTexture(), k.main);
         EXPECT_EQ(k.mat->GetTexture("_ParticleMaskTex"), k.mask);
-        EXPECT_EQ(k.mat->GetShader(), k.shader);
+        EXPECT_EQ(k.mat->shader(), k.shader);
     }
 }
 

@@ -50,7 +50,7 @@ TEST_F(PenImageContentTest, EveryImageOfThePenTableLoadsAsTheDrawingPageLoadsIt)
         if (row.penTypeId == "7" || row.penTypeId == "8") {
             auto texture = DynamicAssetManager::Instance()->GetTexture("Assets/Game/Pet/" + row.sourceTexPath + ".bytes", false, row.key);
             ASSERT_NE(texture, nullptr) << row.sourceTexPath;
-            EXPECT_EQ(texture->Width(), 128);
+            EXPECT_EQ(texture->width(), 128);
             ++loaded["bytes"];
         } else {
             auto texture = ResourcesManager::LoadByRelativePath<engine::Texture2D>(row.sourceTexPath);

@@ -34,10 +34,10 @@ protected:
         return p;
     }
     static engine::Material* PageMaterial(const engine::Slot& slot) {
-        const auto& a = slot.GetAttachment();
+        const auto& a = slot.attachment();
         const engine::AtlasPage* page = nullptr;
-        if (auto* ra = dynamic_cast<engine::RegionAttachment*>(a.get())) page = ra->Page();
-        if (auto* mesh = dynamic_cast<engine::MeshAttachment*>(a.get())) page = mesh->Page();
+        if (auto* ra = dynamic_cast<engine::RegionAttachment*>(a.get())) page = ra->page();
+        if (auto* mesh = dynamic_cast<engine::MeshAttachment*>(a.get())) page = mesh->page();
         return page ? static_cast<engine::Material*>(page->rendererObject.get()) : nullptr;
     }
 };
@@ -54,14 +54,14 @@ TEST_F(SkeletonAnimationPainterTest, TheLevelPicksTheAnimationWithoutRestartingO
     const Case cases[] = {{1, "ani01"}, {2, "ani01"}, {7, "aniIdle"}, {2, "aniIdle"}, {1, "ani01"}};
     for (const Case& k : cases) {
         p->SetAnimationByLevel(k.level);
-        EXPECT_EQ(sa->AnimationName(), k.playing) << k.level;
+        EXPECT_EQ(sa->animationName(), k.playing) << k.level;
     }
     EXPECT_FALSE(sa->loop);
     EXPECT_FLOAT_EQ(sa->timeScale, 2);
     sa->Advance(0.25f);
-    const float time = sa->state()->GetCurrent(0).TrackTime();
+    const float time = sa->state()->GetCurrent(0).trackTime();
     p->SetAnimationByLevel(1);
-    EXPECT_FLOAT_EQ(sa->state()->GetCurrent(0).TrackTime(), time) << "a playing animation is not restarted";
+    EXPECT_FLOAT_EQ(sa->state()->GetCurrent(0).trackTime(), time) << "a playing animation is not restarted";
 
     Step();
     EXPECT_EQ(p->StartDraw(At(30, 0), camera), 2);
@@ -75,31 +75,31 @@ TEST_F(SkeletonAnimationPainterTest, ThePaintedSlotsDrawTheirCanvasesOnThisChara
     const auto shared = c.asset->GetSkeletonData();
     p->SynchronizeWithMaterial();
     ASSERT_NE(p->customSkin, nullptr);
-    EXPECT_EQ(skeleton.GetSkin(), p->customSkin);
+    EXPECT_EQ(skeleton.skin(), p->customSkin);
     auto canvasOf = [&](const char* part) { return p->GetPainterNode(part)->painter->CanvasMat().get(); };
     EXPECT_EQ(PageMaterial(*skeleton.FindSlot("body_draw_1")), canvasOf("body_draw_1"));
     EXPECT_EQ(PageMaterial(*skeleton.FindSlot("tail_draw_3_mesh")), canvasOf("tail_draw_3")) << "the mesh slot";
-    EXPECT_EQ(skeleton.FindSlot("tail_draw_3")->GetAttachment(), nullptr);
+    EXPECT_EQ(skeleton.FindSlot("tail_draw_3")->attachment(), nullptr);
     // The arm's canvas lies turned as its page stores it: its corners are turned back; the mesh is not.
-    const auto& arm = static_cast<const engine::RegionAttachment&>(*skeleton.FindSlot("arm_draw_2")->GetAttachment());
-    EXPECT_EQ(arm.UVs(), (std::array<float, 8>{1, 0, 0, 0, 0, 1, 1, 1}));
-    const auto& body = static_cast<const engine::RegionAttachment&>(*skeleton.FindSlot("body_draw_1")->GetAttachment());
-    EXPECT_EQ(body.UVs(), (std::array<float, 8>{0, 0, 0, 1, 1, 1, 1, 0}));
-    const auto& tail = static_cast<const engine::MeshAttachment&>(*skeleton.FindSlot("tail_draw_3_mesh")->GetAttachment());
-    EXPECT_EQ(tail.UVs(), (std::vector<float>{0, 0, 1, 0, 1, 1, 0, 1}));
+    const auto& arm = static_cast<const engine::RegionAttachment&>(*skeleton.FindSlot("arm_draw_2")->attachment());
+    EXPECT_EQ(arm.uvs(), (std::array<float, 8>{1, 0, 0, 0, 0, 1, 1, 1}));
+    const auto& body = static_cast<const engine::RegionAttachment&>(*skeleton.FindSlot("body_draw_1")->attachment());
+    EXPECT_EQ(body.uvs(), (std::array<float, 8>{0, 0, 0, 1, 1, 1, 1, 0}));
+    const auto& tail = static_cast<const engine::MeshAttachment&>(*skeleton.FindSlot("tail_draw_3_mesh")->attachment());
+    EXPECT_EQ(tail.uvs(), (std::vector<float>{0, 0, 1, 0, 1, 1, 0, 1}));
     // The shared data still draws the atlas.
     const auto original = shared->defaultSkin->GetAttachment(0, "body_draw_1");
-    EXPECT_EQ(static_cast<const engine::RegionAttachment&>(*original).Page(), c.atlases[0]->Pages()[0].get());
+    EXPECT_EQ(static_cast<const engine::RegionAttachment&>(*original).page(), c.atlases[0]->pages()[0].get());
 
     p->UnsynchronizeWithMaterial();
-    EXPECT_EQ(skeleton.GetSkin(), p->customSkin) << "the private skin stays";
+    EXPECT_EQ(skeleton.skin(), p->customSkin) << "the private skin stays";
 }
 
 TEST_F(SkeletonAnimationPainterTest, TheViewsSwitchBetweenPaintersAndTheSkeleton) {
     const auto c = painttest::MakeCharacter(Spec());
     auto* p = Character(c);
     auto* renderer = p->GetComponent<engine::SkeletonRenderer>();
-    engine::GameObject* bones = p->SkeletonUtilityComponent()->BoneRoot();
+    engine::GameObject* bones = p->SkeletonUtilityComponent()->boneRoot();
     EXPECT_FALSE(renderer->enabled());
     EXPECT_TRUE(bones->activeSelf());
     p->HidePainters();
@@ -114,8 +114,8 @@ TEST_F(SkeletonAnimationPainterTest, TheViewsSwitchBetweenPaintersAndTheSkeleton
 
 TEST_F(SkeletonAnimationPainterTest, DestroyingACharacterGivesTheSharedMaterialsBackAndSparesItsTwin) {
     const auto c = painttest::MakeCharacter(Spec());
-    auto* material = static_cast<engine::Material*>(c.atlases[0]->Pages()[0]->rendererObject.get());
-    const auto shader = material->GetShader();
+    auto* material = static_cast<engine::Material*>(c.atlases[0]->pages()[0]->rendererObject.get());
+    const auto shader = material->shader();
     auto* twin = Character(c, "Twin");
     twin->SynchronizeWithMaterial();
     auto* p = Character(c);
@@ -127,23 +127,23 @@ TEST_F(SkeletonAnimationPainterTest, DestroyingACharacterGivesTheSharedMaterials
     auto stranger = engine::Texture2D::Create(8, 8);
     stranger->SetName("elsewhere");
     p->UpdateAtlasesByTextures({stranger}, {});
-    EXPECT_EQ(material->MainTexture(), c.pages[0]);
+    EXPECT_EQ(material->mainTexture(), c.pages[0]);
     auto painted = engine::Texture2D::Create(64, 64);
     painted->SetName("painted0");
     auto mask = engine::Texture2D::Create(64, 64, engine::TextureFormat::RGB24);
     mask->SetName("painted0_mask");
     p->UpdateAtlasesByTextures({painted}, {mask});
-    EXPECT_EQ(material->MainTexture(), painted);
+    EXPECT_EQ(material->mainTexture(), painted);
     EXPECT_EQ(material->GetTexture("_ParticleMaskTex"), mask);
-    EXPECT_FALSE(p->SkeletonUtilityComponent()->BoneRoot()->activeSelf());
+    EXPECT_FALSE(p->SkeletonUtilityComponent()->boneRoot()->activeSelf());
     p->SetShader(engine::Shader::Find("QVShader/PaintedAtlas"));
-    EXPECT_NE(material->GetShader(), shader);
+    EXPECT_NE(material->shader(), shader);
 
     engine::GameObject::Destroy(p->gameObject());
     Step();
-    EXPECT_EQ(material->MainTexture(), c.pages[0]);
+    EXPECT_EQ(material->mainTexture(), c.pages[0]);
     EXPECT_EQ(material->GetTexture("_ParticleMaskTex"), nullptr);
-    EXPECT_EQ(material->GetShader(), shader);
+    EXPECT_EQ(material->shader(), shader);
     engine::Skeleton& skeleton = *twin->SkeletonAnimationComponent()->skeleton();
     EXPECT_EQ(PageMaterial(*skeleton.FindSlot("body_draw_1")), twin->GetPainterNode("body_draw_1")->painter->CanvasMat().get());
 }

@@ -96,9 +96,9 @@ TEST_F(SkeletonAtlasPagesTest, WritingBakesEachPainterIntoItsBlockAndLeavesTheRe
     ASSERT_TRUE(pages[0] && masks[0]);
     EXPECT_TRUE(pages[1] && !masks[1]) << "plain pictures only: a page without a mask";
     EXPECT_TRUE(!pages[2] && !masks[2]) << "no regions: nothing";
-    EXPECT_EQ(pages[0]->Name(), "painted0");
-    EXPECT_EQ(masks[0]->Name(), "painted0_mask");
-    EXPECT_EQ(masks[0]->Format(), engine::TextureFormat::RGB24);
+    EXPECT_EQ(pages[0]->name(), "painted0");
+    EXPECT_EQ(masks[0]->name(), "painted0_mask");
+    EXPECT_EQ(masks[0]->format(), engine::TextureFormat::RGB24);
     const int H = 64;
     const engine::Texture2D& page = *pages[0];
     const engine::Texture2D& mask = *masks[0];
@@ -134,9 +134,9 @@ TEST_F(SkeletonAtlasPagesTest, AnAtlasOfTwoPagesGivesTwoPicturePages) {
     p->WriteAtlasTexture2Ds(pages, masks);
     ASSERT_EQ(pages.size(), 2u);
     ASSERT_TRUE(pages[0] && pages[1] && masks[0] && masks[1]);
-    EXPECT_EQ(pages[0]->Name(), "painted0");
-    EXPECT_EQ(pages[1]->Name(), "painted0_2");
-    EXPECT_EQ(masks[1]->Name(), "painted0_2_mask");
+    EXPECT_EQ(pages[0]->name(), "painted0");
+    EXPECT_EQ(pages[1]->name(), "painted0_2");
+    EXPECT_EQ(masks[1]->name(), "painted0_2_mask");
     // Both parts sit at the top-left of their own page.
     EXPECT_EQ(Px(*pages[0], 5, 64 - 10 + 3), Color32(255, 0, 0, 255));
     EXPECT_EQ(Px(*pages[1], 5, 64 - 10 + 3), Color32(255, 0, 0, 255));
@@ -169,9 +169,9 @@ TEST_F(SkeletonAtlasPagesTest, WrittenPagesLoadBackIntoAFreshCopyBlockForBlock) 
         const auto region = SkeletonAtlasPainter::RegionTexture(*node.region);
         const auto now = rendertest::ReadBack(node.painter->Rt());
         const auto nowMask = rendertest::ReadBack(node.painter->PMRt());
-        ASSERT_EQ(now->Width(), before[i]->Width());
-        for (int y = 0; y < now->Height(); ++y)
-            for (int x = 0; x < now->Width(); ++x) {
+        ASSERT_EQ(now->width(), before[i]->width());
+        for (int y = 0; y < now->height(); ++y)
+            for (int x = 0; x < now->width(); ++x) {
                 if (region->GetPixel(x, y).a < 0.001f) continue;
                 const Color32 a = Px(*now, x, y), b = Px(*before[i], x, y);
                 EXPECT_LE(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 3) << x << "," << y;

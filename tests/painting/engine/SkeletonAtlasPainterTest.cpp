@@ -76,7 +76,7 @@ TEST_F(SkeletonAtlasPainterTest, BuildsAPainterPerPaintedRegionASpriteForTheRest
         EXPECT_EQ(node.level, expects[i].level);
         EXPECT_EQ(node.painter->CanvasSize().x, expects[i].canvas.x);
         EXPECT_EQ(node.painter->CanvasSize().y, expects[i].canvas.y);
-        EXPECT_EQ(node.painter->MaskTex()->Width(), int(expects[i].canvas.x)) << "the mask keeps the page's orientation";
+        EXPECT_EQ(node.painter->MaskTex()->width(), int(expects[i].canvas.x)) << "the mask keeps the page's orientation";
         EXPECT_NEAR(node.painter->transform()->localEulerAngles().z, expects[i].turn, 0.01f);
         EXPECT_EQ(node.painter->gameObject()->transform()->parent()->gameObject()->name(),
                   std::string(expects[i].name) + "Bone");
@@ -86,7 +86,7 @@ TEST_F(SkeletonAtlasPainterTest, BuildsAPainterPerPaintedRegionASpriteForTheRest
     auto sprites = p->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>();
     ASSERT_EQ(sprites.size(), 1u);
     EXPECT_EQ(sprites[0]->gameObject()->name(), "line");
-    EXPECT_EQ(sprites[0]->sprite->GetRect().width, 6);
+    EXPECT_EQ(sprites[0]->sprite->rect().width, 6);
     auto colliders = p->gameObject()->GetComponentsInChildren<engine::PolygonCollider2D>();
     ASSERT_EQ(colliders.size(), 6u);
     for (auto* collider : colliders) EXPECT_TRUE(collider->isTrigger()) << collider->gameObject()->name();
@@ -95,7 +95,7 @@ TEST_F(SkeletonAtlasPainterTest, BuildsAPainterPerPaintedRegionASpriteForTheRest
 TEST_F(SkeletonAtlasPainterTest, BuildingLogsWhatItCannotPlaceAndGoesOn) {
     failOnErrorLogs = false;
     auto c = painttest::MakeCharacter(Spec());
-    c.atlases[0]->AddRegion(engine::AtlasRegion{.name = "ghost_draw_1", .page = c.atlases[0]->Pages()[0], .width = 2, .height = 2});
+    c.atlases[0]->AddRegion(engine::AtlasRegion{.name = "ghost_draw_1", .page = c.atlases[0]->pages()[0], .width = 2, .height = 2});
     auto* p = Bound(c);
     EXPECT_EQ(CountLogs(engine::LogType::Error, "Slot:ghost_draw_1 can not found."), 1);
     EXPECT_EQ(p->Painters().size(), 4u);

@@ -176,7 +176,7 @@ TEST_F(TexturePainterManagerTest, StoredPictureBeforeAnyBrushIsShownAndKept) {
     EXPECT_EQ(m->Rt(), nullptr);
     m->SetRtFromTex(Filled(20, 10, {0, 0, 255, 255}), Filled(20, 10, {255, 0, 0, 255}));
     ASSERT_NE(m->Rt(), nullptr);
-    EXPECT_EQ(m->Rt()->Width(), 20);
+    EXPECT_EQ(m->Rt()->width(), 20);
     m->SetPType(PaintTypes::Line);
     EXPECT_EQ(Pixel(m->Rt()), Color32(0, 0, 255, 255));
     EXPECT_EQ(Pixel(m->PMRt()), Color32(255, 0, 0, 255));

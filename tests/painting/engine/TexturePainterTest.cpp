@@ -55,7 +55,7 @@ protected:
     // A canvas pixel (y down) of a render texture.
     static Color32 At(const RenderTextureRef& rt, int x, int y) {
         auto shot = rendertest::ReadBack(rt);
-        return shot->GetPixel32(x, rt->Height() - 1 - y);
+        return shot->GetPixel32(x, rt->height() - 1 - y);
     }
 };
 
@@ -88,9 +88,9 @@ TEST_F(TexturePainterTest, FractionalCanvasMakesWholePixelTargetsAndClearsToCanv
     p->SetCanvasColor(Color(0, 1, 0, 1));
     p->Init();
     ASSERT_TRUE(p->Rt() && p->PMRt());
-    EXPECT_EQ(p->Rt()->Width(), 100);
-    EXPECT_EQ(p->Rt()->Height(), 64);
-    EXPECT_EQ(p->PMRt()->Width(), 100);
+    EXPECT_EQ(p->Rt()->width(), 100);
+    EXPECT_EQ(p->Rt()->height(), 64);
+    EXPECT_EQ(p->PMRt()->width(), 100);
     EXPECT_EQ(At(p->Rt(), 50, 30), Color32(0, 255, 0, 255));
     EXPECT_EQ(At(p->PMRt(), 50, 30), Color32(0, 0, 0, 255));
     // The canvas material shows the paint texture and the particle mask.

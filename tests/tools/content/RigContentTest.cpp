@@ -78,7 +78,7 @@ TEST_F(RigContent, RigDescriptionBuildsASkeletonThatLoadsByPathAndPlays) {
         auto* worn = dynamic_cast<RegionAttachment*>(skeleton.GetAttachment(skeleton.FindSlotIndex(c.slot), c.slot).get());
         ASSERT_NE(worn, nullptr);
         EXPECT_FLOAT_EQ(worn->width, c.width * 0.01f);
-        auto region = asset->AtlasAssets().at(0)->FindRegion(c.slot);
+        auto region = asset->atlasAssets().at(0)->FindRegion(c.slot);
         ASSERT_NE(region, nullptr);
         EXPECT_EQ(region->width, c.width);
         EXPECT_EQ(region->height, c.height);
@@ -145,7 +145,7 @@ TEST_F(RigContent, AnimationsFromANameListShareTheirBodyAndTakeTheMotionsInTurn)
         SCOPED_TRACE(c.name);
         const auto animation = data->FindAnimation(c.name);
         ASSERT_NE(animation, nullptr);
-        EXPECT_FLOAT_EQ(animation->Duration(), c.duration);
+        EXPECT_FLOAT_EQ(animation->duration(), c.duration);
         Skeleton skeleton(data);
         AnimationState state(asset->GetAnimationStateData());
         std::vector<std::string> events;
@@ -177,7 +177,7 @@ TEST_F(RigContent, ThePetPlaceholderInOurAssetsLoadsAndIdles) {
     ASSERT_NE(asset, nullptr);
     ASSERT_NE(asset->GetSkeletonData(), nullptr);
     EXPECT_NE(asset->GetSkeletonData()->FindAnimation("idle"), nullptr);
-    for (const auto& region : asset->AtlasAssets().at(0)->Regions()) EXPECT_NE(region->page->rendererObject, nullptr);
+    for (const auto& region : asset->atlasAssets().at(0)->regions()) EXPECT_NE(region->page->rendererObject, nullptr);
 }
 
 } // namespace

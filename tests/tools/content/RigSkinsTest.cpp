@@ -79,18 +79,18 @@ TEST_F(RigSkins, EachSkinWearsItsOwnAttachmentsAndTheDefaultSkinKeepsTheBox) {
     EXPECT_EQ(data->FindEvent("wave")->intValue, 3);
 
     Skeleton skeleton(data);
-    const auto atlas = asset->AtlasAssets().at(0);
+    const auto atlas = asset->atlasAssets().at(0);
     for (const char* skin : {"red", "blue"}) {
         SCOPED_TRACE(skin);
         ASSERT_TRUE(skeleton.SetSkin(skin));
         skeleton.SetSlotsToSetupPose();
-        auto* coat = dynamic_cast<RegionAttachment*>(skeleton.FindSlot("body")->GetAttachment().get());
+        auto* coat = dynamic_cast<RegionAttachment*>(skeleton.FindSlot("body")->attachment().get());
         ASSERT_NE(coat, nullptr) << "the setup attachment comes from the worn skin";
         EXPECT_EQ(coat->path, std::string(skin) + "/coat");
         EXPECT_NE(atlas->FindRegion(coat->path), nullptr);
         // A second attachment on the same slot, by a name that is not the slot's.
         EXPECT_NE(skeleton.GetAttachment("body", "coat_open"), nullptr);
-        auto* patch = dynamic_cast<MeshAttachment*>(skeleton.FindSlot("badge")->GetAttachment().get());
+        auto* patch = dynamic_cast<MeshAttachment*>(skeleton.FindSlot("badge")->attachment().get());
         ASSERT_NE(patch, nullptr);
         EXPECT_EQ(patch->path, "patch") << "both skins share one picture";
         // The bent mesh sits in the setup pose where its picture says: 8 x 8 around the body bone.
@@ -101,14 +101,14 @@ TEST_F(RigSkins, EachSkinWearsItsOwnAttachmentsAndTheDefaultSkinKeepsTheBox) {
         EXPECT_NEAR(world[1], -0.04f, 1e-4f);
         EXPECT_NEAR(world[16], 0.04f, 1e-4f);
         EXPECT_NEAR(world[17], 0.04f, 1e-4f);
-        auto* box = dynamic_cast<BoundingBoxAttachment*>(skeleton.FindSlot("hitbox")->GetAttachment().get());
+        auto* box = dynamic_cast<BoundingBoxAttachment*>(skeleton.FindSlot("hitbox")->attachment().get());
         ASSERT_NE(box, nullptr) << "the box is in the default skin, under every skin";
         std::vector<float> corners(8);
         box->ComputeWorldVertices(skeleton, *skeleton.FindSlot("hitbox"), corners.data());
         EXPECT_NEAR(corners[4], 0.15f, 1e-4f);
         EXPECT_NEAR(corners[5], 0.10f, 1e-4f);
     }
-    EXPECT_EQ(atlas->Regions().size(), 5u) << "red and blue coats, open coats and one shared patch";
+    EXPECT_EQ(atlas->regions().size(), 5u) << "red and blue coats, open coats and one shared patch";
 }
 
 TEST_F(RigSkins, TwoSkinsDrawTheirOwnColoursGolden) {
@@ -155,8 +155,8 @@ TEST_F(RigSkins, PicturesSpreadOverPagesAndTallOnesAreStoredTurned) {
     auto asset = Resources::Load<SkeletonDataAsset>("Rig/Tall");
     ASSERT_NE(asset, nullptr);
     ASSERT_NE(asset->GetSkeletonData(), nullptr);
-    const auto& atlas = *asset->AtlasAssets().at(0);
-    ASSERT_GE(atlas.Pages().size(), 2u);
+    const auto& atlas = *asset->atlasAssets().at(0);
+    ASSERT_GE(atlas.pages().size(), 2u);
     auto pole = atlas.FindRegion("pole");
     ASSERT_NE(pole, nullptr);
     EXPECT_TRUE(pole->rotate);
