@@ -126,6 +126,18 @@ TEST_F(EggShopTest, OneCellPerPetRowInTableOrderWithItsKindAndBadge) {
     }
     // The template cell stays hidden; only the cells show.
     EXPECT_FALSE(shop->baseItem->activeSelf());
+    // Two rows of twelve in table order, so the bred pets whose bubble turns left end their rows.
+    ASSERT_EQ(rows.size(), 24u);
+    Step();
+    auto at = [&](std::size_t i) { return shop->_shopItems[i].gameObject->transform()->position(); };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].key);
+        EXPECT_NEAR(at(i).y, at(i < 12 ? 0 : 12).y, 1e-3);
+        if (i % 12 != 0) EXPECT_GT(at(i).x, at(i - 1).x);
+    }
+    EXPECT_GT(at(0).y, at(12).y);
+    EXPECT_EQ(shop->_shopItems[11].key, "pet009");
+    EXPECT_EQ(shop->_shopItems[23].key, "pet021");
 }
 
 TEST_F(EggShopTest, CanBuyEggAsksForAnUnownedHeartRowTheWalletCanPay) {

@@ -20,7 +20,12 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
     if (auto* s = UISystem::Current()) s->Register(this);
-    UpdateLayout();
+    // A canvas inside a UI tree with no canvas above it yet (a template copy made first and put under its
+    // parent after) keeps its rectangle: laying it out as a screen canvas now would lose its anchors and
+    // place for good. The frame's layout still places it on the screen if it stays on its own.
+    GameObject* parent = gameObject()->parent();
+    const bool waitingForParentCanvas = isRootCanvas() && parent && parent->GetComponent<RectTransform>();
+    if (!waitingForParentCanvas) UpdateLayout();
 }
 
 void Canvas::OnDisable() {

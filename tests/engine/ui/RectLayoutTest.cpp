@@ -112,6 +112,27 @@ TEST_F(RectLayoutTest, OffsetsPositionsAndNestedRects) {
     EXPECT_FLOAT_EQ(inner->rect().width, 100);
 }
 
+TEST_F(RectLayoutTest, ANestedCanvasMadeBeforeItsParentCanvasKeepsItsPlace) {
+    // A window copied first and put under the popup canvas after, as the game's templates are: its plate
+    // canvas has no canvas above it while the copy is made.
+    Canvas* popups = MakeCanvas();
+    GameObject* window = GameObject::Create("Window");
+    window->AddComponent<RectTransform>();
+    RectTransform* plate = MakeRect(window, "Plate");
+    plate->SetSizeDelta({300, 60});
+    plate->SetAnchoredPosition({0, -100});
+    plate->gameObject()->AddComponent<Canvas>()->overrideSorting = true;
+    window->transform()->SetParent(popups->transform(), false);
+    Step();
+    EXPECT_FALSE(plate->GetComponent<Canvas>()->isRootCanvas());
+    EXPECT_EQ(plate->anchorMin(), Vector2(0.5f, 0.5f));
+    EXPECT_EQ(plate->sizeDelta(), Vector2(300, 60));
+    ExpectNear(plate->position(), {400, 200});
+    // A canvas standing alone still covers the screen.
+    Canvas* alone = MakeCanvas();
+    EXPECT_EQ(alone->rectTransform()->rect().size(), Vector2(800, 600));
+}
+
 // A component that reads its width in Start, as the game's lists do.
 struct WidthReader : Component {
     float width = -1;

@@ -1,0 +1,83 @@
+// The shipped "Main" end to end, headless, with fingers through the real event system: the HUD's egg-shop
+// button opens the shop, a tap on a heart-priced egg buys it, and its key reaches the room's hand-over
+// (a recorder until the room sets its own).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HudFixture.h"
+#include "content/SceneResourcesManager.h"
+#include "economy/EggShop.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "shell/GameDataManager.h"
+#include "tables/PetConfigWrap.h"
+
+namespace {
+
+using engine::GameObject;
+
+class MainEggShopTest : public hudtest::HudFixture {
+protected:
+    void SetUp() override {
+        HudFixture::SetUp();
+        if (HasFatalFailure()) return;
+        engine::Device::SetScreen(1280, 720, 160);
+        PetConfigWrap::CurGroup.clear();
+    }
+    void TearDown() override {
+        EggShop::OnUnlockPetAfterWindowClose = nullptr;
+        HudFixture::TearDown();
+    }
+    void Finger(engine::InputEvent::Kind kind, engine::Vector2 at) {
+        engine::InputEvent e;
+        e.kind = kind;
+        e.position = at;
+        engine::InputSystem::Current()->Queue(e);
+        Step();
+    }
+    // A tap at an object's place on the screen (the scene's canvases draw over the screen: world units are
+    // pixels).
+    void Tap(GameObject* go) {
+        ASSERT_NE(go, nullptr);
+        const engine::Vector3 p = go->transform()->position();
+        Finger(engine::InputEvent::Kind::TouchDown, {p.x, p.y});
+        Finger(engine::InputEvent::Kind::TouchUp, {p.x, p.y});
+        Step();
+    }
+};
+
+TEST_F(MainEggShopTest, TheHudsEggButtonOpensTheShopWhichBuysAnEggAndHandsItsKeyToTheRoom) {
+    ASSERT_TRUE(SceneResourcesManager::LoadSceneAsync("Main", engine::LoadSceneMode::Single));
+    ASSERT_TRUE(StepUntil([] { return engine::SceneManager::activeScene()->name() == "Main" && CommonUI::Instance(); }));
+    std::vector<std::string> handed;
+    EggShop::OnUnlockPetAfterWindowClose = [&handed](const std::string& key) { handed.push_back(key); };
+    Advance(1.0); // the page turns touch on once no loading overlay is left
+    CommonUI* hud = CommonUI::Instance();
+    Tap(hud->animButton.Get());
+    Advance(2.5); // the scale-in, then the first opening's preview scroll there and back
+    auto* shop = GameObject::FindObjectOfType<EggShop>();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(shop->_itemCanClick);
+    // The counter is lifted above the shop, and the shop's title clears it.
+    EXPECT_EQ(CounterLayer(hud), "pop");
+    EXPECT_GT(hud->heartCanvas->sortingOrder(), shop->GetCurrentPopMaxOrder());
+
+    const int hearts = GameDataManager::GetHeartNumber();
+    ASSERT_GE(hearts, 50);
+    EggShopItem* egg = shop->Item("tovra002"); // 50 hearts
+    ASSERT_NE(egg, nullptr);
+    Tap(egg->gameObject.Get());
+    EXPECT_EQ(handed, std::vector<std::string>{"tovra002"});
+    EXPECT_TRUE(GameDataManager::IsOwnPet("tovra002"));
+    // The hearts fly, the shop goes a second later, and nothing is handed over twice.
+    ASSERT_TRUE(StepUntil([] { return GameObject::FindObjectOfType<EggShop>() == nullptr; }, 30));
+    EXPECT_EQ(handed.size(), 1u);
+    EXPECT_EQ(CounterLayer(hud), "Default");
+}
+
+} // namespace
