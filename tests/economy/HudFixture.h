@@ -15,6 +15,7 @@
 #include "economy/CommonUI.h"
 #include "economy/UnlockBroadcast.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/Device.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"
@@ -75,6 +76,15 @@ protected:
         shelltest::StopSoundManager();
         BrindlecapHelper::ResetForTests();
         PBase::gamename.clear();
+    }
+
+    // One finger event through the real event system, then a frame (screen pixels from the bottom left).
+    void Finger(engine::InputEvent::Kind kind, engine::Vector2 at) {
+        engine::InputEvent e;
+        e.kind = kind;
+        e.position = at;
+        engine::InputSystem::Current()->Queue(e);
+        Step();
     }
 
     CommonUI* MakeHud() {

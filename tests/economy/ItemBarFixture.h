@@ -138,13 +138,6 @@ protected:
     static engine::Prefs& prefs() { return engine::Prefs::Shared(); }
 
     // ---- fingers (screen pixels from the bottom left) ----
-    void Finger(engine::InputEvent::Kind kind, engine::Vector2 at) {
-        engine::InputEvent e;
-        e.kind = kind;
-        e.position = at;
-        engine::InputSystem::Current()->Queue(e);
-        Step();
-    }
     void Down(engine::Vector2 at) { Finger(engine::InputEvent::Kind::TouchDown, at); }
     void Move(engine::Vector2 at) { Finger(engine::InputEvent::Kind::TouchMove, at); }
     void Up(engine::Vector2 at) { Finger(engine::InputEvent::Kind::TouchUp, at); }

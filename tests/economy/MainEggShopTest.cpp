@@ -9,7 +9,6 @@
 #include "HudFixture.h"
 #include "content/SceneResourcesManager.h"
 #include "economy/EggShop.h"
-#include "engine/input/InputSystem.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
@@ -32,13 +31,6 @@ protected:
     void TearDown() override {
         EggShop::OnUnlockPetAfterWindowClose = nullptr;
         HudFixture::TearDown();
-    }
-    void Finger(engine::InputEvent::Kind kind, engine::Vector2 at) {
-        engine::InputEvent e;
-        e.kind = kind;
-        e.position = at;
-        engine::InputSystem::Current()->Queue(e);
-        Step();
     }
     // A tap at an object's place on the screen (the scene's canvases draw over the screen: world units are
     // pixels).
