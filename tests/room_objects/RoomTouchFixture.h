@@ -104,7 +104,7 @@ inline Touchable* Target(engine::GameObject* go, TouchableTypes type) {
     return t;
 }
 
-class RoomTouchFixture : public testsupport::GameFixture {
+class RoomTouchFixture : public testsupport::GameFixture, protected SmallRoom {
 protected:
     static constexpr int kWidth = 1920, kHeight = 1080;
 
@@ -114,13 +114,7 @@ protected:
         engine::Device::SetScreen(kWidth, kHeight, 96);
         Custom::EventTriggerListener::SetCurrentSelectedGameObject(nullptr);
 
-        const SmallRoom r = BuildSmallRoom();
-        cam = r.cam;
-        mover = r.mover;
-        sound = r.sound;
-        room = r.room;
-        ui = r.ui;
-        router = r.router;
+        static_cast<SmallRoom&>(*this) = BuildSmallRoom();
     }
     void TearDown() override {
         Custom::EventTriggerListener::SetCurrentSelectedGameObject(nullptr);
@@ -169,12 +163,6 @@ protected:
     }
 
     std::vector<Received> received;
-    engine::Camera* cam = nullptr;
-    CameraMovement* mover = nullptr;
-    engine::GameObject* sound = nullptr;
-    World* room = nullptr;
-    engine::GameObject* ui = nullptr;
-    InputManager* router = nullptr;
 };
 
 } // namespace roomtouch
