@@ -1,6 +1,6 @@
 // The road driver on a small room: a stage pans a far toy into view and taps it, a wait that never
-// holds fails, the stage ends with nothing left alive, the wall clock moves by the gap, and the recorded
-// script, read back from its text, replays the same run.
+// holds fails, the stage ends with nothing left alive, the wall clock moves by the gap, the recorded
+// script reads back from its text, and its replay runs the same stage.
 #include <gtest/gtest-spi.h>
 
 #include "RoomTouchFixture.h"
@@ -59,11 +59,13 @@ TEST_F(RoadDriverTest, AStageRecordsAndItsScriptReplaysTheSameRun) {
     road.Gap(60);
     EXPECT_EQ((engine::Clock::now() - start).ticks, engine::TimeSpan::FromSeconds(60).ticks);
 
-    received.clear();
     const auto text = engine::InputScript::Parse(recorded.ToText());
     ASSERT_TRUE(text);
-    road.StartStage(Boot, &*text);
-    road.RunReplay(3);
+    EXPECT_EQ(text->ToText(), recorded.ToText()) << "the script reads back as written";
+
+    received.clear();
+    road.ReplayStage(0, Boot);
+    EXPECT_EQ(engine::Time::frameCount(), frames);
     EXPECT_FLOAT_EQ(CameraX(), x1);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_TRUE(received[0].touch->IsTap());

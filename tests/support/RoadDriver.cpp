@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/graphics/Camera.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics2d/Collider2D.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LayerMask.h"
@@ -37,18 +38,19 @@ void RoadDriver::StartStage(const std::function<void(engine::Engine&)>& boot, co
     m_frame = 0;
     m_frameClock.Set(0);
     m_recording = {};
-    m_replay = replay;
+    m_replaying = replay != nullptr;
+    m_replay = replay ? *replay : engine::InputScript();
     m_down = false;
     m_engine = std::make_unique<engine::Engine>(m_frameClock);
     engine::RegisterEngineTypes();
-    if (replay) replay->Attach(m_engine->Module<engine::InputSystem>());
+    if (replay) m_replay.Attach(m_engine->Module<engine::InputSystem>());
     if (boot) boot(*m_engine);
 }
 
 bool RoadDriver::EndStage(const std::function<void()>& teardown) {
     if (!m_engine) return false;
     // A finger left down at the end is lifted first, as a player's would be when the game closes.
-    if (m_down && !m_replay) Up(m_finger);
+    if (m_down && !m_replaying) Up(m_finger);
     m_engine->SendApplicationQuit();
     m_engine->Shutdown();
     bool clean = true;
@@ -58,8 +60,11 @@ bool RoadDriver::EndStage(const std::function<void()>& teardown) {
     }
     m_engine.reset();
     if (teardown) teardown();
-    if (!m_replay) m_scripts.push_back(m_recording);
-    m_replay = nullptr;
+    if (!m_replaying) {
+        m_scripts.push_back(m_recording);
+        m_stageFrames.push_back(m_frame);
+    }
+    m_replaying = false;
     return clean;
 }
 
@@ -80,13 +85,14 @@ bool RoadDriver::WaitFor(const std::function<bool()>& done, int frameLimit, cons
     return false;
 }
 
-void RoadDriver::RunReplay(int settle) {
-    if (m_replay) Step(int(std::max<std::int64_t>(0, m_replay->lastFrame() - m_frame)));
-    Step(settle);
+void RoadDriver::ReplayStage(std::size_t index, const std::function<void(engine::Engine&)>& boot) {
+    ASSERT_LT(index, m_scripts.size());
+    StartStage(boot, &m_scripts[index]);
+    Step(int(m_stageFrames[index] - m_frame));
 }
 
 void RoadDriver::Feed(engine::InputEvent::Kind kind, engine::Vector2 at) {
-    EXPECT_EQ(m_replay, nullptr) << "a replayed stage takes no new touches";
+    EXPECT_FALSE(m_replaying) << "a replayed stage takes no new touches";
     engine::InputEvent e;
     e.kind = kind;
     e.fingerId = 0;
@@ -185,7 +191,14 @@ std::optional<engine::Vector2> RoadDriver::ScreenPointOf(const engine::GameObjec
     }
     const engine::Camera* cam = engine::Camera::Main();
     if (cam == nullptr) return std::nullopt;
-    const engine::Vector3 p = cam->WorldToScreenPoint(world);
+    engine::Vector3 at = world;
+    for (const engine::Collider2D* c : object->GetComponentsInChildren<engine::Collider2D>())
+        if (c->isActiveAndEnabled()) {
+            const engine::Rect b = c->bounds();
+            at = {b.x + b.width / 2, b.y + b.height / 2, world.z};
+            break;
+        }
+    const engine::Vector3 p = cam->WorldToScreenPoint(at);
     return engine::Vector2{p.x, p.y};
 }
 

@@ -55,8 +55,12 @@ public:
     bool inStage() const { return m_engine != nullptr; }
     engine::Engine& engine() { return *m_engine; }
     engine::ManualClock& wallClock() { return *m_wallClock; }
-    // The touch scripts of the ended stages, in order.
+    // The touch scripts of the ended stages, in order, and how many frames each ran.
     const std::vector<engine::InputScript>& scripts() const { return m_scripts; }
+    const std::vector<std::int64_t>& stageFrames() const { return m_stageFrames; }
+    // The recorded stage `index` again: its boot, its script, as many frames as it ran. Then EndStage.
+    void ReplayStage(std::size_t index, const std::function<void(engine::Engine&)>& boot);
+    std::int64_t frame() const { return m_frame; }
     // The lines logged during the stages so far.
     const std::vector<engine::LogMessage>& logs() const { return m_logs; }
 
@@ -64,8 +68,6 @@ public:
     void Step(int frames = 1);
     // Steps until `done` holds, at most `frameLimit` frames; a failure naming `what` when it never does.
     bool WaitFor(const std::function<bool()>& done, int frameLimit, const std::string& what);
-    // The last frame of the replayed script, then `settle` frames more.
-    void RunReplay(int settle);
 
     // ---- touches (each step queues the event for the next frame and runs that frame) ----
     void Down(engine::Vector2 at);
@@ -87,8 +89,9 @@ public:
     engine::Vector2 finger() const { return m_finger; }
 
     // ---- looking ----
-    // The object's point on the screen: through its canvas for UI, through the main camera otherwise.
-    // None when no such active object (or no camera) exists.
+    // The object's point on the screen: through its canvas for UI; otherwise through the main camera, the
+    // middle of its first enabled 2D collider (its own or a child's, where a touch takes it) or else its
+    // position. None when no such active object (or no camera) exists.
     static std::optional<engine::Vector2> ScreenPointOf(const std::string& name);
     static std::optional<engine::Vector2> ScreenPointOf(const engine::GameObject* object);
     static int ScreenWidth();
@@ -104,7 +107,10 @@ private:
     std::int64_t m_frame = 0;
     engine::InputScript m_recording;
     std::vector<engine::InputScript> m_scripts;
-    const engine::InputScript* m_replay = nullptr;
+    std::vector<std::int64_t> m_stageFrames;
+    // The script a replayed stage feeds (the input system's feeder reads it while the stage runs).
+    engine::InputScript m_replay;
+    bool m_replaying = false;
     engine::Vector2 m_finger;
     bool m_down = false;
 };
