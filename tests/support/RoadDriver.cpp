@@ -115,9 +115,15 @@ void RoadDriver::Up(engine::Vector2 at) {
 }
 
 bool RoadDriver::Press(const std::string& name) {
-    const auto at = ScreenPointOf(name);
+    if (engine::GameObject* object = engine::GameObject::Find(name)) return Press(object);
+    ADD_FAILURE() << "the road found no " << name << " to touch";
+    return false;
+}
+
+bool RoadDriver::Press(const engine::GameObject* object) {
+    const auto at = ScreenPointOf(object);
     if (!at) {
-        ADD_FAILURE() << "the road found no " << name << " to touch";
+        ADD_FAILURE() << "the road cannot touch " << (object ? object->name() : std::string("nothing"));
         return false;
     }
     Down(*at);
@@ -125,7 +131,11 @@ bool RoadDriver::Press(const std::string& name) {
 }
 
 bool RoadDriver::Tap(const std::string& name, int holdFrames) {
-    if (!Press(name)) return false;
+    return Tap(engine::GameObject::Find(name), holdFrames);
+}
+
+bool RoadDriver::Tap(const engine::GameObject* object, int holdFrames) {
+    if (!Press(object)) return false;
     if (holdFrames > 1) Step(holdFrames - 1);
     Up(m_finger);
     return true;

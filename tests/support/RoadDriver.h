@@ -75,8 +75,11 @@ public:
     void Up(engine::Vector2 at);
     // Down and up on the named object's present screen point, `holdFrames` apart.
     bool Tap(const std::string& name, int holdFrames = 2);
-    // A press on the named object, then the finger moves to `to` in `frames` even steps (no lift).
+    bool Tap(const engine::GameObject* object, int holdFrames = 2);
+    // A press on the named object (no lift).
     bool Press(const std::string& name);
+    bool Press(const engine::GameObject* object);
+    // The finger (already down) moves to `to` in `frames` even steps.
     void MoveTo(engine::Vector2 to, int frames);
     // The finger (already down) follows the named object's present screen point for `frames` frames,
     // plus `offset`: it carries what it holds along with that object.
