@@ -11,8 +11,14 @@
 #include "engine/templates/ComponentTypes.h"
 #include "minigames/GameLose.h"
 #include "minigames/GameWin.h"
+#include "minigames/ChooseGame.h"
+#include "minigames/HatPictureFixes.h"
+#include "minigames/HatSave.h"
+#include "minigames/HatsController.h"
 #include "minigames/Model.h"
 #include "minigames/Stars.h"
+#include "minigames/PaoWuLine.h"
+#include "minigames/PostcardStamp.h"
 #include "minigames/updatePetEyes.h"
 #include "painting/ShareModel.h"
 #include "painting/takephoto.h"
@@ -76,6 +82,13 @@ void RegisterGameTypes() {
     ComponentTypes::Register<GameLose>("GameLose");
     ComponentTypes::Register<takephoto>("takephoto");
     ComponentTypes::Register<ShareModel>("ShareModel");
+    ComponentTypes::Register<ChooseGame>("ChooseGame");
+    ComponentTypes::Register<HatsController>("HatsController");
+    ComponentTypes::Register<HatSave>("HatSave");
+    ComponentTypes::Register<PostcardStamp>("PostcardStamp");
+    ComponentTypes::Register<PaoWuLine>("PaoWuLine");
+    ComponentTypes::Register<HatFlipFix>("HatFlipFix");
+    ComponentTypes::Register<HatScaleFix>("HatScaleFix");
     ComponentTypes::Register<SkeletonPainter::SkeletonAnimationPainter>("SkeletonAnimationPainter");
     ComponentTypes::Register<Custom::EventTriggerListener>("Custom.EventTriggerListener");
     ComponentTypes::Register<ScrollBaseLayer>("ScrollBaseLayer");
