@@ -53,6 +53,8 @@ namespace {
 
 constexpr const char* kScene = "p003_hatdiy";
 constexpr const char* kHatShow = "Particals/linshi/P003_diyhat/hat_show";
+// The accessories' pictures, one sprite per "part" row's contentFile.
+constexpr const char* kStickers = "UI/P003_diyhat/stickers";
 
 engine::Prefs& P() { return engine::Prefs::Shared(); }
 
@@ -126,6 +128,16 @@ void HatsController::SuperAwake() {
     peijianStrickers.clear();
 
     GameObject* ui = GameObject::Find("GameUI");
+    // The scene's UI stands in roots of its own, so the page finds its parts there.
+    const auto find = [](engine::ObjectHandle& field, GameObject* parent, const char* path) {
+        if (!field) field = engine::ObjectHandle(Child(parent, path));
+    };
+    find(hatSelectObj, ui, "GameDis/HatSelect");
+    find(gamePlayObj, ui, "GameDis/GamePlay");
+    find(parentHats, ui, "GameDis/HatSelect/parentHats");
+    find(popParentTrans, GameObject::Find("PopupUI"), "popParent");
+    if (!imgFade)
+        if (GameObject* fadeImage = Child(ui, "imgFade")) imgFade = engine::ComponentHandle<engine::Image>(fadeImage->GetComponent<engine::Image>());
     if (GameObject* scroll = Child(ui, "GameDis/GamePlay/Scroll View")) {
         scrollViewTrans = scroll->handle();
         exitObj = engine::ObjectHandle(Child(scroll, "Exit"));
@@ -381,8 +393,8 @@ void HatsController::CreateFirstStamp(ScrollItemUtil* cell) {
     const Vector3 at = holder ? holder->transform()->position() : Vector3{};
     stamp->transform()->SetPosition({at.x, at.y, 10});
     GameUtil::playQAction(stamp);
-    if (auto* picture = stamp->GetComponent<DynamicAsset>())
-        if (const ScrollItemsConfig* row = ScrollItemsConfigWrap::Tem(cell->getItemKey())) picture->SetSpriteName(row->contentFile);
+    if (const ScrollItemsConfig* row = ScrollItemsConfigWrap::Tem(cell->getItemKey()))
+        GameUtil::setDynamicSprite(stamp, kStickers, row->contentFile, true, false);
     if (auto* rend = stamp->GetComponent<engine::SpriteRenderer>()) rend->SetSortingOrder(decorationSortingOrder);
     peijianStrickers.push_back(stamp->handle());
     if (CommonUI* hud = CommonUI::Instance()) hud->ShowNextButton();

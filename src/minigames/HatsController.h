@@ -131,6 +131,9 @@ public:
     // The live ornaments in stacking order.
     std::vector<PostcardStamp*> stamps() const;
 
+    // The HUD's Next button: the ornament step in the first step, the end of the design in the second.
+    void OnNext();
+
 protected:
     void SuperAwake() override;
     void SuperStart() override;
@@ -140,7 +143,6 @@ protected:
 
 private:
     void OnBaseClick(int i);
-    void OnNext();
     void EndDesign();
     PostcardStamp* MakeStamp(engine::Vector3 at, engine::GameObject* image);
     void ClearTarget();

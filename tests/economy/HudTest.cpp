@@ -99,16 +99,15 @@ TEST_F(Hud, OnlyTheNextAndRandomButtonsPlayTheClickSound) {
 }
 
 TEST_F(Hud, TheEggShopChooserAndSettingsButtonsReportTheirClickAndOpenTheirWindows) {
-    failOnErrorLogs = false; // the chooser's template is not built yet: the factory logs and makes none
     Click(hud->animButton.Get());
     EXPECT_EQ(Events("clickButton", "\"v1\":\"4\""), 1);
     Click(hud->gameButton.Get());
     EXPECT_EQ(Events("clickButton", "\"v1\":\"3\""), 1);
     EXPECT_EQ(Events("clickButton"), 2);
-    EXPECT_EQ(CountLogs(engine::LogType::Error, "PopupWindowFactory"), 1);
-    // The egg shop opens.
-    ASSERT_EQ(PopupWindowBase::GetOpenedWindCount(), 1);
+    // The egg shop opens, then the game chooser.
+    ASSERT_EQ(PopupWindowBase::GetOpenedWindCount(), 2);
     EXPECT_NE(PopupWindowBase::OpenedWindowList()[0]->gameObject()->GetComponent<EggShop>(), nullptr);
+    EXPECT_NE(PopupWindowBase::OpenedWindowList()[1]->gameObject()->GetComponent<ChooseGame>(), nullptr);
     PopupWindowBase::ClearOnLoading();
 
     // The settings button opens the settings panel, which reports its own click.

@@ -1,6 +1,7 @@
 #include "engine/physics2d/Physics2D.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/PhysicsModule2D.h"
@@ -25,10 +26,14 @@ Collider2D* ColliderOf(PhysicsWorld2D& world, Collider2DHandle h) {
 }
 
 // Shapes to colliders, each collider once, in the order the world answered.
+// (A set of those seen, so an answer of n colliders costs n lookups, not n squared: an ornament test
+// over a crowded hat hears about hundreds of outlines.)
 std::vector<Collider2D*> Colliders(PhysicsWorld2D& world, const std::vector<Collider2DHandle>& shapes) {
     std::vector<Collider2D*> out;
+    std::unordered_set<Collider2D*> seen;
+    out.reserve(shapes.size());
     for (auto h : shapes)
-        if (Collider2D* c = ColliderOf(world, h); c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+        if (Collider2D* c = ColliderOf(world, h); c && seen.insert(c).second) out.push_back(c);
     return out;
 }
 
