@@ -144,7 +144,7 @@ void ChooseGame::AdjustScale() {
     if (content == nullptr) return;
     const float unit = GameUtil::GetScreenWidthScaleUnit(1080);
     const float notch = GameUtil::GetNotchScreenOffset();
-    const float w = (float(engine::Device::ScreenWidth()) - notch) / 1920.0f / unit;
+    const float w = (float(engine::Device::screenWidth()) - notch) / 1920.0f / unit;
     if (w <= 1) {
         content->SetLocalScale({w, w, 1});
         return;

@@ -27,7 +27,7 @@ const engine::FieldTable& HatScaleFix::Fields() {
 void HatScaleFix::Awake() {
     engine::MeshRenderer* rend = mRend.Get();
     if (rend == nullptr || rend->sharedMaterial() == nullptr) return;
-    const auto texture = rend->sharedMaterial()->MainTexture();
+    const auto texture = rend->sharedMaterial()->mainTexture();
     if (texture == nullptr) return;
-    transform()->SetLocalScale({float(texture->Width()) / kPixelsPerUnit, float(texture->Height()) / kPixelsPerUnit, 0});
+    transform()->SetLocalScale({float(texture->width()) / kPixelsPerUnit, float(texture->height()) / kPixelsPerUnit, 0});
 }

@@ -22,7 +22,7 @@ const engine::FieldTable& HatSave::Fields() {
     return t;
 }
 
-std::string HatSave::PathOf(const std::string& slot) { return engine::Folders::Persistent().string() + "/Hat" + slot + ".png"; }
+std::string HatSave::PathOf(const std::string& slot) { return engine::Folders::persistent().string() + "/Hat" + slot + ".png"; }
 
 void HatSave::Awake() {
     // The scene gives the save camera its size; the target is made here.

@@ -529,7 +529,7 @@ void HatsController::OnItemCustomClickShiPin(ScrollItemUtil* cell) {
     if (cell == nullptr) return;
     if (cell->getUserTag() != 0) {
         Common::PlaySoundEffect("Common:025");
-        const Vector3 centre{float(engine::Device::ScreenWidth() / 2), float(engine::Device::ScreenHeight() / 2), -6};
+        const Vector3 centre{float(engine::Device::screenWidth() / 2), float(engine::Device::screenHeight() / 2), -6};
         CreateStamp(centre, Child(cell->gameObject(), "frame/Sprite"));
         return;
     }
@@ -734,7 +734,7 @@ void HatsController::setDecoBq() {
     const int count = CategoryCount("deco");
     for (PostcardStamp* stamp : stamps()) {
         auto* rend = stamp->GetComponent<engine::SpriteRenderer>();
-        const std::string sprite = rend && rend->sprite ? rend->sprite->Name() : std::string();
+        const std::string sprite = rend && rend->sprite ? rend->sprite->name() : std::string();
         for (int i = 1; i <= count; ++i) {
             const std::string key = "deco_" + std::to_string(i);
             const ScrollItemsConfig* row = ScrollItemsConfigWrap::Tem(key);

@@ -31,7 +31,7 @@ const engine::FieldTable& PostcardStamp::Fields() {
 Vector3 PostcardStamp::PointerWorld() {
     engine::Camera* cam = nullptr;
     if (HatsController* page = HatsController::instance.Get()) cam = page->gameCam.Get();
-    if (cam == nullptr) cam = engine::Camera::main();
+    if (cam == nullptr) cam = engine::Camera::Main();
     const Vector3 pointer = engine::Input::mousePosition();
     if (cam == nullptr) return pointer;
     return cam->ScreenToWorldPoint({pointer.x, pointer.y, -cam->transform()->position().z});

@@ -35,14 +35,14 @@ std::vector<Vector2> Hull(std::vector<Vector2> p) {
 } // namespace
 
 std::vector<Vector2> SpriteOutline(const engine::Sprite& sprite) {
-    const engine::Rect r = sprite.GetRect();
-    const Vector2 pivot = sprite.PivotPixels();
-    const float ppu = sprite.PixelsPerUnit() > 0 ? sprite.PixelsPerUnit() : 100.0f;
+    const engine::Rect r = sprite.rect();
+    const Vector2 pivot = sprite.pivotPixels();
+    const float ppu = sprite.pixelsPerUnit() > 0 ? sprite.pixelsPerUnit() : 100.0f;
     const auto local = [&](float x, float y) { return Vector2{(x - pivot.x) / ppu, (y - pivot.y) / ppu}; };
     const std::vector<Vector2> whole = {local(0, 0), local(r.width, 0), local(r.width, r.height), local(0, r.height)};
 
     const auto* texture = dynamic_cast<const engine::Texture2D*>(sprite.GetTexture().get());
-    if (texture == nullptr || !texture->IsReadable()) return whole;
+    if (texture == nullptr || !texture->isReadable()) return whole;
     // Each row's first and last opaque pixel is enough for the hull.
     std::vector<Vector2> edge;
     const int x0 = int(r.x), y0 = int(r.y), w = int(r.width), h = int(r.height);

@@ -103,7 +103,7 @@ protected:
         return RunaHelper::FindGameObjectByNameInAllChildren(p->popObj.Get(), name);
     }
     static std::filesystem::path HatFile(int slot) {
-        return engine::Folders::Persistent() / ("Hat" + std::to_string(slot) + ".png");
+        return engine::Folders::persistent() / ("Hat" + std::to_string(slot) + ".png");
     }
 
     HatsController* page = nullptr;
@@ -233,7 +233,7 @@ TEST_F(HatPage, APictureThatCannotBeWrittenIsLoggedAndLeavesNoFile) {
     failOnErrorLogs = false;
     ToDialog();
     // The persistent folder now lies under a plain file, so nothing can be written there.
-    const std::filesystem::path blocker = engine::Folders::Persistent() / "blocker";
+    const std::filesystem::path blocker = engine::Folders::persistent() / "blocker";
     std::ofstream(blocker) << "x";
     engine::Folders::SetPersistent(blocker / "inner");
     DialogButton(page, "button_yes")->GetComponent<engine::Button>()->onClick.Invoke();
@@ -258,8 +258,8 @@ TEST_F(HatPage, YesWritesTheHatPictureIntoTheSlotAndTellsTheRoom) {
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     auto picture = engine::Texture2D::Create(2, 2);
     ASSERT_TRUE(picture->LoadImage(bytes));
-    EXPECT_EQ(picture->Width(), 256);
-    EXPECT_EQ(picture->Height(), 256);
+    EXPECT_EQ(picture->width(), 256);
+    EXPECT_EQ(picture->height(), 256);
     EXPECT_EQ(picture->GetPixel32(0, 0).a, 0) << "the corners stay clear";
     Advance(1.2);
     EXPECT_EQ(LoadingScene::sNextScene, "Main");
