@@ -19,6 +19,7 @@
 #include "minigames/Stars.h"
 #include "minigames/PaoWuLine.h"
 #include "minigames/PostcardStamp.h"
+#include "minigames/PostcardSticker.h"
 #include "minigames/updatePetEyes.h"
 #include "painting/ShareModel.h"
 #include "painting/takephoto.h"
@@ -86,6 +87,7 @@ void RegisterGameTypes() {
     ComponentTypes::Register<HatsController>("HatsController");
     ComponentTypes::Register<HatSave>("HatSave");
     ComponentTypes::Register<PostcardStamp>("PostcardStamp");
+    ComponentTypes::Register<PostcardSticker>("PostcardSticker");
     ComponentTypes::Register<PaoWuLine>("PaoWuLine");
     ComponentTypes::Register<HatFlipFix>("HatFlipFix");
     ComponentTypes::Register<HatScaleFix>("HatScaleFix");

@@ -32,6 +32,7 @@
 #include "minigames/HatSave.h"
 #include "minigames/PaoWuLine.h"
 #include "minigames/PostcardStamp.h"
+#include "minigames/PostcardSticker.h"
 #include "minigames/SpriteOutline.h"
 #include "shell/BQUtils.h"
 #include "shell/BrindlecapHelper.h"
@@ -445,7 +446,14 @@ void HatsController::HideBtn() {
 }
 
 bool HatsController::CanSend() const {
-    // Sticker buttons come with the touch router; none of the shipped templates has one yet.
+    for (const engine::ObjectHandle& h : stickerButtons) {
+        GameObject* go = h.Get();
+        auto* sticker = go ? go->GetComponent<PostcardSticker>() : nullptr;
+        if (sticker != nullptr && sticker->holdsTouch()) {
+            engine::LogInfo("_sticker " + go->name() + " has touch _canSend = false");
+            return false;
+        }
+    }
     return true;
 }
 

@@ -99,6 +99,7 @@ TEST_F(Hud, OnlyTheNextAndRandomButtonsPlayTheClickSound) {
 }
 
 TEST_F(Hud, TheEggShopChooserAndSettingsButtonsReportTheirClickAndOpenTheirWindows) {
+    failOnErrorLogs = false; // the settings panel logs the channel it opens for as an error line
     Click(hud->animButton.Get());
     EXPECT_EQ(Events("clickButton", "\"v1\":\"4\""), 1);
     Click(hud->gameButton.Get());

@@ -16,6 +16,8 @@
 #include "minigames/HatPictureFixes.h"
 #include "minigames/PaoWuLine.h"
 #include "minigames/PostcardStamp.h"
+#include "minigames/PostcardSticker.h"
+#include "room_objects/DarnTouch.h"
 #include "support/GameFixture.h"
 
 using engine::GameObject;
@@ -214,6 +216,40 @@ TEST_F(HatOrnaments, TheFlipFixUndoesOnlyAnExactMirrorAndTheScaleFixSizesTheQuad
     quad->AddComponent<HatScaleFix>()->mRend = engine::ComponentHandle<engine::MeshRenderer>(rend);
     quad->SetActive(true);
     EXPECT_EQ(quad->transform()->localScale(), Vector3(2, 0.5f, 0));
+}
+
+TEST_F(HatOrnaments, AStickerLetsItsFingerGoAtTheEndOrOnAVerticalSwipeUnlessLocked) {
+    struct Case {
+        const char* name;
+        bool locked;
+        engine::Vector2 step; // finger movement per frame
+        int frames;
+        bool heldAfter;
+    };
+    const Case cases[] = {
+        {"still", false, {0, 0}, 5, true},
+        {"a vertical swipe", false, {2, 12}, 4, false}, // 48 up, 8 sideways
+        {"a diagonal drag", false, {12, 12}, 4, true}, // 48 both ways
+        {"a locked sticker swiped", true, {2, 12}, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* go = GameObject::Create("sticker");
+        GameObject* lock = GameObject::Create("adLock", go, c.locked);
+        auto* sticker = go->AddComponent<PostcardSticker>();
+        sticker->adLock = lock->handle();
+        EXPECT_NE(go->GetComponent<engine::BoxCollider2D>(), nullptr);
+        auto touch = std::make_shared<DarnTouch>(engine::Vector2{100, 100}, nullptr);
+        sticker->OnTouch(touch);
+        touch->touch.phase = engine::TouchPhase::Moved;
+        touch->touch.deltaPosition = c.step;
+        Step(c.frames);
+        EXPECT_EQ(sticker->holdsTouch(), c.heldAfter);
+        touch->touch.phase = engine::TouchPhase::Ended;
+        Step();
+        EXPECT_FALSE(sticker->holdsTouch()) << "every sticker lets go at the end";
+        GameObject::Destroy(go);
+    }
 }
 
 } // namespace

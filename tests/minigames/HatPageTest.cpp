@@ -25,6 +25,8 @@
 #include "minigames/HatSave.h"
 #include "minigames/HatsController.h"
 #include "minigames/PostcardStamp.h"
+#include "minigames/PostcardSticker.h"
+#include "room_objects/DarnTouch.h"
 #include "shell/LoadingScene.h"
 #include "support/RenderTestSupport.h"
 #include "tables/ScrollItemsConfigWrap.h"
@@ -210,6 +212,25 @@ TEST_F(HatPage, The201stOrnamentShowsTheCrowdedPanelWhoseCloseRemovesIt) {
     EXPECT_FALSE(page->crowdedUI->activeSelf());
     EXPECT_EQ(extraObject.Get(), nullptr);
     EXPECT_EQ(page->stamps().size(), 200u);
+}
+
+TEST_F(HatPage, ASaveDialogWaitsWhileAStickerHoldsAFinger) {
+    ToOrnaments();
+    page->OnItemCustomClickShiPin(Cell(page->m_scroll1.Get(), 1));
+    GameObject* go = GameObject::Create("sticker");
+    auto* sticker = go->AddComponent<PostcardSticker>();
+    page->stickerButtons.push_back(go->handle());
+    auto touch = std::make_shared<DarnTouch>(engine::Vector2{100, 100}, nullptr);
+    sticker->OnTouch(touch);
+    touch->touch.phase = engine::TouchPhase::Stationary;
+    Next();
+    Advance(3.4);
+    EXPECT_FALSE(page->popObj->activeSelf());
+    EXPECT_EQ(CountLogs(engine::LogType::Log, "_sticker sticker has touch _canSend = false"), 1);
+    EXPECT_FALSE(PostcardStamp::canDrag) << "the design stays ended";
+    touch->touch.phase = engine::TouchPhase::Ended;
+    Step();
+    EXPECT_TRUE(page->CanSend());
 }
 
 TEST_F(HatPage, NoLeavesWithHeartsForTheRoomButNoPicture) {
