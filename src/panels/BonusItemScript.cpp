@@ -15,6 +15,7 @@
 #include "foundation/QuovaEventTriggerListener.h"
 #include "foundation/SortLayerHelperScript.h"
 #include "foundation/VessmarkMainExtensions.h"
+#include "panels/PanelTweens.h"
 
 namespace {
 
@@ -23,23 +24,6 @@ using engine::LoopType;
 
 void SetShown(engine::Component* c, bool on) {
     if (c != nullptr) c->gameObject()->SetActive(on);
-}
-
-engine::Tween PulseScale(engine::Transform& t, float to) {
-    return engine::TweenLocalScale(engine::Tweens(), t, to, 1.0)
-        .SetEase(Ease::InOutSine)
-        .SetLoops(-1, LoopType::Yoyo);
-}
-
-engine::Tween FadeColour(engine::Graphic& g, engine::Color to, double seconds) {
-    engine::ComponentHandle<engine::Graphic> h(&g);
-    return engine::Tweens()
-        .To([h] { return h.Get() ? h->color : engine::Color{}; },
-            [h](engine::Color c) {
-                if (engine::Graphic* graphic = h.Get()) graphic->color = c;
-            },
-            to, seconds)
-        .SetTarget(engine::TweenTargetOf(g));
 }
 
 } // namespace
@@ -128,7 +112,7 @@ engine::Task BonusItemScript::Show(const std::string& layer, std::shared_ptr<eng
         co_await engine::WaitWhile([&grow] { return grow.isActive(); });
     }
 
-    if ((picture = item.Get()) != nullptr) PulseScale(*picture->transform(), 0.93f);
+    if ((picture = item.Get()) != nullptr) panels::PulseScale(*picture->transform(), 0.93f);
     if (state == ItemState::PreGot) {
         if (engine::RawImage* light = lightBg.Get()) {
             SetShown(light, true);
@@ -239,36 +223,22 @@ engine::Task BonusItemScript::DoGotEffect() {
         size = {fit.width, fit.height};
     }
     engine::ComponentHandle<engine::RectTransform> h(rt);
-    engine::Tweens()
-        .To([h] { return h.Get() ? h->sizeDelta() : engine::Vector2{}; },
-            [h](engine::Vector2 v) {
-                if (engine::RectTransform* r = h.Get()) r->SetSizeDelta(v);
-            },
-            size, 0.7)
-        .SetEase(Ease::Linear)
-        .SetTarget(engine::TweenTargetOf(*rt));
+    panels::TweenSizeDelta(*rt, size, 0.7).SetEase(Ease::Linear);
     engine::TweenLocalScale(engine::Tweens(), *rt, 1.0f, 0.7).SetEase(Ease::Linear);
-    engine::Tween move = engine::Tweens()
-                             .To([h] { return h.Get() ? h->anchoredPosition() : engine::Vector2{}; },
-                                 [h](engine::Vector2 v) {
-                                     if (engine::RectTransform* r = h.Get()) r->SetAnchoredPosition(v);
-                                 },
-                                 kStagePlace, 0.7)
-                             .SetEase(Ease::OutExpo)
-                             .SetTarget(engine::TweenTargetOf(*rt));
+    engine::Tween move = panels::TweenAnchoredPosition(*rt, kStagePlace, 0.7).SetEase(Ease::OutExpo);
     co_await engine::WaitWhile([&move] { return move.isActive(); });
     if ((rt = h.Get()) == nullptr) co_return;
 
     rt->SetLocalScale({1, 1, 1});
-    PulseScale(*rt, 0.93f);
+    panels::PulseScale(*rt, 0.93f);
     SetShown(giftFly.Get(), false);
     if (engine::Graphic* g = glow.Get()) {
-        engine::Tween light = FadeColour(*g, engine::Color::white(), 0.3);
+        engine::Tween light = panels::FadeColour(*g, engine::Color::white(), 0.3);
         co_await engine::WaitWhile([&light] { return light.isActive(); });
     }
     if (engine::Graphic* g = glow.Get()) {
         g->color = engine::Color::white();
-        FadeColour(*g, {0.7f, 0.7f, 0.7f, 0.7f}, 1.0).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
+        panels::FadeColour(*g, {0.7f, 0.7f, 0.7f, 0.7f}, 1.0).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
     }
     if (mOnGiftFinishMove) co_await mOnGiftFinishMove();
 }

@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr const char* kReadySprite = "ClaimCoin/f04";
-constexpr const char* kWaitingSprite = "ClaimCoin/f03";
-
 void Label(engine::Text* text, const std::string& words) {
     if (text == nullptr) return;
     text->text = words;
@@ -127,16 +124,7 @@ void ClaimCoinScript::RefreshLook() {
         Colour(btnText.Get(), kWaitingColour);
         Colour(btnText1.Get(), kWaitingColour);
     }
-    const bool chinese = I18N::isChinese();
-    if (engine::RawImage* mark = videoIcon.Get()) {
-        const std::string name = mark->texture ? mark->texture->name() : std::string();
-        const bool fits = mark->texture && (name.find("_s") != std::string::npos) == !ready &&
-            (name.find("_cn") != std::string::npos) == chinese;
-        if (!fits) {
-            const std::string path = std::string("ClaimCoin/ads") + (ready ? "" : "_s") + (chinese ? "_cn" : "");
-            mark->texture = engine::Resources::Load<engine::Texture2D>(path);
-        }
-    }
+    if (engine::RawImage* mark = videoIcon.Get(); mark && !VideoMarkFits(mark, ready)) mark->texture = VideoMark(ready);
     if (getBtnAnim.isActive()) {
         if (ready && !getBtnAnim.isPlaying()) getBtnAnim.Play();
         if (!ready && getBtnAnim.isPlaying()) getBtnAnim.Pause();
@@ -169,6 +157,18 @@ void ClaimCoinScript::OnDeclineTap() {
 
 void ClaimCoinScript::OnVideoClosed(const std::string&, int) {
     if (OnVideoPlayed) OnVideoPlayed(ZAZidadi::Instance().IsGetFreeUnlocked(mClaimCoin) ? 1 : 0);
+}
+
+std::shared_ptr<engine::Texture2D> ClaimCoinScript::VideoMark(bool ready) {
+    return engine::Resources::Load<engine::Texture2D>(std::string("ClaimCoin/ads") + (ready ? "" : "_s") +
+                                                      (I18N::isChinese() ? "_cn" : ""));
+}
+
+bool ClaimCoinScript::VideoMarkFits(const engine::RawImage* mark, bool ready) {
+    if (mark == nullptr || !mark->texture) return false;
+    const std::string name = mark->texture->name();
+    return (name.find("_s") != std::string::npos) == !ready &&
+        (name.find("_cn") != std::string::npos) == I18N::isChinese();
 }
 
 std::string ClaimCoinScript::videoIconName() const {

@@ -18,6 +18,7 @@ class Image;
 class RawImage;
 class Text;
 class Texture;
+class Texture2D;
 } // namespace engine
 
 class ClaimCoinScript : public BasePanel {
@@ -26,6 +27,14 @@ public:
     // The looks' label colours.
     static constexpr engine::Color kReadyColour{0.67f, 0.396f, 0.09f, 1.0f};
     static constexpr engine::Color kWaitingColour{0.286f, 0.286f, 0.286f, 1.0f};
+    // The video button's sprites, shared with the daily bonus's one-more buttons.
+    static constexpr const char* kReadySprite = "ClaimCoin/f04";
+    static constexpr const char* kWaitingSprite = "ClaimCoin/f03";
+
+    // The video mark for the look and language: "ClaimCoin/ads", "_s" while no video is ready, "_cn" in
+    // Chinese. A mark fits when its texture's name carries exactly those parts.
+    static std::shared_ptr<engine::Texture2D> VideoMark(bool ready);
+    static bool VideoMarkFits(const engine::RawImage* mark, bool ready);
 
     engine::ComponentHandle<engine::Image> getBtn;
     engine::ComponentHandle<engine::RawImage> videoIcon;

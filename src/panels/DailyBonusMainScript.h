@@ -43,9 +43,6 @@ public:
     static constexpr const char* mDayGetFreeKey = "DayGetGift";
     static constexpr const char* mBoxGetFreeKey = "BoxGetGift";
     static constexpr double kMaskSeconds = 5.0;
-    // The one-more buttons' label colours.
-    static constexpr engine::Color kReadyColour{0.67f, 0.396f, 0.09f, 1.0f};
-    static constexpr engine::Color kWaitingColour{0.286f, 0.286f, 0.286f, 1.0f};
 
     // The day side.
     engine::ComponentHandle<engine::CanvasGroup> dayPanel;
@@ -109,9 +106,37 @@ public:
     // The panel's own clips ("Sounds/" + clip); one at a time, a request made while one plays is dropped.
     void PlaySound(const std::string& clip);
 
+protected:
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
 private:
+    engine::Task StartTask();
+    engine::Task ShowDayRow();
+    void ClaimDay();
+    engine::Task GiftArrival();
+    engine::Task ReClaimDay();
+    engine::Task ShowBoxPanel();
+    void OnBoxTap();
+    engine::Task OpenBox(double wait);
+    engine::Task HideButtonsAndClose(bool dayPanelButtons);
+    engine::Task ClosePanel();
+    void UpdateState(bool force);
+    void UpdateButtonLook(engine::Image* button, engine::RawImage* icon, engine::Text* text, engine::Text* text1,
+                          engine::Text* text2, engine::Tween& pulse, bool force);
+    void SetPanelBtnActions(engine::Graphic* close, engine::Graphic* thanks, engine::Image* more, bool dayPanelButtons);
+    void OnMoreTap(bool dayPanelButtons);
+    void OnFreeRewardVideoClose(const std::string& key, int rewarded);
+    void ShowMask(bool on);
+    void HideFinger();
+    void PointFinger(engine::Transform* target, engine::Vector3 offset, bool onlyWhileReady);
+    void RefreshTiles();
+
     std::string m_layerName;
     engine::AudioClipRef m_clip;
+    std::size_t m_closeToken = 0;
+    bool m_closing = false;
 };
 
 } // namespace Quova::MODULE::DailyBonus

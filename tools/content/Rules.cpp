@@ -11,6 +11,7 @@
 #include "ArtStyle.h"
 #include "ContentHash.h"
 #include "DressArt.h"
+#include "Effects.h"
 #include "LinePictures.h"
 #include "PenImages.h"
 #include "ImageSynth.h"
@@ -355,7 +356,8 @@ std::vector<BuildJob> RuleSet::RuleJobs(const nlohmann::json& rule) const {
         }
     } else if (make == "template") {
         // One layout, many templates: each row names the objects its form leaves out, and a "variant"
-        // (Variants.h) may turn every form to the portrait.
+        // (Variants.h) may turn every form to the portrait. Objects with an "effect" (Effects.h) get
+        // their particles.
         const std::string source = Need(rule, "source"), pathPattern = Need(rule, "path"), dropPattern = Str(rule, "drop");
         std::ifstream in(m_assets / "rules" / source, std::ios::binary);
         if (!in) throw std::runtime_error("no template source rules/" + source);
@@ -378,6 +380,8 @@ std::vector<BuildJob> RuleSet::RuleJobs(const nlohmann::json& rule) const {
                 const std::string base = path.substr(path.find_last_of('/') + 1);
                 doc["name"] = base;
                 std::string json = doc.dump(1);
+                // Objects naming an "effect" get their particle system, as in a copied template.
+                if (HasEffects(json)) json = ExpandEffects(json);
                 if (!variant.is_null()) {
                     nlohmann::json spec = variant;
                     if (spec.is_object()) spec["name"] = base;
