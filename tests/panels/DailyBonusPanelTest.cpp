@@ -118,14 +118,21 @@ TEST_F(DailyBonusPanelTest, DayOneClaimedThenAGrantedVideoGivesDayTwoAndLoseItCl
     EXPECT_EQ(panel->days[1]->mState, ItemState::Got);
     EXPECT_FALSE(MaskShown(panel));
 
+    std::vector<engine::Graphic*> looted;
+    panel->DoGiftToLoot = [&](engine::Graphic* gift) { looted.push_back(gift); };
+    engine::Graphic* lastGift = panel->days[1]->item.Get();
     GameObject* loseIt = panel->thanksBtn->gameObject();
     Tap(loseIt);
+    Tap(panel->closeBtn->gameObject()); // both buttons while they shake: the panel still closes once
     Step();
-    // Its listener goes with the first tap: a second one cannot close the panel twice.
+    // The listener goes with the tap.
     EXPECT_EQ(loseIt->GetComponent<Quova::MODULE::EventTriggerListener>(), nullptr);
     Advance(0.2 + 2.55);
     EXPECT_EQ(closed, 0);
     Advance(0.2);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(looted, (std::vector<engine::Graphic*>{lastGift}));
+    Advance(1.0);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(GameObject::Find("DailyBonusPanel(Clone)"), nullptr);
     EXPECT_EQ(claims.size(), 2u);
