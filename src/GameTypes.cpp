@@ -33,11 +33,12 @@
 #include "panels/IconTextButton.h"
 #include "panels/LoadingSceneScript.h"
 #include "panels/ParentControlScript.h"
-#include "room_objects/ItemsDisplay.h"
 #include "room_objects/CameraMovement.h"
+#include "room_objects/ItemsDisplay.h"
 #include "room_objects/Collideable.h"
 #include "room_objects/InputManager.h"
 #include "room_objects/PositionAtCameraEdge.h"
+#include "room_objects/Saveable.h"
 #include "room_objects/ToyBase.h"
 #include "room_objects/Touchable.h"
 #include "room_objects/WorldBorder.h"
@@ -150,6 +151,7 @@ void RegisterGameTypes() {
     ComponentTypes::Register<WorldBorder>("WorldBorder");
     ComponentTypes::Register<PositionAtCameraEdge>("PositionAtCameraEdge");
     ComponentTypes::Register<ItemsDisplay>("ItemsDisplay");
+    ComponentTypes::Register<Saveable>("Saveable");
     ComponentTypes::Register<BedBehaviour>("BedBehaviour");
     ComponentTypes::Register<P000Main>("P000Main");
     ComponentTypes::Register<GameSettingPanelScript>("GameSettingPanelScript");

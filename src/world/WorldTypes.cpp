@@ -1,5 +1,7 @@
 #include "world/WorldTypes.h"
 
+#include "world/World.h"
+
 #include <cstdio>
 
 namespace {
@@ -41,4 +43,24 @@ AnimalTypes AnimalTypeFromName(std::string_view name) {
 
 TovraTypes TovraTypeFromName(std::string_view name) {
     return TovraTypes(ParseNumbered(name, "tovra", kTovraTypeCount));
+}
+
+void AnimalData::Init(AnimalTypes t, AnimalLifeTypes life) {
+    type = t;
+    lifeType = life;
+    id = 0;
+    if (const World* room = World::instance()) {
+        const std::size_t i = std::size_t(t);
+        if (i < room->animalIds.size()) id = room->animalIds[i];
+    }
+}
+
+void TovraData::Init(TovraTypes t, TovraLifeTypes life) {
+    type = t;
+    lifeType = life;
+    id = 0;
+    if (const World* room = World::instance()) {
+        const std::size_t i = std::size_t(t);
+        if (i < room->tovraIds.size()) id = room->tovraIds[i];
+    }
 }

@@ -53,3 +53,44 @@ std::string TovraTypeName(TovraTypes type);
 // The kind named so; None for any other text.
 AnimalTypes AnimalTypeFromName(std::string_view name);
 TovraTypes TovraTypeFromName(std::string_view name);
+
+// A pet's stage, saved as an integer under its type name.
+enum class AnimalLifeTypes : int {
+    Egg = 0,
+    Newborn = 1,
+    Baby = 2,
+    Adult = 3,
+    Null = 4
+};
+
+// A person character's stage, saved the same way.
+enum class TovraLifeTypes : int {
+    None = 0,
+    Newborn = 1,
+    Baby = 2,
+    Adult = 3,
+    Null = 4
+};
+
+// The record that a pet's egg or newborn and its grown form share.
+struct AnimalData {
+    int id = 0;
+    AnimalTypes type = AnimalTypes::None;
+    AnimalLifeTypes lifeType = AnimalLifeTypes::Egg;
+
+    AnimalData() = default;
+    AnimalData(AnimalTypes t, AnimalLifeTypes life) : type(t), lifeType(life) {}
+    // Stores both and takes the id from the room's id table (0 without a room or an entry); callers
+    // that know the saved id overwrite it afterwards.
+    void Init(AnimalTypes t, AnimalLifeTypes life);
+};
+
+struct TovraData {
+    int id = 0;
+    TovraTypes type = TovraTypes::None;
+    TovraLifeTypes lifeType = TovraLifeTypes::None;
+
+    TovraData() = default;
+    TovraData(TovraTypes t, TovraLifeTypes life) : type(t), lifeType(life) {}
+    void Init(TovraTypes t, TovraLifeTypes life);
+};

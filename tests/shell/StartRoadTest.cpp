@@ -37,6 +37,7 @@
 #include "panels/GameSettingManager.h"
 #include "panels/GameSettingPanelScript.h"
 #include "shell/GameSettingUtil.h"
+#include "shell/GameDataManager.h"
 #include "shell/SavedData.h"
 #include "shell/LaunchSceneScript.h"
 #include "shell/UpdateGetfreeRewardStatu.h"
@@ -306,12 +307,14 @@ TEST_F(StartRoadTest, AChannelWithoutARowTakesTheDefaultChannelsRow) {
 
 } // namespace
 
-// A scripted run as the runner replays one, into "Main" on a fresh folder: the room's HUD shows its
-// buttons; a tap on the settings button opens the panel made for the host's channel and the window's
+// A scripted run as the runner replays one, into "Main" on a fresh folder of a returning player (the first
+// pet has grown, so the room shows its HUD; the games are open): the room's HUD shows its buttons; a tap on the settings button opens the panel made for the host's channel and the window's
 // orientation, a tap on its music button mutes, a tap on its close button closes it. The save file was
 // written at the start.
 TEST_F(StartRoadTest, AScriptedRunInMainOpensTheSettingsMutesAndCloses) {
     RegisterFoundationTypes();
+    GameDataManager::SetPetGrowUp("pet001");
+    SavedData::SetInt("GamesUnlocked", 1);
     LoadLaunch();
     for (int frame = 0; frame < 900 && !MainIsActive(); ++frame) Step();
     ASSERT_TRUE(MainIsActive());
