@@ -39,7 +39,8 @@ protected:
 // Name and track of every animation, in registration order.
 #define PETGAME_ANIMAL_ANIMATIONS(X) \
     X(Chew, 1) \
-    X(Eat, 2) X(EatEnd, 2) X(EatStart, 2) X(EyesClose, 1) X(FawnLeft, 0) X(FawnRight, 0) \
+    X(Eat, 2) \
+    X(EatEnd, 2) X(EatStart, 2) X(EyesClose, 1) X(FawnLeft, 0) X(FawnRight, 0) \
         X(Happy, 1) X(HeadShake, 0) X(HeadShakeLeft, 0) X(HeadShakeRight, 0) X(Idle, 0) X(IdleLeft, 0) \
             X(IdleRight, 0) X(InLove, 1) X(InTheAir, 0) X(Lay, 0) X(LookAround, 0) X(Neutral, 1) X(Nod, 0) \
                 X(NodLeft, 0) X(NodRight, 0) X(Sad, 1) X(Squat, 0) X(Surprise, 1) X(Talk, 1) X(ToungeOut, 1) X(Walk, 0) \
@@ -48,7 +49,8 @@ protected:
 
 #define PETGAME_TOVRA_ANIMATIONS(X) \
     X(Click, 1) \
-    X(Heart, 1) X(Idle, 0) X(InTheAir, 0) X(Nod, 0) X(Show001, 1) X(Show002, 1) X(Show003, 1) \
+    X(Heart, 1) \
+    X(Idle, 0) X(InTheAir, 0) X(Nod, 0) X(Show001, 1) X(Show002, 1) X(Show003, 1) \
         X(Smile, 1) X(Talk, 1) X(Walk, 0) X(Wave, 0)
 
 #define PETGAME_SKATE_ANIMATIONS(X) X(Idle, 0) X(RideLeft, 0) X(RideRight, 0)

@@ -157,7 +157,10 @@ void World::Start() {
 }
 
 void World::OnDestroy() {
-    if (s_instance.Get() != this) return;
+    // A scene change marks the whole scene at once, so the page going with it may no longer find the
+    // room; the room then stops itself, and the save is written either way.
+    if (s_instance.id() != id()) return;
+    if (inGame) GameStopped();
     s_instance = {};
     EggShop::OnUnlockPetAfterWindowClose = nullptr;
     zerogift::OnUnlockGiftAfterWindowClose = nullptr;

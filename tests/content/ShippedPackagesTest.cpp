@@ -10,6 +10,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/RawImage.h"
 #include "world/P000Main.h"
+#include "world/World.h"
 
 namespace {
 
@@ -43,9 +44,16 @@ TEST_F(ShippedPackagesTest, BuiltPackagesLoadOnAFreshPersistentFolder) {
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->GetComponent<P000Main>(), nullptr);
     EXPECT_EQ(page->GetComponent<P000Main>()->GetPageNum(), PageNumber::P000);
+    // The room is one root with its cameras, interface and objects, so its links reach each other.
+    engine::GameObject* room = engine::GameObject::Find("World");
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->transform()->parent(), nullptr);
+    ASSERT_NE(room->GetComponent<World>(), nullptr);
+    EXPECT_EQ(World::instance(), room->GetComponent<World>());
     // The rate-us panel waits, hidden, under the room's interface until the room shows it.
     engine::GameObject* gameUI = engine::GameObject::Find("GameUI");
     ASSERT_NE(gameUI, nullptr);
+    EXPECT_EQ(gameUI->transform()->parent(), room->transform());
     engine::Transform* rate = gameUI->transform()->Find("5StarRate");
     ASSERT_NE(rate, nullptr);
     EXPECT_FALSE(rate->gameObject()->activeSelf());

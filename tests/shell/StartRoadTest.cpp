@@ -37,6 +37,8 @@
 #include "panels/GameSettingManager.h"
 #include "panels/GameSettingPanelScript.h"
 #include "shell/GameSettingUtil.h"
+#include "engine/graphics/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "shell/GameDataManager.h"
 #include "shell/SavedData.h"
 #include "shell/LaunchSceneScript.h"
@@ -315,6 +317,7 @@ TEST_F(StartRoadTest, AScriptedRunInMainOpensTheSettingsMutesAndCloses) {
     RegisterFoundationTypes();
     GameDataManager::SetPetGrowUp("pet001");
     SavedData::SetInt("GamesUnlocked", 1);
+    SavedData::Save(); // in the save file, which the launch reads
     LoadLaunch();
     for (int frame = 0; frame < 900 && !MainIsActive(); ++frame) Step();
     ASSERT_TRUE(MainIsActive());
@@ -331,8 +334,12 @@ TEST_F(StartRoadTest, AScriptedRunInMainOpensTheSettingsMutesAndCloses) {
     EXPECT_FALSE(hud->randomBtn->activeInHierarchy());
 
     // A tap: a press and a release two frames later, from the next frame on.
-    auto tap = [this](const engine::Transform* target) {
-        const engine::Vector2 at = engine::RectTransformUtility::WorldToScreenPoint(nullptr, target->position());
+    // The room's interface is drawn by its own camera.
+    const engine::Camera* uiCamera = engine::GameObject::Find("GameUI")->GetComponent<engine::Canvas>()->worldCameraComponent();
+    ASSERT_NE(uiCamera, nullptr);
+    const engine::RenderCamera view = uiCamera->ToRenderCamera();
+    auto tap = [this, &view](const engine::Transform* target) {
+        const engine::Vector2 at = engine::RectTransformUtility::WorldToScreenPoint(&view, target->position());
         const std::string x = std::to_string(int(at.x)), y = std::to_string(int(at.y));
         const std::int64_t next = engine::Time::frameCount() + 1; // script frames count from the engine's first
         auto script = engine::InputScript::Parse(std::to_string(next) + " down " + x + " " + y + "\n" +
