@@ -26,6 +26,9 @@
 #include "room_objects/ToyBase.h"
 #include "shell/CustomEventTriggerListener.h"
 #include "support/GameFixture.h"
+#include "support/TempDir.h"
+#include "engine/platform/Folders.h"
+#include "shell/SavedData.h"
 #include "world/BedBehaviour.h"
 #include "world/World.h"
 
@@ -105,11 +108,17 @@ inline Touchable* Target(engine::GameObject* go, TouchableTypes type) {
 }
 
 class RoomTouchFixture : public testsupport::GameFixture, protected SmallRoom {
+private:
+    testsupport::TempDir m_saveDir{"petgame-touch"};
+
 protected:
     static constexpr int kWidth = 1920, kHeight = 1080;
 
     void SetUp() override {
         GameFixture::SetUp();
+        // The room reads its first-frame flags from the save store, which lives in a folder of the test's own.
+        engine::Folders::SetPersistent(m_saveDir.Path());
+        SavedData::ResetForTests();
         g_received = &received;
         engine::Device::SetScreen(kWidth, kHeight, 96);
         Custom::EventTriggerListener::SetCurrentSelectedGameObject(nullptr);
@@ -122,6 +131,8 @@ protected:
         g_received = nullptr;
         GameFixture::TearDown();
         engine::Device::ResetForTests();
+        SavedData::ResetForTests();
+        engine::Folders::SetPersistent({});
     }
 
     // A UI square of 200 pixels centred on a screen point.
