@@ -88,7 +88,7 @@ void P000Main::SuperStart() {
 
 bool P000Main::CheckFirstDay() {
     engine::Prefs& prefs = engine::Prefs::Shared();
-    const engine::DateTime now = engine::Clock::Now();
+    const engine::DateTime now = engine::Clock::now();
     const std::string stored = prefs.GetString(kInstallTimeKey, "");
     if (stored.empty()) {
         prefs.SetString(kInstallTimeKey, now.AddDays(1).ToText(engine::DateFormat::DateTimeSeconds));
@@ -99,7 +99,7 @@ bool P000Main::CheckFirstDay() {
         engine::LogWarning("P000Main: unreadable install time \"" + stored + "\"; counted as the first day");
         return true;
     }
-    return (now - *installDay).TotalSeconds() <= 0.0;
+    return (now - *installDay).totalSeconds() <= 0.0;
 }
 
 void P000Main::OnFinishLoading() {

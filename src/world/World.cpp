@@ -102,7 +102,7 @@ Vector3 World::Parabola(Vector3 start, Vector3 end, float height, float t) {
 }
 
 bool World::ObjIsInCameraArea(const GameObject* obj) {
-    const engine::Camera* cam = engine::Camera::main();
+    const engine::Camera* cam = engine::Camera::Main();
     if (obj == nullptr || cam == nullptr) return false;
     const float half = cam->orthographicSize * cam->aspect();
     const float cx = cam->transform()->position().x;

@@ -33,7 +33,7 @@ namespace {
 
 constexpr const char* kPaintingFile = "/213Drawing/SavedDraw.png";
 
-std::string NowText() { return engine::Clock::Now().ToText(engine::DateFormat::DateTimeSeconds); }
+std::string NowText() { return engine::Clock::now().ToText(engine::DateFormat::DateTimeSeconds); }
 
 float ReadCoordinate(const std::string& key) {
     const std::string text = SavedData::GetString(key, "0");
@@ -208,12 +208,12 @@ void World::initPainting() {
     GameObject* frame = Painting_frame.Get();
     engine::Transform* child = frame ? frame->transform()->Find("Painting") : nullptr;
     if (child == nullptr) return;
-    const std::string path = engine::Folders::Persistent().string() + kPaintingFile;
+    const std::string path = engine::Folders::persistent().string() + kPaintingFile;
     std::shared_ptr<engine::Texture2D> texture = Texture2DIO::LoadTexture2DByIO(path);
     if (!texture) return;
     auto* renderer = child->gameObject()->GetComponent<engine::SpriteRenderer>();
     if (renderer == nullptr) return;
-    const float w = float(texture->Width()), h = float(texture->Height());
+    const float w = float(texture->width()), h = float(texture->height());
     renderer->sprite = engine::Sprite::Create(texture, {0.0f, 0.0f, w, h}, {0.5f, 0.5f});
     const float scale = 165.0f / h;
     child->SetLocalScale({scale, scale, scale});

@@ -36,7 +36,7 @@ namespace {
 
 engine::Prefs& Prefs() { return engine::Prefs::Shared(); }
 
-std::string PaintingPath() { return engine::Folders::Persistent().string() + "/213Drawing/SavedDraw.png"; }
+std::string PaintingPath() { return engine::Folders::persistent().string() + "/213Drawing/SavedDraw.png"; }
 
 constexpr const char* kItemShowParticle = "Particals/linshi/main/item_show";
 
@@ -178,7 +178,7 @@ void World::FlyHatToP001() {
         return;
     }
     HatsController::isCurrentSave = false;
-    const std::string icon = engine::Folders::Persistent().string() + "/Hat" +
+    const std::string icon = engine::Folders::persistent().string() + "/Hat" +
         std::to_string(Prefs().GetInt("Hatnum", 1)) + ".png";
     engine::ObjectHandle anchorHandle(anchor);
     FlyIcon(icon, from, 0.3f, [anchorHandle, pay] {

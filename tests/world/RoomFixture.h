@@ -64,7 +64,7 @@ protected:
         engine::SetHost(std::move(h));
         // Each test starts from an empty save store of its own.
         for (const char* file : {SavedData::SAVED_DATA_FILE, SavedData::SAVED_DATA_FILE_TEMP, SavedData::SAVED_DATA_FILE_BACKUP})
-            engine::Files::DeleteFile(engine::Folders::Persistent() / file);
+            engine::Files::DeleteFile(engine::Folders::persistent() / file);
         SavedData::ResetForTests();
         PBase::s_lastGameNumber = PageNumber::P000;
         GameUtil::qvPopupCount = 0;
@@ -123,7 +123,7 @@ protected:
     }
 
     static std::string SavedFile() {
-        return engine::Files::ReadText(engine::Folders::Persistent() / SavedData::SAVED_DATA_FILE).value_or("");
+        return engine::Files::ReadText(engine::Folders::persistent() / SavedData::SAVED_DATA_FILE).value_or("");
     }
     // Tracked events of that name in the client's batch so far; with params, those whose text holds them.
     static int Events(const std::string& name, const std::string& params = {}) {

@@ -39,7 +39,7 @@ TEST_F(RoomPageTest, TheSceneHoldsTheWholeRoom) {
     ASSERT_NE(room, nullptr);
     // The room's camera moves along x; the UI's stays at x 0 and draws both UI canvases.
     ASSERT_TRUE(room->gameCamera && room->_uiCam);
-    EXPECT_EQ(room->gameCamera.Get(), engine::Camera::main());
+    EXPECT_EQ(room->gameCamera.Get(), engine::Camera::Main());
     EXPECT_FLOAT_EQ(room->gameCamera->orthographicSize, 5.4f);
     EXPECT_FLOAT_EQ(room->gameCamera->transform()->position().y, 0);
     EXPECT_FLOAT_EQ(room->_uiCam->orthographicSize, 5.4f);
