@@ -32,28 +32,11 @@
 
 namespace hudtest {
 
-class HudFixture : public testsupport::ShippedContentFixture {
+class HudFixture : public testsupport::ShippedContentSuiteFixture {
 protected:
-    // One persistent folder for the suite: the first test installs the packages, the others find them.
-    static void SetUpTestSuite() { s_dir = std::make_unique<testsupport::TempDir>("petgame-hud"); }
-    static void TearDownTestSuite() {
-        s_dir.reset();
-        s_installMarks.clear();
-    }
-    std::filesystem::path ContentRoot() override { return s_dir->Path(); }
-    // Fresh preferences forget that the packages were installed; the folder still has them.
-    void BeforeLaunch() override {
-        for (const auto& [key, value] : s_installMarks) engine::Prefs::Shared().SetString(key, value);
-    }
-
     void SetUp() override {
-        ShippedContentFixture::SetUp();
+        ShippedContentSuiteFixture::SetUp();
         if (HasFatalFailure()) return;
-        for (const std::string& name : {AssetBundleManager::Instance()->GamePackName, AssetBundleSubGameManager::Instance()->GamePackName}) {
-            const std::string key = "Copied_Version_" + name;
-            s_installMarks[key] = engine::Prefs::Shared().GetString(key);
-        }
-
         shelltest::StartSoundManager();
         engine::Device::SetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         BrindlecapHelper::ResetForTests();
@@ -72,7 +55,7 @@ protected:
     void TearDown() override {
         PopupWindowBase::ResetForTests();
         UnlockBroadcast::OnUnlocksChanged.Clear();
-        ShippedContentFixture::TearDown();
+        ShippedContentSuiteFixture::TearDown();
         shelltest::StopSoundManager();
         BrindlecapHelper::ResetForTests();
         PBase::gamename.clear();
@@ -129,8 +112,6 @@ protected:
         return n;
     }
 
-    static inline std::unique_ptr<testsupport::TempDir> s_dir;
-    static inline std::map<std::string, std::string> s_installMarks;
     engine::GameObject* gameUI = nullptr;
 };
 

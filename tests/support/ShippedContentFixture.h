@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
 #include <memory>
 #include <string_view>
 
@@ -97,6 +99,34 @@ protected:
 
 private:
     TempDir m_dir{"petgame-content"};
+};
+
+// The same with one persistent folder for the whole suite: the first test installs the packages and the
+// others find them there. Fresh preferences forget that the packages were installed, so the install marks
+// are carried from test to test.
+class ShippedContentSuiteFixture : public ShippedContentFixture {
+protected:
+    static void SetUpTestSuite() { s_suiteDir = std::make_unique<TempDir>("petgame-suite"); }
+    static void TearDownTestSuite() {
+        s_suiteDir.reset();
+        s_installMarks.clear();
+    }
+    std::filesystem::path ContentRoot() override { return s_suiteDir->Path(); }
+    void BeforeLaunch() override {
+        for (const auto& [key, value] : s_installMarks) engine::Prefs::Shared().SetString(key, value);
+    }
+    void SetUp() override {
+        ShippedContentFixture::SetUp();
+        if (HasFatalFailure()) return;
+        for (const std::string& name : {AssetBundleManager::Instance()->GamePackName, AssetBundleSubGameManager::Instance()->GamePackName}) {
+            const std::string key = "Copied_Version_" + name;
+            s_installMarks[key] = engine::Prefs::Shared().GetString(key);
+        }
+    }
+
+private:
+    static inline std::unique_ptr<TempDir> s_suiteDir;
+    static inline std::map<std::string, std::string> s_installMarks;
 };
 
 } // namespace testsupport

@@ -47,18 +47,11 @@ public:
     }
 };
 
-class RoomFixture : public testsupport::ShippedContentFixture {
+class RoomFixture : public testsupport::ShippedContentSuiteFixture {
 protected:
-    static void SetUpTestSuite() { s_dir = std::make_unique<testsupport::TempDir>("petgame-room"); }
-    static void TearDownTestSuite() {
-        s_dir.reset();
-        s_installMarks.clear();
-    }
-    std::filesystem::path ContentRoot() override { return s_dir->Path(); }
-
     void BeforeLaunch() override {
+        ShippedContentSuiteFixture::BeforeLaunch();
         engine::ProjectLayers::LoadFromResources();
-        for (const auto& [key, value] : s_installMarks) engine::Prefs::Shared().SetString(key, value);
         auto h = std::make_unique<RecordingHost>();
         host = h.get();
         engine::SetHost(std::move(h));
@@ -73,12 +66,8 @@ protected:
     }
 
     void SetUp() override {
-        ShippedContentFixture::SetUp();
+        ShippedContentSuiteFixture::SetUp();
         if (HasFatalFailure()) return;
-        for (const std::string& name : {AssetBundleManager::Instance()->GamePackName, AssetBundleSubGameManager::Instance()->GamePackName}) {
-            const std::string key = "Copied_Version_" + name;
-            s_installMarks[key] = engine::Prefs::Shared().GetString(key);
-        }
         shelltest::StartSoundManager();
         engine::Device::SetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         BrindlecapHelper::ResetForTests();
@@ -90,7 +79,7 @@ protected:
 
     void TearDown() override {
         PopupWindowBase::ResetForTests();
-        ShippedContentFixture::TearDown();
+        ShippedContentSuiteFixture::TearDown();
         shelltest::StopSoundManager();
         BrindlecapHelper::ResetForTests();
         engine::SetHost(nullptr);
@@ -143,10 +132,6 @@ protected:
 
     RecordingHost* host = nullptr;
     engine::ComponentHandle<P000Main> page;
-
-private:
-    static inline std::unique_ptr<testsupport::TempDir> s_dir;
-    static inline std::map<std::string, std::string> s_installMarks;
 };
 
 } // namespace roomtest
