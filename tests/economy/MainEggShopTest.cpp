@@ -8,6 +8,9 @@
 
 #include "HudFixture.h"
 #include "content/SceneResourcesManager.h"
+#include "engine/graphics/Camera.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "shell/SavedData.h"
 #include "economy/EggShop.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/SceneManager.h"
@@ -32,18 +35,25 @@ protected:
         EggShop::OnUnlockPetAfterWindowClose = nullptr;
         HudFixture::TearDown();
     }
-    // A tap at an object's place on the screen (the scene's canvases draw over the screen: world units are
-    // pixels).
+    // A tap at an object's place on the screen (the room's canvases are drawn by the room's UI camera).
     void Tap(GameObject* go) {
         ASSERT_NE(go, nullptr);
-        const engine::Vector3 p = go->transform()->position();
-        Finger(engine::InputEvent::Kind::TouchDown, {p.x, p.y});
-        Finger(engine::InputEvent::Kind::TouchUp, {p.x, p.y});
+        const engine::Camera* camera = GameObject::Find("GameUI")->GetComponent<engine::Canvas>()->worldCameraComponent();
+        ASSERT_NE(camera, nullptr);
+        const engine::RenderCamera view = camera->ToRenderCamera();
+        const engine::Vector2 at = engine::RectTransformUtility::WorldToScreenPoint(&view, go->transform()->position());
+        Finger(engine::InputEvent::Kind::TouchDown, at);
+        Finger(engine::InputEvent::Kind::TouchUp, at);
         Step();
     }
 };
 
 TEST_F(MainEggShopTest, TheHudsEggButtonOpensTheShopWhichBuysAnEggAndHandsItsKeyToTheRoom) {
+    // A returning player: the first pet has grown (the room shows its HUD) and the games are open (the
+    // egg-shop button shows), as the save file the start reads says.
+    GameDataManager::SetPetGrowUp("pet001");
+    SavedData::SetInt("GamesUnlocked", 1);
+    SavedData::Save();
     ASSERT_TRUE(SceneResourcesManager::LoadSceneAsync("Main", engine::LoadSceneMode::Single));
     ASSERT_TRUE(StepUntil([] { return engine::SceneManager::activeScene()->name() == "Main" && CommonUI::Instance(); }));
     std::vector<std::string> handed;
