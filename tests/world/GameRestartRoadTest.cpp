@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "panels/GameSettingPanelScript.h"
 #include "shell/GameSettingUtil.h"
+#include "engine/prefs/Prefs.h"
 #include "shell/SavedData.h"
 #include "support/GameRoad.h"
 #include "support/RoadDriver.h"
@@ -33,6 +34,12 @@ protected:
         ASSERT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "Main"));
         road.Step(60);
     }
+    // The player's first pet has grown, so the room shows its HUD (a fresh start hides it).
+    void SeedGrownFirstPet() const {
+        auto prefs = engine::Prefs::OpenFile(game.persistent() / engine::Prefs::kFileName);
+        ASSERT_TRUE(prefs);
+        prefs->SetInt("IsPetGrowUp_pet001", 1);
+    }
     static engine::GameObject* HudButton() {
         CommonUI* hud = CommonUI::Instance();
         return hud ? hud->settingButton.Get() : nullptr;
@@ -45,6 +52,7 @@ protected:
 TEST_F(GameRestartRoad, TheSecondStartFindsTheFirstsPlayerAndATapReplays) {
     const engine::DateTime start = *engine::DateTime::FromParts(2026, 4, 6, 8, 0, 0);
     RoadDriver road(start);
+    SeedGrownFirstPet();
     Start(road);
     ASSERT_NE(HudButton(), nullptr);
     ASSERT_TRUE(road.Tap(HudButton()));
@@ -65,6 +73,7 @@ TEST_F(GameRestartRoad, TheSecondStartFindsTheFirstsPlayerAndATapReplays) {
     std::filesystem::remove_all(game.persistent());
     std::filesystem::create_directories(game.persistent());
     road.wallClock().SetLocalNow(start);
+    SeedGrownFirstPet();
     road.ReplayStage(0, [this](engine::Engine& e) { game.Boot(e); });
     EXPECT_NE(GameSettingUtil::_script.Get(), nullptr) << "the replayed tap opened no panel";
     EXPECT_EQ(SavedData::player_id().value_or(""), player);
