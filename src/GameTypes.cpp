@@ -15,7 +15,9 @@
 #include "minigames/HatPictureFixes.h"
 #include "minigames/HatSave.h"
 #include "minigames/HatsController.h"
+#include "minigames/GoHatdiyTip.h"
 #include "minigames/Model.h"
+#include "minigames/P001Scene.h"
 #include "minigames/Stars.h"
 #include "minigames/PaoWuLine.h"
 #include "minigames/PostcardStamp.h"
@@ -79,6 +81,8 @@ void RegisterGameTypes() {
     ComponentTypes::Register<AnimationCurvesPrefab>("AnimationCurvesPrefab");
     ComponentTypes::Register<Model>("Model");
     ComponentTypes::Register<Stars>("Stars");
+    ComponentTypes::Register<GoHatdiyTip>("GoHatdiyTip");
+    ComponentTypes::Register<P001Scene>("P001Scene");
     ComponentTypes::Register<updatePetEyes>("updatePetEyes");
     ComponentTypes::Register<GameWin>("GameWin");
     ComponentTypes::Register<GameLose>("GameLose");

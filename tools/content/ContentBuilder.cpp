@@ -348,7 +348,10 @@ void ContentBuilder::CollectPackage(const fs::path& dir, std::vector<BuildJob>& 
             const std::string fileName = file.filename().string(), where = file.generic_string();
             job.make = [=]() {
                 try {
-                    if (scene) return std::vector<Produced>{{path, "@scene", bytes}};
+                    if (scene) {
+                        const std::string text(bytes.begin(), bytes.end());
+                        return std::vector<Produced>{{path, "@scene", HasEffects(text) ? Bytes(ExpandEffects(text)) : bytes}};
+                    }
                     if (!variant.is_null() && EndsWith(fileName, kRigSuffix)) {
                         // A recoloured rig: the same description in other colours, then built as any rig.
                         nlohmann::json d = ParseJson(bytes, fileName);

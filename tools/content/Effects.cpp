@@ -127,7 +127,11 @@ void ExpandIn(nlohmann::json& object, const std::string& path) {
 
 std::string ExpandEffects(const std::string& templateJson) {
     nlohmann::json doc = nlohmann::json::parse(templateJson);
-    ExpandIn(doc, "");
+    // A scene is a list of root objects; a template is one.
+    if (auto roots = doc.find("roots"); roots != doc.end() && roots->is_array())
+        for (auto& root : *roots) ExpandIn(root, "");
+    else
+        ExpandIn(doc, "");
     return doc.dump(1);
 }
 

@@ -18,7 +18,7 @@ namespace content {
 // Blank lines and lines starting with "#" are skipped. Throws naming the line on anything else.
 std::vector<std::pair<std::string, std::string>> SynthesizeEffects(const std::string& text); // name, template JSON
 
-// An effect inside a larger template: every object of a template source that carries "effect": "<words>"
+// An effect inside a larger template or a scene: every object of a template (or scene) source that carries "effect": "<words>"
 // (the words of one effect line, without its name) gets that particle system and its renderer appended to
 // its components, and loses the "effect" member. Throws naming the object on bad words.
 std::string ExpandEffects(const std::string& templateJson);

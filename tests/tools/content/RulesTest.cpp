@@ -375,6 +375,26 @@ TEST_F(EffectsAndVariants, AnEffectNamedInsideAPackageTemplateJoinsItsObject) {
     EXPECT_NE(builder.Errors()[0].find("/Hud/bad: \"x\" is not a number"), std::string::npos) << builder.Errors()[0];
 }
 
+TEST_F(EffectsAndVariants, AnEffectNamedInAPackageSceneJoinsItsObject) {
+    Write(assets / "packages/toy/package.json", R"({"bundles": [{"name": "toy/scenes_ab", "assets": [],
+        "scenes": [{"level": "Stage", "path": "Assets/Game/Toy/Scenes/Stage.unity", "source": "Stage.scene"}]}]})");
+    Write(assets / "packages/toy/Stage.scene", R"({"roots": [{"name": "GameView", "children": [
+        {"name": "pet_show", "active": false, "effect": "burst 5, life 0.4, layer Default 20"}]}]})");
+    content::ContentBuilder builder(assets, out);
+    ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
+    auto bundle = engine::AssetBundle::LoadFromFile(out / "streaming/AssetBundle/toy/toy/scenes_ab");
+    ASSERT_TRUE(bundle);
+    ASSERT_EQ(bundle->allScenePaths().size(), 1u);
+    auto bytes = bundle->LoadSceneBytes(bundle->allScenePaths()[0]);
+    ASSERT_TRUE(bytes) << bundle->allScenePaths()[0];
+    const auto scene = nlohmann::json::parse(std::string(bytes->begin(), bytes->end()));
+    const auto& effect = scene["roots"][0]["children"][0];
+    EXPECT_FALSE(effect.contains("effect"));
+    EXPECT_FALSE(effect["active"].get<bool>());
+    ASSERT_EQ(effect["components"].size(), 2u);
+    EXPECT_EQ(effect["components"][0]["type"], "ParticleSystem");
+}
+
 TEST_F(EffectsAndVariants, PortraitVariantTransformsAnchorsAndSizesByTheRule) {
     Write(assets / "packages/toy/package.json", R"({"bundles": [{"name": "toy/ui_ab", "assets": [
         {"path": "Assets/Game/Toy/Prefabs/Bar.prefab", "source": "Bar.prefab"},

@@ -1,0 +1,305 @@
+// The dress-up page in its shipped scene over the real packages: stars by model state, the same item
+// twice, a one-piece cloth against bottoms, the random button in each A/B group, a drag released on and
+// off the character, the first-visit finger once per installation, the page's own loading step once,
+// and the road from the first Next through the photo to the star popup in group B.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../economy/HudFixture.h"
+#include "app_frame/ZAZidadi.h"
+#include "content/SceneResourcesManager.h"
+#include "economy/ScrollBaseLayer.h"
+#include "economy/ScrollItemUtil.h"
+#include "engine/host/DesktopHost.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Files.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Texture2D.h"
+#include "engine/templates/ProjectLayers.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
+#include "foundation/RunaHelper.h"
+#include "minigames/P001Scene.h"
+#include "shell/CustomEventTriggerListener.h"
+#include "minigames/Stars.h"
+#include "painting/takephoto.h"
+#include "shell/AbTest.h"
+#include "shell/LoadingScene.h"
+#include "shell/UpdateGetfreeRewardStatu.h"
+#include "support/RenderTestSupport.h"
+#include "tables/ScrollItemsConfigWrap.h"
+
+namespace {
+
+using engine::GameObject;
+
+class DressUpTest : public hudtest::HudFixture {
+protected:
+    void SetUp() override {
+        HudFixture::SetUp();
+        if (HasFatalFailure()) return;
+        auto stand = std::make_unique<engine::DesktopHost>(engine::DesktopHostSettings{});
+        host = stand.get();
+        engine::SetHost(std::move(stand));
+        ZAZidadi::Instance().ClearGetFreeUnlocked();
+        UpdateGetfreeRewardStatu::s_isGetfreeRewardReady = true;
+        LoadingScene::Register();
+        LoadingScene::IsLoading = false;
+        LoadingScene::sNextScene.clear();
+        AbTest::curGroup = AbTest::ABTestGroup::DGroup;
+        engine::Prefs::Shared().SetInt("GameHeartNumber", 100);
+    }
+    void TearDown() override {
+        ZAZidadi::Instance().ClearGetFreeUnlocked();
+        UpdateGetfreeRewardStatu::s_isGetfreeRewardReady = false;
+        AbTest::curGroup = AbTest::ABTestGroup::None;
+        HudFixture::TearDown();
+    }
+
+    // Loads the page for a character and lets its loading step run.
+    P001Scene* Visit(const std::string& npc) {
+        engine::Prefs::Shared().SetString("ChoosedNpcName", npc);
+        if (!SceneResourcesManager::LoadSceneAsync("p001_dress", engine::LoadSceneMode::Single)) return nullptr;
+        for (int i = 0; i < 120; ++i) {
+            Step();
+            engine::Scene* active = engine::SceneManager::activeScene();
+            if (active && active->name() == "p001_dress") break;
+        }
+        GameObject* go = GameObject::Find("P001Page");
+        P001Scene* page = go ? go->GetComponent<P001Scene>() : nullptr;
+        if (page) Advance(1);
+        return page;
+    }
+    // The first item key of a category whose icon number meets `pick`, as a cell index.
+    template <class Pick>
+    static int ItemIndex(const std::string& category, Pick pick) {
+        for (int i = 1; i < 200; ++i) {
+            const ScrollItemsConfig* row = ScrollItemsConfigWrap::Tem(category + "_" + std::to_string(i));
+            if (row && row->IconName.size() >= 3 && pick(std::stoi(row->IconName.substr(row->IconName.size() - 3)))) return i;
+        }
+        return -1;
+    }
+    static int Recorded(P001Scene* page, const std::string& category) {
+        const std::int32_t* n = page->m_curModel->getData().Find(category);
+        return n ? *n : -1;
+    }
+    static bool ParticleShown(const std::string& name) {
+        GameObject* view = GameObject::Find("GameView");
+        GameObject* go = view ? RunaHelper::FindGameObjectByNameInAllChildren(view, name) : nullptr;
+        return go && go->activeSelf() && go->GetComponent<engine::ParticleSystem>() && go->GetComponent<engine::ParticleSystem>()->isPlaying();
+    }
+    static void HideParticle(const std::string& name) {
+        GameObject* view = GameObject::Find("GameView");
+        if (GameObject* go = view ? RunaHelper::FindGameObjectByNameInAllChildren(view, name) : nullptr) go->SetActive(false);
+    }
+
+    engine::DesktopHost* host = nullptr;
+};
+
+TEST_F(DressUpTest, StarsFollowTheChangedCategoriesByModelState) {
+    struct Case {
+        ModelState state;
+        int changed, stars;
+    };
+    for (const Case& c : std::vector<Case>{{ModelState::Pet, 1, 1}, {ModelState::Pet, 2, 2}, {ModelState::Pet, 3, 2}, {ModelState::Pet, 4, 3}, {ModelState::Human, 2, 1}, {ModelState::Human, 3, 2}, {ModelState::Human, 4, 2}, {ModelState::Human, 5, 3}, {ModelState::PetFish, 2, 1}, {ModelState::PetFish, 5, 3}})
+        EXPECT_EQ(P001Scene::StarsFor(c.state, c.changed), c.stars) << int(c.state) << " " << c.changed;
+
+    // Five person categories on the page light three stars; a pick cleared counts nothing.
+    P001Scene* page = Visit("Atovra_a");
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->m_curModel.Get(), nullptr);
+    EXPECT_EQ(page->categoryValues, (std::vector<std::string>{"hair", "face", "cloth", "bottoms", "dress", "hat", "neck", "shoes"}));
+    EXPECT_EQ(page->finishLoadingRuns(), 1);
+    Advance(3);
+    EXPECT_EQ(page->finishLoadingRuns(), 1) << "the page base's own loading hook stays empty";
+    const std::vector<std::string> cats = {"hair", "face", "neck", "shoes", "hat"};
+    const std::vector<int> stars = {1, 1, 2, 2, 3};
+    for (std::size_t i = 0; i < cats.size(); ++i) {
+        page->changeDressUp(cats[i], 2);
+        EXPECT_EQ(page->addStar, stars[i]) << cats[i];
+    }
+    page->changeDressUp("hair", 0);
+    EXPECT_EQ(page->addStar, 3);
+    EXPECT_EQ(page->m_changedCates.size(), 5u);
+}
+
+TEST_F(DressUpTest, TheSameItemTwiceDoesNothingUntilAnotherCategoryChanged) {
+    P001Scene* page = Visit("Atovra_a");
+    ASSERT_NE(page, nullptr);
+    page->changeDressUp("hair", 3);
+    ASSERT_TRUE(ParticleShown("person_hair"));
+    const int hair = Recorded(page, "hair");
+    EXPECT_GT(hair, 0);
+    HideParticle("person_hair");
+    page->changeDressUp("hair", 3);
+    EXPECT_FALSE(ParticleShown("person_hair")) << "already worn, still the current category";
+    page->changeDressUp("face", 2);
+    page->changeDressUp("hair", 3);
+    EXPECT_TRUE(ParticleShown("person_hair")) << "applied again after another category";
+    EXPECT_EQ(page->m_changedCates, (std::vector<std::string>{"hair", "face"}));
+    EXPECT_EQ(Recorded(page, "hair"), hair);
+}
+
+TEST_F(DressUpTest, BottomsTakeOffAOnePieceClothFirst) {
+    P001Scene* page = Visit("Atovra_a");
+    ASSERT_NE(page, nullptr);
+    // A one-piece dress records its number (above 61) as cloth and bottoms.
+    const int dress = ItemIndex("dress", [](int n) { return n > P001Scene::kOnePieceAbove; });
+    const int top = ItemIndex("cloth", [](int n) { return n > 1 && n <= P001Scene::kOnePieceAbove; });
+    const int bottoms = ItemIndex("bottoms", [](int n) { return n > 1 && n <= P001Scene::kOnePieceAbove; });
+    ASSERT_GT(dress, 0);
+    ASSERT_GT(top, 0);
+    ASSERT_GT(bottoms, 0);
+    page->changeDressUp("dress", dress);
+    const int onePiece = Recorded(page, "cloth");
+    EXPECT_GT(onePiece, P001Scene::kOnePieceAbove);
+    EXPECT_EQ(Recorded(page, "bottoms"), onePiece);
+    EXPECT_EQ(page->m_curModel->getCurCategory(), "dress");
+    page->changeDressUp("bottoms", bottoms);
+    EXPECT_LE(Recorded(page, "cloth"), 1) << "the one-piece top went back to the default";
+    const int worn = Recorded(page, "bottoms");
+    EXPECT_GT(worn, 1);
+    EXPECT_NE(worn, onePiece);
+    // An ordinary top keeps the bottoms.
+    page->changeDressUp("cloth", top);
+    EXPECT_EQ(Recorded(page, "bottoms"), worn);
+    EXPECT_GT(Recorded(page, "cloth"), 1);
+}
+
+TEST_F(DressUpTest, TheRandomButtonWaitsForAGrantedVideoOnlyInGroupC) {
+    failOnErrorLogs = false; // each video close is logged as an error line
+    for (auto group : {AbTest::ABTestGroup::AGroup, AbTest::ABTestGroup::BGroup, AbTest::ABTestGroup::CGroup, AbTest::ABTestGroup::DGroup}) {
+        SCOPED_TRACE(int(group));
+        AbTest::curGroup = group;
+        P001Scene* page = Visit("pet001");
+        ASSERT_NE(page, nullptr);
+        CommonUI* hud = CommonUI::Instance();
+        ASSERT_NE(hud, nullptr);
+        ASSERT_NE(hud->randomBtn.Get(), nullptr);
+        EXPECT_EQ(hud->randomBtn->name(), "randombtn02");
+        GameObject* ad = RunaHelper::FindGameObjectByName(hud->randomBtn->parent(), "ad");
+        ASSERT_NE(ad, nullptr);
+        EXPECT_EQ(ad->activeSelf(), group == AbTest::ABTestGroup::CGroup);
+        host->ClearCalls();
+        hud->randomBtn->GetComponent<Custom::EventTriggerListener>()->OnPointerClick(nullptr);
+        Advance(0.5);
+        if (group == AbTest::ABTestGroup::CGroup) {
+            EXPECT_TRUE(page->m_changedCates.empty()) << "nothing before the video";
+            EXPECT_EQ(page->randomBtnUseTimes, 0);
+            ZAZidadi::Instance().SetGetFreeUnlocked("RandomChangeDress", true);
+            ZAZidadi::Instance().OnGetFreeRewardVideoClose.Raise("RandomChangeDress", 1);
+            EXPECT_FALSE(ZAZidadi::Instance().IsGetFreeUnlocked("RandomChangeDress")) << "the grant is used up";
+        }
+        EXPECT_EQ(page->randomBtnUseTimes, 1);
+        EXPECT_EQ(page->m_changedCates, (std::vector<std::string>{"poutfit"}));
+        EXPECT_EQ(page->addStar, 1);
+        EXPECT_TRUE(hud->nextButton->activeSelf());
+        EXPECT_GT(page->m_curModel->getData().size(), 0u);
+    }
+}
+
+TEST_F(DressUpTest, ADraggedItemDressesOnlyWhenReleasedOnTheCharacter) {
+    P001Scene* page = Visit("pet001");
+    ASSERT_NE(page, nullptr);
+    auto* box = page->m_curModel->gameObject()->GetComponent<engine::BoxCollider2D>();
+    ASSERT_NE(box, nullptr);
+    const engine::Rect area = box->bounds();
+    GameObject* cellGo = GameObject::Create("cell");
+    auto* cell = cellGo->AddComponent<ScrollItemUtil>();
+    cell->m_category = "peyes";
+    cell->m_index = 2;
+    GameObject* copy = GameObject::Create("copy");
+    cell->m_cloneNode = copy->handle();
+
+    copy->transform()->SetPosition({area.xMax() + 1, area.center().y, 0});
+    page->OnItemCustomEnd(cell);
+    EXPECT_TRUE(page->m_changedCates.empty());
+    copy->transform()->SetPosition({area.center().x, area.center().y, 0});
+    page->OnItemCustomEnd(cell);
+    EXPECT_EQ(page->m_changedCates, (std::vector<std::string>{"peyes"}));
+    EXPECT_GT(Recorded(page, "peyes"), 0);
+    EXPECT_EQ(page->m_scroll->GetCategoryChoosedKey("peyes"), "peyes_2");
+}
+
+TEST_F(DressUpTest, TheFingerOnNextShowsOnTheVeryFirstVisitOnly) {
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE(visit);
+        P001Scene* page = Visit("pet001");
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->isFirstEnter, -1);
+        page->changeDressUp("phair", 2);
+        EXPECT_EQ(page->isFirstEnter, visit == 1 ? 1 : 0);
+        EXPECT_EQ(engine::Prefs::Shared().GetInt("isFirstEnterDress", 1), 0);
+        GameObject* next = CommonUI::Instance()->nextButton.Get();
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(RunaHelper::FindGameObjectByNameInAllChildren(next, "FingerClickTip") != nullptr, visit == 1);
+    }
+}
+
+TEST_F(DressUpTest, NextShowsThePhotoAfterFiveSecondsThenTheStarPopupWithGroupBValues) {
+    // The photo is a capture of the camera; without a context the capture logs that it is blank.
+    if (!rendertest::TryContext(64, 64)) failOnErrorLogs = false;
+    AbTest::curGroup = AbTest::ABTestGroup::BGroup;
+    P001Scene* page = Visit("pet001");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(engine::Prefs::Shared().GetInt("IsDressSuccess", -1), 0);
+    page->changeDressUp("phair", 2);
+    page->changeDressUp("poutfit", 2);
+    page->changeDressUp("peyes", 2);
+    EXPECT_EQ(page->addStar, 2);
+    ASSERT_NE(page->mSnapShot.Get(), nullptr);
+    EXPECT_FALSE(page->mSnapShot->gameObject()->activeSelf());
+
+    page->OnNextClick();
+    EXPECT_FALSE(CommonUI::Instance()->nextButton->activeSelf());
+    EXPECT_NE(engine::Prefs::Shared().GetString("wirtedress_pet001"), "") << "the outfit is saved at the first Next";
+    Advance(5.0);
+    EXPECT_FALSE(page->mSnapShot->gameObject()->activeSelf());
+    Advance(0.2);
+    EXPECT_TRUE(page->mSnapShot->gameObject()->activeSelf());
+    EXPECT_EQ(page->curStage, 1);
+    EXPECT_TRUE(CommonUI::Instance()->nextButton->activeSelf());
+
+    page->OnNextClick();
+    EXPECT_EQ(engine::Prefs::Shared().GetInt("IsDressSuccess", -1), 1);
+    Stars* stars = GameObject::FindObjectOfType<Stars>();
+    ASSERT_NE(stars, nullptr);
+    EXPECT_EQ(stars->heartNum, 20);
+    EXPECT_FALSE(Stars::isHuman);
+    Step();
+    EXPECT_EQ(page->mSnapShot.Get(), nullptr);
+}
+
+// The page as a player sees it: the person on its background left of the item bar. With
+// PETGAME_DRESSUP_PNG set, the frame is written there to look at.
+TEST_F(DressUpTest, ThePageDrawsThePersonOnItsBackground) {
+    constexpr int kW = 667, kH = 375;
+    if (!rendertest::TryContext(kW, kH)) GTEST_SKIP() << "no headless GL context";
+    engine::ProjectLayers::LoadFromResources();
+    engine::Device::SetScreen(kW, kH, 96);
+    P001Scene* page = Visit("Atovra_a");
+    ASSERT_NE(page, nullptr);
+    Advance(2);
+    auto frame = engine::Graphics::CaptureScreenshotAsTexture();
+    ASSERT_NE(frame, nullptr);
+    if (const char* out = std::getenv("PETGAME_DRESSUP_PNG")) engine::Files::WriteBytes(out, frame->EncodeToPNG());
+    // The background's floor colour across the bottom, and something else where the person stands.
+    const engine::Color32 floor = frame->GetPixel32(kW / 2, 8);
+    EXPECT_GT(floor.r, 200);
+    int person = 0;
+    for (int y = kH / 4; y < kH * 3 / 4; ++y)
+        for (int x = kW / 6; x < kW / 2; ++x) {
+            const engine::Color32 p = frame->GetPixel32(x, y);
+            person += std::abs(p.r - 253) + std::abs(p.g - 231) + std::abs(p.b - 214) > 60;
+        }
+    EXPECT_GT(person, 500) << "the person is drawn";
+}
+
+} // namespace
