@@ -26,7 +26,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "foundation/RunaHelper.h"
+#include "minigames/GoHatdiyTip.h"
 #include "minigames/P001Scene.h"
+#include "shell/GameDataManager.h"
 #include "shell/CustomEventTriggerListener.h"
 #include "minigames/Stars.h"
 #include "painting/takephoto.h"
@@ -275,6 +277,38 @@ TEST_F(DressUpTest, NextShowsThePhotoAfterFiveSecondsThenTheStarPopupWithGroupBV
     EXPECT_FALSE(Stars::isHuman);
     Step();
     EXPECT_EQ(page->mSnapShot.Get(), nullptr);
+}
+
+// The hat-design cell: the popup says "locked" and only closes, or, once the hat page is owned, ends the
+// visit with result 2 and leaves for it.
+TEST_F(DressUpTest, TheHatCellLeadsToTheHatPageOnlyWhenItIsOpen) {
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        if (open) GameDataManager::UnlockGame("p003_hatdiy");
+        LoadingScene::IsLoading = false;
+        LoadingScene::sNextScene.clear();
+        P001Scene* page = Visit("pet001");
+        ASSERT_NE(page, nullptr);
+        GameObject* cellGo = GameObject::Create("hatcell");
+        auto* cell = cellGo->AddComponent<ScrollItemUtil>();
+        cell->m_category = "phat";
+        cell->m_index = -1;
+        page->OnItemCustomClick(cell);
+        GoHatdiyTip* tip = GameObject::FindObjectOfType<GoHatdiyTip>();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->IsUnlock, open);
+        EXPECT_EQ(tip->goText->activeSelf(), open);
+        EXPECT_EQ(tip->unlockText->activeSelf(), !open);
+        EXPECT_TRUE(page->m_changedCates.empty());
+        Advance(1);
+        GameObject* yes = RunaHelper::FindGameObjectByNameInAllChildren(tip->gameObject(), "button_yes");
+        ASSERT_NE(yes, nullptr);
+        yes->GetComponent<Custom::EventTriggerListener>()->OnPointerClick(nullptr);
+        Advance(1);
+        EXPECT_EQ(Events("dressupEnd", R"("v4":"2")"), open ? 1 : 0);
+        EXPECT_EQ(LoadingScene::sNextScene, open ? "p003_hatdiy" : "");
+        EXPECT_EQ(engine::Prefs::Shared().GetInt("IsDressSuccess", -1), 0);
+    }
 }
 
 // The page as a player sees it: the person on its background left of the item bar. With
