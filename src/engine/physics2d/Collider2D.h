@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/physics2d/PhysicsDefs2D.h"
+#include "engine/json/FieldReflection.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectHandle.h"
 
@@ -14,6 +15,17 @@ class Rigidbody2D;
 struct PhysicsMaterial2D {
     float friction = 0.4f;
     float bounciness = 0.0f;
+};
+
+// A template names a material by its values.
+template <>
+struct FieldCodec<PhysicsMaterial2D> {
+    static void Write(const PhysicsMaterial2D& v, Json& out) {
+        detail::WriteFloatMembers(out, {{"friction", v.friction}, {"bounciness", v.bounciness}});
+    }
+    static bool Read(const Json& in, PhysicsMaterial2D& v) {
+        return detail::ReadFloatMembers(in, {{"friction", &v.friction}, {"bounciness", &v.bounciness}});
+    }
 };
 
 // A shape in the 2D world. With a Rigidbody2D on its object or above it, it moves with that body;

@@ -6,16 +6,6 @@
 
 namespace engine {
 
-template <>
-struct FieldCodec<PhysicsMaterial2D> {
-    static void Write(const PhysicsMaterial2D& v, Json& out) {
-        detail::WriteFloatMembers(out, {{"friction", v.friction}, {"bounciness", v.bounciness}});
-    }
-    static bool Read(const Json& in, PhysicsMaterial2D& v) {
-        return detail::ReadFloatMembers(in, {{"friction", &v.friction}, {"bounciness", &v.bounciness}});
-    }
-};
-
 const FieldTable& Collider2D::Fields() {
     using C = Collider2D;
     static const FieldTable t = FieldTable::Of<C>()

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/physics3d/PhysicsDefs3D.h"
+#include "engine/json/FieldReflection.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectHandle.h"
 
@@ -15,6 +16,17 @@ struct PhysicMaterial {
     float dynamicFriction = 0.6f;
     float staticFriction = 0.6f;
     float bounciness = 0.0f;
+};
+
+// A template names a material by its values.
+template <>
+struct FieldCodec<PhysicMaterial> {
+    static void Write(const PhysicMaterial& v, Json& out) {
+        detail::WriteFloatMembers(out, {{"dynamicFriction", v.dynamicFriction}, {"staticFriction", v.staticFriction}, {"bounciness", v.bounciness}});
+    }
+    static bool Read(const Json& in, PhysicMaterial& v) {
+        return detail::ReadFloatMembers(in, {{"dynamicFriction", &v.dynamicFriction}, {"staticFriction", &v.staticFriction}, {"bounciness", &v.bounciness}});
+    }
 };
 
 // A shape in the 3D world. On an object with a Rigidbody (or below one) it moves with that body;

@@ -6,16 +6,6 @@
 
 namespace engine {
 
-template <>
-struct FieldCodec<PhysicMaterial> {
-    static void Write(const PhysicMaterial& v, Json& out) {
-        detail::WriteFloatMembers(out, {{"dynamicFriction", v.dynamicFriction}, {"staticFriction", v.staticFriction}, {"bounciness", v.bounciness}});
-    }
-    static bool Read(const Json& in, PhysicMaterial& v) {
-        return detail::ReadFloatMembers(in, {{"dynamicFriction", &v.dynamicFriction}, {"staticFriction", &v.staticFriction}, {"bounciness", &v.bounciness}});
-    }
-};
-
 namespace {
 
 // A collision mesh written out in full (the painting pages' boards are a few quads).

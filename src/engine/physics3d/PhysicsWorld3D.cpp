@@ -248,6 +248,9 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
     }
 
     void AddBodyToWorld(BodyRecord3D& b) {
+        // The world moves only the bodies that are not static when they are added, and the mass decides
+        // that: a body made kinematic (mass 0) and then switched to dynamic would otherwise stay still.
+        RefreshMass(b);
         int mask = b.def.detectCollisions ? MaskFor(b.def.layer) : 0;
         world.addRigidBody(b.rb.get(), GroupFor(b.def.layer), mask);
         ApplyFlags(b); // addRigidBody resets the gravity

@@ -66,6 +66,18 @@ TEST_F(Physics3DComponents, ABallFallsOntoTheFloorAndBothSidesHearIt) {
     EXPECT_GT(ball->GetComponent<Recorder>()->stays, 10);
 }
 
+TEST_F(Physics3DComponents, ABodyMadeKinematicMovesOnceItIsDynamicAgain) {
+    auto* ball = Ball({0, 2, 0});
+    auto* body = ball->GetComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    Step();
+    body->SetIsKinematic(false);
+    body->SetVelocity({1, 0, 0});
+    Advance(0.2);
+    EXPECT_GT(ball->transform()->position().x, 0.15f);
+    EXPECT_LT(ball->transform()->position().y, 1.9f);
+}
+
 TEST_F(Physics3DComponents, ASideHearsTheExitOfAPartnerThatDiesOnlyIfItHeardTheEnter) {
     Floor();
     auto* ball = Ball({0, 1, 0});
