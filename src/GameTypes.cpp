@@ -68,12 +68,14 @@
 #include "world/AnimationLists.h"
 #include "world/BedBehaviour.h"
 #include "world/P000Main.h"
+#include "world/AnimalBehaviour.h"
 #include "world/World.h"
 
 void RegisterGameTypes() {
     using engine::ComponentTypes;
     ComponentTypes::Register<CommonUI>("CommonUI");
     ComponentTypes::Register<AnimalAnimationsList>("AnimalAnimationsList");
+    ComponentTypes::Register<AnimalBehaviour>("AnimalBehaviour");
     ComponentTypes::Register<TovraAnimationsList>("TovraAnimationsList");
     ComponentTypes::Register<AnimationListSkate>("AnimationListSkate");
     ComponentTypes::Register<AnimationListToilet>("AnimationListToilet");

@@ -5,11 +5,13 @@
 #include "engine/physics2d/Collider2D.h"
 #include "engine/scene/GameObject.h"
 #include "room_objects/ToyBase.h"
+#include "world/AnimalBehaviour.h"
 #include "world/BedBehaviour.h"
 
 const engine::FieldTable& Touchable::Fields() {
     static const engine::FieldTable t = engine::FieldTable::Of<Touchable>()
                                             .Add("type", &Touchable::type)
+                                            .Add("animalBehaviour", &Touchable::animalBehaviour)
                                             .Add("toy", &Touchable::toy)
                                             .Add("bed", &Touchable::bed)
                                             .Add("myCollider", &Touchable::myCollider);
@@ -27,6 +29,9 @@ void Touchable::Start() {
 
 void Touchable::Touch(const DarnTouchRef& touch) {
     switch (type) {
+    case TouchableTypes::Animal:
+        if (AnimalBehaviour* pet = animalBehaviour.Get()) pet->OnTouch(touch);
+        break;
     case TouchableTypes::Toy:
         if (ToyBase* t = toy.Get()) t->OnTouch(touch);
         break;

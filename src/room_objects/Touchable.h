@@ -13,6 +13,7 @@ namespace engine {
 class FieldTable;
 class Collider2D;
 } // namespace engine
+class AnimalBehaviour;
 class Timer;
 class ToyBase;
 class BedBehaviour;
@@ -22,6 +23,8 @@ public:
     static const engine::FieldTable& Fields();
 
     TouchableTypes type = TouchableTypes::Animal;
+    // An adult pet; on a bed seat's timer, the pet sleeping in that seat.
+    engine::ComponentHandle<AnimalBehaviour> animalBehaviour;
     engine::ComponentHandle<ToyBase> toy;
     engine::ComponentHandle<BedBehaviour> bed;
     // Set by the countdown widget that made this target.
