@@ -10,7 +10,7 @@
 
 #include "GameTypes.h"
 #include "ModelRigs.h"
-#include "support/ShippedContentFixture.h"
+#include "support/ShippedBenchEngine.h"
 #include "content/LoadPattern.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
@@ -100,38 +100,12 @@ void BM_DressPet(benchmark::State& state) {
 BENCHMARK(BM_DressPet)->Unit(benchmark::kMillisecond);
 
 // The built packages installed on a fresh persistent folder, as the game's launch does it.
-struct Packages {
-    engine::ManualFrameClock clock;
-    engine::Engine engine{clock};
-    std::filesystem::path root = std::filesystem::temp_directory_path() / ("petgame-npc-bench-" + std::to_string(::getpid()));
-    std::int64_t frame = 0;
-    bool ready = false;
-
-    Packages() {
-        // A pet without default art of its own logs each fallback; the figures are not about the log.
-        engine::Log::SetStderrEnabled(false);
-        engine::RegisterEngineTypes();
-        RegisterFoundationTypes();
-        RegisterAppFrameTypes();
-        RegisterGameTypes();
-        const char* env = std::getenv("PETGAME_CONTENT_DIR");
-        std::filesystem::remove_all(root);
-        testsupport::UseShippedContent(env ? env : PETGAME_BENCH_CONTENT_DIR, root);
-        modeltest::RegisterArtLoader();
-        ready = testsupport::StartShippedPackages([this] { Frame(); }, 100000);
+struct Packages : testsupport::ShippedBenchEngine {
+    // A pet without default art of its own logs each fallback; the figures are not about the log.
+    Packages() : ShippedBenchEngine(PETGAME_BENCH_CONTENT_DIR, "npc", [] { modeltest::RegisterArtLoader(); }) {
         engine::GameObject::Create("GameView");
     }
-    ~Packages() {
-        Texture2DIO::Clear();
-        testsupport::StopShippedContent();
-        engine.Shutdown();
-        testsupport::ForgetShippedContent();
-        std::filesystem::remove_all(root);
-    }
-    void Frame() {
-        clock.Set(++frame * 1000000 / 60);
-        engine.Frame();
-    }
+    ~Packages() { Texture2DIO::Clear(); }
 };
 
 // One character made from its template with a saved outfit, under "GameView"; destroying it and the

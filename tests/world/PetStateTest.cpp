@@ -9,6 +9,9 @@
 #include "PetRoomFixture.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/platform/Files.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "room_objects/Touchable.h"
 #include "shell/CoolDownTimer.h"
@@ -82,6 +85,32 @@ TEST_F(PetStateTest, ATouchHandedToThePetsTargetStartsADragOnlyInTheDraggableSta
     EXPECT_EQ(room->draggingObject.Get(), pet->gameObject());
 }
 
+TEST_F(PetStateTest, TheHatPagesPictureShowsOnThePetAndAnUnreadableOneShowsNoHat) {
+    auto picture = engine::Texture2D::Create(6, 4);
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 4; ++y) picture->SetPixel(x, y, {1, 0, 0, 1});
+    const auto png = picture->EncodeToPNG();
+    ASSERT_TRUE(engine::Files::WriteBytes(AnimalBehaviour::HatPicturePath(AnimalTypes::pet001), png));
+    const std::string junk = "not a picture";
+    ASSERT_TRUE(engine::Files::WriteText(AnimalBehaviour::HatPicturePath(AnimalTypes::pet002), junk));
+
+    AnimalBehaviour* hatted = MakePet(AnimalTypes::pet001, -3, -5);
+    ASSERT_TRUE(hatted->hatMaterial);
+    ASSERT_TRUE(hatted->hatMaterial->mainTexture());
+    EXPECT_EQ(hatted->hatMaterial->mainTexture()->width(), 6);
+    EXPECT_NE(hatted->hatMaterial, hatted->matPostcard);
+    EXPECT_TRUE(hatted->hat.Get()->activeSelf());
+    EXPECT_EQ(hatted->hat.Get()->GetComponent<engine::MeshRenderer>()->sharedMaterial(), hatted->hatMaterial);
+
+    // The picture reader reports the bad bytes; the pet names the file and goes without a hat.
+    failOnErrorLogs = false;
+    AnimalBehaviour* bare = MakePet(AnimalTypes::pet002, 3, -5);
+    EXPECT_FALSE(bare->hatMaterial);
+    EXPECT_FALSE(bare->hat.Get()->activeSelf());
+    EXPECT_EQ(CountLogs(engine::LogType::Warning, "Hatpet002.png cannot be read"), 1);
+    EXPECT_EQ(CountLogs(engine::LogType::Error), 1);
+}
+
 TEST_F(PetStateTest, FirstAppearanceShowsAffectionThenWaitsThenWalksAndTheNextLoadWaits) {
     AnimalBehaviour* pet = MakePet(AnimalTypes::pet001, 2, -5);
     ASSERT_NE(pet, nullptr);
@@ -90,7 +119,7 @@ TEST_F(PetStateTest, FirstAppearanceShowsAffectionThenWaitsThenWalksAndTheNextLo
     EXPECT_EQ(GameDataManager::GetPetGrowCount(), 1);
     EXPECT_TRUE(GameDataManager::IsPetGrowUp("pet001"));
     EXPECT_EQ(pet->animController->PlayingAniName, "aniInLove");
-    EXPECT_FALSE(pet->animController->GetTrack(1).track.Loop());
+    EXPECT_FALSE(pet->animController->GetTrack(1).track.loop());
     EXPECT_TRUE(pet->rb.Get()->isKinematic());
 
     Advance(1.95);
@@ -175,9 +204,9 @@ TEST_F(PetStateTest, AnimationsLoopWhateverTheCallerAsks) {
     AnimalAnimationsList* list = pet->animList.Get();
     pet->PlayAnimation(list->Happy, false);
     EXPECT_EQ(pet->animController->PlayingAniName, "aniHappy");
-    EXPECT_TRUE(list->TrackEmotion->track.Loop());
+    EXPECT_TRUE(list->TrackEmotion->track.loop());
     pet->PlayRandomAnimation(list->directionLeftAnim, false);
-    EXPECT_TRUE(list->TrackMovement->track.Loop());
+    EXPECT_TRUE(list->TrackMovement->track.loop());
     // A baked pet plays nothing of its own.
     pet->isAnimationBaked = true;
     pet->PlayAnimation(list->Sad, false);

@@ -5,52 +5,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 
-#include <unistd.h>
-
-#include "GameTypes.h"
 #include "PetRoomFixture.h"
-#include "app_frame/AppFrameTypes.h"
-#include "engine/EngineTypes.h"
-#include "engine/core/Log.h"
-#include "engine/scene/Engine.h"
-#include "foundation/FoundationTypes.h"
+#include "support/ShippedBenchEngine.h"
 #include "shell/SavedData.h"
 
 namespace {
 
-struct Room {
-    engine::ManualFrameClock clock;
-    engine::Engine engine{clock};
-    std::filesystem::path root = std::filesystem::temp_directory_path() / ("petgame-pets-bench-" + std::to_string(::getpid()));
-    std::int64_t frame = 0;
-    bool ready = false;
-
-    Room() {
-        engine::Log::SetStderrEnabled(false);
-        engine::RegisterEngineTypes();
-        RegisterFoundationTypes();
-        RegisterAppFrameTypes();
-        RegisterGameTypes();
-        const char* env = std::getenv("PETGAME_CONTENT_DIR");
-        std::filesystem::remove_all(root);
-        testsupport::UseShippedContent(env ? env : PETGAME_BENCH_CONTENT_DIR, root);
-        SavedData::ResetForTests();
-        ready = testsupport::StartShippedPackages([this] { Frame(); }, 100000);
-    }
-    ~Room() {
-        testsupport::StopShippedContent();
-        engine.Shutdown();
-        testsupport::ForgetShippedContent();
-        SavedData::ResetForTests();
-        std::filesystem::remove_all(root);
-    }
-    void Frame() {
-        clock.Set(++frame * 1000000 / 60);
-        engine.Frame();
-    }
+struct Room : testsupport::ShippedBenchEngine {
+    Room() : ShippedBenchEngine(PETGAME_BENCH_CONTENT_DIR, "pets", [] { SavedData::ResetForTests(); }) {}
+    ~Room() { SavedData::ResetForTests(); }
 };
 
 void BM_RoomWith21WalkingPetsOneDragged(benchmark::State& state) {
