@@ -16,6 +16,8 @@
 #include "minigames/HatSave.h"
 #include "minigames/HatsController.h"
 #include "minigames/GoHatdiyTip.h"
+#include "minigames/JumperControllerV2.h"
+#include "minigames/JumperPieces.h"
 #include "minigames/Model.h"
 #include "minigames/P001Scene.h"
 #include "minigames/Stars.h"
@@ -98,6 +100,17 @@ void RegisterGameTypes() {
     ComponentTypes::Register<PaoWuLine>("PaoWuLine");
     ComponentTypes::Register<HatFlipFix>("HatFlipFix");
     ComponentTypes::Register<HatScaleFix>("HatScaleFix");
+    ComponentTypes::Register<JumperControllerV2>("JumperControllerV2");
+    ComponentTypes::Register<JumperAnimal>("JumperAnimal");
+    ComponentTypes::Register<JumperCamera>("JumperCamera");
+    ComponentTypes::Register<JumperPlatformV2>("JumperPlatformV2");
+    ComponentTypes::Register<JumperObstacle>("JumperObstacle");
+    ComponentTypes::Register<JumperCoinV2>("JumperCoinV2");
+    ComponentTypes::Register<JumperEffectV2>("JumperEffectV2");
+    ComponentTypes::Register<JumperFlyingBall>("JumperFlyingBall");
+    ComponentTypes::Register<JumperRocket>("JumperRocket");
+    ComponentTypes::Register<BackgroundChunk>("BackgroundChunk");
+    ComponentTypes::Register<Coin>("Coin");
     ComponentTypes::Register<SkeletonPainter::SkeletonAnimationPainter>("SkeletonAnimationPainter");
     ComponentTypes::Register<Custom::EventTriggerListener>("Custom.EventTriggerListener");
     ComponentTypes::Register<ScrollBaseLayer>("ScrollBaseLayer");

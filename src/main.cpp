@@ -60,7 +60,7 @@ constexpr long kHeadlessFrameLimit = 60 * 60;
 
 constexpr const char* kUsage =
     "usage: petgame [--headless] [--frames N] [--data DIR] [--screenshot FILE] [--script FILE] [--host FILE] [--editor] "
-    "[--log-level L] [--demo]\n"
+    "[--log-level L] [--demo] [--page NAME]\n"
     "  --headless         no window; fixed 1/60 s frames\n"
     "  --frames N         stop after N frames (0 to 10000000; headless default: until the first page \"Main\"\n"
     "                     has loaded and one second more; a window runs until closed)\n"
@@ -71,6 +71,7 @@ constexpr const char* kUsage =
     "  --editor           behave as inside the engine's editor\n"
     "  --log-level L      lowest level on standard error: log, warning, error, exception or none\n"
     "  --demo             show the engine's demo scene instead of starting the game\n"
+    "  --page NAME        once \"Main\" has loaded, go on to that page's scene (p002_jump, ...)\n"
     "exit codes: 0 done, 1 the screenshot could not be written, 2 bad options, 3 the game did not start\n";
 
 struct Options {
@@ -82,6 +83,7 @@ struct Options {
     std::string host;
     bool editor = false;
     bool demo = false;
+    std::string page;
     std::string logLevel = "log";
 };
 
@@ -133,6 +135,9 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
         } else if (std::strcmp(a, "--host") == 0) {
             if (!(v = value(i, a))) return std::nullopt;
             o.host = v;
+        } else if (std::strcmp(a, "--page") == 0) {
+            if (!(v = value(i, a))) return std::nullopt;
+            o.page = v;
         } else if (std::strcmp(a, "--log-level") == 0) {
             if (!(v = value(i, a))) return std::nullopt;
             o.logLevel = v;
@@ -341,12 +346,18 @@ int main(int argc, char** argv) {
     }
 
     // The run has started once its first page loaded: "Main" for the game, the demo scene for --demo.
-    const std::string firstPage = options->demo ? "Demo" : ApplicationScene::FIRST_SCENE_NAME;
+    // With --page the run has started once that page loaded; it is asked for when "Main" has loaded and
+    // no scene switch runs, as the room's own buttons ask for it.
+    const std::string firstPage = options->demo ? "Demo" : !options->page.empty() ? options->page
+                                                                                  : ApplicationScene::FIRST_SCENE_NAME;
+    bool pageDue = false;
     long frame = 0;
     long firstPageAt = -1;
     engine.sceneLoaded.Add([&](engine::Scene& scene, engine::LoadSceneMode) {
         engine::LogInfo("petgame: scene " + scene.name() + " loaded at frame " + std::to_string(frame));
         if (firstPageAt < 0 && scene.name() == firstPage) firstPageAt = frame;
+        if (!options->demo && !options->page.empty() && firstPageAt < 0 && scene.name() == ApplicationScene::FIRST_SCENE_NAME)
+            pageDue = true;
     });
     if (options->demo) {
         engine.RegisterScene("Demo", BuildDemoScene);
@@ -378,6 +389,10 @@ int main(int argc, char** argv) {
         engine.Frame();
         if (graphics) graphics->Present();
         if (engine::Application::isQuitRequested()) quit = true;
+        if (pageDue && !LoadingScene::IsLoading) {
+            pageDue = false;
+            LoadingScene::GotoScene(options->page, "loading", 1);
+        }
         if (!options->demo) {
             if (PackageFailure().empty())
                 failedSince = -1;

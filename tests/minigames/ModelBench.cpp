@@ -1,6 +1,7 @@
 // Dressing a fresh model in a whole outfit: the person (hair, cloth, bottoms, neck, shoes, hat, face)
 // and the land pet (outfit, shoes, hair, hat, eyes), init included, with every piece's art present; and
-// one CreateNpc of each kind of character on the built packages, from its template to its saved outfit.
+// one CreateNpc of each kind of character on the built packages, from its template to its saved outfit;
+// and the jumper's work of one climbed row on the built templates, low and high in a long climb.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "app_frame/AppFrameTypes.h"
 #include "foundation/DynamicAssetManager.h"
 #include "foundation/FoundationTypes.h"
+#include "minigames/JumperControllerV2.h"
 #include "painting/Texture2DIO.h"
 #include "shell/GameUtil.h"
 #include "tables/DressConfig.h"
@@ -147,5 +149,38 @@ BENCHMARK(BM_CreateNpcLandPet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CreateNpcMermaid(benchmark::State& state) { CreateNpcFromSavedOutfit(state, "pet010", {"pcloth_4", "ptail_3", "phair_2", "peyes_2"}); }
 BENCHMARK(BM_CreateNpcMermaid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One climbed row of an endless jumper run (level 13, every platform kind): the row made ahead of the pet
+// with its coins and obstacles, the world shift when it is due, and the frame that clears the row and
+// the obstacles left behind. Measured after range(0) rows already climbed: the cost must not grow.
+void BM_JumperClimbRow(benchmark::State& state) {
+    Packages packages;
+    if (!packages.ready) {
+        state.SkipWithError("the built packages did not install");
+        return;
+    }
+    engine::GameObject* go = engine::GameObject::Create("jumper", nullptr, false);
+    auto* c = go->AddComponent<JumperControllerV2>();
+    c->gridHeight = 10;
+    c->repositionDistance = 60;
+    c->jumperLevel = 13;
+    c->introducedPlatforms = 3;
+    c->FillTemplatePaths();
+    c->StartGrid();
+    for (int i = 0; i < c->gridHeight - 4; ++i) c->GenerateRow();
+    auto climb = [&] {
+        ++c->animalY;
+        c->GenerateRow();
+        c->jumperY = std::max(c->jumperY, c->platformSpacing * float(c->animalY) + c->jumperCamOffset);
+        c->RepositionUpdate();
+        packages.Frame();
+    };
+    for (std::int64_t i = 0; i < state.range(0); ++i) climb();
+    for (auto _ : state) climb();
+    state.counters["obstacles"] = double(c->spawnedObstacles.size());
+    engine::GameObject::Destroy(go);
+    packages.Frame();
+}
+BENCHMARK(BM_JumperClimbRow)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
