@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "content/ResourcesManager.h"
+#include "engine/core/Random.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
@@ -119,6 +120,9 @@ std::vector<engine::Vector2> AcrossTheHead(float dy) {
 }
 
 TEST_F(PaintRoadTest, PaintUndoRedoSaveAndLoadAFreshCopy) {
+    // The glitter's particles draw from the shared generator; seed it here, after the content has
+    // loaded, so the golden frame does not depend on how many draws loading the game's types made.
+    engine::Random::SeedShared(20241227);
     // The shared atlas materials as the content made them.
     struct Kept {
         MaterialRef mat;
