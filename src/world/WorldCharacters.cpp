@@ -4,24 +4,48 @@
 // as their components join the room, and until then the room holds no grown character to find.
 #include "world/World.h"
 
+#include "engine/physics3d/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "room_objects/CameraMovement.h"
 #include "room_objects/Saveable.h"
 #include "shell/GameUtil.h"
+#include "world/AnimalBehaviour.h"
 
 using engine::GameObject;
 using engine::Vector3;
 
-AnimalBehaviour* World::GetAnimalBehaviour(AnimalTypes) const { return nullptr; }
+AnimalBehaviour* World::GetAnimalBehaviour(AnimalTypes type) const {
+    for (const auto& handle : animals)
+        if (AnimalBehaviour* pet = handle.Get(); pet && pet->animalData.type == type) return pet;
+    return nullptr;
+}
 
 TovraBehaviour* World::GetTovraBehaviour(TovraTypes) const { return nullptr; }
 
-AnimalBehaviour* World::FindAnimalByID(int) const { return nullptr; }
+AnimalBehaviour* World::FindAnimalByID(int id) const {
+    for (const auto& handle : animals)
+        if (AnimalBehaviour* pet = handle.Get(); pet && pet->animalData.id == id) return pet;
+    return nullptr;
+}
 
-bool World::AnimalExists(AnimalTypes) const { return false; }
+bool World::AnimalExists(AnimalTypes type) const { return GetAnimalBehaviour(type) != nullptr; }
 
-void World::ForceSetPostion(AnimalBehaviour*, Vector3) {}
+void World::ForceSetPostion(AnimalBehaviour* pet, Vector3 pos) {
+    if (pet == nullptr) return;
+    pet->SetState(AnimalState::Waiting, false);
+    engine::Rigidbody* body = pet->rb.Get();
+    if (body) {
+        body->SetUseGravity(false);
+        body->SetIsKinematic(false);
+        body->SetVelocity({});
+    }
+    pet->transform()->SetPosition(pos);
+    if (body) {
+        body->SetUseGravity(true);
+        body->SetIsKinematic(true);
+    }
+}
 
 void World::ForceSetPostion(TovraBehaviour*, Vector3) {}
 
@@ -39,7 +63,6 @@ void World::ActivateMilkBottleUI() {
 }
 
 GameObject* World::CreateGrownPet(AnimalTypes type, AnimalLifeTypes life, Vector3 pos) {
-    (void)life;
     const std::string name = AnimalTypeName(type);
     GameObject* pet = GameUtil::InstantiateDump(getAdultPetPrefabPath(type), gameParent.Get());
     if (pet == nullptr) {
@@ -49,6 +72,13 @@ GameObject* World::CreateGrownPet(AnimalTypes type, AnimalLifeTypes life, Vector
     pet->transform()->SetPosition(pos);
     pet->AddComponent<Saveable>()->key = name;
     pet->SetName("Animal_" + name);
+    if (auto* behaviour = pet->GetComponent<AnimalBehaviour>()) {
+        behaviour->forceInit = true;
+        behaviour->initAs = type;
+        behaviour->lifeType = life;
+        behaviour->InitStart(false);
+        AddNewAnimal(engine::ComponentHandle<AnimalBehaviour>(behaviour));
+    }
     return pet;
 }
 
