@@ -19,7 +19,7 @@ void RigAttachmentChange::ChangeTexture(engine::Skeleton* target, engine::Render
     for (std::size_t i = 0; i < slotNames.size(); ++i) {
         std::shared_ptr<engine::Texture2D> texture;
         if (i < sprites.size() && sprites[i])
-            texture = std::dynamic_pointer_cast<engine::Texture2D>(sprites[i]->GetTexture());
+            texture = std::dynamic_pointer_cast<engine::Texture2D>(sprites[i]->texture());
         ChangeTexture(target, meshRenderer, slotNames[i], texture);
     }
 }

@@ -224,7 +224,7 @@ void RigAttachmentChange2::ChangeTexture(engine::Skeleton* target, const std::ve
     for (std::size_t i = 0; i < slotNames.size(); ++i) {
         std::shared_ptr<engine::Texture2D> texture;
         if (i < sprites.size() && sprites[i])
-            texture = std::dynamic_pointer_cast<engine::Texture2D>(sprites[i]->GetTexture());
+            texture = std::dynamic_pointer_cast<engine::Texture2D>(sprites[i]->texture());
         ChangeTexture(target, slotNames[i], texture, 8, 0, false);
     }
 }

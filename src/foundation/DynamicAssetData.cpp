@@ -68,7 +68,7 @@ void DynamicAssetData::RegisterResourceLoader() {
 
 std::shared_ptr<engine::Sprite> SpriteInfo::CreateSprite(const std::shared_ptr<engine::Texture2D>& texture, bool forceReload) {
     if (!texture) return nullptr;
-    if (sprite && sprite->GetTexture() && !isDirty && !forceReload) return sprite;
+    if (sprite && sprite->texture() && !isDirty && !forceReload) return sprite;
     engine::Rect area = rect;
     isDirty = false;
     const float width = static_cast<float>(texture->width()), height = static_cast<float>(texture->height());

@@ -41,7 +41,7 @@ std::vector<Vector2> SpriteOutline(const engine::Sprite& sprite) {
     const auto local = [&](float x, float y) { return Vector2{(x - pivot.x) / ppu, (y - pivot.y) / ppu}; };
     const std::vector<Vector2> whole = {local(0, 0), local(r.width, 0), local(r.width, r.height), local(0, r.height)};
 
-    const auto* texture = dynamic_cast<const engine::Texture2D*>(sprite.GetTexture().get());
+    const auto* texture = dynamic_cast<const engine::Texture2D*>(sprite.texture().get());
     if (texture == nullptr || !texture->isReadable()) return whole;
     // Each row's first and last opaque pixel is enough for the hull.
     std::vector<Vector2> edge;

@@ -103,7 +103,7 @@ TEST_F(PackageLinksTest, TemplateLinksResolveInItsPackageThenItsDependenciesThen
     // bundle this one depends on; the last only among the built-in resources.
     auto* dot = go->transform()->Find("Dot")->gameObject()->GetComponent<engine::SpriteRenderer>();
     ASSERT_TRUE(dot->sprite);
-    EXPECT_EQ(dot->sprite->GetTexture()->width(), 4);
+    EXPECT_EQ(dot->sprite->texture()->width(), 4);
     ASSERT_EQ(dot->sharedMaterials().size(), 1u);
     const auto& tint = dot->sharedMaterials()[0];
     ASSERT_TRUE(tint);
@@ -111,7 +111,7 @@ TEST_F(PackageLinksTest, TemplateLinksResolveInItsPackageThenItsDependenciesThen
     EXPECT_FLOAT_EQ(tint->GetColor("_Color").g, 0.5f);
     auto* plain = go->transform()->Find("Plain")->gameObject()->GetComponent<engine::SpriteRenderer>();
     ASSERT_TRUE(plain->sprite);
-    EXPECT_EQ(plain->sprite->GetTexture()->width(), 2);
+    EXPECT_EQ(plain->sprite->texture()->width(), 2);
     // A particle effect's renderer names the same material by its full path: one shared material.
     auto* sparks = go->transform()->Find("Sparks")->gameObject()->GetComponent<engine::ParticleSystemRenderer>();
     ASSERT_EQ(sparks->sharedMaterials().size(), 1u);
@@ -156,7 +156,7 @@ TEST_F(PackageLinksTest, PackageScenesLinkIntoTheirPackageAndMissingLinksFallBac
     auto* sprite = floor->GetComponent<engine::SpriteRenderer>();
     ASSERT_TRUE(sprite->sprite);
     // Red from the package, though the built-in resources hold a picture under the same path.
-    auto picture = std::dynamic_pointer_cast<engine::Texture2D>(sprite->sprite->GetTexture());
+    auto picture = std::dynamic_pointer_cast<engine::Texture2D>(sprite->sprite->texture());
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->GetPixel32(0, 0), engine::Color32(255, 0, 0, 255));
 

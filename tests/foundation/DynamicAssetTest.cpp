@@ -250,7 +250,7 @@ TEST(DynamicAssetManagerSprites, TransparentSpriteIsSharedAndClear) {
     EXPECT_EQ(sprite, DynamicAssetManager::transparentSprite());
     EXPECT_EQ(sprite->name(), "transparentSprite");
     EXPECT_EQ(sprite->rect().width, 2);
-    auto texture = std::static_pointer_cast<engine::Texture2D>(sprite->GetTexture());
+    auto texture = std::static_pointer_cast<engine::Texture2D>(sprite->texture());
     EXPECT_EQ(texture->GetPixel32(1, 1).a, 0);
     EXPECT_EQ(texture->GetPixel32(0, 0).r, 255);
 }

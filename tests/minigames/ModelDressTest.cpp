@@ -206,7 +206,7 @@ TEST_F(ModelDressTest, DrawnHatHangsOnTheHatBoneAndANormalHatHidesIt) {
     EXPECT_EQ(follower->skeletonAnimation.Get(), pet->getSkeletonAnimation());
     auto* image = node->transform()->Find("phatImg")->gameObject()->GetComponent<engine::SpriteRenderer>();
     ASSERT_TRUE(image->sprite);
-    EXPECT_EQ(image->sprite->GetTexture()->width(), 40);
+    EXPECT_EQ(image->sprite->texture()->width(), 40);
     EXPECT_FLOAT_EQ(image->sprite->pivot().x, 0);
     EXPECT_FLOAT_EQ(image->sprite->pivot().y, 0);
     EXPECT_EQ(image->sortingOrder(), 7);

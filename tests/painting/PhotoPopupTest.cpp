@@ -185,7 +185,7 @@ TEST_F(PhotoPopupTest, TheWatermarkIsOnScreenAndInEveryCopyOutsideTheOneChannel)
         Step();
         const bool want = channel != "HUAWEI_GAME";
         ASSERT_NE(popup->m_PhotoImage->sprite, nullptr);
-        auto shown = std::dynamic_pointer_cast<Texture2D>(popup->m_PhotoImage->sprite->GetTexture());
+        auto shown = std::dynamic_pointer_cast<Texture2D>(popup->m_PhotoImage->sprite->texture());
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(Marked(*shown), want) << "screen";
 

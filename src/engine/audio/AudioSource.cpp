@@ -26,7 +26,7 @@ const FieldTable& AudioSource::Fields() {
     return table;
 }
 
-AudioMixer* AudioSource::Mixer() const {
+AudioMixer* AudioSource::mixer() const {
     // Finds, never makes, the module: reads and stops must not bring sound up (during shutdown, say).
     Engine* engine = Engine::TryCurrent();
     AudioModule* module = engine ? engine->FindModule<AudioModule>() : nullptr;
@@ -64,11 +64,11 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() {
-    if (AudioMixer* m = Mixer()) m->Stop(m_handle);
+    if (AudioMixer* m = mixer()) m->Stop(m_handle);
 }
 
 void AudioSource::OnDestroy() {
-    if (AudioMixer* m = Mixer()) m->DestroySource(m_handle);
+    if (AudioMixer* m = mixer()) m->DestroySource(m_handle);
     m_handle = {};
 }
 
@@ -78,39 +78,39 @@ float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; 
 
 void AudioSource::SetClip(AudioClipRef clip) {
     m_clip = std::move(clip);
-    if (Ensure()) Mixer()->SetClip(m_handle, m_clip);
+    if (Ensure()) mixer()->SetClip(m_handle, m_clip);
 }
 void AudioSource::SetLoop(bool loop) {
     m_loop = loop;
-    if (Ensure()) Mixer()->SetLoop(m_handle, loop);
+    if (Ensure()) mixer()->SetLoop(m_handle, loop);
 }
 void AudioSource::SetVolume(float volume) {
     m_volume = std::clamp(Finite(volume, 0.0f), 0.0f, 1.0f);
-    if (Ensure()) Mixer()->SetVolume(m_handle, m_volume);
+    if (Ensure()) mixer()->SetVolume(m_handle, m_volume);
 }
 void AudioSource::SetMute(bool mute) {
     m_mute = mute;
-    if (Ensure()) Mixer()->SetMute(m_handle, mute);
+    if (Ensure()) mixer()->SetMute(m_handle, mute);
 }
 void AudioSource::SetPitch(float pitch) {
     m_pitch = std::clamp(Finite(pitch, 1.0f), 0.0f, 8.0f);
-    if (Ensure()) Mixer()->SetPitch(m_handle, m_pitch);
+    if (Ensure()) mixer()->SetPitch(m_handle, m_pitch);
 }
 void AudioSource::SetSpatialBlend(float blend) {
     m_spatialBlend = std::clamp(Finite(blend, 0.0f), 0.0f, 1.0f);
-    if (Ensure()) Mixer()->SetSpatialBlend(m_handle, m_spatialBlend);
+    if (Ensure()) mixer()->SetSpatialBlend(m_handle, m_spatialBlend);
 }
 void AudioSource::SetMinDistance(float distance) {
     m_minDistance = std::max(0.0f, Finite(distance, 1.0f));
-    if (Ensure()) Mixer()->SetMinDistance(m_handle, m_minDistance);
+    if (Ensure()) mixer()->SetMinDistance(m_handle, m_minDistance);
 }
 void AudioSource::SetMaxDistance(float distance) {
     m_maxDistance = std::max(0.0f, Finite(distance, 500.0f));
-    if (Ensure()) Mixer()->SetMaxDistance(m_handle, m_maxDistance);
+    if (Ensure()) mixer()->SetMaxDistance(m_handle, m_maxDistance);
 }
 void AudioSource::SetSpread(float degrees) {
     m_spread = std::clamp(Finite(degrees, 0.0f), 0.0f, 360.0f);
-    if (Ensure()) Mixer()->SetSpread(m_handle, m_spread);
+    if (Ensure()) mixer()->SetSpread(m_handle, m_spread);
 }
 
 namespace {
@@ -122,29 +122,29 @@ bool CanPlay(const AudioSource& s) {
 } // namespace
 
 void AudioSource::Play() {
-    if (CanPlay(*this) && Ensure()) Mixer()->Play(m_handle);
+    if (CanPlay(*this) && Ensure()) mixer()->Play(m_handle);
 }
 void AudioSource::PlayDelayed(float seconds) {
-    if (CanPlay(*this) && Ensure()) Mixer()->PlayDelayed(m_handle, seconds);
+    if (CanPlay(*this) && Ensure()) mixer()->PlayDelayed(m_handle, seconds);
 }
 void AudioSource::PlayOneShot(AudioClipRef clip, float volumeScale) {
-    if (CanPlay(*this) && Ensure()) Mixer()->PlayOneShot(m_handle, std::move(clip), volumeScale);
+    if (CanPlay(*this) && Ensure()) mixer()->PlayOneShot(m_handle, std::move(clip), volumeScale);
 }
 void AudioSource::Stop() {
-    if (AudioMixer* m = Mixer()) m->Stop(m_handle);
+    if (AudioMixer* m = mixer()) m->Stop(m_handle);
 }
 void AudioSource::Pause() {
-    if (AudioMixer* m = Mixer()) m->Pause(m_handle);
+    if (AudioMixer* m = mixer()) m->Pause(m_handle);
 }
 void AudioSource::UnPause() {
-    if (AudioMixer* m = Mixer()) m->UnPause(m_handle);
+    if (AudioMixer* m = mixer()) m->UnPause(m_handle);
 }
 bool AudioSource::isPlaying() const {
-    AudioMixer* m = Mixer();
+    AudioMixer* m = mixer();
     return m && isActiveAndEnabled() && m->IsPlaying(m_handle);
 }
 float AudioSource::time() const {
-    AudioMixer* m = Mixer();
+    AudioMixer* m = mixer();
     return m ? float(m->GetTime(m_handle)) : 0.0f;
 }
 

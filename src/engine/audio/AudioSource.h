@@ -62,7 +62,7 @@ protected:
 
 private:
     friend class AudioModule;
-    AudioMixer* Mixer() const;
+    AudioMixer* mixer() const;
     bool Ensure();
 
     AudioSourceHandle m_handle;

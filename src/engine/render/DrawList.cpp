@@ -39,7 +39,7 @@ void DrawList::PushQuad(Item& item, const Matrix4x4& world, float x0, float y0, 
 void DrawList::AddSprite(const Sprite& sprite, const Matrix4x4& world, Color color, bool flipX, bool flipY,
                          const DrawSettings& settings) {
     DrawSettings s = settings;
-    if (!s.texture) s.texture = sprite.GetTexture().get();
+    if (!s.texture) s.texture = sprite.texture().get();
     Item& item = Begin(world, s);
     const Rect& r = sprite.rect();
     float ppu = sprite.pixelsPerUnit();
@@ -60,7 +60,7 @@ void DrawList::AddSprite(const Sprite& sprite, const Matrix4x4& world, Color col
 void DrawList::AddSlicedSprite(const Sprite& sprite, const Matrix4x4& world, const Rect& localRect,
                                float unitsPerPixel, Color color, const DrawSettings& settings) {
     DrawSettings s = settings;
-    if (!s.texture) s.texture = sprite.GetTexture().get();
+    if (!s.texture) s.texture = sprite.texture().get();
     Item& item = Begin(world, s);
     Vector4 b = sprite.border(); // left, bottom, right, top in pixels
     Rect uv = sprite.uvRect();
@@ -95,7 +95,7 @@ void DrawList::AddFilledSprite(const Sprite& sprite, const Matrix4x4& world, con
     amount = Mathf::Clamp01(amount);
     if (amount <= 0.0f || localRect.width <= 0 || localRect.height <= 0) return;
     DrawSettings s = settings;
-    if (!s.texture) s.texture = sprite.GetTexture().get();
+    if (!s.texture) s.texture = sprite.texture().get();
     Item& item = Begin(world, s);
     Rect uv = sprite.uvRect();
     Color32 c = Color32::From(color);

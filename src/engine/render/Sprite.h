@@ -25,7 +25,7 @@ public:
                                           float pixelsPerUnit = 100.0f, unsigned extrude = 0,
                                           SpriteMeshType meshType = SpriteMeshType::FullRect, Vector4 border = {});
 
-    const std::shared_ptr<Texture>& GetTexture() const { return m_texture; }
+    const std::shared_ptr<Texture>& texture() const { return m_texture; }
     const Rect& rect() const { return m_rect; }
     // The rectangle in the texture (no atlas packing: the same as GetRect).
     const Rect& textureRect() const { return m_rect; }

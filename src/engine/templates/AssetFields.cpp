@@ -36,7 +36,7 @@ void FieldCodec<std::shared_ptr<Sprite>>::Write(const std::shared_ptr<Sprite>& v
         return;
     }
     // A sprite cut at run time: written as its picture and rectangle when the picture has a path.
-    const std::string texture = Resources::PathOf(v->GetTexture().get());
+    const std::string texture = Resources::PathOf(v->texture().get());
     if (texture.empty()) return;
     out = Json::object();
     out["texture"] = texture;

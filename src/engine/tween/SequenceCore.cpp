@@ -6,7 +6,7 @@ namespace engine::detail {
 
 void SequenceCore::Insert(double start, std::shared_ptr<TweenCore> tween, TweenCallback callback, bool front) {
     start = std::max(0.0, start);
-    double end = start + (tween ? tween->FullDuration() : 0.0);
+    double end = start + (tween ? tween->fullDuration() : 0.0);
     auto at = front ? std::lower_bound(items.begin(), items.end(), start, [](const Item& i, double s) { return i.start < s; })
                     : std::upper_bound(items.begin(), items.end(), start, [](double s, const Item& i) { return s < i.start; });
     items.insert(at, Item{start, std::move(tween), std::move(callback)});
@@ -69,7 +69,7 @@ void SequenceCore::Sweep(double from, double to, bool forward, bool callbacks) {
             }
             TweenCore& child = *it.tween;
             if (it.start > to + eps) continue;
-            if (child.complete && it.start + child.FullDuration() <= from + eps) continue;
+            if (child.complete && it.start + child.fullDuration() <= from + eps) continue;
             child.MoveTo(to - it.start, true, callbacks);
             if (RootKilled()) return;
         }
@@ -83,7 +83,7 @@ void SequenceCore::Sweep(double from, double to, bool forward, bool callbacks) {
             }
             TweenCore& child = *it.tween;
             if (it.start > from + eps || !child.valuesCaptured) continue;
-            if (it.start + child.FullDuration() < to - eps) continue;
+            if (it.start + child.fullDuration() < to - eps) continue;
             child.MoveTo(to - it.start, false, callbacks);
             if (RootKilled()) return;
         }

@@ -23,7 +23,7 @@ public:
     bool fresh = true; // the next forward sweep also raises callbacks exactly at its start
 
     SequenceCore() { ease = Ease::Linear; }
-    bool IsSequence() const override { return true; }
+    bool isSequence() const override { return true; }
 
     // Places an item; stretches the sequence when it ends beyond it.
     // `front`: before other items at the same time (prepending).

@@ -50,7 +50,7 @@ bool TweenRef::isBackwards() const {
 double TweenRef::Duration(bool includeLoops) const {
     auto c = Core();
     if (!c) return 0.0;
-    return includeLoops ? c->FullDuration() : c->duration;
+    return includeLoops ? c->fullDuration() : c->duration;
 }
 
 double TweenRef::Elapsed(bool includeLoops) const {
@@ -118,7 +118,7 @@ void TweenRef::DoSetDelay(double seconds) const {
 void TweenRef::DoSetEase(Ease ease, float overshootOrAmplitude, float period) const {
     TweenCore* c = Settable();
     if (!c) return;
-    if (ease == Ease::Unset) ease = c->IsSequence() ? Ease::Linear : kDefaultEase;
+    if (ease == Ease::Unset) ease = c->isSequence() ? Ease::Linear : kDefaultEase;
     c->ease = ease;
     c->overshoot = overshootOrAmplitude;
     c->period = period;
@@ -170,7 +170,7 @@ Tween& Tween::SetBlendable(bool blendable) {
 
 void Sequence::Add(Place place, double atTime, const TweenRef& tween) {
     auto seq = Core();
-    if (!seq || !seq->IsSequence()) return;
+    if (!seq || !seq->isSequence()) return;
     if (seq->parent || seq->stepped) {
         LogWarning("Sequence: items can only be added before the sequence starts and before it is nested");
         return;
@@ -191,7 +191,7 @@ void Sequence::Add(Place place, double atTime, const TweenRef& tween) {
     case Place::Join: s.Insert(s.lastAppendStart + lead, child, {}); break;
     case Place::Insert: s.Insert(std::max(0.0, atTime) + lead, child, {}); break;
     case Place::Prepend:
-        s.ShiftAll(lead + child->FullDuration());
+        s.ShiftAll(lead + child->fullDuration());
         s.lastAppendStart = 0.0;
         s.Insert(lead, child, {}, true);
         break;
@@ -216,26 +216,26 @@ Sequence& Sequence::Prepend(const TweenRef& tween) {
 }
 
 Sequence& Sequence::AppendInterval(double seconds) {
-    if (TweenCore* c = Settable(); c && !c->parent && c->IsSequence()) c->duration += std::max(0.0, seconds);
+    if (TweenCore* c = Settable(); c && !c->parent && c->isSequence()) c->duration += std::max(0.0, seconds);
     return *this;
 }
 Sequence& Sequence::PrependInterval(double seconds) {
-    if (TweenCore* c = Settable(); c && !c->parent && c->IsSequence())
+    if (TweenCore* c = Settable(); c && !c->parent && c->isSequence())
         static_cast<SequenceCore*>(c)->ShiftAll(std::max(0.0, seconds));
     return *this;
 }
 Sequence& Sequence::AppendCallback(TweenCallback cb) {
-    if (TweenCore* c = Settable(); c && !c->parent && c->IsSequence())
+    if (TweenCore* c = Settable(); c && !c->parent && c->isSequence())
         static_cast<SequenceCore*>(c)->Insert(c->duration, nullptr, std::move(cb));
     return *this;
 }
 Sequence& Sequence::InsertCallback(double atTime, TweenCallback cb) {
-    if (TweenCore* c = Settable(); c && !c->parent && c->IsSequence())
+    if (TweenCore* c = Settable(); c && !c->parent && c->isSequence())
         static_cast<SequenceCore*>(c)->Insert(atTime, nullptr, std::move(cb));
     return *this;
 }
 Sequence& Sequence::PrependCallback(TweenCallback cb) {
-    if (TweenCore* c = Settable(); c && !c->parent && c->IsSequence())
+    if (TweenCore* c = Settable(); c && !c->parent && c->isSequence())
         static_cast<SequenceCore*>(c)->Insert(0.0, nullptr, std::move(cb), true);
     return *this;
 }

@@ -34,7 +34,7 @@ int TweenCore::completedLoops() const {
 }
 
 void TweenCore::MoveTo(double target, bool forward, bool callbacks) {
-    const double full = FullDuration();
+    const double full = fullDuration();
     const double d = duration;
     if (!(target > 0.0)) target = 0.0;
     if (target > full) target = full;

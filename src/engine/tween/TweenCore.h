@@ -84,15 +84,15 @@ public:
     bool pendingFlag = false;
     bool pendingKill = false;
 
-    virtual bool IsSequence() const { return false; }
+    virtual bool isSequence() const { return false; }
     // From tweens show their start value as soon as they are made.
-    virtual bool IsFrom() const { return false; }
+    virtual bool isFrom() const { return false; }
     // Value-tween options; other kinds ignore them.
     virtual void SetRelativeOption(bool) {}
     virtual void SetFromOption(bool /*relative*/) {}
     virtual void SetBlendableOption(bool) {}
 
-    double FullDuration() const {
+    double fullDuration() const {
         if (duration <= 0.0) return 0.0;
         if (loops < 0) return std::numeric_limits<double>::infinity();
         return duration * double(loops);

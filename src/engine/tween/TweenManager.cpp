@@ -117,12 +117,12 @@ TweenManager::CorePtr TweenManager::Resolve(TweenHandle handle) const {
 }
 
 void TweenManager::Prime(TweenCore& t) {
-    if (t.parent || t.stepped || t.IsSequence()) return;
+    if (t.parent || t.stepped || t.isSequence()) return;
     if (t.delay <= 0.0 && t.duration <= 0.0) {
         t.CaptureValues();
         t.Render(std::max(1, t.loops) - 1, 1.0, true, false);
         t.primed = true;
-    } else if (t.IsFrom()) {
+    } else if (t.isFrom()) {
         t.CaptureValues();
         t.Render(0, 0.0, true, false);
         t.primed = true;
@@ -301,7 +301,7 @@ void TweenManager::EraseHandles(TweenCore& t) {
     Unindex(m_byId, t.id, t.handle);
     Unindex(m_byTarget, t.target.key, t.handle);
     m_handles.Erase(t.handle);
-    if (t.IsSequence()) {
+    if (t.isSequence()) {
         for (auto& item : static_cast<SequenceCore&>(t).items)
             if (item.tween) EraseHandles(*item.tween);
     }
@@ -309,7 +309,7 @@ void TweenManager::EraseHandles(TweenCore& t) {
 
 void TweenManager::FireKills(TweenCore& t) {
     t.killed = true;
-    if (t.IsSequence()) {
+    if (t.isSequence()) {
         for (auto& item : static_cast<SequenceCore&>(t).items)
             if (item.tween) FireKills(*item.tween);
     }
@@ -335,7 +335,7 @@ void TweenManager::CompleteCore(const CorePtr& t, bool autoKillAfter) {
             c.position = double(loop + 1) * c.duration;
             c.Render(loop, 1.0, true, false);
         } else {
-            c.MoveTo(c.FullDuration(), true, false);
+            c.MoveTo(c.fullDuration(), true, false);
         }
         if (c.targetLost) {
             --c.busy;

@@ -43,7 +43,7 @@ public:
     T startValue{}, finalValue{};
     T lastOffset{};
 
-    bool IsFrom() const override { return from; }
+    bool isFrom() const override { return from; }
     void SetRelativeOption(bool on) override { relative = on; }
     void SetFromOption(bool rel) override {
         from = true;

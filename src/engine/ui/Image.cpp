@@ -48,7 +48,7 @@ void Image::PopulateDraw(DrawList& list, const DrawSettings& settings, Color tin
         list.AddQuad(world, r, Rect(0, 0, 1, 1), c, s);
         return;
     }
-    s.texture = sprite->GetTexture().get();
+    s.texture = sprite->texture().get();
     if (preserveAspect && (type == Type::Simple || type == Type::Filled)) {
         Rect sr = sprite->rect();
         if (sr.width > 0 && sr.height > 0 && r.width > 0 && r.height > 0) {
