@@ -27,6 +27,7 @@
 #include "shell/PBase.h"
 #include "shell/PopupWindowBase.h"
 #include "shell/SoundManagerScope.h"
+#include "shell/TrackingScope.h"
 #include "support/ShippedContentFixture.h"
 #include "support/TempDir.h"
 
@@ -38,11 +39,7 @@ protected:
         ShippedContentSuiteFixture::SetUp();
         if (HasFatalFailure()) return;
         shelltest::StartSoundManager();
-        engine::Device::SetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        BrindlecapHelper::ResetForTests();
-        engine::Prefs::Shared().SetInt("_BQ_INSTALL", 2);
-        // Nothing listens there; the batch text is what the tests read.
-        BrindlecapHelper::Init("http://127.0.0.1:9/", "app7", "0123456789abcdef");
+        shelltest::StartTrackingToNowhere("app7");
         PBase::FillPageNames();
         PopupWindowBase::ResetForTests();
 
@@ -80,17 +77,7 @@ protected:
     static std::string CounterLayer(CommonUI* hud) { return hud->heartCanvas->sortingLayerName(); }
     static int StoredHearts() { return GameDataManager::GetHeartNumber(); }
 
-    // Tracked events of that name in the client's batch so far; with params, those whose own text holds them.
-    static int Events(const std::string& name, const std::string& params = {}) {
-        int n = 0;
-        const std::string what = "{\"$action\":\"" + name + "\"";
-        const std::string& batch = BrindlecapHelper::SEND_JSON;
-        for (auto at = batch.find(what); at != std::string::npos; at = batch.find(what, at + 1)) {
-            const std::string event = batch.substr(at, batch.find("{\"$action\":", at + 1) - at);
-            if (params.empty() || event.find(params) != std::string::npos) ++n;
-        }
-        return n;
-    }
+    static int Events(const std::string& name, const std::string& params = {}) { return shelltest::TrackedEvents(name, params); }
 
     // Sound effects playing now on the sound manager's channels.
     static int PlayingEffects() {

@@ -34,6 +34,7 @@
 #include "shell/NetworkTip.h"
 #include "shell/PopupWindowFactory.h"
 #include "world/World.h"
+#include "shell/TrackingScope.h"
 
 namespace {
 
@@ -256,10 +257,7 @@ TEST_F(Popups, TheMoreGamesButtonIsMadeOnceShakenTrackedAndRemovedByAPopup) {
     GameUtil::showMiniGameMoreGame();
     EXPECT_EQ(GameObject::Find("YQMoreGameBtn"), nullptr); // off until cross-promotion has entries
     PromoteManager::Instance()->isMoreGameEnabled = true;
-    engine::Device::SetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-    BrindlecapHelper::ResetForTests();
-    prefs().SetInt("_BQ_INSTALL", 2);
-    BrindlecapHelper::Init("http://127.0.0.1:9/", "app7", "0123456789abcdef");
+    shelltest::StartTrackingToNowhere("app7");
     GameUtil::showMiniGameMoreGame();
     GameUtil::showMiniGameMoreGame();
     GameObject* button = GameObject::Find("YQMoreGameBtn");

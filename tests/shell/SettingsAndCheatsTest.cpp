@@ -33,6 +33,7 @@
 #include "tables/JumpGiftConfig.h"
 #include "tables/PetConfigWrap.h"
 #include "tables/ScrollItemsConfigWrap.h"
+#include "shell/TrackingScope.h"
 
 namespace {
 
@@ -42,10 +43,7 @@ class SettingsUtilTest : public paneltest::PanelFixture {
 protected:
     void SetUp() override {
         PanelFixture::SetUp();
-        engine::Device::SetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        BrindlecapHelper::ResetForTests();
-        prefs().SetInt("_BQ_INSTALL", 2);
-        BrindlecapHelper::Init("http://127.0.0.1:9/", "app7", "0123456789abcdef");
+        shelltest::StartTrackingToNowhere("app7");
         GameSettingUtil::ResetForTests();
         GameUtil::qvPopupCount = 0;
         failOnErrorLogs = false; // every opening names its channel at error level

@@ -19,6 +19,7 @@
 #include "shell/Common.h"
 #include "shell/UpdateGetfreeRewardStatu.h"
 #include "tables/SoundTemplate.h"
+#include "shell/TrackingScope.h"
 
 namespace {
 
@@ -136,10 +137,7 @@ class AdsTest : public shelltest::ShellFixture {
 protected:
     void SetUp() override {
         shelltest::ShellFixture::SetUp();
-        engine::Device::SetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        BrindlecapHelper::ResetForTests();
-        prefs().SetInt("_BQ_INSTALL", 2);
-        BrindlecapHelper::Init("http://127.0.0.1:9/", "app7", "0123456789abcdef");
+        shelltest::StartTrackingToNowhere("app7");
         UpdateGetfreeRewardStatu::ResetForTests();
         failOnErrorLogs = false;
     }

@@ -6,6 +6,7 @@
 #include "shell/GameDataManager.h"
 #include "shell/BrindlecapHelper.h"
 #include "tables/ScrollItemsConfigWrap.h"
+#include "shell/TrackingScope.h"
 
 namespace {
 
@@ -13,11 +14,7 @@ class TrackingHelpersTest : public shelltest::ShellFixture {
 protected:
     void SetUp() override {
         shelltest::ShellFixture::SetUp();
-        engine::Device::SetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        BrindlecapHelper::ResetForTests();
-        prefs().SetInt("_BQ_INSTALL", 2);
-        // Nothing listens at the default endpoint; the batch text is what these tests read.
-        BrindlecapHelper::Init("http://127.0.0.1:9/", "app7", "0123456789abcdef");
+        shelltest::StartTrackingToNowhere("app7");
         BQUtils::ClearAllRecordSelectedItemsKey();
         failOnErrorLogs = false; // the play-time settling logs its spans at error level
     }

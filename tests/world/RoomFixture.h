@@ -31,6 +31,7 @@
 #include "shell/PopupWindowBase.h"
 #include "shell/SavedData.h"
 #include "shell/SoundManagerScope.h"
+#include "shell/TrackingScope.h"
 #include "support/ShippedContentFixture.h"
 #include "support/TempDir.h"
 #include "world/P000Main.h"
@@ -69,10 +70,7 @@ protected:
         ShippedContentSuiteFixture::SetUp();
         if (HasFatalFailure()) return;
         shelltest::StartSoundManager();
-        engine::Device::SetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        BrindlecapHelper::ResetForTests();
-        engine::Prefs::Shared().SetInt("_BQ_INSTALL", 2);
-        BrindlecapHelper::Init("http://127.0.0.1:9/", "room", "0123456789abcdef");
+        shelltest::StartTrackingToNowhere("room");
         PopupWindowBase::ResetForTests();
         engine().RegisterScene("Elsewhere", [](engine::Scene&) {});
     }
@@ -114,17 +112,7 @@ protected:
     static std::string SavedFile() {
         return engine::Files::ReadText(engine::Folders::persistent() / SavedData::SAVED_DATA_FILE).value_or("");
     }
-    // Tracked events of that name in the client's batch so far; with params, those whose text holds them.
-    static int Events(const std::string& name, const std::string& params = {}) {
-        int n = 0;
-        const std::string what = "{\"$action\":\"" + name + "\"";
-        const std::string& batch = BrindlecapHelper::SEND_JSON;
-        for (auto at = batch.find(what); at != std::string::npos; at = batch.find(what, at + 1)) {
-            const std::string event = batch.substr(at, batch.find("{\"$action\":", at + 1) - at);
-            if (params.empty() || event.find(params) != std::string::npos) ++n;
-        }
-        return n;
-    }
+    static int Events(const std::string& name, const std::string& params = {}) { return shelltest::TrackedEvents(name, params); }
     static engine::GameObject* UnderGameUI(const std::string& name) {
         engine::Transform* t = engine::GameObject::Find("GameUI")->transform()->Find(name);
         return t ? t->gameObject() : nullptr;
