@@ -106,6 +106,8 @@ public:
         DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
         PromoteManager::isPromoteLogEnabled = false;
         RemoteDebugConsole::Stop();
+        // Also the sound manager's play order per key, which decides whether a sound draws a random number.
+        RZSound2D::ResetForTests();
         RZSound2D::isLoadFromResources = false;
         ResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
         SceneResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();

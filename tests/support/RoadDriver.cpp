@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/graphics/Camera.h"
+#include "engine/host/HostLayer.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/platform/Device.h"
@@ -18,6 +19,13 @@
 #include "engine/ui/RectTransformUtility.h"
 
 namespace testsupport {
+
+namespace {
+void Background(engine::Engine& e, bool paused) {
+    e.SendApplicationPause(paused);
+    engine::Host().NotifyBackground(paused);
+}
+} // namespace
 
 RoadDriver::RoadDriver(engine::DateTime start) {
     m_wallClock = engine::Clock::UseManual();
@@ -43,7 +51,11 @@ void RoadDriver::StartStage(const std::function<void(engine::Engine&)>& boot, co
     m_down = false;
     m_engine = std::make_unique<engine::Engine>(m_frameClock);
     engine::RegisterEngineTypes();
-    if (replay) m_replay.Attach(m_engine->Module<engine::InputSystem>());
+    if (replay) {
+        engine::Engine* e = m_engine.get();
+        m_replay.Attach(m_engine->Module<engine::InputSystem>(),
+                        {[e](bool focused) { e->SendApplicationFocus(focused); }, [e](bool paused) { Background(*e, paused); }});
+    }
     if (boot) boot(*m_engine);
 }
 
@@ -112,6 +124,26 @@ void RoadDriver::Move(engine::Vector2 at) { Feed(engine::InputEvent::Kind::Touch
 void RoadDriver::Up(engine::Vector2 at) {
     Feed(engine::InputEvent::Kind::TouchUp, at);
     m_down = false;
+}
+
+void RoadDriver::Focus(bool focused) {
+    EXPECT_FALSE(m_replaying) << "a replayed stage takes no new focus changes";
+    engine::InputScript::Line line;
+    line.frame = m_frame + 1;
+    line.kind = focused ? engine::InputScript::Line::Kind::FocusGained : engine::InputScript::Line::Kind::FocusLost;
+    m_recording.Add(line);
+    m_engine->SendApplicationFocus(focused);
+    Step();
+}
+
+void RoadDriver::Pause(bool paused) {
+    EXPECT_FALSE(m_replaying) << "a replayed stage takes no new pauses";
+    engine::InputScript::Line line;
+    line.frame = m_frame + 1;
+    line.kind = paused ? engine::InputScript::Line::Kind::Pause : engine::InputScript::Line::Kind::Resume;
+    m_recording.Add(line);
+    Background(*m_engine, paused);
+    Step();
 }
 
 bool RoadDriver::Press(const std::string& name) {

@@ -73,6 +73,12 @@ public:
     void Down(engine::Vector2 at);
     void Move(engine::Vector2 at);
     void Up(engine::Vector2 at);
+    // The application loses or regains the focus (a player switching to the store and back), recorded as
+    // the script's focus line and replayed as one.
+    void Focus(bool focused);
+    // The application goes to the background or comes back, as petgame's pause lines do it: the
+    // engine's pause notice and the host's background message.
+    void Pause(bool paused);
     // Down and up on the named object's present screen point, `holdFrames` apart.
     bool Tap(const std::string& name, int holdFrames = 2);
     bool Tap(const engine::GameObject* object, int holdFrames = 2);

@@ -24,6 +24,7 @@
 #include "shell/YQDataMangager.h"
 #include "tables/CommonTemplate.h"
 #include "tables/JumpGiftConfig.h"
+#include "world/AnimalBehaviour.h"
 
 namespace {
 
@@ -221,6 +222,36 @@ TEST_F(RoomPageTest, AGrownPetShowsTheHudTheRateUsPanelPaysAndOppoGetsMoreGames)
     EXPECT_EQ(GameDataManager::GetHeartNumber(), 130);
     EXPECT_FALSE(rateObject->activeSelf());
     EXPECT_EQ(rateObject->transform()->localScale(), (Vector3{0, 0, 0}));
+}
+
+TEST_F(RoomPageTest, ASavedGrownPetStandsAtItsSavedXAndDepthWithTheHeightFromTheDepth) {
+    // The stored height is ignored: the depth rule gives it again.
+    SavedData::SetString("pet001", "3");
+    SavedData::SetString("pet001Number", "0");
+    SavedData::SetString("pet001x", "1.50");
+    SavedData::SetString("pet001y", "0.73");
+    SavedData::SetString("pet001z", "2.00");
+    // Keys missing: the pet stands at the origin's x and depth.
+    SavedData::SetString("pet002", "3");
+    SavedData::SetString("pet002Number", "1");
+    SavedData::SetString("AnimalId", "2");
+    SavedData::Save(); // the store's start reads the file
+    World* room = LoadMain();
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(FinishLoading());
+    AnimalBehaviour* pet = room->GetAnimalBehaviour(AnimalTypes::pet001);
+    ASSERT_NE(pet, nullptr);
+    const Vector3 at = pet->transform()->position();
+    EXPECT_NEAR(at.x, 1.5f, 0.02f);
+    EXPECT_NEAR(at.z, 2.0f, 0.01f);
+    EXPECT_NEAR(at.y, 2.0f / 2.7475f, 0.02f);
+    EXPECT_EQ(pet->animalData.id, 0);
+    AnimalBehaviour* other = room->GetAnimalBehaviour(AnimalTypes::pet002);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->animalData.id, 1);
+    EXPECT_NEAR(other->transform()->position().x, 0.0f, 0.02f);
+    EXPECT_NEAR(other->transform()->position().z, 0.0f, 0.01f);
+    EXPECT_EQ(room->animalId, 2);
 }
 
 } // namespace
