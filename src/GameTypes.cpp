@@ -40,7 +40,9 @@
 #include "room_objects/CameraMovement.h"
 #include "room_objects/ItemsDisplay.h"
 #include "room_objects/Collideable.h"
+#include "room_objects/Giftbox.h"
 #include "room_objects/InputManager.h"
+#include "room_objects/ItemFoodBox.h"
 #include "room_objects/PositionAtCameraEdge.h"
 #include "room_objects/Saveable.h"
 #include "room_objects/ToyBase.h"
@@ -163,6 +165,8 @@ void RegisterGameTypes() {
     ComponentTypes::Register<BrindlecapHelper>("BrindlecapHelper");
     ComponentTypes::Register<BQBrokenNetworkLog>("BQBrokenNetworkLog");
     ComponentTypes::Register<Touchable>("Touchable");
+    ComponentTypes::Register<ItemFoodBox>("ItemFoodBox");
+    ComponentTypes::Register<Giftbox>("Giftbox");
     ComponentTypes::Register<ToyBase>("ToyBase");
     ComponentTypes::Register<InputManager>("InputManager");
     ComponentTypes::Register<CameraMovement>("CameraMovement");

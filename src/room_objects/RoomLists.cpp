@@ -1,6 +1,7 @@
 #include "room_objects/RoomLists.h"
 
 #include "engine/json/FieldReflection.h"
+#include "shell/GameUtil.h"
 
 const engine::FieldTable& GiftData::Fields() {
     using T = GiftData;
@@ -34,3 +35,5 @@ const engine::FieldTable& TrashList::Fields() {
     static const engine::FieldTable t = engine::FieldTable::Of<TrashList>().Add("list", &TrashList::list);
     return t;
 }
+
+bool TrashData::isToDeleteTime() const { return GameUtil::GetTimeStampL() - addStartTime >= kLifeSeconds; }

@@ -52,6 +52,11 @@ struct TrashData {
     TrashData(float x_, float z_, std::uint8_t type_, std::uint8_t coins, std::int64_t start)
         : x(x_), z(z_), type(type_), coinAmount(coins), addStartTime(start) {}
     static const engine::FieldTable& Fields();
+
+    // Trash lies this long before the room clears it away.
+    static constexpr std::int64_t kLifeSeconds = 600;
+    // The trash has lain kLifeSeconds or more by the local clock now.
+    bool isToDeleteTime() const;
 };
 
 struct TrashList {

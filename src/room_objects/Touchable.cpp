@@ -4,9 +4,15 @@
 #include "engine/templates/LinkFields.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/scene/GameObject.h"
+#include "economy/CommonUI.h"
+#include "room_objects/Giftbox.h"
+#include "room_objects/ItemBehaviour.h"
 #include "room_objects/ToyBase.h"
+#include "shell/BQUtils.h"
+#include "shell/Common.h"
 #include "world/AnimalBehaviour.h"
 #include "world/BedBehaviour.h"
+#include "world/World.h"
 
 const engine::FieldTable& Touchable::Fields() {
     static const engine::FieldTable t = engine::FieldTable::Of<Touchable>()
@@ -14,6 +20,8 @@ const engine::FieldTable& Touchable::Fields() {
                                             .Add("animalBehaviour", &Touchable::animalBehaviour)
                                             .Add("toy", &Touchable::toy)
                                             .Add("bed", &Touchable::bed)
+                                            .Add("itemBehaviour", &Touchable::itemBehaviour)
+                                            .Add("giftBox", &Touchable::giftBox)
                                             .Add("myCollider", &Touchable::myCollider);
     return t;
 }
@@ -38,7 +46,26 @@ void Touchable::Touch(const DarnTouchRef& touch) {
     case TouchableTypes::Bed:
         if (BedBehaviour* b = bed.Get()) b->OnTouch(touch);
         break;
+    case TouchableTypes::Item:
+        if (ItemBehaviour* item = itemBehaviour.Get()) item->OnTouch(touch);
+        break;
+    case TouchableTypes::Trash:
+        CollectTrash();
+        break;
+    case TouchableTypes::GiftBox:
+        if (Giftbox* gift = giftBox.Get()) gift->Touched();
+        break;
     default:
         break;
     }
+}
+
+void Touchable::CollectTrash() {
+    Common::PlaySoundEffect("Common:010");
+    BQUtils::TrackAddHeart(BQUtils::GetHeartType::MainSceneCleanGarbage, 1);
+    World* room = World::instance();
+    const engine::Vector3 from = transform()->position() - engine::Vector3{room ? room->cameraX() : 0.0f, 0.0f, 0.0f};
+    if (CommonUI* hud = CommonUI::Instance()) hud->AddHeart(trashData.coinAmount, from, true);
+    if (room != nullptr) room->RemoveTrash(gameObject());
+    gameObject()->SetActive(false);
 }

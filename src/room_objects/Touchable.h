@@ -1,12 +1,13 @@
 #pragma once
 // A touch target of the room: what kind of object it is and which behaviour hears its new touches.
 // Touch hands a touch the router admitted to the receiver its kind names; an empty receiver, or a kind
-// that nothing receives, makes the touch do nothing. The receivers of the kinds whose objects come later
-// (trash, eggs, carried items, decoration, gifts, bubbles, the Tovra characters and the dress stations)
-// join with their objects.
+// that nothing receives, makes the touch do nothing. A trash target is collected here: it pays its hearts
+// and leaves the room's list. The receivers of the kinds whose objects come later (eggs, decoration,
+// bubbles, the Tovra characters and the dress stations) join with their objects.
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectHandle.h"
 #include "room_objects/DarnTouch.h"
+#include "room_objects/RoomLists.h"
 #include "room_objects/TouchableTypes.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ class AnimalBehaviour;
 class Timer;
 class ToyBase;
 class BedBehaviour;
+class Giftbox;
+class ItemBehaviour;
 
 class Touchable : public engine::Component {
 public:
@@ -27,12 +30,19 @@ public:
     engine::ComponentHandle<AnimalBehaviour> animalBehaviour;
     engine::ComponentHandle<ToyBase> toy;
     engine::ComponentHandle<BedBehaviour> bed;
+    engine::ComponentHandle<ItemBehaviour> itemBehaviour;
+    engine::ComponentHandle<Giftbox> giftBox;
+    // A trash object's record, set by whoever made the object; its object link is this target's object.
+    TrashData trashData;
     // Set by the countdown widget that made this target.
     engine::ComponentHandle<Timer> timer;
     // The object's 2D collider; other code switches it to make the object (un)touchable.
     engine::ComponentHandle<engine::Collider2D> myCollider;
 
     void Touch(const DarnTouchRef& touch);
+
+private:
+    void CollectTrash();
 
 protected:
     // A None target leaves its object; a decoration's collider starts enabled.

@@ -354,6 +354,9 @@ RigTrack* AnimalBehaviour::Track(int index) const {
                                                          : list->TrackEat;
 }
 
-// The room's trash and its list come with the room's upkeep; until then a pet leaves none, and a
-// waiting pet keeps its timer at the end so it tries again once trash exists.
-void AnimalBehaviour::CreateTrash(bool) {}
+void AnimalBehaviour::CreateTrash(bool forcePoop) {
+    if (World* room = World::instance()) room->LeaveTrash(*this, forcePoop);
+}
+
+// The meal's rise of the food meter comes with the meters.
+void AnimalBehaviour::TryEat() { SetState(AnimalState::Eating); }

@@ -185,7 +185,9 @@ public:
     void ShowHat();
     // A new touch on the pet from the touch router.
     void OnTouch(const DarnTouchRef& finger);
-    // One trash object at the pet's spot (forcePoop: the kind after three meals).
+    // The food box was released over the pet: it eats.
+    void TryEat();
+    // One trash object at the pet's spot (forcePoop: the kind after three meals), made by the room.
     virtual void CreateTrash(bool forcePoop);
 
     // The hat picture of a pet type in the persistent folder (written by the hat-design page).

@@ -154,6 +154,7 @@ void World::Awake() {
 void World::Start() {
     tutorialMode = SavedData::GetInt("tutorialMode", 0) == 0;
     matchingMachineUnlocked = SavedData::GetInt("MatchingMachineUnlocked", 0) == 1;
+    InvokeRepeating("checkItemAndTrash", 5.0f, 5.0f);
 }
 
 void World::OnDestroy() {

@@ -23,6 +23,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/MessageRegistry.h"
 #include "engine/scene/ObjectHandle.h"
 #include "engine/templates/LayerFields.h"
 #include "engine/tween/AnimationCurve.h"
@@ -41,6 +42,7 @@ class AnimalBehaviour;
 class AnimalBabyBehaviour;
 class BedBehaviour;
 class CameraMovement;
+class Giftbox;
 class SynthesizerToy;
 class TovraBehaviour;
 class TovraBabyBehaviour;
@@ -67,6 +69,7 @@ public:
     static constexpr int kEggSpotCount = 21;
 
     static const engine::FieldTable& Fields();
+    static void DeclareMessages(engine::MessageTable<World>& t);
 
     // ---- class-wide ----
     static World* instance() { return s_instance.Get(); }
@@ -91,6 +94,8 @@ public:
     // "false"). A pet without a row answers false, logged once per pet.
     static bool isNpcPet(AnimalTypes type);
     static bool isNpcPet(const std::string& petName);
+    // The local date and time now in the one fixed form the room stores ("LastTime", purchase times).
+    static std::string NowText();
     // The room's width from the three extents of what stands in it (each (min, max), starting (0, 0)):
     // at least 14 to the left and 15 to the right.
     static MinMax DeriveRoomWidth(MinMax furniture, MinMax trophies, MinMax gifts);
@@ -252,6 +257,39 @@ public:
     // saver, set up and added to the room; none when the template is missing.
     engine::GameObject* CreateGrownPet(AnimalTypes type, AnimalLifeTypes life, Vector3 pos);
 
+    // ---- upkeep, gift boxes and trash ----
+    // Every 5 s: trash that has lain its time or lies inside a toy, bed, seesaw or dress station goes;
+    // the list is saved.
+    void checkItemAndTrash();
+    // A toy, bed, seesaw or dress station's touch target overlaps the point (x, y).
+    bool isInToyOrBed(Vector3 point) const;
+    // A gift box of a kind at the place its kind gives (the custom point's x counts only for the Bed and
+    // ItemLevel boxes, which stand near the camera otherwise); listed and saved when saveGiftData. None
+    // when the template is missing.
+    engine::GameObject* CreateGift(GiftboxType type, bool isCustomPos, Vector3 customPos, bool playSound,
+                                   bool saveGiftData);
+    // Shows the Tovra dress station's place and then its gift box; the room takes no touches meanwhile.
+    void CameraMoveToTovraDress();
+    // A room popup under "PopupUI", filling it; none when its template is missing.
+    engine::GameObject* CreatePopup(Popups popup);
+    // The grow-up gift popup for a tapped box; its take action is TakeGift.
+    void OpenGetNewPopUp(Giftbox* gift);
+    // The open grow-up box is taken: it opens, grants what it holds and the floor follows the furniture.
+    void TakeGift();
+    void SaveTrash();
+    void SaveGifts();
+    // A trash template index for a random draw r in [0, n - 1) over n templates: the coin (3) is never
+    // drawn, so r above 2 moves one up.
+    static int TrashIndex(int r) { return r > 2 ? r + 1 : r; }
+    // The pet leaves one trash at its spot (forcePoop: the kind after three meals), unless it stands in a
+    // toy, bed, seesaw or dress station; its next random trash is timed.
+    void LeaveTrash(AnimalBehaviour& pet, bool forcePoop);
+    // The trash object of a record at its place under trashParent, linked both ways; none when the
+    // record's template is missing.
+    engine::GameObject* PlaceTrash(TrashData& record);
+    // The record of a trash object leaves the list, which is saved.
+    void RemoveTrash(const engine::GameObject* trash);
+
     // ---- start and stop (called by the room page) ----
     void initWorldStart();
     void GameStarted();
@@ -286,6 +324,9 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    // The room's own per-frame work: "LastTime" each second, the matching machine's gift once two adults
+    // exist, the food box once an adult exists.
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -307,5 +348,13 @@ private:
     // The x of every pet and Tovra egg or newborn standing in the room.
     std::vector<float> NewbornXs() const;
 
+    // A trash or gift list as stored; records the room cannot place (a trash type outside its templates,
+    // a negative or unreadable type) are left out with a log line. True when any was left out.
+    bool ReadTrashList(const std::string& text);
+    bool ReadGiftList(const std::string& text);
+    Vector3 GiftAnchorPosition(const char* row) const;
+
     static inline engine::ComponentHandle<World> s_instance;
+    // Paces the "LastTime" save.
+    float m_lastTimeTimer = 1.0f;
 };

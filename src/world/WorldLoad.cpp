@@ -33,8 +33,6 @@ namespace {
 
 constexpr const char* kPaintingFile = "/213Drawing/SavedDraw.png";
 
-std::string NowText() { return engine::Clock::now().ToText(engine::DateFormat::DateTimeSeconds); }
-
 float ReadCoordinate(const std::string& key) {
     const std::string text = SavedData::GetString(key, "0");
     if (auto value = engine::NumberText::ParseDouble(text)) return float(*value);
@@ -64,6 +62,8 @@ std::optional<int> SavedLife(const std::string& name) {
 Vector3 OnFloor(Vector3 p) { return {p.x, p.y, World::GetZFromY(p.y)}; }
 
 } // namespace
+
+std::string World::NowText() { return engine::Clock::now().ToText(engine::DateFormat::DateTimeSeconds); }
 
 void World::SavePosition(const std::string& key, Vector3 pos) {
     SavedData::SetString(key + "x", engine::NumberText::Fixed(pos.x, 2));
@@ -225,12 +225,31 @@ void World::playClothParticles(const std::string& path, GameObject* parent, Vect
 
 // ---- steps of the later room parts ----
 
-// The saved trash and its expiry come with the trash.
-void World::LoadTrash() {}
+void World::LoadTrash() {
+    const auto text = SavedData::GetJSON("TrashList", std::nullopt);
+    if (!text) return;
+    bool changed = ReadTrashList(*text);
+    for (std::size_t i = listTrash.list.size(); i-- > 0;) {
+        if (!listTrash.list[i].isToDeleteTime()) continue;
+        listTrash.list.erase(listTrash.list.begin() + std::ptrdiff_t(i));
+        changed = true;
+    }
+    if (changed) SaveTrash();
+    for (TrashData& record : listTrash.list) PlaceTrash(record);
+}
+
 // The claimed and the still boxed furniture come with the furniture list.
 void World::LoadFurniture() {}
-// The saved gift boxes come with the gift boxes.
-void World::LoadGifts() {}
+
+void World::LoadGifts() {
+    const auto text = SavedData::GetJSON("GiftList", std::nullopt);
+    if (!text) return;
+    if (ReadGiftList(*text)) SaveGifts();
+    // Each box stands where its kind puts it, not at its saved point.
+    const std::vector<GiftData> saved = listGifts.list;
+    for (const GiftData& record : saved) CreateGift(GiftboxType(record.type), false, {}, false, false);
+    ExtendRoom();
+}
 
 void World::LoadPetBaby(AnimalTypes type, AnimalLifeTypes life, Vector3 pos) {
     const std::string name = AnimalTypeName(type);
