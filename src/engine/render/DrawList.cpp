@@ -204,13 +204,36 @@ void DrawList::AddTriangles(const Vertex* vertices, std::size_t vertexCount, con
                             std::size_t indexCount, const Matrix4x4& world, const DrawSettings& settings) {
     if (!vertices || vertexCount == 0 || !indices || indexCount == 0) return;
     Item& item = Begin(world, settings);
+    const std::size_t v0 = m_vertices.size(), i0 = m_indices.size();
+    m_vertices.resize(v0 + vertexCount);
+    Vertex* out = m_vertices.data() + v0;
     for (std::size_t i = 0; i < vertexCount; ++i) {
-        Vertex v = vertices[i];
-        v.position = world.MultiplyPoint3x4(v.position);
-        m_vertices.push_back(v);
+        out[i] = vertices[i];
+        out[i].position = world.MultiplyPoint3x4(vertices[i].position);
     }
-    for (std::size_t i = 0; i < indexCount; ++i)
-        m_indices.push_back(indices[i] < vertexCount ? indices[i] : 0u);
+    m_indices.resize(i0 + indexCount);
+    std::uint32_t* idx = m_indices.data() + i0;
+    for (std::size_t i = 0; i < indexCount; ++i) idx[i] = indices[i] < vertexCount ? indices[i] : 0u;
+    item.vertexCount = std::uint32_t(vertexCount);
+    item.indexCount = std::uint32_t(indexCount);
+}
+
+void DrawList::AddTriangles(const Vector3* positions, const Vector2* uvs, const Color32* colors, std::size_t vertexCount,
+                            const std::uint32_t* indices, std::size_t indexCount, std::uint32_t indexBase,
+                            const Matrix4x4& world, const DrawSettings& settings) {
+    if (!positions || !uvs || !colors || vertexCount == 0 || !indices || indexCount == 0) return;
+    Item& item = Begin(world, settings);
+    const std::size_t v0 = m_vertices.size(), i0 = m_indices.size();
+    m_vertices.resize(v0 + vertexCount);
+    Vertex* out = m_vertices.data() + v0;
+    for (std::size_t i = 0; i < vertexCount; ++i) out[i] = {world.MultiplyPoint3x4(positions[i]), uvs[i], colors[i]};
+    m_indices.resize(i0 + indexCount);
+    std::uint32_t* idx = m_indices.data() + i0;
+    for (std::size_t i = 0; i < indexCount; ++i) {
+        // Unsigned: an index below the base wraps high and is caught like one past the end.
+        const std::uint32_t local = indices[i] - indexBase;
+        idx[i] = local < vertexCount ? local : 0u;
+    }
     item.vertexCount = std::uint32_t(vertexCount);
     item.indexCount = std::uint32_t(indexCount);
 }

@@ -80,6 +80,11 @@ public:
     // Any triangle list in local space (text runs, skeleton and particle meshes).
     void AddTriangles(const Vertex* vertices, std::size_t vertexCount, const std::uint32_t* indices,
                       std::size_t indexCount, const Matrix4x4& world, const DrawSettings& settings);
+    // The same from separate position, uv and colour arrays (how skeleton meshes keep them), whose
+    // indices count from `indexBase`: no vertex is copied twice.
+    void AddTriangles(const Vector3* positions, const Vector2* uvs, const Color32* colors, std::size_t vertexCount,
+                      const std::uint32_t* indices, std::size_t indexCount, std::uint32_t indexBase,
+                      const Matrix4x4& world, const DrawSettings& settings);
 
     const std::vector<Item>& items() const { return m_items; }
     const std::vector<Vertex>& vertices() const { return m_vertices; }

@@ -32,7 +32,8 @@ Rect SkeletonMesh::bounds() const {
 
 void BuildSkeletonMesh(const Skeleton& skeleton, const SkeletonMeshOptions& options, SkeletonMesh& out) {
     out.Clear();
-    std::vector<float> world;
+    // Scratch for one attachment's world corners, kept between calls: meshes are rebuilt every frame.
+    thread_local std::vector<float> world;
     const auto& slots = skeleton.slots();
     const auto& order = skeleton.drawOrder();
     for (std::size_t n = 0; n < order.size(); ++n) {

@@ -48,17 +48,13 @@ void SkeletonRenderer::AddToDrawList(DrawList& list) const {
         const auto first = mesh.indices.begin() + sub.firstIndex, last = first + sub.indexCount;
         const std::uint32_t lo = *std::min_element(first, last), hi = *std::max_element(first, last);
         if (hi >= vertexCount) continue;
-        m_vertices.clear();
-        m_indices.clear();
-        for (std::uint32_t i = lo; i <= hi; ++i) m_vertices.push_back({mesh.positions[i], mesh.uvs[i], mesh.colors[i]});
-        for (auto it = first; it != last; ++it) m_indices.push_back(*it - lo);
-
         DrawSettings settings = base;
         if (sub.page) {
             // Pages carry engine materials; the runtime keeps them as untyped renderer objects.
             if (auto object = sa->RendererObjectFor(*sub.page)) settings.material = static_cast<const Material*>(object.get());
         }
-        list.AddTriangles(m_vertices.data(), m_vertices.size(), m_indices.data(), m_indices.size(), world, settings);
+        list.AddTriangles(mesh.positions.data() + lo, mesh.uvs.data() + lo, mesh.colors.data() + lo, hi - lo + 1,
+                          mesh.indices.data() + sub.firstIndex, sub.indexCount, lo, world, settings);
     }
 }
 

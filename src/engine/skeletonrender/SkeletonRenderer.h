@@ -29,10 +29,6 @@ public:
     static const FieldTable& Fields(); // what templates name
     Bounds bounds() const override;
     void AddToDrawList(DrawList& list) const override;
-
-private:
-    mutable std::vector<Vertex> m_vertices;
-    mutable std::vector<std::uint32_t> m_indices;
 };
 
 } // namespace engine
