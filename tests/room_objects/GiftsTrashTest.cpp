@@ -243,6 +243,8 @@ TEST_F(GiftsTrash, StoredGiftsComeBackByKindBadTypesAreLeftOutAndTwoAdultsBringT
     Giftbox* coins = BoxOf(GiftboxType::Coins);
     ASSERT_NE(coins, nullptr);
     EXPECT_NEAR(coins->transform()->position().x, 5.85f, 1e-4f) << "placed by its kind, not at -20";
+    // It stands at depth -10.5, nearer the back than the pets walk: still in front of the room camera.
+    EXPECT_TRUE(Giftbox::IsInView(coins->transform()->position()));
 
     // Two adults: the machine's box at "Compound" the next frame, once.
     Step(3);
