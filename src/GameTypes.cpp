@@ -68,9 +68,12 @@
 #include "shell/BrindlecapHelper.h"
 #include "shell/CheatSystem.h"
 #include "shell/Darnquill.h"
+#include "world/AIManager.h"
+#include "world/AnimalAI.h"
 #include "world/AnimationCurvesPrefab.h"
 #include "world/AnimationLists.h"
 #include "world/BedBehaviour.h"
+#include "world/MindBubble.h"
 #include "world/P000Main.h"
 #include "world/AnimalBehaviour.h"
 #include "world/World.h"
@@ -80,6 +83,9 @@ void RegisterGameTypes() {
     ComponentTypes::Register<CommonUI>("CommonUI");
     ComponentTypes::Register<AnimalAnimationsList>("AnimalAnimationsList");
     ComponentTypes::Register<AnimalBehaviour>("AnimalBehaviour");
+    ComponentTypes::Register<AnimalAI>("AnimalAI");
+    ComponentTypes::Register<AIManager>("AIManager");
+    ComponentTypes::Register<MindBubble>("MindBubble");
     ComponentTypes::Register<TovraAnimationsList>("TovraAnimationsList");
     ComponentTypes::Register<AnimationListSkate>("AnimationListSkate");
     ComponentTypes::Register<AnimationListToilet>("AnimationListToilet");

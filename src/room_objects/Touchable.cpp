@@ -13,6 +13,7 @@
 #include "world/AnimalBehaviour.h"
 #include "world/BedBehaviour.h"
 #include "world/World.h"
+#include "world/MindBubble.h"
 
 const engine::FieldTable& Touchable::Fields() {
     static const engine::FieldTable t = engine::FieldTable::Of<Touchable>()
@@ -22,6 +23,7 @@ const engine::FieldTable& Touchable::Fields() {
                                             .Add("bed", &Touchable::bed)
                                             .Add("itemBehaviour", &Touchable::itemBehaviour)
                                             .Add("giftBox", &Touchable::giftBox)
+                                            .Add("mindBubble", &Touchable::mindBubble)
                                             .Add("myCollider", &Touchable::myCollider);
     return t;
 }
@@ -54,6 +56,9 @@ void Touchable::Touch(const DarnTouchRef& touch) {
         break;
     case TouchableTypes::GiftBox:
         if (Giftbox* gift = giftBox.Get()) gift->Touched();
+        break;
+    case TouchableTypes::MindBubble:
+        if (MindBubble* b = mindBubble.Get()) b->OnTouch(touch);
         break;
     default:
         break;

@@ -20,6 +20,7 @@ class ToyBase;
 class BedBehaviour;
 class Giftbox;
 class ItemBehaviour;
+class MindBubble;
 
 class Touchable : public engine::Component {
 public:
@@ -32,6 +33,7 @@ public:
     engine::ComponentHandle<BedBehaviour> bed;
     engine::ComponentHandle<ItemBehaviour> itemBehaviour;
     engine::ComponentHandle<Giftbox> giftBox;
+    engine::ComponentHandle<MindBubble> mindBubble;
     // A trash object's record, set by whoever made the object; its object link is this target's object.
     TrashData trashData;
     // Set by the countdown widget that made this target.

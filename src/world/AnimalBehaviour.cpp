@@ -13,6 +13,8 @@
 #include "shell/CoolDownTimer.h"
 #include "shell/EffectWidgets.h"
 #include "shell/SavedData.h"
+#include "world/AnimalAI.h"
+#include "world/MindBubble.h"
 #include "world/World.h"
 
 using engine::Vector3;
@@ -39,6 +41,7 @@ const engine::FieldTable& AnimalBehaviour::Fields() {
                                             .Add("hat", &T::hat)
                                             .Add("matPostcard", &T::matPostcard)
                                             .Add("receiveHatFX", &T::receiveHatFX)
+                                            .Add("mindBubble", &T::mindBubble)
                                             .Add("affectionTime", &T::affectionTime)
                                             .Add("ignoreCollisionTime", &T::ignoreCollisionTime)
                                             .Add("trashTimeMin", &T::trashTimeMin)
@@ -106,6 +109,7 @@ void AnimalBehaviour::InitStart(bool IsDefault) {
 
     LoadHatPicture();
     HideShadow();
+    animalAI = engine::ComponentHandle<AnimalAI>(GetComponent<AnimalAI>());
 }
 
 void AnimalBehaviour::InitAnimations(engine::SkeletonAnimation* skeleton) {
@@ -209,8 +213,6 @@ void AnimalBehaviour::ExitActions(AnimalState left) {
     }
 }
 
-void AnimalBehaviour::EnterEating() { SetKinematic(true); }
-
 void AnimalBehaviour::SetDestination(float x, float, float z) {
     if (m_state == AnimalState::InToy || m_state == AnimalState::Eating || m_state == AnimalState::InPod) return;
     destination = {x, z};
@@ -287,8 +289,6 @@ bool AnimalBehaviour::AbleToEat() const {
         m_state == AnimalState::StopForFood;
 }
 
-bool AnimalBehaviour::CanGrowUp() const { return false; }
-
 // ---- actions ----
 
 void AnimalBehaviour::UseToy(ToyBase* usedToy) {
@@ -357,6 +357,3 @@ RigTrack* AnimalBehaviour::Track(int index) const {
 void AnimalBehaviour::CreateTrash(bool forcePoop) {
     if (World* room = World::instance()) room->LeaveTrash(*this, forcePoop);
 }
-
-// The meal's rise of the food meter comes with the meters.
-void AnimalBehaviour::TryEat() { SetState(AnimalState::Eating); }

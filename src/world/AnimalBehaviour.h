@@ -38,7 +38,10 @@ class Rigidbody;
 class Rigidbody2D;
 class SkeletonAnimation;
 } // namespace engine
+class AnimalAI;
 class BedBehaviour;
+class MindBubble;
+enum class MindBubbleState : int;
 class CoolDownTimer;
 class Shadow;
 class ToyBase;
@@ -76,6 +79,9 @@ public:
     std::shared_ptr<engine::Material> hatMaterial;
     engine::ObjectHandle receiveHatFX;
     engine::ObjectHandle AnimalFollowParticle;
+    // The meters on the same object (found at the end of InitStart) and the thought bubble above the pet.
+    engine::ComponentHandle<AnimalAI> animalAI;
+    engine::ComponentHandle<MindBubble> mindBubble;
 
     // ---- state and timers ----
     AnimalState state() const { return m_state; }
@@ -207,26 +213,26 @@ protected:
     // Per-frame step 1: the conversations this pet started.
     virtual void AdvanceDialogs() {}
     // Step 2: the tail particles follow the pet.
-    virtual void FollowTailParticles() {}
+    virtual void FollowTailParticles();
     // Step 4, in a toy: a swipe takes the pet out.
     virtual void ToySwipeRule() {}
     // Step 6, a Baby only: its hunger bubble and its growth.
-    virtual void BabyGrowthStep() {}
+    virtual void BabyGrowthStep();
     // Entering Eating (sound, bubble, the meal's animations); leaving it (an adult's food meter).
     virtual void EnterEating();
-    virtual void ExitEatingMeals() {}
+    virtual void ExitEatingMeals();
     // Leaving InBed: the sleep meter.
-    virtual void ExitBedMeters() {}
+    virtual void ExitBedMeters();
     // Collision begin with another character that may start a conversation.
     virtual void BumpedIntoCharacter(const engine::Collision&) {}
     // After a drop: the room looks for a drop target under the pet.
     virtual void ReleasedInRoom() {}
     // Taps other than the drag: the grow-up bubble, a tap in a toy, a tap in bed. True when handled.
-    virtual bool TapGrowUp() { return false; }
-    virtual void TapInToy(const DarnTouchRef& finger) { touch = finger; }
+    virtual bool TapGrowUp();
+    virtual void TapInToy(const DarnTouchRef& finger);
     virtual void TapInBed() {}
     // Once before the first frame: the tail particle of the pet's kind.
-    virtual void MakeTailParticles() {}
+    virtual void MakeTailParticles();
 
 private:
     void EntryActions(AnimalState next, bool customWalkDestination);
@@ -246,6 +252,8 @@ private:
     void SetKinematic(bool kinematic);
     void SetGravity(bool on);
     void LoadHatPicture();
+    // The bubble of a meal or of growth, for its own display time at the icon's own scale.
+    void ShowBubble(MindBubbleState kind);
     RigTrack* Track(int index) const;
 
     AnimalState m_state = AnimalState::None;

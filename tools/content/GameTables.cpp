@@ -9,6 +9,7 @@
 
 #include "painting/engine/PenRows.h"
 #include "tables/DressConfig.h"
+#include "tables/GrowUpGiftConfig.h"
 #include "tables/ModelConfig.h"
 #include "tables/PetConfig.h"
 #include "tables/ScrollCategoryConfig.h"
@@ -57,6 +58,11 @@ Row RowOf(const PetConfig& r) {
     FIELD(key), FIELD(type), FIELD(value), FIELD(game), FIELD(npc_type);
     return row;
 }
+Row RowOf(const GrowUpGiftConfig& r) {
+    Row row;
+    FIELD(key), FIELD(itemRefPosition), FIELD(iconAtalas), FIELD(iconName), FIELD(scale), FIELD(describe);
+    return row;
+}
 Row RowOf(const ModelConfig& r) {
     Row row;
     FIELD(key), FIELD(remark), FIELD(isAnimal), FIELD(idleAnimation), FIELD(defaultAnimation), FIELD(normalAnimationNames);
@@ -96,6 +102,7 @@ std::vector<Row> GameTables::Rows(const std::string& table, const std::string& g
     if (table == "Dress") return GroupRows<DressConfig>(table, group);
     if (table == "Pet") return GroupRows<PetConfig>(table, group);
     if (table == "Model") return GroupRows<ModelConfig>(table, group);
+    if (table == "GrowUpGift") return GroupRows<GrowUpGiftConfig>(table, group);
     if (table == "Pen") {
         // One group, "english", as the pen tables have it.
         if (!group.empty() && group != "english") throw std::runtime_error("table \"Pen\" has no group \"" + group + "\"");

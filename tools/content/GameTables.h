@@ -9,8 +9,8 @@ namespace content {
 
 // The tables rules read: the game's own data tables (linked from the tables library, so content and
 // code always agree) by the names
-//   "ScrollItems" (the item catalogue), "ScrollCategory", "Sound", "Dress", "Pet", "Model", and "Pen" (the
-//   colouring pens, from the painting engine's pen rows)
+//   "ScrollItems" (the item catalogue), "ScrollCategory", "Sound", "Dress", "Pet", "Model", "GrowUpGift" (the
+//   room objects a gift box brings) and "Pen" (the colouring pens, from the painting engine's pen rows)
 // and small tables of our own written as JSON under <assets>/rules/tables/<Name>.json:
 //   {"rows": [{"key": "apple", "color": "#e03030"}, ...]}   (numbers and flags are read as texts)
 // A game table's group is "english" unless the rule names another ("b").
