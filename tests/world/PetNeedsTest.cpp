@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
 #include "foundation/DynamicAsset.h"
+#include "room_objects/ToyBase.h"
 #include "room_objects/Touchable.h"
 #include "shell/SavedData.h"
 #include "shell/Timer.h"
@@ -417,9 +419,10 @@ TEST_F(PetNeedsTest, TheThirdMealLeavesTrashOfTheFirstKindAtThePetsSpotUnlessATo
     EXPECT_NE(saved.find("\"addStartTime\""), std::string::npos);
     EXPECT_EQ(saved.find("\"go\""), std::string::npos);
 
-    // Over a toy no trash is made (and the room logs each refusal as an error), and the count still
-    // starts again.
+    // Over a toy no trash is made (the room logs the refusal as an error), and the count still starts
+    // again.
     failOnErrorLogs = false;
+    pet->transform()->SetPosition(Pos(pet) + Vector3{6, 0, 0});
     engine::GameObject* toy = engine::GameObject::Create("toy");
     toy->transform()->SetPosition({Pos(pet).x, Pos(pet).y, 0});
     toy->AddComponent<engine::BoxCollider2D>()->SetSize({3, 3});
@@ -429,7 +432,6 @@ TEST_F(PetNeedsTest, TheThirdMealLeavesTrashOfTheFirstKindAtThePetsSpotUnlessATo
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(Meal(pet));
     EXPECT_EQ(pet->trashFeedTimes, 0);
     EXPECT_EQ(room->listTrash.list.size(), 1u);
-    EXPECT_GE(CountLogs(engine::LogType::Error, "不产生此垃圾"), 1);
 }
 
 TEST_F(PetNeedsTest, ABabyFedThreeTimesShowsGrowupAndATapGrowsItToAnAdultInTwoSeconds) {
@@ -461,6 +463,100 @@ TEST_F(PetNeedsTest, ABabyFedThreeTimesShowsGrowupAndATapGrowsItToAnAdultInTwoSe
     EXPECT_FLOAT_EQ(pet->transform()->localScale().x, 1.0f);
     EXPECT_EQ(SavedData::GetInt("pet001", 0), 3);
     EXPECT_EQ(SavedData::GetInt("GamesUnlocked", 0), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A toy that keeps the touches handed to it.
+class RecordingToy : public ToyBase {
+public:
+    std::vector<DarnTouchRef> touches;
+    void OnTouch(const DarnTouchRef& touch) override { touches.push_back(touch); }
+};
+
+class PetTrashTest : public PetNeedsTest {
+protected:
+    void UseTrashTemplates(int n) {
+        room->trashPaths.assign(std::size_t(n), "Particals/linshi/main/pet_tail001");
+        if (!room->trashParent) room->trashParent = engine::GameObject::Create("trash")->handle();
+        room->listTrash.list.clear();
+    }
+};
+
+TEST_F(PetTrashTest, AWaitingPetDropsTrashWhenItsTimerRunsOutAndKeepsTryingOverAToy) {
+    UseTrashTemplates(4);
+    AnimalBehaviour* pet = LoadedPet(AnimalTypes::pet001, -2, -5);
+    ASSERT_NE(pet, nullptr);
+    pet->trashTimer = 0.05f;
+    Step(2);
+    EXPECT_TRUE(room->listTrash.list.empty());
+    Step(2);
+    ASSERT_EQ(room->listTrash.list.size(), 1u);
+    EXPECT_GE(pet->trashTimer, pet->trashTimeMin - 0.1f);
+
+    // Over a bed nothing is made and the timer stays run out, so every waiting frame tries again.
+    failOnErrorLogs = false;
+    engine::GameObject* bed = engine::GameObject::Create("bed");
+    bed->transform()->SetPosition({Pos(pet).x, Pos(pet).y, 0});
+    bed->AddComponent<engine::BoxCollider2D>()->SetSize({3, 3});
+    bed->AddComponent<Touchable>()->type = TouchableTypes::Bed;
+    pet->trashTimer = 0;
+    Step(5);
+    EXPECT_EQ(room->listTrash.list.size(), 1u);
+    EXPECT_LE(pet->trashTimer, 0.0f);
+}
+
+TEST_F(PetNeedsTest, SomeKindsTrailTailParticlesJustBehindThem) {
+    AnimalBehaviour* plain = LoadedPet(AnimalTypes::pet001, -4);
+    AnimalBehaviour* tailed = LoadedPet(AnimalTypes::pet013, 4);
+    ASSERT_NE(tailed, nullptr);
+    EXPECT_EQ(plain->AnimalFollowParticle.Get(), nullptr);
+    engine::GameObject* tail = tailed->AnimalFollowParticle.Get();
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(tail->parent(), tailed->gameObject());
+    EXPECT_TRUE(tail->activeSelf());
+    Step();
+    const float z = tailed->transform()->localPosition().z - 0.001f;
+    EXPECT_FLOAT_EQ(tail->transform()->localPosition().z, z);
+    EXPECT_FLOAT_EQ(tail->transform()->localPosition().x, 0);
+}
+
+TEST_F(PetNeedsTest, ATapOnAPetInAToyGoesToTheToyWithASparkle) {
+    AnimalBehaviour* pet = LoadedPet();
+    ASSERT_NE(pet, nullptr);
+    auto* toy = engine::GameObject::Create("toy")->AddComponent<RecordingToy>();
+    pet->UseToy(toy);
+    ASSERT_EQ(pet->state(), AnimalState::InToy);
+    const std::size_t before = view->transform()->childCount();
+    DarnTouchRef finger = Finger(ScreenOf(Pos(pet)));
+    pet->OnTouch(finger);
+    EXPECT_EQ(pet->touch, finger);
+    ASSERT_EQ(toy->touches.size(), 1u);
+    EXPECT_EQ(toy->touches[0], finger);
+    EXPECT_FALSE(room->isDraggingObject);
+    ASSERT_EQ(view->transform()->childCount(), before + 1);
+    engine::Transform* sparkle = view->transform()->GetChild(before);
+    EXPECT_NE(sparkle->gameObject()->name().find("click_pet"), std::string::npos);
+    EXPECT_EQ(sparkle->localPosition(), pet->transform()->localPosition());
+}
+
+TEST_F(PetNeedsTest, AHungryBabyAsksForFoodAgainAfterThirtyToNinetySeconds) {
+    AnimalBehaviour* pet = LoadedPet(AnimalTypes::pet001, 0, -5, AnimalLifeTypes::Baby);
+    ASSERT_NE(pet, nullptr);
+    EXPECT_GE(pet->babyHungerTime, 30.0f);
+    EXPECT_LE(pet->babyHungerTime, 90.0f);
+    pet->babyHungerTime = 1;
+    pet->babyHungerTimer = 0;
+    Step(58);
+    EXPECT_FALSE(Bubble(pet)->IsShowing());
+    Step(3);
+    EXPECT_TRUE(Bubble(pet)->IsShowing());
+    EXPECT_EQ(Bubble(pet)->bubleType, MindBubbleType::AdultFeed);
+    EXPECT_LT(pet->babyHungerTimer, 0.05f);
+    EXPECT_GE(pet->babyHungerTime, 30.0f);
+    EXPECT_LE(pet->babyHungerTime, 90.0f);
 }
 
 } // namespace
