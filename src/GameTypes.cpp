@@ -9,6 +9,7 @@
 #include "economy/zerogift.h"
 #include "room_objects/SynthesizerToyTip.h"
 #include "engine/templates/ComponentTypes.h"
+#include "minigames/BasketballPieces.h"
 #include "minigames/GameLose.h"
 #include "minigames/GameWin.h"
 #include "minigames/ChooseGame.h"
@@ -18,6 +19,7 @@
 #include "minigames/GoHatdiyTip.h"
 #include "minigames/JumperControllerV2.h"
 #include "minigames/JumperPieces.h"
+#include "minigames/P004Basketball.h"
 #include "minigames/Model.h"
 #include "minigames/P001Scene.h"
 #include "minigames/Stars.h"
@@ -98,6 +100,12 @@ void RegisterGameTypes() {
     ComponentTypes::Register<updatePetEyes>("updatePetEyes");
     ComponentTypes::Register<GameWin>("GameWin");
     ComponentTypes::Register<GameLose>("GameLose");
+    ComponentTypes::Register<P004Basketball>("P004Basketball");
+    ComponentTypes::Register<Cannon>("Cannon");
+    ComponentTypes::Register<Basketry>("Basketry");
+    ComponentTypes::Register<PetBullet>("PetBullet");
+    ComponentTypes::Register<PetProgressBar>("PetProgressBar");
+    ComponentTypes::Register<CameraShake>("CameraShake");
     ComponentTypes::Register<takephoto>("takephoto");
     ComponentTypes::Register<ShareModel>("ShareModel");
     ComponentTypes::Register<ChooseGame>("ChooseGame");
