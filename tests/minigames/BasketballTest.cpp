@@ -8,6 +8,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "BasketballAutopilot.h"
 #include "JumperFixture.h"
 #include "engine/core/Time.h"
 #include "engine/physics3d/Collider.h"
@@ -25,6 +26,8 @@
 
 namespace {
 
+using basketballtest::Aiming;
+using basketballtest::ShotWouldScore;
 using engine::GameObject;
 using engine::Vector3;
 
@@ -40,56 +43,12 @@ protected:
     // A tap on the play area (the cannon's tap area covers it), away from the HUD.
     void TapPlayArea() { Touch({900.0f, 300.0f}); }
 
-    static bool Aiming(P004Basketball* g) { return g->cannon->_cannonState == Cannon::CannonState::Running; }
-
-    // Where the pet would cross the rim's height on its way down, less where the hoop will be then, for
-    // a shot fired `lead` seconds from now: the flight as the physics steps it, the basket's movement
-    // as it steps itself. Large when the flight never comes down through the rim's height.
-    static float PredictedMiss(P004Basketball* g, float lead) {
-        Cannon* c = g->cannon.Get();
-        Basketry* b = g->basketry.Get();
-        const float angle = c->AngleAt(c->_rotateTimeCount + lead) * 3.14159265f / 180.0f;
-        Vector3 p = c->equippedTransform->transform()->position() + Vector3{0, 0.5f, 0};
-        Vector3 v = Vector3{std::cos(angle), std::sin(angle), 0} * c->shootForce;
-        const float dt = engine::Time::fixedDeltaTime();
-        const Vector3 gravity = engine::Physics::gravity();
-        GameObject* yMove = b->basketryYMoveGo.Get();
-        Vector3 hoop = yMove->transform()->position();
-        const bool vertical = b->_hoopMoveType == Basketry::HoopMoveType::VerticalSlow || b->_hoopMoveType == Basketry::HoopMoveType::VerticalFast;
-        const float speed = !b->_startMove ? 0.0f
-            : (b->_hoopMoveType == Basketry::HoopMoveType::VerticalSlow || b->_hoopMoveType == Basketry::HoopMoveType::HorizontalSlow)
-            ? Basketry::kSlowSpeed
-            : b->_hoopMoveType == Basketry::HoopMoveType::None ? 0.0f
-                                                               : Basketry::kFastSpeed;
-        const float lo = vertical ? b->basketryBottomY : b->basketryXMoveMin;
-        const float hi = vertical ? b->basketryTopY : b->basketryXMoveMax;
-        float local = vertical ? b->basketryYMoveGo->transform()->localPosition().y : b->basketryXMoveGo->transform()->localPosition().x;
-        const float offset = (vertical ? hoop.y : hoop.x) - local;
-        bool up = b->_positiveDir;
-        auto moveBasket = [&](float seconds) {
-            local += (up ? speed : -speed) * seconds;
-            if (local >= hi) local = hi, up = false;
-            else if (local <= lo) local = lo, up = true;
-        };
-        for (float t = 0; t < lead; t += dt) moveBasket(dt);
-        for (int i = 0; i < 400; ++i) {
-            const Vector3 before = p;
-            v = v + gravity * dt;
-            p = p + v * dt;
-            moveBasket(dt);
-            const float rimY = (vertical ? local + offset : hoop.y) + 0.05f;
-            if (v.y < 0 && before.y >= rimY && p.y < rimY) return std::fabs(p.x - (vertical ? hoop.x : local + offset));
-        }
-        return 100.0f;
-    }
-
     // Steps until the cannon aims, then until a shot now would score, and taps.
     bool AimAndScore(P004Basketball* g, int limit = 3000) {
         for (int i = 0; i < limit && !Aiming(g); ++i) Step();
         if (!Aiming(g)) return false;
         for (int i = 0; i < 1500; ++i) {
-            // Only the steep shots: a flat one that lines up clips the near rim on its way in.
-            if (g->cannon->AngleAt(g->cannon->_rotateTimeCount) > 50 && PredictedMiss(g, 2.0f / 60.0f) < 0.2f) {
+            if (ShotWouldScore(g, 2.0f / 60.0f)) {
                 TapPlayArea();
                 return true;
             }

@@ -1,0 +1,142 @@
+// The road through the game chooser on the shipped game: a seeded profile (both games owned, two grown
+// land pets) starts in "Main"; the HUD's game button opens the chooser, the basketball panel opens
+// "p004_basketball"; there the autopilot misses three times once (new pets walk in, the score stays)
+// and then fires when the barrel reaches a scoring angle until three baskets win the first trophy; the
+// win popup shows "jiangbei01", a tap on it returns to "Main", which stores the trophy and flies it
+// in. Two runs from the same folder contents, seed and clock take the same frames to the same state.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "BasketballAutopilot.h"
+#include "economy/CommonUI.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/platform/Folders.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
+#include "foundation/DynamicAsset.h"
+#include "minigames/ChooseGame.h"
+#include "minigames/GameWin.h"
+#include "shell/GameDataManager.h"
+#include "shell/SavedData.h"
+#include "support/GameRoad.h"
+#include "support/RoadDriver.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using engine::GameObject;
+using testsupport::GameRoad;
+using testsupport::RoadDriver;
+
+class ChooserRoad : public ::testing::Test {
+protected:
+    void SeedProfile() const {
+        {
+            auto prefs = engine::Prefs::OpenFile(game.persistent() / engine::Prefs::kFileName);
+            ASSERT_TRUE(prefs);
+            for (const char* key : {"IsPetGrowUp_pet001", "IsOwnPet_pet001", "IsPetGrowUp_pet016", "IsOwnPet_pet016", "IsOwnGame_p002_jump",
+                                    "IsOwnGame_p004_basketball"})
+                prefs->SetInt(key, 1);
+        }
+        // The room shows the HUD's game button once the save file says the games are open.
+        engine::Folders::SetPersistent(game.persistent());
+        SavedData::ResetForTests();
+        SavedData::SetInt("GamesUnlocked", 1);
+        SavedData::Save();
+        SavedData::ResetForTests();
+    }
+
+    static P004Basketball* Game() { return P004Basketball::instance(); }
+    static GameObject* TapArea() {
+        P004Basketball* g = Game();
+        return g && g->cannon.Get() && g->cannon->cannonCollider2D.Get() ? g->cannon->cannonCollider2D->gameObject() : nullptr;
+    }
+    static bool ShotOver(P004Basketball* g) {
+        GameObject* pet = g->currentPet();
+        auto* bullet = pet ? pet->GetComponent<PetBullet>() : nullptr;
+        return bullet != nullptr && !bullet->_enableTrigger;
+    }
+
+    // One stage: the road from "Main" to the basketball trophy and back. Answers the end state.
+    std::string Play(RoadDriver& road) {
+        road.StartStage([this](engine::Engine& e) { game.Boot(e); });
+        EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "Main"));
+        road.Step(90);
+        CommonUI* hud = CommonUI::Instance();
+        EXPECT_TRUE(hud && hud->gameButton.Get() && hud->gameButton->activeInHierarchy()) << "the HUD's game button";
+        if (!hud || !road.Tap(hud->gameButton.Get())) return "no game button";
+        road.Step(40);
+        auto* chooser = GameObject::FindObjectOfType<ChooseGame>();
+        EXPECT_NE(chooser, nullptr);
+        if (chooser == nullptr) return "no chooser";
+        const ChooseGame::GamePage* panel = nullptr;
+        for (const auto& page : chooser->pages())
+            if (page.pageNumber == PageNumber::P004) panel = &page;
+        EXPECT_TRUE(panel && panel->open);
+        if (panel == nullptr || !road.Tap(panel->touch1.Get())) return "no basketball panel";
+        EXPECT_TRUE(road.WaitFor([] { return Game() && Game()->finishedLoading(); }, 1500, "p004_basketball"));
+        P004Basketball* g = Game();
+        if (g == nullptr) return "no basketball";
+
+        // Three shots at the lowest aim, each the moment the barrel starts to sweep.
+        for (int miss = 0; miss < 3; ++miss) {
+            EXPECT_TRUE(road.WaitFor([g] { return basketballtest::Aiming(g); }, 1200, "the cannon aims"));
+            EXPECT_TRUE(road.Tap(TapArea()));
+            EXPECT_TRUE(road.WaitFor([g] { return ShotOver(g); }, 600, "the miss ends"));
+        }
+        EXPECT_TRUE(road.WaitFor([g] { return g->reviveCount == 1; }, 300, "new pets"));
+        EXPECT_EQ(g->_currentScore, 0);
+        EXPECT_EQ(g->_petList.size(), 3u);
+
+        // Then a tap whenever the shot would drop through the hoop (the click lands with the lift).
+        while (!g->won() && !HasFailure()) {
+            const int before = g->_currentScore;
+            EXPECT_TRUE(road.WaitFor([g] { return basketballtest::ShotWouldScore(g, 3.0f / 60.0f); }, 1500, "a scoring angle"));
+            EXPECT_TRUE(road.Tap(TapArea()));
+            EXPECT_TRUE(road.WaitFor([g, before] { return g->_currentScore > before; }, 600, "the basket"));
+        }
+        EXPECT_EQ(g->_currentScore, 3);
+        EXPECT_TRUE(road.WaitFor([] { return GameObject::FindObjectOfType<GameWin>() != nullptr; }, 300, "the win popup"));
+        road.Step(60);
+        auto* popup = GameObject::FindObjectOfType<GameWin>();
+        if (popup == nullptr) return "no popup";
+        auto* icon = popup->giftIcon.Get() ? popup->giftIcon->GetComponent<DynamicAsset>() : nullptr;
+        EXPECT_TRUE(icon && icon->spriteName() == "jiangbei01");
+        EXPECT_EQ(GameDataManager::GetP004TrophyIndex(), 1);
+        EXPECT_TRUE(road.Tap(popup->giftIcon.Get()));
+        EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "back in Main"));
+        road.Step(120);
+        EXPECT_EQ(GameDataManager::GetP004TrophyIndex(), 1);
+        EXPECT_FALSE(GameDataManager::P004GetNewTrophy()) << "the room has flown the new trophy in";
+        std::ostringstream state;
+        state << GameDataManager::GetP004TrophyIndex() << '|' << engine::Prefs::Shared().GetInt(P004Basketball::kScoreKey, 0) << '|'
+              << (hud = CommonUI::Instance(), hud && hud->heartText ? hud->heartText->text : std::string("-"));
+        EXPECT_TRUE(road.EndStage(GameRoad::TearDown));
+        return state.str();
+    }
+
+    testsupport::TempDir dir{"petgame-chooser-road"};
+    GameRoad game{dir.Path()};
+};
+
+TEST_F(ChooserRoad, TheBasketballPanelLeadsToTheFirstTrophyTheSameWayTwice) {
+    const engine::DateTime start = *engine::DateTime::FromParts(2026, 6, 1, 9, 0, 0);
+    RoadDriver road(start);
+    SeedProfile();
+    const std::string first = Play(road);
+    ASSERT_FALSE(HasFailure());
+
+    std::filesystem::remove_all(game.persistent());
+    std::filesystem::create_directories(game.persistent());
+    road.wallClock().SetLocalNow(start);
+    SeedProfile();
+    const std::string second = Play(road);
+    EXPECT_EQ(first, second);
+    ASSERT_EQ(road.stageFrames().size(), 2u);
+    EXPECT_EQ(road.stageFrames()[0], road.stageFrames()[1]);
+}
+
+} // namespace
