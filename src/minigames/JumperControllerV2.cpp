@@ -145,7 +145,8 @@ void JumperControllerV2::SuperAwake() {
     }
     recordRestartBQ = engine::Prefs::Shared().GetString(kRetryKey, "") == "true";
     if (hud) {
-        for (const engine::ObjectHandle* button : {&hud->animButton, &hud->gameButton, &hud->heartButton, &hud->settingButton, &hud->heartIcon})
+        // The heart counter stays whole: coins fly to its heart, and a number alone reads as nothing.
+        for (const engine::ObjectHandle* button : {&hud->animButton, &hud->gameButton, &hud->heartButton, &hud->settingButton})
             SetShown(*button, false);
     }
     FillTemplatePaths();

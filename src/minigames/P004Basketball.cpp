@@ -305,10 +305,7 @@ void P004Basketball::AllPetMoveIn() {
 void P004Basketball::SetUpBasketry() {
     _basketryReady = false;
     Basketry* b = basketry.Get();
-    if (b == nullptr || BasketryMovementDataArray.empty()) return;
-    // The scene holds a set-up for every level a run can reach; past the last one the last repeats.
-    const std::size_t k = std::min(std::size_t(std::max(_level, 0)), BasketryMovementDataArray.size() - 1);
-    b->SetUp(BasketryMovementDataArray[k]);
+    if (const Basketry::BasketballLevelData* data = LevelData(); b && data) b->SetUp(*data);
 }
 
 void P004Basketball::TryLoadBullet() {
@@ -330,6 +327,12 @@ void P004Basketball::TryLoadBullet() {
         }
         if (Cannon* c = g->cannon.Get()) c->SetUpBullet(pet);
     });
+}
+
+const Basketry::BasketballLevelData* P004Basketball::LevelData() const {
+    if (BasketryMovementDataArray.empty()) return nullptr;
+    // The scene holds a set-up for every level a run can reach; past the last one the last repeats.
+    return &BasketryMovementDataArray[std::min(std::size_t(std::max(_level, 0)), BasketryMovementDataArray.size() - 1)];
 }
 
 GameObject* P004Basketball::currentPet() const {
@@ -375,9 +378,8 @@ void P004Basketball::GetCoin() {
         b->PlayNetShake();
     }
     Common::PlaySoundEffect("P004:003");
-    int hearts = 0;
-    if (!BasketryMovementDataArray.empty())
-        hearts = BasketryMovementDataArray[std::min(std::size_t(std::max(_level, 0)), BasketryMovementDataArray.size() - 1)].coinValue;
+    const Basketry::BasketballLevelData* data = LevelData();
+    int hearts = data ? data->coinValue : 0;
     if (AbTest::IsBGroup()) hearts *= 10;
     _earnCoin += hearts;
     BQUtils::TrackAddHeart(BQUtils::GetHeartType::BasketballGame, hearts);

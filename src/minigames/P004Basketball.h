@@ -91,6 +91,8 @@ public:
     void BqGameStart(bool restart);
     void BqGameEnd(GameEndType type);
 
+    // The basket set-up of the current level.
+    const Basketry::BasketballLevelData* LevelData() const;
     // The loaded pet (the cannon's current bullet), or null.
     engine::GameObject* currentPet() const;
     // Whether the win popup has been asked for (2.5 s after the winning basket).

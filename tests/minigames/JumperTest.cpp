@@ -272,6 +272,17 @@ TEST_F(Jumper, LandingOnAHoleOrAFalsePlatformFallsAndTheReviveFindsThePath) {
     }
 }
 
+TEST_F(Jumper, TheHudHidesTheRoomsButtonsAndKeepsTheHeartCounterWhole) {
+    ASSERT_NE(Load(), nullptr);
+    CommonUI* hud = CommonUI::Instance();
+    ASSERT_NE(hud, nullptr);
+    for (const engine::ObjectHandle* button : {&hud->animButton, &hud->gameButton, &hud->heartButton, &hud->settingButton})
+        if (GameObject* go = button->Get()) EXPECT_FALSE(go->activeSelf()) << go->name();
+    ASSERT_TRUE(hud->heartIcon.Get() && hud->heartText.Get());
+    EXPECT_TRUE(hud->heartText->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(hud->heartIcon->activeInHierarchy()) << "the counter's heart";
+}
+
 TEST_F(Jumper, FromLevel13TheRunHasNoGiftAndNoProgressBar) {
     struct Case {
         int level;
