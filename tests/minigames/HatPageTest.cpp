@@ -27,6 +27,9 @@
 #include "minigames/PostcardStamp.h"
 #include "minigames/PostcardSticker.h"
 #include "room_objects/DarnTouch.h"
+#include "engine/graphics/Camera.h"
+#include "room_objects/CameraMovement.h"
+#include "room_objects/InputManager.h"
 #include "shell/LoadingScene.h"
 #include "support/RenderTestSupport.h"
 #include "tables/ScrollItemsConfigWrap.h"
@@ -110,6 +113,16 @@ protected:
 
     HatsController* page = nullptr;
 };
+
+TEST_F(HatPage, TheSceneHasATouchRouterOfItsOwnKindThroughTheHatCamera) {
+    // The room's gates (its popups, a pressed button) are the room's: this router serves the hat kind.
+    InputManager* router = InputManager::instance();
+    ASSERT_NE(router, nullptr);
+    EXPECT_EQ(router->gameObject()->scene(), page->gameObject()->scene());
+    EXPECT_EQ(router->gameType, GameType::HatDecoration);
+    EXPECT_EQ(router->gameCamera.Get(), page->gameCam.Get());
+    EXPECT_EQ(router->camMov.Get(), nullptr) << "nothing pans on the hat page";
+}
 
 TEST_F(HatPage, TheNineBasesWaitAndAChosenOneBecomesTheHatWithItsOutline) {
     for (int i = 0; i < 9; ++i) {
