@@ -1,6 +1,8 @@
 // The road through the game chooser on the shipped game: a seeded profile (both games owned, two grown
-// land pets) starts in "Main"; the HUD's game button opens the chooser, the basketball panel opens
-// "p004_basketball"; there the autopilot misses three times once (new pets walk in, the score stays)
+// land pets) starts in "Main"; the HUD's game button opens the chooser, whose jumper panel opens
+// "p002_jump": jumps along the path with one deliberate fall revived on it, to the gift box of level 0,
+// the win popup and its box back to "Main" with the level, the furniture item and its new-item flag
+// stored. Then the chooser's basketball panel opens "p004_basketball"; there the autopilot misses three times once (new pets walk in, the score stays)
 // and then fires when the barrel reaches a scoring angle until three baskets win the first trophy; the
 // win popup shows "jiangbei01", a tap on it returns to "Main", which stores the trophy and flies it
 // in. Two runs from the same folder contents, seed and clock take the same frames to the same state.
@@ -10,6 +12,7 @@
 #include <sstream>
 
 #include "BasketballAutopilot.h"
+#include "JumperAutopilot.h"
 #include "economy/CommonUI.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/platform/Folders.h"
@@ -19,8 +22,10 @@
 #include "foundation/DynamicAsset.h"
 #include "minigames/ChooseGame.h"
 #include "minigames/GameWin.h"
+#include "minigames/JumperControllerV2.h"
 #include "shell/GameDataManager.h"
 #include "shell/SavedData.h"
+#include "shell/YQDataMangager.h"
 #include "support/GameRoad.h"
 #include "support/RoadDriver.h"
 #include "support/TempDir.h"
@@ -60,23 +65,74 @@ protected:
         return bullet != nullptr && !bullet->_enableTrigger;
     }
 
+    // From the room's HUD through the chooser's panel of `page` to its scene.
+    bool OpenFromChooser(RoadDriver& road, PageNumber page) {
+        CommonUI* hud = CommonUI::Instance();
+        EXPECT_TRUE(hud && hud->gameButton.Get() && hud->gameButton->activeInHierarchy()) << "the HUD's game button";
+        if (!hud || !road.Tap(hud->gameButton.Get())) return false;
+        road.Step(40);
+        auto* chooser = GameObject::FindObjectOfType<ChooseGame>();
+        EXPECT_NE(chooser, nullptr);
+        if (chooser == nullptr) return false;
+        for (const auto& p : chooser->pages())
+            if (p.pageNumber == page) {
+                EXPECT_TRUE(p.open);
+                return road.Tap(p.touch1.Get());
+            }
+        ADD_FAILURE() << "no panel for page " << int(page);
+        return false;
+    }
+
+    // The jumper's level 0: jumps along the path, one deliberate fall into a hole, revived on the path,
+    // to the gift box; the win popup's box back to the room.
+    void PlayJumper(RoadDriver& road) {
+        if (!OpenFromChooser(road, PageNumber::P002)) return;
+        EXPECT_TRUE(road.WaitFor([] { return JumperControllerV2::instance() && JumperControllerV2::instance()->finishedLoading(); }, 1500, "p002_jump"));
+        JumperControllerV2* c = JumperControllerV2::instance();
+        if (c == nullptr) return;
+        const int itemsBefore = YQDataMangager::GetItemCount();
+        bool fellOnce = false;
+        for (int guard = 0; guard < 4000 && c->jumperState != JumperState::WIN && !HasFailure(); ++guard) {
+            if (c->jumperState != JumperState::GAMEPLAY || c->jumping || c->queuedInput != 0) {
+                road.Step();
+                continue;
+            }
+            int side = jumpertest::PathSide(c);
+            if (!fellOnce && c->score() >= 5 && jumpertest::HoleSide(c) != 0) {
+                side = jumpertest::HoleSide(c);
+                fellOnce = true;
+            }
+            EXPECT_NE(side, 0) << "the path goes on at row " << c->animalY + 1;
+            // A touch far to one side of the play area, away from the buttons: the position rule decides.
+            const engine::Vector2 at{side > 0 ? float(game.screenWidth) - 60.0f : 60.0f, float(game.screenHeight) * 0.6f};
+            road.Down(at);
+            road.Up(at);
+        }
+        EXPECT_TRUE(fellOnce);
+        EXPECT_EQ(c->reviveCount, 1);
+        EXPECT_EQ(c->jumperState, JumperState::WIN);
+        EXPECT_EQ(SavedData::GetInt(JumperControllerV2::kLevelKey, 0), 1);
+        EXPECT_EQ(YQDataMangager::GetItemCount(), itemsBefore + 1);
+        EXPECT_TRUE(YQDataMangager::IsGetNewItem());
+        EXPECT_TRUE(road.WaitFor([] { return GameObject::FindObjectOfType<GameWin>() != nullptr; }, 400, "the jumper's win popup"));
+        road.Step(60);
+        auto* popup = GameObject::FindObjectOfType<GameWin>();
+        if (popup == nullptr) return;
+        EXPECT_TRUE(road.Tap(popup->boxIcon.Get()));
+        EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "back in Main from the jumper"));
+        road.Step(240);
+        EXPECT_EQ(YQDataMangager::GetItemCount(), itemsBefore + 1);
+        EXPECT_EQ(SavedData::GetInt(JumperControllerV2::kLevelKey, 0), 1);
+    }
+
     // One stage: the road from "Main" to the basketball trophy and back. Answers the end state.
     std::string Play(RoadDriver& road) {
         road.StartStage([this](engine::Engine& e) { game.Boot(e); });
         EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "Main"));
         road.Step(90);
-        CommonUI* hud = CommonUI::Instance();
-        EXPECT_TRUE(hud && hud->gameButton.Get() && hud->gameButton->activeInHierarchy()) << "the HUD's game button";
-        if (!hud || !road.Tap(hud->gameButton.Get())) return "no game button";
-        road.Step(40);
-        auto* chooser = GameObject::FindObjectOfType<ChooseGame>();
-        EXPECT_NE(chooser, nullptr);
-        if (chooser == nullptr) return "no chooser";
-        const ChooseGame::GamePage* panel = nullptr;
-        for (const auto& page : chooser->pages())
-            if (page.pageNumber == PageNumber::P004) panel = &page;
-        EXPECT_TRUE(panel && panel->open);
-        if (panel == nullptr || !road.Tap(panel->touch1.Get())) return "no basketball panel";
+        PlayJumper(road);
+        if (HasFailure()) return "jumper";
+        if (!OpenFromChooser(road, PageNumber::P004)) return "no basketball panel";
         EXPECT_TRUE(road.WaitFor([] { return Game() && Game()->finishedLoading(); }, 1500, "p004_basketball"));
         P004Basketball* g = Game();
         if (g == nullptr) return "no basketball";
@@ -112,8 +168,10 @@ protected:
         EXPECT_EQ(GameDataManager::GetP004TrophyIndex(), 1);
         EXPECT_FALSE(GameDataManager::P004GetNewTrophy()) << "the room has flown the new trophy in";
         std::ostringstream state;
+        CommonUI* hud = CommonUI::Instance();
         state << GameDataManager::GetP004TrophyIndex() << '|' << engine::Prefs::Shared().GetInt(P004Basketball::kScoreKey, 0) << '|'
-              << (hud = CommonUI::Instance(), hud && hud->heartText ? hud->heartText->text : std::string("-"));
+              << SavedData::GetInt(JumperControllerV2::kLevelKey, 0) << '|' << YQDataMangager::GetItemCount() << '|'
+              << (hud && hud->heartText ? hud->heartText->text : std::string("-"));
         EXPECT_TRUE(road.EndStage(GameRoad::TearDown));
         return state.str();
     }
@@ -122,7 +180,7 @@ protected:
     GameRoad game{dir.Path()};
 };
 
-TEST_F(ChooserRoad, TheBasketballPanelLeadsToTheFirstTrophyTheSameWayTwice) {
+TEST_F(ChooserRoad, TheJumperGiftThenTheFirstBasketballTrophyTheSameWayTwice) {
     const engine::DateTime start = *engine::DateTime::FromParts(2026, 6, 1, 9, 0, 0);
     RoadDriver road(start);
     SeedProfile();

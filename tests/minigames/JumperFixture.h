@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../economy/HudFixture.h"
+#include "JumperAutopilot.h"
 #include "content/SceneResourcesManager.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Device.h"
@@ -82,13 +83,7 @@ protected:
         Step();
     }
 
-    // The side (-1, +1) of the path platform in the row above the pet; 0 when neither neighbour is.
-    static int PathSide(JumperControllerV2* c) {
-        const int slot = c->RingSlot(c->animalY + 1);
-        for (int side : {-1, 1})
-            if (JumperPlatformV2* p = c->Cell(slot, c->animalX + side); p && p->isCorrectPath) return side;
-        return 0;
-    }
+    static int PathSide(JumperControllerV2* c) { return jumpertest::PathSide(c); }
 
     // 0 plain, 1 collapsing, 2 cracked, 3 false: what each template makes.
     static int Kind(const JumperPlatformV2* p) { return p->isFake ? 3 : p->isBroken ? 2

@@ -34,15 +34,7 @@ protected:
     // A touch far to one side of the play area, away from the buttons: the position rule decides.
     void TouchSide(int side) { Touch({side > 0 ? 1250.0f : 80.0f, 450.0f}); }
 
-    // A side whose cell in the next row is empty (0 when both hold platforms).
-    static int HoleSide(JumperControllerV2* c) {
-        const int slot = c->RingSlot(c->animalY + 1);
-        for (int side : {-1, 1}) {
-            const int col = c->animalX + side;
-            if (col >= 0 && col < c->gridWidth && c->Cell(slot, col) == nullptr) return side;
-        }
-        return 0;
-    }
+    static int HoleSide(JumperControllerV2* c) { return jumpertest::HoleSide(c); }
     void StepUntil(const std::function<bool()>& done, int maxFrames) {
         for (int i = 0; i < maxFrames && !done(); ++i) Step();
     }
