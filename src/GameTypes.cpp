@@ -43,6 +43,9 @@
 #include "room_objects/ItemsDisplay.h"
 #include "room_objects/Collideable.h"
 #include "room_objects/Giftbox.h"
+#include "room_objects/CollisionBase.h"
+#include "room_objects/CollisionDetector.h"
+#include "room_objects/HoverFeedback.h"
 #include "room_objects/InputManager.h"
 #include "room_objects/ItemFoodBox.h"
 #include "room_objects/PositionAtCameraEdge.h"
@@ -76,6 +79,7 @@
 #include "world/AnimationLists.h"
 #include "world/BedBehaviour.h"
 #include "world/MindBubble.h"
+#include "world/ZZZ.h"
 #include "world/P000Main.h"
 #include "world/AnimalBehaviour.h"
 #include "world/World.h"
@@ -185,11 +189,15 @@ void RegisterGameTypes() {
     ComponentTypes::Register<InputManager>("InputManager");
     ComponentTypes::Register<CameraMovement>("CameraMovement");
     ComponentTypes::Register<Collideable>("Collideable");
+    ComponentTypes::Register<CollisionBase>("CollisionBase");
+    ComponentTypes::Register<CollisionDetector>("CollisionDetector");
+    ComponentTypes::Register<HoverFeedback>("HoverFeedback");
     ComponentTypes::Register<WorldBorder>("WorldBorder");
     ComponentTypes::Register<PositionAtCameraEdge>("PositionAtCameraEdge");
     ComponentTypes::Register<ItemsDisplay>("ItemsDisplay");
     ComponentTypes::Register<Saveable>("Saveable");
     ComponentTypes::Register<BedBehaviour>("BedBehaviour");
+    ComponentTypes::Register<ZZZ>("ZZZ");
     ComponentTypes::Register<P000Main>("P000Main");
     ComponentTypes::Register<GameSettingPanelScript>("GameSettingPanelScript");
     ComponentTypes::Register<ClaimCoinScript>("ClaimCoinScript");

@@ -60,6 +60,16 @@ void Touchable::Touch(const DarnTouchRef& touch) {
     case TouchableTypes::MindBubble:
         if (MindBubble* b = mindBubble.Get()) b->OnTouch(touch);
         break;
+    case TouchableTypes::Timer:
+        // An egg's countdown takes no taps, so a countdown that names a pet is a bed seat's: it wakes it.
+        if (AnimalBehaviour* pet = animalBehaviour.Get())
+            if (BedBehaviour* b = pet->bedBehaviour.Get()) b->CompleteSleepTime(pet);
+        break;
+    case TouchableTypes::TovraDress:
+    case TouchableTypes::PetDress:
+        // The stations' own reaction comes with their dress-up classes.
+        Common::PlaySoundEffect("Common:010");
+        break;
     default:
         break;
     }

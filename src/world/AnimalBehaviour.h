@@ -29,6 +29,7 @@
 #include "room_objects/DarnTouch.h"
 #include "world/AnimalState.h"
 #include "world/AnimationLists.h"
+#include "world/BedBehaviour.h"
 #include "world/WorldTypes.h"
 
 namespace engine {
@@ -141,6 +142,7 @@ public:
     // ---- written by toys and beds ----
     engine::ComponentHandle<ToyBase> toy;
     engine::ComponentHandle<ToyBase> activeToy;
+    BedSeatData bedData;
     int bedSeat = 0;
     engine::ComponentHandle<BedBehaviour> bedBehaviour;
     bool isOpenWakeUpPopUp = false;
@@ -172,6 +174,8 @@ public:
 
     // ---- actions ----
     void UseToy(ToyBase* usedToy);
+    // The seat record a bed reads when it takes the pet.
+    void InitBedSeatData(int seat, bool showTimer, bool enterOnCollision) { bedData = {seat, showTimer, enterOnCollision}; }
     void PutInside(float x, float y, float z);
     void Sleep();
     void HideShadow();
@@ -226,11 +230,12 @@ protected:
     // Collision begin with another character that may start a conversation.
     virtual void BumpedIntoCharacter(const engine::Collision&) {}
     // After a drop: the room looks for a drop target under the pet.
-    virtual void ReleasedInRoom() {}
+    virtual void ReleasedInRoom();
     // Taps other than the drag: the grow-up bubble, a tap in a toy, a tap in bed. True when handled.
     virtual bool TapGrowUp();
     virtual void TapInToy(const DarnTouchRef& finger);
-    virtual void TapInBed() {}
+    // Wakes the pet while its countdown runs.
+    virtual void TapInBed();
     // Once before the first frame: the tail particle of the pet's kind.
     virtual void MakeTailParticles();
 

@@ -12,7 +12,9 @@
 #include "minigames/Model.h"
 #include "shell/GameDataManager.h"
 #include "shell/GameUtil.h"
+#include "shell/Timer.h"
 #include "world/AnimalBehaviour.h"
+#include "world/World.h"
 
 void AnimalBehaviour::Init(const AnimalData& data, bool IsDefault) {
     animalData = data;
@@ -82,3 +84,14 @@ void AnimalBehaviour::OnTouch(const DarnTouchRef& finger) {
         return;
     }
 }
+
+void AnimalBehaviour::TapInBed() {
+    BedBehaviour* bed = bedBehaviour.Get();
+    if (!isOpenWakeUpPopUp || bed == nullptr) return;
+    Timer* countdown = bed->getTimer(this);
+    // A countdown that has run out wakes the pet by itself.
+    if (countdown && countdown->IsDone()) return;
+    bed->CompleteSleepTime(this);
+}
+
+void AnimalBehaviour::ReleasedInRoom() { World::OnAnimalRelease(this, touch); }

@@ -27,6 +27,7 @@
 #include "engine/scene/ObjectHandle.h"
 #include "engine/templates/LayerFields.h"
 #include "engine/tween/AnimationCurve.h"
+#include "room_objects/DarnTouch.h"
 #include "room_objects/RoomLists.h"
 #include "world/WorldTypes.h"
 
@@ -43,6 +44,8 @@ class AnimalBabyBehaviour;
 class BedBehaviour;
 class CameraMovement;
 class Giftbox;
+class Collideable;
+class Touchable;
 class SynthesizerToy;
 class TovraBehaviour;
 class TovraBabyBehaviour;
@@ -67,6 +70,8 @@ public:
 
     static constexpr float kDepthRatio = 2.7475f;
     static constexpr int kEggSpotCount = 21;
+    // The cloth particles of a pet sent to dress up or back from it.
+    static constexpr const char* kPetClothParticles = "Particals/linshi/P001_dressup/main_pet_clothe";
 
     static const engine::FieldTable& Fields();
     static void DeclareMessages(engine::MessageTable<World>& t);
@@ -289,6 +294,26 @@ public:
     engine::GameObject* PlaceTrash(TrashData& record);
     // The record of a trash object leaves the list, which is saved.
     void RemoveTrash(const engine::GameObject* trash);
+    // ---- releases: a dragged character let go over what stands in the room ----
+    // The grown pet's drop: a pot of the machine, a toy, a bed with a free seat or the pet dress station.
+    static void OnAnimalRelease(AnimalBehaviour* pet, const DarnTouchRef& touch);
+    // The object of the first 2D collider at (pos.x, pos.y); none there: none.
+    static engine::GameObject* GetCollisionObject(engine::GameObject* obj, Vector3 pos);
+    // Fills colliderOnRelease with the 2D colliders at (pos.x, pos.y), at most its 10 slots.
+    static void GetAllCollision(Vector3 pos);
+    static bool TryEquipItemNew(Collideable* target, AnimalBehaviour* pet);
+    // The touch target's fallback: its toy, then its bed's first free seat (no seat rule for mermaids).
+    static void TryEquipItemOld(Touchable* touchTarget, AnimalBehaviour* pet);
+    // A Tovra character dropped on a drop target: only the Tovra dress station takes her, sending her to
+    // the dress-up page (stop puts the character into its None state). False for every other target.
+    static bool TryEquipTovraNew(Collideable* target, engine::GameObject* tovra, TovraTypes type,
+                                 const std::function<void()>& stop);
+    // The first seat of the bed that takes the pet (mermaids find none in a "Hatch_bed"), seated as the
+    // player put it there; false when there is none.
+    static bool SeatInBed(BedBehaviour* bed, AnimalBehaviour* pet, bool hatchRule);
+    // The grown pet is matched against the machine's pots: "pod1_snap" (left) or "pod2_snap" (right)
+    // among colliderOnRelease, the first in slot order. 0 none, 1 left, 2 right.
+    static int PotUnderRelease();
 
     // ---- start and stop (called by the room page) ----
     void initWorldStart();

@@ -9,11 +9,16 @@
 #include "engine/scene/Transform.h"
 #include "room_objects/CameraMovement.h"
 #include "room_objects/Saveable.h"
+#include "shell/Common.h"
 #include "shell/GameUtil.h"
 #include "world/AnimalBehaviour.h"
 
 using engine::GameObject;
 using engine::Vector3;
+
+namespace {
+constexpr float kClothDelay = 0.5f;
+} // namespace
 
 AnimalBehaviour* World::GetAnimalBehaviour(AnimalTypes type) const {
     for (const auto& handle : animals)
@@ -82,4 +87,18 @@ GameObject* World::CreateGrownPet(AnimalTypes type, AnimalLifeTypes life, Vector
     return pet;
 }
 
-void World::PlaceDressedCharacter(AnimalTypes, TovraTypes, GameObject*) {}
+void World::PlaceDressedCharacter(AnimalTypes type, TovraTypes tovra, GameObject* anchor) {
+    // A Tovra comes back with her own component (GetTovraBehaviour); until then only a pet is placed.
+    if (tovra != TovraTypes::None) return;
+    AnimalBehaviour* pet = GetAnimalBehaviour(type);
+    if (pet == nullptr || anchor == nullptr) return;
+    const Vector3 a = anchor->transform()->position();
+    ForceSetPostion(pet, {a.x, a.y, GetZFromY(a.y)});
+    Common::PlaySoundEffect("Common:038");
+    engine::ComponentHandle<AnimalBehaviour> handle(pet);
+    engine::ComponentHandle<World> self(this);
+    GameUtil::DelayCall(kClothDelay, [handle, self] {
+        if (AnimalBehaviour* p = handle.Get(); p && self.Get())
+            self->playClothParticles(kPetClothParticles, p->gameObject(), {0.0f, 0.8f, 0.0f});
+    });
+}
