@@ -187,12 +187,13 @@ TEST_F(PetNeedsTest, AnEmptyFoodMeterShowsItsBubbleOnAboutHalfTheTicks) {
 }
 
 TEST_F(PetNeedsTest, AnEmptySleepMeterAlwaysShowsSleepyAndSendsThePetToTheNearestFreeBed) {
+    std::vector<Timer*> takenSeats;
     auto makeBed = [&](float x, float z, bool taken) {
         engine::GameObject* obj = engine::GameObject::Create("bed", view);
         obj->transform()->SetLocalPosition({x, pettest::FloorY(z), z});
         auto* bed = obj->AddComponent<BedBehaviour>();
         auto* seat = engine::GameObject::Create("seat", obj)->AddComponent<Timer>();
-        seat->showing = taken;
+        if (taken) takenSeats.push_back(seat);
         bed->timers.emplace_back(seat);
         room->bedBehaviours.emplace_back(bed);
     };
@@ -201,6 +202,9 @@ TEST_F(PetNeedsTest, AnEmptySleepMeterAlwaysShowsSleepyAndSendsThePetToTheNeares
     makeBed(-15, -6, false);
     AnimalBehaviour* pet = LoadedPet();
     ASSERT_NE(pet, nullptr);
+    // A bed restores its seats from the save store on its first frame (none saved: all free); a taken
+    // seat shows its countdown after that.
+    for (Timer* seat : takenSeats) seat->showing = true;
     AnimalAI* ai = Meters(pet);
     ai->foodMeter = 0;
     ai->sleepMeter = 0;
