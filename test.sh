@@ -17,7 +17,9 @@ if [ "${1:-}" = "--release" ]; then
 else
   build=build-test
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPETGAME_SANITIZE=ON -DPETGAME_BENCHMARKS=OFF "${compilers[@]}"
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  # The leak checker does not follow the GL driver's dynamic thread-local blocks: its walk of them can
+  # crash the checker itself at exit ("Tracer caught signal 11") after every case has passed.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
   export UBSAN_OPTIONS=print_stacktrace=1
 fi
 cmake --build "$build"
