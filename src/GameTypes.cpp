@@ -5,6 +5,10 @@
 #include "economy/ScrollBaseLayer.h"
 #include "economy/ScrollItemUtil.h"
 #include "economy/EggShop.h"
+#include "economy/Hint.h"
+#include "economy/PopupBase.h"
+#include "economy/PopupGetNew.h"
+#include "economy/PopupItemGetNew.h"
 #include "economy/itemtip.h"
 #include "economy/zerogift.h"
 #include "room_objects/SynthesizerToyTip.h"
@@ -141,6 +145,13 @@ void RegisterGameTypes() {
     ComponentTypes::Register<itemtip>("itemtip");
     ComponentTypes::Register<EggShop>("EggShop");
     ComponentTypes::Register<zerogift>("zerogift");
+    ComponentTypes::Register<PopupBase>("PopupBase");
+    ComponentTypes::Register<UIButtonClosePopupOnClick>("UIButtonClosePopupOnClick");
+    ComponentTypes::Register<PopupController>("PopupController");
+    ComponentTypes::Register<PopupGetNew>("PopupGetNew");
+    ComponentTypes::Register<PopupItemGetNew>("PopupItemGetNew");
+    ComponentTypes::Register<Hint>("Hint");
+    ComponentTypes::Register<HintManager>("HintManager");
     ComponentTypes::Register<SynthesizerToyTip>("SynthesizerToyTip");
     ComponentTypes::Register<Delay>("Delay");
     ComponentTypes::Register<DelayOperate>("DelayOperate");

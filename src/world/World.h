@@ -46,6 +46,7 @@ class CameraMovement;
 class Giftbox;
 class Collideable;
 class Touchable;
+class PopupItemGetNew;
 class SynthesizerToy;
 class TovraBehaviour;
 class TovraBabyBehaviour;
@@ -279,6 +280,10 @@ public:
     engine::GameObject* CreatePopup(Popups popup);
     // The grow-up gift popup for a tapped box; its take action is TakeGift.
     void OpenGetNewPopUp(Giftbox* gift);
+    // The grow-up gift popup for a gift of that name, 0.2 s from now, with the row's icon and words;
+    // taking it runs `take`. A name without a grow-up row keeps the template's icon and words (logged)
+    // and still gives; without the popup's template the gift is given at once.
+    void OpenGetNewPopUp(const std::string& giftName, std::function<void()> take);
     // The open grow-up box is taken: it opens, grants what it holds and the floor follows the furniture.
     void TakeGift();
     void SaveTrash();
@@ -362,8 +367,11 @@ private:
     void ReturnFromDressUp();
     // A fly-in's target as the overlay takes it: relative to the camera's x, lifted.
     Vector3 FlyTarget(Vector3 target, float lift) const;
-    // One reward icon's flight to the target, then `end`.
-    void FlyIcon(const std::string& icon, Vector3 target, float scale, std::function<void()> end);
+    // One reward icon's flight on a new fly-in overlay: `showIcon` puts the icon on it, the icon flies to
+    // the target in 0.2 s after 2 s and ends at `scale`; then the overlay goes, "Common:018" plays, `end`
+    // runs and the room takes touches again. Without the overlay `end` runs at once, so no reward is lost.
+    void FlyIcon(const std::function<void(PopupItemGetNew&)>& showIcon, Vector3 target, float scale,
+                 std::function<void()> end);
     // The x extents of the won furniture and of the shown trophies, (0, 0) while the room has neither
     // list; whether a piece is won, and claimed.
     MinMax FurnitureMinMax() const;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "economy/CommonUI.h"
+#include "economy/PopupItemGetNew.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/Camera.h"
 #include "engine/platform/Folders.h"
@@ -39,6 +40,10 @@ engine::Prefs& Prefs() { return engine::Prefs::Shared(); }
 std::string PaintingPath() { return engine::Folders::persistent().string() + "/213Drawing/SavedDraw.png"; }
 
 constexpr const char* kItemShowParticle = "Particals/linshi/main/item_show";
+constexpr const char* kFlyInOverlay = "Prefab/UI/itemgetnew";
+// Every reward icon waits 2 s on the overlay, then flies for 0.2 s.
+constexpr float kFlyDelay = 2.0f;
+constexpr float kFlyTime = 0.2f;
 
 int RewardHearts() { return AbTest::IsBGroup() ? 10 : 5; }
 
@@ -181,10 +186,9 @@ void World::FlyHatToP001() {
     const std::string icon = engine::Folders::persistent().string() + "/Hat" +
         std::to_string(Prefs().GetInt("Hatnum", 1)) + ".png";
     engine::ObjectHandle anchorHandle(anchor);
-    FlyIcon(icon, from, 0.3f, [anchorHandle, pay] {
+    FlyIcon([icon](PopupItemGetNew& overlay) { overlay.RefreshIcon(icon); }, from, 0.3f, [anchorHandle, pay] {
         GameUtil::PlayParticleFromResourceNew(kItemShowParticle, anchorHandle.Get(), {0.0f, 1.8f, 0.0f});
-        pay();
-    });
+        pay(); });
 }
 
 void World::FlyItemToRoom() {
@@ -195,9 +199,8 @@ void World::FlyItemToRoom() {
     const Vector3 target = anchor ? anchor->transform()->position() : Vector3{};
     MoveCameraToX(getScreenMinx(target.x));
     engine::ObjectHandle anchorHandle(anchor);
-    FlyIcon(atlas + ":" + sprite, FlyTarget(target, 1.8f), 0.3f, [anchorHandle] {
-        GameUtil::PlayParticleFromResourceNew(kItemShowParticle, anchorHandle.Get(), {0.0f, 1.8f, 0.0f});
-    });
+    FlyIcon([atlas, sprite](PopupItemGetNew& overlay) { overlay.RefreshIcon(atlas, sprite, 5.0f, true); },
+            FlyTarget(target, 1.8f), 0.3f, [anchorHandle] { GameUtil::PlayParticleFromResourceNew(kItemShowParticle, anchorHandle.Get(), {0.0f, 1.8f, 0.0f}); });
 }
 
 void World::FlyPainting() {
@@ -206,13 +209,15 @@ void World::FlyPainting() {
     MoveCameraToX(getScreenMinx(target.x));
     const Vector3 from = FlyTarget(target, 0.0f);
     engine::ObjectHandle frameHandle(frame);
-    FlyIcon(PaintingPath(), from, 0.3f, [this, frameHandle, from] {
-        initPainting();
-        GameUtil::PlayParticleFromResourceNew(kItemShowParticle, frameHandle.Get(), {0.0f, 0.0f, 0.0f});
-        const int hearts = RewardHearts();
-        BQUtils::TrackAddHeart(BQUtils::GetHeartType::PlayPaint, hearts);
-        if (CommonUI* hud = CommonUI::Instance()) hud->AddHeart(hearts, from);
-    });
+    const std::string picture = PaintingPath();
+    FlyIcon([picture](PopupItemGetNew& overlay) { overlay.RefreshIcon(picture); }, from, 0.3f,
+            [frameHandle, from] {
+                if (World* room = World::instance()) room->initPainting();
+                GameUtil::PlayParticleFromResourceNew(kItemShowParticle, frameHandle.Get(), {0.0f, 0.0f, 0.0f});
+                const int hearts = RewardHearts();
+                BQUtils::TrackAddHeart(BQUtils::GetHeartType::PlayPaint, hearts);
+                if (CommonUI* hud = CommonUI::Instance()) hud->AddHeart(hearts, from);
+            });
 }
 
 void World::FlyTrophies() {
@@ -221,25 +226,41 @@ void World::FlyTrophies() {
     MoveCameraToX(shelfX);
     GameDataManager::SetP004GetNewTrophy(false);
     const Vector3 target = shelf ? shelf->transform()->position() : Vector3{};
-    FlyIcon("jiangbei0" + std::to_string(GameDataManager::GetP004TrophyIndex()), FlyTarget(target, 0.0f), 0.24f,
-            [this, shelfX] {
-                DisplayNewTrophy();
-                Common::PlaySoundEffect("Common:018");
-                ExtendRoomWidth(shelfX + 2.5f);
-            });
+    const int index = GameDataManager::GetP004TrophyIndex();
+    FlyIcon(
+        [index](PopupItemGetNew& overlay) {
+            overlay.RefreshIcon("", "jiangbei0" + std::to_string(index), 4.0f, false);
+            if (index == 1) overlay.updateIconLocalPosition({-30.0f, 100.0f, 0.0f});
+        },
+        FlyTarget(target, 0.0f), 0.24f, [shelfX] {
+            World* room = World::instance();
+            if (room == nullptr) return;
+            room->DisplayNewTrophy();
+            Common::PlaySoundEffect("Common:018");
+            room->ExtendRoomWidth(shelfX + 2.5f); });
 }
 
-// The fly-in overlay comes with the room popups; until then the icon is not shown and the end of the
-// flight (its particle and payment) runs at once, so no reward is lost. The room's touch gate is held
-// for the flight.
-void World::FlyIcon(const std::string& icon, Vector3 target, float scale, std::function<void()> end) {
-    (void)icon;
-    (void)target;
-    (void)scale;
+void World::FlyIcon(const std::function<void(PopupItemGetNew&)>& showIcon, Vector3 target, float scale,
+                    std::function<void()> end) {
+    GameObject* popupUI = GameObject::Find("PopupUI");
+    GameObject* holder = popupUI ? GameUtil::InstantiateDump(kFlyInOverlay, popupUI) : nullptr;
+    auto* overlay = holder ? holder->GetComponent<PopupItemGetNew>() : nullptr;
+    if (overlay == nullptr) {
+        engine::LogError(std::string("World: no fly-in overlay \"") + kFlyInOverlay + "\"; the reward comes at once");
+        if (holder) GameObject::Destroy(holder);
+        Common::PlaySoundEffect("Common:018");
+        if (end) end();
+        return;
+    }
     popupActive = true;
-    Common::PlaySoundEffect("Common:018");
-    if (end) end();
-    popupActive = false;
+    showIcon(*overlay);
+    engine::ObjectHandle overlayHandle(holder);
+    overlay->FlyIconToObject(target, scale, kFlyTime, kFlyDelay, [overlayHandle, end = std::move(end)] {
+        GameObject::Destroy(overlayHandle);
+        Common::PlaySoundEffect("Common:018");
+        if (end) end();
+        if (World* room = World::instance()) room->popupActive = false;
+    });
 }
 
 // ---- steps of the later room parts ----

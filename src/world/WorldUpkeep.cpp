@@ -301,17 +301,9 @@ void World::TakeGift() {
     UpdateBottomCollider();
 }
 
-// The grow-up popup's own part (its take button, icon and text) comes with the room popups; until its
-// template exists the gift is given at once, so a tapped box never holds the room's touches.
 void World::OpenGetNewPopUp(Giftbox* gift) {
     _gift = gift ? gift->gameObject() : nullptr;
-    engine::ComponentHandle<World> self(this);
-    GameUtil::DelayCall(0.2f, [self] {
-        World* room = self.Get();
-        if (room == nullptr) return;
-        if (room->CreatePopup(Popups::PopupGetNew) != nullptr) return;
-        engine::LogWarning("World: no grow-up gift popup; the gift is given at once");
-        room->TakeGift();
-        room->popupActive = false;
+    OpenGetNewPopUp(gift ? gift->giftData.giftName : std::string(), [] {
+        if (World* room = World::instance()) room->TakeGift();
     });
 }
