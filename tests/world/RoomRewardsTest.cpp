@@ -3,6 +3,7 @@
 // desktop host) and the hat and painting rewards flying in on the real overlay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -24,10 +25,13 @@
 #include "foundation/DynamicAsset.h"
 #include "foundation/RunaHelper.h"
 #include "minigames/HatsController.h"
+#include "room_objects/Giftbox.h"
 #include "shell/AbTest.h"
 #include "shell/CustomEventTriggerListener.h"
+#include "shell/GameDataManager.h"
 #include "shell/NetworkTip.h"
 #include "shell/UpdateGetfreeRewardStatu.h"
+#include "shell/YQDataMangager.h"
 #include "support/RenderTestSupport.h"
 #include "tables/GrowUpGiftConfig.h"
 
@@ -115,6 +119,8 @@ TEST_F(RoomRewards, TheGrowUpPopupShowsItsRowHoldsTheRoomAndTakingGivesOnce) {
     EXPECT_FLOAT_EQ(popup->showIcon.Get()->transform()->localScale().x, row->scale);
     EXPECT_EQ(popup->text_describe.Get()->GetComponent<engine::Text>()->text, row->describe);
     EXPECT_TRUE(popup->GetButton.Get()->activeSelf());
+    // The banner is hidden through the host (action 13) by the popup itself.
+    EXPECT_NE(std::count(host->actions.begin(), host->actions.end(), 13), 0);
 
     Tap(popup->GetButton);
     popup->OnClickGetBtn(); // a second take before the popup has gone gives nothing more
@@ -155,6 +161,27 @@ TEST_F(RoomRewards, TheGrowUpPopupDrawsOverTheDarkenedRoom) {
     EXPECT_GT(count(kW / 4, kW / 2, [](engine::Color32 p) { return p.g > 150 && p.r < 120 && p.b < 120; }), 300);
     EXPECT_GT(count(kW / 2, kW * 3 / 4, [](engine::Color32 p) { return p.r > 200 && p.g > 110 && p.g < 190 && p.b < 90; }),
               300);
+}
+
+// The matching machine's box: its tap opens the popup with the machine's row, the room takes no touches
+// until "take", and taking places the machine.
+TEST_F(RoomRewards, TheMachinesGiftBoxOpensThePopupAndTakingPlacesTheMachine) {
+    World* room = Room();
+    ASSERT_NE(room, nullptr);
+    GameObject* made = room->CreateGift(GiftboxType::MatchingMachine, false, {}, false, true);
+    ASSERT_NE(made, nullptr);
+    Step();
+    made->GetComponent<Giftbox>()->Touched();
+    EXPECT_TRUE(room->popupActive);
+    Advance(0.3);
+    auto* popup = GameObject::FindObjectOfType<PopupGetNew>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->text_describe.Get()->GetComponent<engine::Text>()->text, GrowUpGiftConfig::Tem("Compound")->describe);
+    EXPECT_FALSE(YQDataMangager::IsGetMatchingMachine());
+    Tap(popup->GetButton);
+    EXPECT_TRUE(YQDataMangager::IsGetMatchingMachine());
+    EXPECT_NE(room->machine.Get(), nullptr);
+    EXPECT_FALSE(room->popupActive);
 }
 
 TEST_F(RoomRewards, AGiftWithoutAGrowUpRowLogsAndIsStillGiven) {
@@ -259,6 +286,40 @@ TEST_F(RoomRewards, ANewDrawingFliesIntoTheFrameAndPays) {
     EXPECT_FLOAT_EQ(painting->localScale().y, 165.0f / 80.0f);
     EXPECT_EQ(Hearts(17, 5), 1);
     EXPECT_FALSE(room->popupActive);
+}
+
+// A dress-up item flies its atlas sprite, breathing, to the pet dress station and pays nothing; an item
+// flag without a path or a name plays nothing at all.
+TEST_F(RoomRewards, ADressUpItemFliesItsSpriteToTheStationAndAnEmptyOneDoesNothing) {
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named);
+        GameDataManager::SetGetNewItemFromDressGameEnd(true);
+        GameDataManager::SetNewItemPath(named ? "UI/Atlas/prop01" : "");
+        GameDataManager::SetNewItemName("Pet_dress");
+        World* room = LoadMain();
+        ASSERT_NE(room, nullptr);
+        EXPECT_FALSE(GameDataManager::IsGetNewItemFromDressGameEnd());
+        auto* overlay = GameObject::FindObjectOfType<PopupItemGetNew>();
+        ASSERT_EQ(overlay != nullptr, named);
+        if (overlay != nullptr) {
+            GameObject* icon = overlay->showIcon2.Get();
+            EXPECT_EQ(overlay->FlyObject.Get(), icon);
+            EXPECT_TRUE(icon->activeSelf());
+            EXPECT_FALSE(overlay->showIcon.Get()->activeSelf());
+            EXPECT_NE(icon->GetComponent<DynamicAsset>()->spriteName().find("Pet_dress"), std::string::npos);
+            EXPECT_NEAR(icon->transform()->localScale().x, 5.0f, 0.25f);
+            EXPECT_TRUE(room->popupActive);
+            // 0.13 s after the overlay came the banner is hidden through the host (action 13).
+            host->actions.clear();
+            Advance(0.2);
+            EXPECT_NE(std::count(host->actions.begin(), host->actions.end(), 13), 0);
+            Advance(2.5);
+            EXPECT_EQ(GameObject::FindObjectOfType<PopupItemGetNew>(), nullptr);
+        }
+        EXPECT_FALSE(room->popupActive);
+        EXPECT_EQ(Hearts(17, 5) + Hearts(18, 5), 0);
+        Leave();
+    }
 }
 
 // The overlay brings the more-games button back when it goes, unless a popup window is still open.

@@ -75,11 +75,6 @@ Row RowOf(const pen_rows::PenRow& r) {
     FIELD(drawParticle), FIELD(brushScale), FIELD(brushMinScale), FIELD(brushMaxScale), FIELD(drawLerpDamp), FIELD(changeRate);
     return row;
 }
-Row RowOf(const GrowUpGiftConfig& r) {
-    Row row;
-    FIELD(key), FIELD(itemRefPosition), FIELD(iconAtalas), FIELD(iconName), FIELD(describe);
-    return row;
-}
 #undef FIELD
 
 template <class T>
