@@ -13,8 +13,10 @@
 #include "RoomFixture.h"
 #include "app_frame/PromoteManager.h"
 #include "app_frame/ZAZidadi.h"
+#include "economy/Hint.h"
 #include "economy/PopupGetNew.h"
 #include "economy/PopupItemGetNew.h"
+#include "engine/animator/Animator.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/host/HostLayer.h"
 #include "engine/platform/Files.h"
@@ -342,6 +344,41 @@ TEST_F(RoomRewards, TheMoreGamesButtonStaysHiddenWhileAWindowIsOpenAtTheFlyInsEn
         EXPECT_EQ(Hearts(18, 5) - before, 1);
         Leave();
     }
+}
+
+// A gift box's tap hint in the room: it waits 5 s, then plays within its first interval while the box is
+// in view, and is listed with the scene's manager until the box goes.
+TEST_F(RoomRewards, AGiftBoxInViewPlaysItsTapHintAfterTheWait) {
+    World* room = Room();
+    ASSERT_NE(room, nullptr);
+    ASSERT_NE(HintManager::instance(), nullptr);
+    GameObject* box = room->CreateGift(GiftboxType::Bed, false, {}, false, true);
+    ASSERT_NE(box, nullptr);
+    box->transform()->SetPosition({room->cameraX(), box->transform()->position().y, box->transform()->position().z});
+    Step();
+    Hint* hint = box->GetComponentInChildren<Hint>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(HintManager::instance()->giftHints.size(), 1u);
+    auto* animator = hint->animator.Get();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(hint->transform()->localScale().x, 0.0f) << "hidden until it plays";
+    Advance(4.9);
+    EXPECT_FALSE(animator->isPlaying());
+    double waited = 4.9;
+    while (!animator->isPlaying() && waited < 5 + 11 + 0.1) {
+        Step();
+        waited += 1.0 / 60;
+    }
+    EXPECT_TRUE(animator->isPlaying());
+    EXPECT_EQ(animator->currentStateName(), "HintTapGift");
+    EXPECT_GE(waited, 5 + 8 - 0.05);
+    Advance(0.3);
+    EXPECT_GT(hint->transform()->localScale().x, 0.5f) << "shown while it plays";
+    EXPECT_EQ(HintManager::instance()->state, HintManState::Show);
+    GameObject::Destroy(box);
+    Step();
+    HintManager::ResetGiftHintTimers();
+    EXPECT_TRUE(HintManager::instance()->giftHints.empty());
 }
 
 } // namespace
