@@ -198,9 +198,14 @@ void RoadDriver::Pan(engine::Vector2 from, float dx, int frames) {
 }
 
 bool RoadDriver::PanIntoView(const std::string& name, engine::Vector2 floor, float margin, int maxPans) {
+    return PanIntoView(engine::GameObject::Find(name), floor, margin, maxPans);
+}
+
+bool RoadDriver::PanIntoView(const engine::GameObject* object, engine::Vector2 floor, float margin, int maxPans) {
+    const std::string name = object ? object->name() : std::string("nothing");
     const float middle = ScreenWidth() / 2.0f;
     for (int i = 0; i <= maxPans; ++i) {
-        const auto at = ScreenPointOf(name);
+        const auto at = ScreenPointOf(object);
         if (!at) {
             ADD_FAILURE() << "the road found no " << name << " to bring into view";
             return false;

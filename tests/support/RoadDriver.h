@@ -95,6 +95,7 @@ public:
     // Finger pans on `floor` (a screen point over empty floor) until the named object stands within
     // `margin` pixels of the screen's middle or `maxPans` pans were made; a failure when it never does.
     bool PanIntoView(const std::string& name, engine::Vector2 floor, float margin = 300, int maxPans = 20);
+    bool PanIntoView(const engine::GameObject* object, engine::Vector2 floor, float margin = 300, int maxPans = 20);
     engine::Vector2 finger() const { return m_finger; }
 
     // ---- looking ----
