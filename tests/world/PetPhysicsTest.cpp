@@ -230,7 +230,8 @@ TEST_F(PetPhysicsTest, BodiesSwapBothWaysInOneFrameAndTheRemovedSetHearsNothingM
     auto* counter = pet->gameObject()->AddComponent<ContactCounter>();
     Step(30);
     ASSERT_FALSE(counter->frames.empty());
-    engine::Rigidbody* old3d = pet->rb.Get();
+    // A handle, not the address: a new body may be given the old one's memory.
+    const engine::ComponentHandle<engine::Rigidbody> old3d(pet->rb.Get());
 
     pet->Toggle2DPhysics(true, true);
     EXPECT_TRUE(pet->physics2D);
@@ -242,7 +243,7 @@ TEST_F(PetPhysicsTest, BodiesSwapBothWaysInOneFrameAndTheRemovedSetHearsNothingM
     EXPECT_FALSE(pet->physics2D);
     EXPECT_EQ(pet->rb2d.Get(), nullptr);
     ASSERT_NE(pet->rb.Get(), nullptr);
-    EXPECT_NE(pet->rb.Get(), old3d);
+    EXPECT_EQ(old3d.Get(), nullptr) << "the old body went at once";
     EXPECT_TRUE(pet->rb.Get()->isKinematic());
     EXPECT_TRUE(pet->rb.Get()->freezeRotation());
     EXPECT_EQ(pet->myCollider.Get()->center(), (Vector3{0, room->AnimalCollider2DOffset, 0}));
