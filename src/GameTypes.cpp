@@ -32,8 +32,11 @@
 #include "minigames/PostcardSticker.h"
 #include "minigames/updatePetEyes.h"
 #include "painting/ShareModel.h"
+#include "painting/P005Draw.h"
+#include "painting/P005_choosepic.h"
 #include "painting/takephoto.h"
 #include "painting/engine/SkeletonAnimationPainter.h"
+#include "painting/engine/TexturePainterManager.h"
 #include "panels/BonusItemScript.h"
 #include "panels/DailyBonusMainScript.h"
 #include "panels/FingerHintScript.h"
@@ -115,6 +118,10 @@ void RegisterGameTypes() {
     ComponentTypes::Register<PetProgressBar>("PetProgressBar");
     ComponentTypes::Register<CameraShake>("CameraShake");
     ComponentTypes::Register<takephoto>("takephoto");
+    ComponentTypes::Register<P005Draw>("P005Draw");
+    ComponentTypes::Register<P005_choosepic>("P005_choosepic");
+    ComponentTypes::Register<DrawItem>("DrawItem");
+    ComponentTypes::Register<ColoringBackground>("ColoringBackground");
     ComponentTypes::Register<ShareModel>("ShareModel");
     ComponentTypes::Register<ChooseGame>("ChooseGame");
     ComponentTypes::Register<HatsController>("HatsController");
@@ -136,6 +143,7 @@ void RegisterGameTypes() {
     ComponentTypes::Register<BackgroundChunk>("BackgroundChunk");
     ComponentTypes::Register<Coin>("Coin");
     ComponentTypes::Register<SkeletonPainter::SkeletonAnimationPainter>("SkeletonAnimationPainter");
+    ComponentTypes::Register<SkeletonPainter::TexturePainterManager>("TexturePainterManager");
     ComponentTypes::Register<Custom::EventTriggerListener>("Custom.EventTriggerListener");
     ComponentTypes::Register<ScrollBaseLayer>("ScrollBaseLayer");
     ComponentTypes::Register<ScrollItemUtil>("ScrollItemUtil");

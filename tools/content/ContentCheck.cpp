@@ -277,7 +277,9 @@ void ContentCheck::WalkTemplate(const nlohmann::json& object, const std::string&
                 const engine::FieldInfo* info = registered->fields->Find(field);
                 if (!info || !info->isLink) continue;
                 const std::string lowerField = Lower(field);
-                const bool named = lowerField.find("material") != std::string::npos || lowerField.find("font") != std::string::npos;
+                // Materials, fonts and shaders are named, not files.
+                const bool named = lowerField.find("material") != std::string::npos || lowerField.find("font") != std::string::npos ||
+                    lowerField.find("shader") != std::string::npos;
                 std::vector<const nlohmann::json*> values{&value};
                 if (value.is_array()) {
                     values.clear();

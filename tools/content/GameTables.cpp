@@ -20,6 +20,7 @@ namespace content {
 namespace {
 
 std::string Text(const std::string& v) { return v; }
+std::string Text(const char* v) { return v ? v : ""; }
 std::string Text(bool v) { return v ? "true" : "false"; }
 std::string Text(int v) { return std::to_string(v); }
 std::string Text(float v) {
@@ -75,6 +76,11 @@ Row RowOf(const pen_rows::PenRow& r) {
     FIELD(drawParticle), FIELD(brushScale), FIELD(brushMinScale), FIELD(brushMaxScale), FIELD(drawLerpDamp), FIELD(changeRate);
     return row;
 }
+Row RowOf(const pen_rows::PenTypeRow& r) {
+    Row row;
+    FIELD(key), FIELD(Name), FIELD(Icon), FIELD(PaintSoundKey), FIELD(IconParticle), FIELD(PaintParticle), FIELD(ParticleType);
+    return row;
+}
 #undef FIELD
 
 template <class T>
@@ -103,6 +109,12 @@ std::vector<Row> GameTables::Rows(const std::string& table, const std::string& g
     if (table == "Pet") return GroupRows<PetConfig>(table, group);
     if (table == "Model") return GroupRows<ModelConfig>(table, group);
     if (table == "GrowUpGift") return GroupRows<GrowUpGiftConfig>(table, group);
+    if (table == "PenType") {
+        if (!group.empty() && group != "english") throw std::runtime_error("table \"PenType\" has no group \"" + group + "\"");
+        std::vector<Row> rows;
+        for (const auto& r : pen_rows::PenTypeRows()) rows.push_back(RowOf(r));
+        return rows;
+    }
     if (table == "Pen") {
         // One group, "english", as the pen tables have it.
         if (!group.empty() && group != "english") throw std::runtime_error("table \"Pen\" has no group \"" + group + "\"");

@@ -89,6 +89,21 @@ bool FieldCodec<std::shared_ptr<Font>>::Read(const Json& in, std::shared_ptr<Fon
     return true;
 }
 
+void FieldCodec<std::shared_ptr<Shader>>::Write(const std::shared_ptr<Shader>& v, Json& out) {
+    out = v ? Json(v->name()) : Json(nullptr);
+}
+
+bool FieldCodec<std::shared_ptr<Shader>>::Read(const Json& in, std::shared_ptr<Shader>& v) {
+    if (in.is_null()) {
+        v.reset();
+        return true;
+    }
+    if (!in.is_string()) return false;
+    v = Shader::Find(in.get<std::string>());
+    if (!v) LogError("no shader \"" + in.get<std::string>() + "\" for a template field");
+    return true;
+}
+
 void FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material>& v, Json& out) {
     out = nullptr;
     if (!v) return;

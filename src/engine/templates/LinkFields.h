@@ -20,6 +20,7 @@
 //                {"texture": "Textures/bg", "rect": {...}, "pivot": {...}, "pixelsPerUnit": 100,
 //                 "border": {...}} (how sprites cut from a picture at run time are written)
 //     font       a font name as Font::Load takes it ("Font/simhei"); null is the default font
+//     shader     a shader name ("QVShader/DrawLine"); null, or a name no shader has (logged), is none
 //     material   a shader name ("Sprites/Default") for a fresh material, a material asset by path
 //                ({"asset": "Materials/glow"}, or a plain path that names no shader), or
 //                {"shader": "...", "name": "...", "renderQueue": 3000, "keywords": [...],
@@ -28,6 +29,7 @@ namespace engine {
 
 class Font;
 class Material;
+class Shader;
 class Sprite;
 
 namespace detail {
@@ -109,6 +111,12 @@ struct FieldCodec<std::shared_ptr<Font>> {
     static constexpr bool kIsLink = true;
     static void Write(const std::shared_ptr<Font>& v, Json& out);
     static bool Read(const Json& in, std::shared_ptr<Font>& v);
+};
+template <>
+struct FieldCodec<std::shared_ptr<Shader>> {
+    static constexpr bool kIsLink = true;
+    static void Write(const std::shared_ptr<Shader>& v, Json& out);
+    static bool Read(const Json& in, std::shared_ptr<Shader>& v);
 };
 template <>
 struct FieldCodec<std::shared_ptr<Material>> {

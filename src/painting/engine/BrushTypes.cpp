@@ -44,7 +44,7 @@ void LinePainter::UpdateDrawingSate(engine::Material& mat, const Rect&) {
 }
 
 void LinePainter::SetCurType() {
-    SetShader(P005Draw::staticDrawLineShader);
+    SetShader(P005DrawResources::staticDrawLineShader);
     if (!m_penColors.empty()) m_penColor = m_penColors.front();
     TexturePainter::SetCurType();
 }
@@ -62,7 +62,7 @@ void SprayPainter::UpdateDrawingSate(engine::Material& mat, const Rect&) {
 }
 
 void SprayPainter::SetCurType() {
-    SetShader(P005Draw::staticDrawLineShader);
+    SetShader(P005DrawResources::staticDrawLineShader);
     if (!m_penColors.empty()) m_penColor = m_penColors.front();
     TexturePainter::SetCurType();
 }
@@ -93,7 +93,7 @@ void MaskPenPainter::ClickStampOnCanvas(Vector3 screenPos, engine::Camera* camer
 
 void MaskPenPainter::InitMaskPen() {
     if (m_maskPen) return;
-    InitMat(m_maskPen, P005Draw::staticDrawLineShader, m_penColor, 5, 10, 1, 0.01f);
+    InitMat(m_maskPen, P005DrawResources::staticDrawLineShader, m_penColor, 5, 10, 1, 0.01f);
     SetBlend(*m_maskPen, 5, 10, 1);
 }
 
@@ -108,7 +108,7 @@ engine::Vector4 CanvasVector(const TexturePainter& painter) {
 // GlitterLine --------------------------------------------------------------------------------------
 
 void GlitterLinePainter::SetCurType() {
-    SetShader(P005Draw::staticDrawGlitterLineShader);
+    SetShader(P005DrawResources::staticDrawGlitterLineShader);
     TexturePainter::SetCurType();
     InitMaskPen();
 }
@@ -143,7 +143,7 @@ engine::Vector4 ScribbleSourceSize(engine::Vector2 canvas, const engine::Texture
 } // namespace
 
 void ScribblePainter::SetCurType() {
-    SetShader(P005Draw::staticScribbleShader);
+    SetShader(P005DrawResources::staticScribbleShader);
     TexturePainter::SetCurType();
     InitMat(m_penMat, m_paintShader, m_canvasColor, 5, 10, 1, 0);
     m_penMat->SetTexture("_SourceTex", m_sourceTex);
@@ -173,7 +173,7 @@ void ScribblePainter::Drawing(Vector3 screenPos, engine::Camera* camera, bool dr
 // SequenceImage ------------------------------------------------------------------------------------
 
 void SequenceImagePainter::SetCurType() {
-    SetShader(P005Draw::staticDrawImageLineShader);
+    SetShader(P005DrawResources::staticDrawImageLineShader);
     TexturePainter::SetCurType();
     InitMaskPen();
 }
@@ -234,7 +234,7 @@ void SequenceImagePainter::LerpDraw(const TextureRef& penTex, Vector3 current, V
 // Bucket -------------------------------------------------------------------------------------------
 
 void BucketPainter::SetCurType() {
-    SetShader(P005Draw::staticDrawLineShader);
+    SetShader(P005DrawResources::staticDrawLineShader);
     TexturePainter::SetCurType();
 }
 

@@ -116,7 +116,7 @@ void TexturePainter::InitMat(MaterialRef& mat, ShaderRef shader, Color c, int sr
 
 void TexturePainter::SetCurType() {
     const float w = m_canvasSize.x, h = m_canvasSize.y;
-    m_canvasShader = P005Draw::staticCanvasParticleShader;
+    m_canvasShader = P005DrawResources::staticCanvasParticleShader;
     InitMat(m_canvasMat, m_canvasShader, m_canvasColor, 1, 10, 1, 0.02f);
     CreateQuad(m_canvasMat);
     m_canvasMat->SetTexture("_MainTex", m_rt);
@@ -125,7 +125,7 @@ void TexturePainter::SetCurType() {
         m_canvasMat->SetTexture("_MaskTex", m_maskTex);
     }
     m_canvasMat->SetTexture("_ParticleMaskTex", m_PMRt);
-    if (const auto& img = P005Draw::staticParticleImg) {
+    if (const auto& img = P005DrawResources::staticParticleImg) {
         m_canvasMat->SetTexture("_ParticleTex", img);
         m_canvasMat->SetVector("_ParticleTexScale",
                                {w / float(std::max(1, img->width())), h / float(std::max(1, img->height())), 0, 0});

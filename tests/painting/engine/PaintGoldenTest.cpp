@@ -127,7 +127,7 @@ TEST_F(PaintGoldenTest, OneStrokePerBrush) {
 }
 
 TEST_F(PaintGoldenTest, CanvasShowsParticlesWhereTheStrokeMarkedThemAtAFixedTime) {
-    P005Draw::staticParticleImg = Picture(8, 8, [](int x, int y) {
+    P005DrawResources::staticParticleImg = Picture(8, 8, [](int x, int y) {
         return (x == 3 || y == 3) && std::abs(x - 3) + std::abs(y - 3) < 3 ? Color32(255, 255, 255, 255) : Color32(0, 0, 0, 0);
     });
     auto* m = Canvas();

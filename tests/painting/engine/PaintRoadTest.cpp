@@ -39,7 +39,7 @@ protected:
         PaintContentFixture::SetUp();
         if (IsSkipped()) return;
         camera->orthographicSize = 3.2f; // the whole board's height on screen
-        P005Draw::staticParticleImg = ResourcesManager::LoadByRelativePath<engine::Texture2D>("Drawpic/Rig/linepic003_spark.png");
+        P005DrawResources::staticParticleImg = ResourcesManager::LoadByRelativePath<engine::Texture2D>("Drawpic/Rig/linepic003_spark.png");
         board = engine::GameObject::Create("board")->AddComponent<TexturePainterManager>();
         board->SetCanvasSize({1000, 600});
         board->recordingMaxNum = 6;

@@ -16,18 +16,18 @@
 namespace painttest {
 
 inline void UseShippedShaders() {
-    P005Draw::staticDrawLineShader = engine::Shader::Find("QVShader/DrawLine");
-    P005Draw::staticCanvasParticleShader = engine::Shader::Find("QVShader/CanvasParticle");
-    P005Draw::staticDrawGlitterLineShader = engine::Shader::Find("QVShader/DrawGlitterLine");
-    P005Draw::staticScribbleShader = engine::Shader::Find("QVShader/Scribble");
-    P005Draw::staticDrawImageLineShader = engine::Shader::Find("QVShader/DrawImageLine");
+    P005DrawResources::staticDrawLineShader = engine::Shader::Find("QVShader/DrawLine");
+    P005DrawResources::staticCanvasParticleShader = engine::Shader::Find("QVShader/CanvasParticle");
+    P005DrawResources::staticDrawGlitterLineShader = engine::Shader::Find("QVShader/DrawGlitterLine");
+    P005DrawResources::staticScribbleShader = engine::Shader::Find("QVShader/Scribble");
+    P005DrawResources::staticDrawImageLineShader = engine::Shader::Find("QVShader/DrawImageLine");
 }
 
 inline void ForgetResources() {
-    P005Draw::staticDrawLineShader = P005Draw::staticCanvasParticleShader = nullptr;
-    P005Draw::staticDrawGlitterLineShader = P005Draw::staticScribbleShader = nullptr;
-    P005Draw::staticDrawImageLineShader = nullptr;
-    P005Draw::staticParticleImg = nullptr;
+    P005DrawResources::staticDrawLineShader = P005DrawResources::staticCanvasParticleShader = nullptr;
+    P005DrawResources::staticDrawGlitterLineShader = P005DrawResources::staticScribbleShader = nullptr;
+    P005DrawResources::staticDrawImageLineShader = nullptr;
+    P005DrawResources::staticParticleImg = nullptr;
 }
 
 inline engine::Camera* PixelCamera() {

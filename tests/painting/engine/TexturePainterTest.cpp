@@ -78,7 +78,7 @@ TEST_F(TexturePainterTest, PropertyClampsAndResets) {
     EXPECT_EQ(p->PenColor(), Color::white());
     EXPECT_EQ(p->PenTexIndex(), 0);
     EXPECT_FALSE(p->IsInited()) << "nothing initialises before Init or a shader write";
-    p->SetPaintShader(P005Draw::staticDrawLineShader);
+    p->SetPaintShader(P005DrawResources::staticDrawLineShader);
     EXPECT_TRUE(p->IsInited());
 }
 
