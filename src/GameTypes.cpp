@@ -55,6 +55,7 @@
 #include "room_objects/HoverFeedback.h"
 #include "room_objects/InputManager.h"
 #include "room_objects/ItemFoodBox.h"
+#include "room_objects/ItemMilkBottle.h"
 #include "room_objects/PositionAtCameraEdge.h"
 #include "room_objects/Saveable.h"
 #include "room_objects/ToyBase.h"
@@ -88,7 +89,10 @@
 #include "world/MindBubble.h"
 #include "world/ZZZ.h"
 #include "world/P000Main.h"
+#include "world/AnimalBabyBehaviour.h"
 #include "world/AnimalBehaviour.h"
+#include "world/MindBubble.h"
+#include "world/TovraBabyBehaviour.h"
 #include "world/World.h"
 
 void RegisterGameTypes() {
@@ -99,6 +103,8 @@ void RegisterGameTypes() {
     ComponentTypes::Register<AnimalAI>("AnimalAI");
     ComponentTypes::Register<AIManager>("AIManager");
     ComponentTypes::Register<MindBubble>("MindBubble");
+    ComponentTypes::Register<AnimalBabyBehaviour>("AnimalBabyBehaviour");
+    ComponentTypes::Register<TovraBabyBehaviour>("TovraBabyBehaviour");
     ComponentTypes::Register<TovraAnimationsList>("TovraAnimationsList");
     ComponentTypes::Register<AnimationListSkate>("AnimationListSkate");
     ComponentTypes::Register<AnimationListToilet>("AnimationListToilet");
@@ -204,6 +210,7 @@ void RegisterGameTypes() {
     ComponentTypes::Register<Touchable>("Touchable");
     ComponentTypes::Register<ItemFoodBox>("ItemFoodBox");
     ComponentTypes::Register<Giftbox>("Giftbox");
+    ComponentTypes::Register<ItemMilkBottle>("ItemMilkBottle");
     ComponentTypes::Register<ToyBase>("ToyBase");
     ComponentTypes::Register<InputManager>("InputManager");
     ComponentTypes::Register<CameraMovement>("CameraMovement");

@@ -10,8 +10,10 @@
 #include "room_objects/ToyBase.h"
 #include "shell/BQUtils.h"
 #include "shell/Common.h"
+#include "world/AnimalBabyBehaviour.h"
 #include "world/AnimalBehaviour.h"
 #include "world/BedBehaviour.h"
+#include "world/TovraBabyBehaviour.h"
 #include "world/World.h"
 #include "world/MindBubble.h"
 
@@ -19,6 +21,8 @@ const engine::FieldTable& Touchable::Fields() {
     static const engine::FieldTable t = engine::FieldTable::Of<Touchable>()
                                             .Add("type", &Touchable::type)
                                             .Add("animalBehaviour", &Touchable::animalBehaviour)
+                                            .Add("animalBabyBehaviour", &Touchable::animalBabyBehaviour)
+                                            .Add("tovraBabyBehaviour", &Touchable::tovraBabyBehaviour)
                                             .Add("toy", &Touchable::toy)
                                             .Add("bed", &Touchable::bed)
                                             .Add("itemBehaviour", &Touchable::itemBehaviour)
@@ -41,6 +45,12 @@ void Touchable::Touch(const DarnTouchRef& touch) {
     switch (type) {
     case TouchableTypes::Animal:
         if (AnimalBehaviour* pet = animalBehaviour.Get()) pet->OnTouch(touch);
+        break;
+    case TouchableTypes::AnimalBaby:
+        if (AnimalBabyBehaviour* baby = animalBabyBehaviour.Get()) baby->OnTouch(touch);
+        break;
+    case TouchableTypes::TovraBaby:
+        if (TovraBabyBehaviour* baby = tovraBabyBehaviour.Get()) baby->OnTouch(touch);
         break;
     case TouchableTypes::Toy:
         if (ToyBase* t = toy.Get()) t->OnTouch(touch);

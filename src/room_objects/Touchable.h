@@ -2,8 +2,8 @@
 // A touch target of the room: what kind of object it is and which behaviour hears its new touches.
 // Touch hands a touch the router admitted to the receiver its kind names; an empty receiver, or a kind
 // that nothing receives, makes the touch do nothing. A trash target is collected here: it pays its hearts
-// and leaves the room's list. The receivers of the kinds whose objects come later (eggs, decoration,
-// bubbles, the Tovra characters and the dress stations) join with their objects.
+// and leaves the room's list. The receivers of the kinds whose objects come later (decoration, the Tovra
+// characters and the dress stations) join with their objects.
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectHandle.h"
 #include "room_objects/DarnTouch.h"
@@ -14,8 +14,10 @@ namespace engine {
 class FieldTable;
 class Collider2D;
 } // namespace engine
+class AnimalBabyBehaviour;
 class AnimalBehaviour;
 class Timer;
+class TovraBabyBehaviour;
 class ToyBase;
 class BedBehaviour;
 class Giftbox;
@@ -29,6 +31,9 @@ public:
     TouchableTypes type = TouchableTypes::Animal;
     // An adult pet; on a bed seat's timer, the pet sleeping in that seat.
     engine::ComponentHandle<AnimalBehaviour> animalBehaviour;
+    // An egg or a pet newborn; on an egg's countdown widget, that egg.
+    engine::ComponentHandle<AnimalBabyBehaviour> animalBabyBehaviour;
+    engine::ComponentHandle<TovraBabyBehaviour> tovraBabyBehaviour;
     engine::ComponentHandle<ToyBase> toy;
     engine::ComponentHandle<BedBehaviour> bed;
     engine::ComponentHandle<ItemBehaviour> itemBehaviour;

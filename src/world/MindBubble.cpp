@@ -11,7 +11,9 @@
 #include "engine/scene/Transform.h"
 #include "engine/templates/LinkFields.h"
 #include "shell/GameUtil.h"
+#include "world/AnimalBabyBehaviour.h"
 #include "world/AnimalBehaviour.h"
+#include "world/TovraBabyBehaviour.h"
 
 namespace {
 
@@ -128,7 +130,8 @@ void MindBubble::refreshBubbleIcon(bool changeIconPos, float x, float y) {
 
 void MindBubble::OnTouch(const DarnTouchRef& touch) {
     // The newborns take their taps through their bubble; a grown pet's bubble does nothing with one.
-    (void)touch;
+    if (AnimalBabyBehaviour* baby = animalBaby.Get()) baby->OnTouch(touch);
+    if (TovraBabyBehaviour* baby = tovraBaby.Get()) baby->OnTouch(touch);
 }
 
 void MindBubble::Update() { Step(engine::Time::time(), engine::Time::deltaTime()); }

@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "room_objects/CameraMovement.h"
+#include "room_objects/ItemMilkBottle.h"
 #include "room_objects/Saveable.h"
 #include "shell/Common.h"
 #include "shell/GameUtil.h"
@@ -62,9 +63,11 @@ void World::AddNewAnimal(engine::ComponentHandle<AnimalBehaviour> pet) {
 void World::AddNewTovra(engine::ComponentHandle<TovraBehaviour> tovra) { tovras.push_back(tovra); }
 
 void World::ActivateMilkBottleUI() {
-    GameObject* bottle = uiMilkBottle.Get();
+    GameObject* obj = uiMilkBottle.Get();
+    ItemMilkBottle* bottle = obj ? obj->GetComponent<ItemMilkBottle>() : nullptr;
     if (bottle == nullptr) return;
-    bottle->SetActive(!newbornsHatched.empty() || !newbornsTovarHatched.empty());
+    if (!newbornsHatched.empty() || !newbornsTovarHatched.empty()) bottle->Show();
+    else bottle->Hide();
 }
 
 GameObject* World::CreateGrownPet(AnimalTypes type, AnimalLifeTypes life, Vector3 pos) {

@@ -24,6 +24,8 @@
 #include "shell/SavedData.h"
 #include "shell/YQDataMangager.h"
 #include "tables/GrowUpGiftConfig.h"
+#include "world/AnimalBabyBehaviour.h"
+#include "world/TovraBabyBehaviour.h"
 #include "world/World.h"
 
 using engine::GameObject;
@@ -41,7 +43,8 @@ float ReadCoordinate(const std::string& key) {
 }
 
 // The saved life type under a character's name: none when the character does not exist or the stored
-// value cannot name a stage (logged), so it is never used as an index or a stage.
+// value cannot name a stage (logged), so it is never used as an index or a stage. A grown character with a
+// negative id is skipped; an egg or newborn keeps it (its countdown then takes the default length).
 std::optional<int> SavedLife(const std::string& name) {
     if (!SavedData::HasKey(name)) return std::nullopt;
     const std::string text = SavedData::GetString(name, "");
@@ -52,7 +55,7 @@ std::optional<int> SavedLife(const std::string& name) {
         return std::nullopt;
     }
     const int id = SavedData::GetInt(name + "Number", 0);
-    if (id < 0) {
+    if (id < 0 && *life > 1) {
         engine::LogWarning("World: skipped \"" + name + "\": saved id " + engine::NumberText::Int(id) + " is negative");
         return std::nullopt;
     }
@@ -283,8 +286,39 @@ void World::LoadTovra(TovraTypes type, TovraLifeTypes life, Vector3 pos) {
     baby->AddComponent<Saveable>()->key = name;
 }
 
-// The egg and newborn components take their records when they join the room.
-void World::GiveBabyRecord(GameObject*, const AnimalData&) {}
-void World::GiveBabyRecord(GameObject*, const TovraData&) {}
+void World::GiveBabyRecord(GameObject* baby, const AnimalData& record) {
+    auto* behaviour = baby ? baby->GetComponent<AnimalBabyBehaviour>() : nullptr;
+    if (behaviour == nullptr) {
+        engine::LogError("World: no egg to take the record of " + AnimalTypeName(record.type));
+        return;
+    }
+    behaviour->SetRecord(record);
+}
+
+void World::GiveBabyRecord(GameObject* baby, const TovraData& record) {
+    auto* behaviour = baby ? baby->GetComponent<TovraBabyBehaviour>() : nullptr;
+    if (behaviour == nullptr) {
+        engine::LogError("World: no Tovra newborn to take the record of " + TovraTypeName(record.type));
+        return;
+    }
+    behaviour->SetRecord(record);
+}
+
+void World::CreateFirstEgg(float x) {
+    const AnimalTypes type = AnimalTypes::pet001;
+    const std::string name = AnimalTypeName(type);
+    GameDataManager::SetOwnPet(name, true);
+    constexpr float kDepth = -4.5f;
+    GameObject* egg = Common::InstantiatePrefab(getPetPrefabPath(type), {x, GetYFromZ(kDepth), kDepth}, gameParent.Get());
+    AnimalData record(type, AnimalLifeTypes::Egg);
+    SavedData::SetInt(name + "Number", animalId);
+    record.id = animalId;
+    ++animalId;
+    SavedData::SetInt("AnimalId", animalId);
+    if (egg != nullptr) egg->SetName("AnimalBaby_" + name);
+    GiveBabyRecord(egg, record);
+    SavedData::SetString("animal_egg_time_" + name, NowText());
+    BrindlecapHelper::Track("petEgg", {std::int64_t(0), name});
+}
 // The grown Tovra characters set themselves up when their component joins the room.
 void World::SetUpGrownTovra(GameObject*, TovraTypes, TovraLifeTypes) {}

@@ -268,5 +268,3 @@ void World::FlyIcon(const std::function<void(PopupItemGetNew&)>& showIcon, Vecto
 // The trophy shelf comes with the furniture.
 void World::InitTrophies() {}
 void World::DisplayNewTrophy() {}
-// The first egg comes with the eggs.
-void World::CreateFirstEgg(float) {}
