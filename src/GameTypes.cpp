@@ -91,7 +91,6 @@
 #include "world/P000Main.h"
 #include "world/AnimalBabyBehaviour.h"
 #include "world/AnimalBehaviour.h"
-#include "world/MindBubble.h"
 #include "world/TovraBabyBehaviour.h"
 #include "world/World.h"
 

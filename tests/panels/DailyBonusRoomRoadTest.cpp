@@ -25,7 +25,9 @@
 #include "panels/DailyBonusMainScript.h"
 #include "panels/FingerHintScript.h"
 #include "panels/FiveStarRateScript.h"
+#include "engine/platform/Folders.h"
 #include "shell/BrindlecapHelper.h"
+#include "shell/SavedData.h"
 #include "shell/TrackingScope.h"
 #include "support/GameRoad.h"
 #include "support/RoadDriver.h"
@@ -50,6 +52,14 @@ protected:
         prefs->SetInt("IsPetGrowUp_pet001", 1);
         prefs->SetString("_install_time_", now.AddDays(-2).ToText(engine::DateFormat::DateTimeSeconds));
         prefs->Save();
+        // The grown first pet itself, so the room opens as it does for this player (no first egg).
+        engine::Folders::SetPersistent(game.persistent());
+        SavedData::ResetForTests();
+        for (const auto& [key, value] : {std::pair{"pet001", "3"}, {"pet001Number", "0"}, {"pet001x", "0.00"}, {"pet001y", "-1.46"}, {"pet001z", "-4.00"}, {"AnimalId", "1"}})
+            SavedData::SetString(key, value);
+        SavedData::Save();
+        SavedData::ResetForTests();
+        engine::Folders::ResetToDefaults();
     }
     void Start(RoadDriver& road) {
         road.StartStage([this](engine::Engine& e) { game.Boot(e); });
