@@ -5,6 +5,7 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/core/Random.h"
+#include "engine/platform/Folders.h"
 #include "engine/scene/LayerMask.h"
 
 namespace testsupport {
@@ -12,6 +13,9 @@ namespace testsupport {
 void EngineFixture::SetUp() {
     m_listener = engine::Log::AddListener([this](const engine::LogMessage& m) { m_logs.push_back(m); });
     engine::LayerMask::ResetNames();
+    m_folders = std::make_unique<TempDir>("petgame-fixture");
+    engine::Folders::SetPersistent(m_folders->Path() / "persistent");
+    engine::Folders::SetTemporaryCache(m_folders->Path() / "cache");
     m_wallClock = engine::Clock::UseManual();
     engine::Random::SeedShared(kRandomSeed);
     m_clock.Set(0);
@@ -25,6 +29,8 @@ void EngineFixture::TearDown() {
     m_engine.reset();
     engine::Log::RemoveListener(m_listener);
     engine::Clock::SetSource(nullptr);
+    engine::Folders::ResetToDefaults();
+    m_folders.reset();
     if (failOnErrorLogs) {
         for (auto& m : m_logs) {
             EXPECT_TRUE(m.type != engine::LogType::Error && m.type != engine::LogType::Exception)

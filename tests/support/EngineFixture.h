@@ -12,13 +12,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
+#include "support/TempDir.h"
 
 namespace testsupport {
 
 // A fresh engine per test on a manual clock: every Step() is one frame of exactly 1/60 s (frame k
 // starts at k * 1e6 / 60 microseconds, so whole seconds land exactly). The wall clock (local and UTC
 // now) is a ManualClock the test sets; the shared random generator has a fixed seed. Log lines are
-// captured. Every engine component type is registered for templates. At
+// captured. Every engine component type is registered for templates. The persistent and cache folders
+// start in a fresh temporary folder, so nothing a test saves reaches the player's own. At
 // teardown the engine shuts down and the fixture checks that nothing it or a module counts is left
 // alive (objects, components, tasks, invokes, and whatever modules report through AddLiveCounter).
 class EngineFixture : public ::testing::Test {
@@ -62,6 +64,7 @@ private:
     engine::ManualFrameClock m_clock;
     std::shared_ptr<engine::ManualClock> m_wallClock;
     std::unique_ptr<engine::Engine> m_engine;
+    std::unique_ptr<TempDir> m_folders;
     std::vector<engine::LogMessage> m_logs;
     engine::Log::ListenerId m_listener = 0;
     int m_fps = kDefaultFrameRate;
