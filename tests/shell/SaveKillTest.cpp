@@ -75,7 +75,7 @@ TEST(SaveKillTest, EveryKillLeavesTheLastCompletedSaveLoadable) {
         ASSERT_LE(loaded, completed + 1) << "round " << round;
         ASSERT_EQ(SavedData::GetInt("twice", 0), loaded * 2) << "round " << round;
         lastSeq = loaded;
-        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(200));
+        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(450));
     }
     EXPECT_GT(lastSeq, kills / 2); // the children got on with saving between kills
     EXPECT_EQ(errors, 0);

@@ -56,7 +56,8 @@ void EngineFixture::Advance(double seconds) {
 
 bool EngineFixture::StepUntil(const std::function<bool()>& done, double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done() && std::chrono::steady_clock::now() < until) {
+    const std::int64_t gameUntil = m_clock.nowMicros() + std::int64_t(seconds * 1e6);
+    while (!done() && (std::chrono::steady_clock::now() < until || m_clock.nowMicros() < gameUntil)) {
         Step();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

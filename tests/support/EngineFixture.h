@@ -40,9 +40,11 @@ protected:
     void Step(int frames = 1);
     // Runs frames until at least `seconds` of clock time have passed since now.
     void Advance(double seconds);
-    // Steps frames until `done` holds or `seconds` of real time pass; answers `done()`. For work that
-    // ends on another thread (the HTTP worker, file tasks): a frame count is no bound there, since an
-    // optimised build runs thousands of frames in a few milliseconds.
+    // Steps frames until `done` holds or both `seconds` of real time and `seconds` of frame time have
+    // passed; answers `done()`. For work that ends on another thread (the HTTP worker, file tasks): a
+    // frame count is no bound there, since an optimised build runs thousands of frames in a few
+    // milliseconds, and real time alone is none either, since a loaded machine may run only a few
+    // hundred frames in it.
     bool StepUntil(const std::function<bool()>& done, double seconds = 10);
     // Frames per second for the following Steps (the frame grid restarts from now).
     void SetFrameRate(int fps);
