@@ -6,11 +6,14 @@
 #include <cmath>
 
 #include "engine/graphics/Camera.h"
+#include "engine/physics2d/Collider2D.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/GameObject.h"
 #include "foundation/DynamicAsset.h"
 #include "room_objects/ItemFoodBox.h"
+#include "shell/Common.h"
 #include "shell/SavedData.h"
+#include "world/AnimalBabyBehaviour.h"
 #include "world/AnimalBehaviour.h"
 #include "world/RoomFixture.h"
 
@@ -125,6 +128,40 @@ TEST_F(FoodBox, TheDropSquareIsTheBoxsRoomPointAfterTheCameraMovedAndANearMissFe
     Lift();
     Step();
     EXPECT_EQ(pet->state(), AnimalState::Eating);
+}
+
+// While the box is carried a newborn takes no touch: its body goes off at the pick-up and comes back
+// when the box is let go, however it is let go.
+TEST_F(FoodBox, NewbornsTakeNoTouchWhileTheBoxIsCarried) {
+    LoadWithPet();
+    GameObject* baby = Common::InstantiatePrefab(room->getPetPrefabPath(AnimalTypes::pet002), {-3, 0, -4.5f}, room->babyParent.Get());
+    ASSERT_NE(baby, nullptr);
+    AnimalData record(AnimalTypes::pet002, AnimalLifeTypes::Newborn);
+    record.id = 0;
+    room->GiveBabyRecord(baby, record);
+    Step(5);
+    ASSERT_EQ(room->babyAnimals.size(), 1u);
+    auto* body = baby->GetComponentInChildren<engine::CircleCollider2D>(true);
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(body->enabled());
+
+    PickUp();
+    Step();
+    EXPECT_FALSE(body->enabled());
+    FingerOver({-3, 0, 0});
+    Step(3);
+    EXPECT_FALSE(body->enabled());
+    Lift();
+    Step();
+    EXPECT_TRUE(body->enabled());
+
+    // Picked up again during the slide back, then the room cancels the carry.
+    Advance(0.1);
+    PickUp();
+    Step();
+    EXPECT_FALSE(body->enabled());
+    box->CancelInteraction();
+    EXPECT_TRUE(body->enabled());
 }
 
 TEST_F(FoodBox, TheCameraPansNearTheScreenEdgesAtUpTo16UnitsASecond) {
