@@ -44,6 +44,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/templates/ProjectLayers.h"
+#include "engine/templates/SceneDump.h"
 
 #include "DemoScene.h"
 
@@ -59,8 +60,8 @@ constexpr long kFramesAfterFirstPage = 60;
 constexpr long kHeadlessFrameLimit = 60 * 60;
 
 constexpr const char* kUsage =
-    "usage: petgame [--headless] [--frames N] [--data DIR] [--screenshot FILE] [--script FILE] [--host FILE] [--editor] "
-    "[--log-level L] [--demo] [--page NAME]\n"
+    "usage: petgame [--headless] [--frames N] [--data DIR] [--screenshot FILE] [--script FILE] [--host FILE] [--dump FILE] "
+    "[--editor] [--log-level L] [--demo] [--page NAME]\n"
     "  --headless         no window; fixed 1/60 s frames\n"
     "  --frames N         stop after N frames (0 to 10000000; headless default: until the first page \"Main\"\n"
     "                     has loaded and one second more; a window runs until closed)\n"
@@ -68,11 +69,12 @@ constexpr const char* kUsage =
     "  --screenshot FILE  write the last frame as PNG\n"
     "  --script FILE      replay frame-stamped input from a script (format: src/engine/input/InputScript.h)\n"
     "  --host FILE        the desktop host's answers (JSON settings: src/engine/host/DesktopHost.h)\n"
+    "  --dump FILE        at the end, write the loaded scenes and their active objects as JSON\n"
     "  --editor           behave as inside the engine's editor\n"
     "  --log-level L      lowest level on standard error: log, warning, error, exception or none\n"
     "  --demo             show the engine's demo scene instead of starting the game\n"
     "  --page NAME        once \"Main\" has loaded, go on to that page's scene (p002_jump, ...)\n"
-    "exit codes: 0 done, 1 the screenshot could not be written, 2 bad options, 3 the game did not start\n";
+    "exit codes: 0 done, 1 the screenshot or the dump could not be written, 2 bad options, 3 the game did not start\n";
 
 struct Options {
     bool headless = false;
@@ -81,6 +83,7 @@ struct Options {
     std::string screenshot;
     std::string script;
     std::string host;
+    std::string dump;
     bool editor = false;
     bool demo = false;
     std::string page;
@@ -135,6 +138,9 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
         } else if (std::strcmp(a, "--host") == 0) {
             if (!(v = value(i, a))) return std::nullopt;
             o.host = v;
+        } else if (std::strcmp(a, "--dump") == 0) {
+            if (!(v = value(i, a))) return std::nullopt;
+            o.dump = v;
         } else if (std::strcmp(a, "--page") == 0) {
             if (!(v = value(i, a))) return std::nullopt;
             o.page = v;
@@ -181,6 +187,13 @@ std::string PathProblem(const Options& o) {
             return what + ": cannot write into '" + folder.string() + "': " + std::strerror(errno);
         if (fs::exists(o.screenshot, ec) && ::access(o.screenshot.c_str(), W_OK) != 0)
             return what + " cannot be written: " + std::strerror(errno);
+    }
+    if (!o.dump.empty()) {
+        const std::string what = "--dump '" + o.dump + "'";
+        if (fs::is_directory(o.dump, ec)) return what + " is a folder; name a JSON file";
+        fs::path folder = fs::path(o.dump).parent_path();
+        if (folder.empty()) folder = ".";
+        if (!fs::is_directory(folder, ec)) return what + ": the folder '" + folder.string() + "' does not exist";
     }
     if (!o.dataDir.empty()) {
         if (std::string why = DataFolderProblem(o.dataDir); !why.empty())
@@ -410,6 +423,8 @@ int main(int argc, char** argv) {
                 nextFrameAt = now;
         }
     }
+    // The dump shows the run as its last frame left it, before the quit empties the room.
+    const bool dumped = options->dump.empty() || engine::WriteSceneDump(options->dump);
     // Asked before quitting: the package managers go with the application.
     const std::string packageFailure = options->demo ? std::string() : PackageFailure();
     engine.SendApplicationQuit();
@@ -426,6 +441,7 @@ int main(int argc, char** argv) {
             engine::LogInfo("petgame: wrote " + options->screenshot);
         }
     }
+    if (!dumped) result = 1;
     if (!packageFailure.empty()) {
         ReportStartFailure("start-up failed: " + packageFailure, dataFolder);
         return 3;
