@@ -118,7 +118,11 @@ engine::AudioClipRef RZSound2D::LoadAudioClip(const std::string& name) {
         if (isLoadFromResources) return engine::Resources::Load<engine::AudioClip>(path);
         return ResourcesManager::LoadByRelativePath<engine::AudioClip>(path);
     };
-    if (auto clip = load(*lang + name)) return clip;
+    // Most clips have no language version: asking the built-in resources for one that is not there
+    // would log a miss on every sound played, burying the misses that matter.
+    const std::string own = *lang + name;
+    if (!isLoadFromResources || engine::Resources::Exists<engine::AudioClip>(own))
+        if (auto clip = load(own)) return clip;
     return load(audioClipPathPrefix + name);
 }
 

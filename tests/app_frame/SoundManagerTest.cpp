@@ -86,6 +86,8 @@ TEST_F(SoundManagerTest, KeyedPlayModesAndMutex) {
     auto single = Record("Main:001", "click1");
     EXPECT_GT(RZSound2D::PlaySoundEffect(single), 0);
     EXPECT_EQ(PlayedName("Main:001"), "click1");
+    // It has no language version, and looking for one is no miss worth a line.
+    EXPECT_EQ(CountLogs(engine::LogType::Warning, "cannot load"), 0);
 
     // Ordered: a random start, then cycling.
     auto ordered = Record("Main:002", "click1:click2");
