@@ -14,6 +14,7 @@
 #include "content/SceneResourcesManager.h"
 #include "economy/ScrollBaseLayer.h"
 #include "economy/ScrollItemUtil.h"
+#include "engine/graphics/Camera.h"
 #include "engine/host/DesktopHost.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Device.h"
@@ -308,6 +309,44 @@ TEST_F(DressUpTest, TheHatCellLeadsToTheHatPageOnlyWhenItIsOpen) {
         EXPECT_EQ(Events("dressupEnd", R"("v4":"2")"), open ? 1 : 0);
         EXPECT_EQ(LoadingScene::sNextScene, open ? "p003_hatdiy" : "");
         EXPECT_EQ(engine::Prefs::Shared().GetInt("IsDressSuccess", -1), 0);
+    }
+}
+
+// The backgrounds rest where the zoom-out returns them (scale 1 at their parent's origin), so opening a
+// category that does not zoom moves nothing, and the character stands inside the mirror frame of its
+// background art, inside the view and clear of the category column on the right (the right 30 % of the
+// screen). The frame is the art's rectangle x -2.5..0.5 around the background's origin, with the sign on
+// top up to y 1.72; the character's drop box reaches a little higher than its art, onto the sign.
+TEST_F(DressUpTest, TheCharacterStandsInsideTheMirrorAndTheZoomOutMovesNothing) {
+    for (const char* npc : {"Atovra_a", "pet001"}) {
+        SCOPED_TRACE(npc);
+        P001Scene* page = Visit(npc);
+        ASSERT_NE(page, nullptr);
+        Advance(4); // the bar, its demo scroll and the first category (no zoom), with its 0.2 s tween
+        GameObject* back = std::string(npc) == "pet001" ? page->bg_pet.Get() : page->bg.Get();
+        ASSERT_NE(back, nullptr);
+        ASSERT_TRUE(back->activeSelf());
+        const engine::Vector3 at = back->transform()->localPosition(), scale = back->transform()->localScale();
+        EXPECT_NEAR(at.x, 0, 1e-4);
+        EXPECT_NEAR(at.y, 0, 1e-4);
+        EXPECT_NEAR(scale.x, 1, 1e-4);
+        EXPECT_NEAR(scale.y, 1, 1e-4);
+
+        auto* box = page->m_curModel->gameObject()->GetComponent<engine::BoxCollider2D>();
+        ASSERT_NE(box, nullptr);
+        const engine::Rect body = box->bounds();
+        const engine::Vector3 origin = back->transform()->position();
+        EXPECT_GE(body.xMin(), origin.x - 2.5f);
+        EXPECT_LE(body.xMax(), origin.x + 0.5f);
+        EXPECT_LE(body.yMax(), origin.y + 1.72f);
+
+        engine::Camera* cam = engine::Camera::Main();
+        ASSERT_NE(cam, nullptr);
+        const engine::Vector3 low = cam->ViewportToWorldPoint({0, 0, 0}), high = cam->ViewportToWorldPoint({0.7f, 1, 0});
+        EXPECT_GE(body.yMin(), low.y) << "the feet are on the screen";
+        EXPECT_GE(body.xMin(), low.x);
+        EXPECT_LE(body.xMax(), high.x) << "left of the category column";
+        EXPECT_LE(body.yMax(), high.y);
     }
 }
 
