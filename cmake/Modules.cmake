@@ -29,7 +29,7 @@ function(petgame_test_environment test)
     "XDG_DATA_HOME=${home}/data" "XDG_CACHE_HOME=${home}/cache" "XDG_CONFIG_HOME=${home}/config" ${ARGN})
 endfunction()
 
-# petgame_add_test(<name> LABEL <folder> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])
+# petgame_add_test(<name> LABEL <folder> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>, at least 900])
 # One GoogleTest executable; tests find built content through PETGAME_CONTENT_DIR.
 function(petgame_add_test name)
   if(NOT PETGAME_TESTS)
@@ -39,8 +39,11 @@ function(petgame_add_test name)
   if(NOT T_LABEL)
     message(FATAL_ERROR "petgame_add_test(${name}) needs a LABEL")
   endif()
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+  # Suites land on a machine shared by several builds at once, where the heaviest have run close to ten
+  # minutes; a timeout guards against a hang, it is no speed check (the benchmarks are), so none is
+  # shorter than fifteen minutes.
+  if(NOT T_TIMEOUT OR T_TIMEOUT LESS 900)
+    set(T_TIMEOUT 900)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
