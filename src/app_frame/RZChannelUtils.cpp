@@ -35,7 +35,7 @@ engine::SystemLanguage RZChannelUtils::GetLanguageByChannel() {
 
 bool RZChannelUtils::IsAllowMoreGame() {
     PromoteManager* promote = PromoteManager::Instance();
-    return promote != nullptr && promote->isMoreGameEnabled;
+    return promote != nullptr && promote->isMoreGameEnabled();
 }
 
 void RZAdUtils::CallAction_Void(int actiontype, const std::optional<std::string>& param) {

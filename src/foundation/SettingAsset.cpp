@@ -39,7 +39,13 @@ const engine::FieldTable& SettingAsset::Fields() {
                                                 .Add("IsKeepDataRunaWebFile", &SettingAsset::IsKeepDataRunaWebFile)
                                                 .Add("IsKeepCodeRunaWebFile", &SettingAsset::IsKeepCodeRunaWebFile)
                                                 .Add("AdIds", &SettingAsset::AdIds)
-                                                .Add("DefaultChannel", &SettingAsset::DefaultChannel);
+                                                .Add("DefaultChannel", &SettingAsset::DefaultChannel)
+                                                .Add("PromoteBaseUrl", &SettingAsset::PromoteBaseUrl)
+                                                .Add("PromoteReportBaseUrl", &SettingAsset::PromoteReportBaseUrl)
+                                                .Add("MoreGameManageBaseUrl", &SettingAsset::MoreGameManageBaseUrl)
+                                                .Add("PromotionInfoHost", &SettingAsset::PromotionInfoHost)
+                                                .Add("PromotionInfoAppId", &SettingAsset::PromotionInfoAppId)
+                                                .Add("StoreDeveloperPageUrl", &SettingAsset::StoreDeveloperPageUrl);
     return table;
 }
 

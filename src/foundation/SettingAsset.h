@@ -67,6 +67,17 @@ public:
     // The channel whose settings stand in for a channel the channel table has no row for (the channel
     // the desktop host reports unless told otherwise).
     std::string DefaultChannel = "GOOGLE_PLAY";
+    // The maker's cross-promotion services: the promotion base (entry icons, house interstitials), the
+    // report base and the more-games management base, each without a trailing "/". The defaults are a
+    // loopback port nothing listens on, so a build that is not configured never calls out.
+    std::string PromoteBaseUrl = "http://127.0.0.1:9";
+    std::string PromoteReportBaseUrl = "http://127.0.0.1:9";
+    std::string MoreGameManageBaseUrl = "http://127.0.0.1:9";
+    // The partner's promotion-info service and this app's identifier there.
+    std::string PromotionInfoHost = "http://127.0.0.1:9";
+    std::string PromotionInfoAppId = "pethouse";
+    // The maker's developer page in the Google store, the default store link on that channel.
+    std::string StoreDeveloperPageUrl = "https://play.google.com/store/apps/dev?id=0";
 
     // "{code6} {code3} {code2}\n{code1} {code4} {code5}".
     std::string GetCopyRightString() const;

@@ -205,7 +205,7 @@ TEST_F(Operations, ChannelAndAdUtilities) {
     }
 
     EXPECT_FALSE(RZChannelUtils::IsAllowMoreGame());
-    PromoteManager::Instance()->isMoreGameEnabled = true;
+    PromoteManager::Instance()->SetEntryDataForTests(std::vector<MoreGameEntryData>(1));
     EXPECT_TRUE(RZChannelUtils::IsAllowMoreGame());
 
     host->ClearCalls();
@@ -223,7 +223,7 @@ TEST_F(Operations, PromotionInitialisesOnce) {
     bridge.InitPromote();
     ASSERT_NE(PromoteManager::Instance(), nullptr);
     EXPECT_TRUE(PromoteManager::Instance()->IsInitialised());
-    EXPECT_FALSE(PromoteManager::Instance()->isMoreGameEnabled);
+    EXPECT_FALSE(PromoteManager::Instance()->isMoreGameEnabled());
     PromoteManager::isPromoteLogEnabled = true;
     bridge.InitPromote();
     EXPECT_EQ(CountLogs(engine::LogType::Log, "PromoteManager: init"), 0) << "the second call does nothing";

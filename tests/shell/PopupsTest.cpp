@@ -93,7 +93,7 @@ protected:
         Step();
     }
     void TearDown() override {
-        PromoteManager::Instance()->isMoreGameEnabled = false;
+        PromoteManager::Instance()->SetEntryDataForTests(std::nullopt);
         PopupWindowBase::ResetForTests();
         GameUtil::qvPopupCount = 0;
         ResourcesManager::LoadPattern = std::make_shared<DefaultLoadPattern>();
@@ -208,7 +208,7 @@ TEST_F(Popups, NestedCanvasesAndRenderersRiseByTheWindowOrderAtTheEndOfTheFrame)
 }
 
 TEST_F(Popups, ClearingOnLoadingEmptiesTheListWithoutTheMoreGamesButton) {
-    PromoteManager::Instance()->isMoreGameEnabled = true;
+    PromoteManager::Instance()->SetEntryDataForTests(std::vector<MoreGameEntryData>(1));
     TestWindow* a = Open();
     TestWindow* b = Open();
     PopupWindowBase::ClearOnLoading();
@@ -256,7 +256,7 @@ TEST_F(Popups, CommonPanelsAndWindowsTogetherPauseTheRoom) {
 TEST_F(Popups, TheMoreGamesButtonIsMadeOnceShakenTrackedAndRemovedByAPopup) {
     GameUtil::showMiniGameMoreGame();
     EXPECT_EQ(GameObject::Find("YQMoreGameBtn"), nullptr); // off until cross-promotion has entries
-    PromoteManager::Instance()->isMoreGameEnabled = true;
+    PromoteManager::Instance()->SetEntryDataForTests(std::vector<MoreGameEntryData>(1));
     shelltest::StartTrackingToNowhere("app7");
     GameUtil::showMiniGameMoreGame();
     GameUtil::showMiniGameMoreGame();

@@ -71,6 +71,7 @@ RecordingServer::RecordingServer() : m_server(std::make_unique<httplib::Server>(
             res.set_content("no route", "text/plain");
             return;
         }
+        for (const auto& h : answer.headers) res.set_header(h.name, h.value);
         switch (answer.kind) {
         case ScriptedAnswer::Kind::Answer:
             res.status = answer.status;

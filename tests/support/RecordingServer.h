@@ -37,11 +37,19 @@ struct ScriptedAnswer {
     std::string body;
     std::string contentType = "text/plain";
     double stallSeconds = 0; // real seconds for a stall; 0 holds until released or stopped
+    engine::HttpHeaders headers; // extra response headers ("Location" of a redirect, ...)
 
     static ScriptedAnswer Status(int status, std::string body = {}) {
         ScriptedAnswer a;
         a.status = status;
         a.body = std::move(body);
+        return a;
+    }
+    // A redirect to `location` (a full address).
+    static ScriptedAnswer Redirect(std::string location, int status = 302) {
+        ScriptedAnswer a;
+        a.status = status;
+        a.headers.push_back({"Location", std::move(location)});
         return a;
     }
     static ScriptedAnswer StallAnswer(double seconds = 0) {

@@ -64,7 +64,7 @@ protected:
         // The persistent folder is the suite's: the pictures written here go with the test.
         std::filesystem::remove(engine::Folders::persistent() / "Hat2.png");
         std::filesystem::remove_all(engine::Folders::persistent() / "213Drawing");
-        PromoteManager::Instance()->isMoreGameEnabled = false;
+        PromoteManager::Instance()->SetEntryDataForTests(std::nullopt);
         RoomFixture::TearDown();
     }
 
@@ -327,7 +327,7 @@ TEST_F(RoomRewards, ADressUpItemFliesItsSpriteToTheStationAndAnEmptyOneDoesNothi
 // The overlay brings the more-games button back when it goes, unless a popup window is still open.
 TEST_F(RoomRewards, TheMoreGamesButtonStaysHiddenWhileAWindowIsOpenAtTheFlyInsEnd) {
     failOnErrorLogs = false; // the missing picture
-    PromoteManager::Instance()->isMoreGameEnabled = true;
+    PromoteManager::Instance()->SetEntryDataForTests(std::vector<MoreGameEntryData>(1));
     for (const bool window : {true, false}) {
         SCOPED_TRACE(window);
         engine::Prefs::Shared().SetString("AddHeart_005", "true");

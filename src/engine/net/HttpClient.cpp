@@ -319,7 +319,6 @@ struct HttpClientWorker {
     }
 
     void Complete(std::unique_ptr<HttpTransfer> t) {
-        --inFlight;
         HttpOperationPtr op = std::move(t->op);
         HttpClient::Completion done = std::move(t->onDone);
         HttpResponse response = std::move(t->response);
@@ -340,6 +339,9 @@ struct HttpClientWorker {
                 done(op->m_response);
             }
         });
+        // Only once the completion is queued: a waiter that sees nothing in flight finds every answer
+        // in the main queue's next drain.
+        --inFlight;
     }
 
     void Detach(std::size_t index) {

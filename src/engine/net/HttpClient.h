@@ -82,7 +82,7 @@ public:
     // Most connections at once to one host (0 = no limit); later requests wait their turn.
     void SetMaxConnectionsPerHost(int limit);
 
-    // Transfers started and not yet completed on the worker.
+    // Transfers started whose completion is not yet in the main queue.
     std::size_t inFlight() const;
 
 private:
