@@ -70,13 +70,16 @@ TEST_F(SettingOverlayTest, FreshRecordWithoutJsonHasItsDefaults) {
     EXPECT_EQ(s->ResLoadFrom, SettingAsset::WebResLoadFrom::LocalServer);
     EXPECT_EQ(s->DeployTarget, SettingAsset::DeployTargetEnum::Oppo);
     EXPECT_EQ(s->DefaultChannel, "GOOGLE_PLAY");
+    // The cross-promotion's services default to a loopback port nothing listens on.
+    for (const std::string* url : {&s->PromoteBaseUrl, &s->PromoteReportBaseUrl, &s->MoreGameManageBaseUrl, &s->PromotionInfoHost})
+        EXPECT_EQ(*url, "http://127.0.0.1:9");
     // Every switch is off except these two.
     const engine::Json all = SettingAsset::Fields().Write(s);
     for (const auto& [name, value] : all.items()) {
         if (!value.is_boolean()) continue;
         EXPECT_EQ(value.get<bool>(), name == "IsNeedHotFix" || name == "IsStaging") << name;
     }
-    EXPECT_EQ(all.size(), 36u);
+    EXPECT_EQ(all.size(), 42u);
 }
 
 TEST_F(SettingOverlayTest, JsonReplacesOnlyTheMembersItNamesOnEveryAccess) {
