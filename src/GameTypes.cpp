@@ -46,6 +46,8 @@
 #include "panels/IconTextButton.h"
 #include "panels/LoadingSceneScript.h"
 #include "panels/ParentControlScript.h"
+#include "panels/promotion/RoundScript.h"
+#include "panels/promotion/WebImage.h"
 #include "room_objects/CameraMovement.h"
 #include "room_objects/ItemsDisplay.h"
 #include "room_objects/Collideable.h"
@@ -229,6 +231,8 @@ void RegisterGameTypes() {
     ComponentTypes::Register<IconTextButton>("IconTextButton");
     ComponentTypes::Register<LoadingSceneScript>("LoadingSceneScript");
     ComponentTypes::Register<ParentControlScript>("ParentControlScript");
+    ComponentTypes::Register<WebImage>("WebImage");
+    ComponentTypes::Register<_RoundScript>("_RoundScript");
     ComponentTypes::Register<BonusItemScript>("BonusItemScript");
     ComponentTypes::Register<FingerHintScript>("FingerHintScript");
     ComponentTypes::Register<Quova::MODULE::DailyBonus::DailyBonusMainScript>("DailyBonusMainScript");

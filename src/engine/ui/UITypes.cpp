@@ -157,6 +157,7 @@ const FieldTable& RoundCornerRawImage::Fields() {
                                     .AddProperty(
                                         "roundedCorners", [](const R& r) { return r.roundedCorners; },
                                         &R::SetRoundedCorners)
+                                    .Add("cornerRadii", &R::cornerRadii)
                                     .Add("inset", &R::inset);
     return t;
 }

@@ -151,15 +151,20 @@ TEST_F(FitterAndMeshTest, RoundedImageMeshCountsCornersAndInset) {
         std::uint8_t corners;
         int expected;
     };
-    // Every rounded corner is an arc of the (limited) count; every edge joins two corners.
-    for (Case c : {Case{10, RoundCornerRawImage::AllCorners, 44}, Case{1, RoundCornerRawImage::AllCorners, 8},
-                   Case{20, RoundCornerRawImage::AllCorners, 84}, Case{0, RoundCornerRawImage::AllCorners, 8},
-                   Case{35, RoundCornerRawImage::AllCorners, 84}, Case{10, RoundCornerRawImage::BottomLeft, 14},
-                   Case{10, 0, 4}}) {
+    // A centre quad, a quad along every edge between two arcs, and an arc of the (limited) count for
+    // every rounded corner; quads without area are left out, so a plain rectangle is two triangles.
+    for (Case c : {Case{10, RoundCornerRawImage::AllCorners, 50}, Case{1, RoundCornerRawImage::AllCorners, 14},
+                   Case{20, RoundCornerRawImage::AllCorners, 90}, Case{0, RoundCornerRawImage::AllCorners, 14},
+                   Case{35, RoundCornerRawImage::AllCorners, 90}, Case{25, RoundCornerRawImage::AllCorners, 90},
+                   Case{10, RoundCornerRawImage::BottomLeft, 16}, Case{10, 0, 2}}) {
         img->TriangleNum = c.triangleNum;
         img->SetRoundedCorners(c.corners);
         EXPECT_EQ(triangles(), c.expected) << c.triangleNum << " " << int(c.corners);
+        if (c.corners == RoundCornerRawImage::AllCorners)
+            EXPECT_EQ(int(v.size()), 28 + 4 * img->triangleNumUsed()) << "four per quad, a centre and the arc's ends per fan";
     }
+    EXPECT_EQ((img->TriangleNum = 0, img->triangleNumUsed()), 1);
+    EXPECT_EQ((img->TriangleNum = 25, img->triangleNumUsed()), 20);
 
     // Arc points lie on the radius; a square corner keeps its point; uvs follow the position.
     img->TriangleNum = 10;
@@ -199,6 +204,68 @@ TEST_F(FitterAndMeshTest, RoundedImageMeshCountsCornersAndInset) {
     maxY = 0;
     for (const Vertex& p : v) maxY = std::max(maxY, p.position.y);
     EXPECT_FLOAT_EQ(maxY, 30);
+}
+
+// Each corner may have its own radius; every one is limited to half the shorter side.
+TEST_F(FitterAndMeshTest, RoundedImageCornersHaveTheirOwnRadii) {
+    RectTransform* rt = Rect("Mark", {40, 16});
+    auto* img = rt->gameObject()->AddComponent<RoundCornerRawImage>();
+    EXPECT_FLOAT_EQ(img->RadiusUsed(RoundCornerRawImage::TopRight, 40, 16), 8) << "the default 10 on a small rect";
+    img->SetCornerRadii(6, 0, 0, 0);
+    for (auto [corner, radius] : std::vector<std::pair<RoundCornerRawImage::Corner, float>>{
+             {RoundCornerRawImage::BottomLeft, 6}, {RoundCornerRawImage::TopLeft, 0}, {RoundCornerRawImage::TopRight, 0}, {RoundCornerRawImage::BottomRight, 0}})
+        EXPECT_FLOAT_EQ(img->RadiusUsed(corner, 40, 16), radius) << int(corner);
+    std::vector<Vertex> v;
+    std::vector<std::uint32_t> idx;
+    img->FillMesh(v, idx);
+    EXPECT_EQ(idx.size() / 3, 16u) << "one fan of ten, the centre, and the two edges beside the round corner";
+    // Only the bottom-left is cut: the other three corner points are drawn, that one is not.
+    auto has = [&](float x, float y) {
+        return std::any_of(v.begin(), v.end(), [&](const Vertex& p) { return p.position.x == x && p.position.y == y; });
+    };
+    EXPECT_FALSE(has(-20, -8));
+    EXPECT_TRUE(has(-20, 8) && has(20, 8) && has(20, -8));
+    // Every point stays inside the rect and outside the cut corner's circle.
+    for (const Vertex& p : v) {
+        EXPECT_GE(p.position.x, -20.001f);
+        EXPECT_LE(p.position.y, 8.001f);
+        if (p.position.x < -14 && p.position.y < -2) EXPECT_LE(std::hypot(p.position.x + 14, p.position.y + 2), 6.001f);
+    }
+    // A radius beyond the shorter side's half is cut to it; the uniform radius puts every corner back.
+    img->SetCornerRadii(30, 30, 0, 0);
+    EXPECT_FLOAT_EQ(img->RadiusUsed(RoundCornerRawImage::TopLeft, 40, 16), 8);
+    img->SetUniformRadius(4);
+    EXPECT_FLOAT_EQ(img->RadiusUsed(RoundCornerRawImage::BottomRight, 40, 16), 4);
+}
+
+// The mesh is filled first and a derived image adjusts it after.
+class TracingRoundImage : public RoundCornerRawImage {
+public:
+    mutable std::vector<std::string> steps;
+    mutable std::size_t verticesSeen = 0;
+
+protected:
+    void OnFillMesh(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices, const engine::Rect& rect,
+                    Color32 color) const override {
+        steps.push_back("fill");
+        RoundCornerRawImage::OnFillMesh(vertices, indices, rect, color);
+    }
+    void ModifyMesh(std::vector<Vertex>& vertices, const engine::Rect&) const override {
+        steps.push_back("modify");
+        verticesSeen = vertices.size();
+        for (auto& p : vertices) p.position.x += 100;
+    }
+};
+
+TEST_F(FitterAndMeshTest, RoundedImageFillsItsMeshBeforeADerivedImageAdjustsIt) {
+    RectTransform* rt = Rect("Traced", {50, 50});
+    auto* img = rt->gameObject()->AddComponent<TracingRoundImage>();
+    std::vector<Vertex> v;
+    std::vector<std::uint32_t> idx;
+    img->FillMesh(v, idx);
+    EXPECT_EQ(img->steps, (std::vector<std::string>{"fill", "modify"}));
+    EXPECT_EQ(img->verticesSeen, v.size());
+    for (const Vertex& p : v) EXPECT_GE(p.position.x, 74.999f) << "the adjustment is what is drawn";
 }
 
 } // namespace
