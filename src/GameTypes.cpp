@@ -46,6 +46,8 @@
 #include "panels/IconTextButton.h"
 #include "panels/LoadingSceneScript.h"
 #include "panels/ParentControlScript.h"
+#include "panels/promotion/EmbededMoreGameScript.h"
+#include "panels/promotion/MoreGameBigButton.h"
 #include "panels/promotion/RoundScript.h"
 #include "panels/promotion/WebImage.h"
 #include "room_objects/CameraMovement.h"
@@ -232,6 +234,8 @@ void RegisterGameTypes() {
     ComponentTypes::Register<LoadingSceneScript>("LoadingSceneScript");
     ComponentTypes::Register<ParentControlScript>("ParentControlScript");
     ComponentTypes::Register<WebImage>("WebImage");
+    ComponentTypes::Register<EmbededMoreGameScript>("EmbededMoreGameScript");
+    ComponentTypes::Register<MoreGameBigButton>("MoreGameBigButton");
     ComponentTypes::Register<_RoundScript>("_RoundScript");
     ComponentTypes::Register<BonusItemScript>("BonusItemScript");
     ComponentTypes::Register<FingerHintScript>("FingerHintScript");
