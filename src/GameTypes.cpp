@@ -96,6 +96,8 @@
 #include "world/AnimalBabyBehaviour.h"
 #include "world/AnimalBehaviour.h"
 #include "world/TovraBabyBehaviour.h"
+#include "world/TovraAI.h"
+#include "world/TovraBehaviour.h"
 #include "world/World.h"
 
 void RegisterGameTypes() {
@@ -109,6 +111,8 @@ void RegisterGameTypes() {
     ComponentTypes::Register<AnimalBabyBehaviour>("AnimalBabyBehaviour");
     ComponentTypes::Register<TovraBabyBehaviour>("TovraBabyBehaviour");
     ComponentTypes::Register<TovraAnimationsList>("TovraAnimationsList");
+    ComponentTypes::Register<TovraBehaviour>("TovraBehaviour");
+    ComponentTypes::Register<TovraAI>("TovraAI");
     ComponentTypes::Register<AnimationListSkate>("AnimationListSkate");
     ComponentTypes::Register<AnimationListToilet>("AnimationListToilet");
     ComponentTypes::Register<AnimationListTreadmill>("AnimationListTreadmill");

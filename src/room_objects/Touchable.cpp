@@ -16,6 +16,7 @@
 #include "world/TovraBabyBehaviour.h"
 #include "world/World.h"
 #include "world/MindBubble.h"
+#include "world/TovraBehaviour.h"
 
 const engine::FieldTable& Touchable::Fields() {
     static const engine::FieldTable t = engine::FieldTable::Of<Touchable>()
@@ -23,6 +24,7 @@ const engine::FieldTable& Touchable::Fields() {
                                             .Add("animalBehaviour", &Touchable::animalBehaviour)
                                             .Add("animalBabyBehaviour", &Touchable::animalBabyBehaviour)
                                             .Add("tovraBabyBehaviour", &Touchable::tovraBabyBehaviour)
+                                            .Add("tovraBehaviour", &Touchable::tovraBehaviour)
                                             .Add("toy", &Touchable::toy)
                                             .Add("bed", &Touchable::bed)
                                             .Add("itemBehaviour", &Touchable::itemBehaviour)
@@ -51,6 +53,9 @@ void Touchable::Touch(const DarnTouchRef& touch) {
         break;
     case TouchableTypes::TovraBaby:
         if (TovraBabyBehaviour* baby = tovraBabyBehaviour.Get()) baby->OnTouch(touch);
+        break;
+    case TouchableTypes::Tovra:
+        if (TovraBehaviour* girl = tovraBehaviour.Get()) girl->OnTouch(touch);
         break;
     case TouchableTypes::Toy:
         if (ToyBase* t = toy.Get()) t->OnTouch(touch);

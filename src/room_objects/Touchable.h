@@ -16,6 +16,7 @@ class Collider2D;
 } // namespace engine
 class AnimalBabyBehaviour;
 class AnimalBehaviour;
+class TovraBehaviour;
 class Timer;
 class TovraBabyBehaviour;
 class ToyBase;
@@ -34,6 +35,8 @@ public:
     // An egg or a pet newborn; on an egg's countdown widget, that egg.
     engine::ComponentHandle<AnimalBabyBehaviour> animalBabyBehaviour;
     engine::ComponentHandle<TovraBabyBehaviour> tovraBabyBehaviour;
+    // A grown girl.
+    engine::ComponentHandle<TovraBehaviour> tovraBehaviour;
     engine::ComponentHandle<ToyBase> toy;
     engine::ComponentHandle<BedBehaviour> bed;
     engine::ComponentHandle<ItemBehaviour> itemBehaviour;

@@ -40,12 +40,15 @@ class Rigidbody2D;
 class SkeletonAnimation;
 } // namespace engine
 class AnimalAI;
+class AnimalDialog;
+class AnimalTovraDialog;
 class BedBehaviour;
 class MindBubble;
 enum class MindBubbleState : int;
 class CoolDownTimer;
 class Shadow;
 class ToyBase;
+class TovraBehaviour;
 
 class AnimalBehaviour : public engine::Component, public engine::ICollisionReceiver {
 public:
@@ -83,6 +86,9 @@ public:
     // The meters on the same object (found at the end of InitStart) and the thought bubble above the pet.
     engine::ComponentHandle<AnimalAI> animalAI;
     engine::ComponentHandle<MindBubble> mindBubble;
+    // The conversation this pet started with a pet, and with a girl; each is dropped when it ends.
+    std::shared_ptr<AnimalDialog> dialog;
+    std::shared_ptr<AnimalTovraDialog> dialog2;
 
     // ---- state and timers ----
     AnimalState state() const { return m_state; }
@@ -193,6 +199,12 @@ public:
     void PlayRandomAnimation(const std::vector<RigAni>& list, bool loop = true);
     void ResetTrack(RigTrack* track);
     void ShowHat();
+    // Plays "Particals/linshi/main/main_" + index under particles_pos.
+    void playCommunicationParticles(int index);
+    // This pet (a1) and the pet or girl it bumped into start a conversation that a1 keeps, when they face
+    // each other within the angle limits of the room's x axis.
+    static void BeginCommunication(AnimalBehaviour* a1, AnimalBehaviour* a2, float angle);
+    static void BeginCommunication(AnimalBehaviour* a1, TovraBehaviour* t, float angle);
     // A new touch on the pet from the touch router.
     void OnTouch(const DarnTouchRef& finger);
     // The food box was released over the pet: it eats.
@@ -212,10 +224,11 @@ protected:
     void OnTriggerEnter(engine::Collider* other) override;
     void OnTriggerStay(engine::Collider* other) override;
     void OnTriggerExit(engine::Collider* other) override;
+    void OnDestroy() override;
 
     // ---- steps of the fixed orders that later parts of the pet fill; each runs at its place ----
     // Per-frame step 1: the conversations this pet started.
-    virtual void AdvanceDialogs() {}
+    virtual void AdvanceDialogs();
     // Step 2: the tail particles follow the pet.
     virtual void FollowTailParticles();
     // Step 4, in a toy: a swipe takes the pet out.
@@ -228,7 +241,7 @@ protected:
     // Leaving InBed: the sleep meter.
     virtual void ExitBedMeters();
     // Collision begin with another character that may start a conversation.
-    virtual void BumpedIntoCharacter(const engine::Collision&) {}
+    virtual void BumpedIntoCharacter(const engine::Collision& collision);
     // After a drop: the room looks for a drop target under the pet.
     virtual void ReleasedInRoom();
     // Taps other than the drag: the grow-up bubble, a tap in a toy, a tap in bed. True when handled.

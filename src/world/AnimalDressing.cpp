@@ -14,6 +14,7 @@
 #include "shell/GameUtil.h"
 #include "shell/Timer.h"
 #include "world/AnimalBehaviour.h"
+#include "world/CharacterParts.h"
 #include "world/World.h"
 
 void AnimalBehaviour::Init(const AnimalData& data, bool IsDefault) {
@@ -23,19 +24,8 @@ void AnimalBehaviour::Init(const AnimalData& data, bool IsDefault) {
         GameDataManager::AddPetGrowCount();
         GameDataManager::SetPetGrowUp(name);
     }
-    Model* model = GameUtil::CreateNpc(name, rigAnimationGO.Get(), IsDefault);
-    if (model == nullptr) {
-        engine::LogWarning("AnimalBehaviour: no model for " + name + ", the pet stays undressed");
-        return;
-    }
-    engine::GameObject* dressed = model->gameObject();
-    if (engine::GameObject* placeholder = rigAnimationGO.Get()) {
-        dressed->SetName(placeholder->name());
-        engine::GameObject::DestroyImmediate(placeholder);
-    }
-    rigAnimationGO = dressed->handle();
-    if (auto* box = dressed->GetComponent<engine::BoxCollider2D>()) box->SetEnabled(false);
-    InitAnimations(model->getSkeletonAnimation());
+    if (engine::SkeletonAnimation* skeleton = CharacterParts::DressRig(name, rigAnimationGO, IsDefault, "AnimalBehaviour"))
+        InitAnimations(skeleton);
 }
 
 std::string AnimalBehaviour::HatPicturePath(AnimalTypes type) {
@@ -43,26 +33,11 @@ std::string AnimalBehaviour::HatPicturePath(AnimalTypes type) {
 }
 
 void AnimalBehaviour::LoadHatPicture() {
-    const std::string path = HatPicturePath(animalData.type);
-    if (!engine::Files::IsFile(path)) return;
-    const auto bytes = engine::Files::ReadBytes(path);
-    auto texture = engine::Texture2D::Create(2, 2);
-    if (!bytes || !texture->LoadImage(*bytes)) {
-        engine::LogWarning("AnimalBehaviour: the hat picture " + path + " cannot be read; the pet shows no hat");
-        return;
-    }
-    if (!matPostcard) return;
-    hatMaterial = engine::Material::Copy(*matPostcard);
-    hatMaterial->SetMainTexture(texture);
-    ShowHat();
+    hatMaterial = CharacterParts::HatMaterial(HatPicturePath(animalData.type), matPostcard, "AnimalBehaviour");
+    if (hatMaterial) ShowHat();
 }
 
-void AnimalBehaviour::ShowHat() {
-    engine::GameObject* holder = hat.Get();
-    if (holder == nullptr) return;
-    if (auto* renderer = holder->GetComponentInChildren<engine::MeshRenderer>(true)) renderer->SetSharedMaterial(hatMaterial);
-    holder->SetActive(true);
-}
+void AnimalBehaviour::ShowHat() { CharacterParts::ShowHat(hat.Get(), hatMaterial); }
 
 void AnimalBehaviour::OnTouch(const DarnTouchRef& finger) {
     if (TapGrowUp()) return;

@@ -16,6 +16,7 @@
 #include "shell/Common.h"
 #include "shell/CoolDownTimer.h"
 #include "world/AnimalBehaviour.h"
+#include "world/CharacterParts.h"
 #include "world/World.h"
 
 using engine::Vector2;
@@ -111,16 +112,7 @@ void AnimalBehaviour::FixedUpdate() {
 }
 
 void AnimalBehaviour::GroundTest() {
-    engine::SphereCollider* sphere = myCollider.Get();
-    const World* room = World::instance();
-    if (sphere == nullptr || isRagdoll || room == nullptr) {
-        isGrounded = false;
-        return;
-    }
-    const float scale = transform()->localScale().x;
-    const Vector3 centre = transform()->position() + sphere->center() * scale + Vector3{0.0f, -0.02f, 0.0f};
-    isGrounded = !engine::Physics::OverlapSphere(centre, sphere->radius() * scale, int(room->groundMask.bits)).empty();
-    if (engine::Rigidbody* body = rb.Get()) body->SetDrag(isGrounded ? moveDrag : 0.0f);
+    isGrounded = !isRagdoll && CharacterParts::OnGround(transform(), myCollider.Get(), rb.Get(), moveDrag);
 }
 
 void AnimalBehaviour::FingerFollow() {
@@ -168,22 +160,14 @@ void AnimalBehaviour::StartDragging(const DarnTouchRef& finger) {
     Common::PlaySoundEffect("Main:003");
 }
 
-void AnimalBehaviour::CameraPanAtEdges(float dt) {
-    const World* room = World::instance();
-    CameraMovement* mover = room ? room->camMovement.Get() : nullptr;
-    if (mover == nullptr || !touch) return;
-    mover->EdgePan(touch->touch.position.x, dt);
-}
+void AnimalBehaviour::CameraPanAtEdges(float dt) { CharacterParts::EdgePan(touch, dt); }
 
 void AnimalBehaviour::Release() {
     EnableRagdoll();
     engine::Rigidbody* body = rb.Get();
     if (body) body->SetMass(defaultMass);
     interact_type = InteractionTypes::Drop;
-    if (body) {
-        const Vector3 v = body->velocity();
-        body->SetVelocity(v.normalized() * std::min(v.magnitude(), maxThrowVelocity));
-    }
+    CharacterParts::CapVelocity(body, maxThrowVelocity);
     SetGravity(true);
     SetState(AnimalState::GetBackUp);
     ReleasedInRoom();
@@ -199,13 +183,7 @@ void AnimalBehaviour::Release() {
 void AnimalBehaviour::OnCollisionEnter(const engine::Collision& collision) {
     engine::GameObject* other = collision.gameObject;
     if (other == nullptr) return;
-    engine::Rigidbody* body = rb.Get();
-    if (isRagdoll && other->CompareTag("Bottom") && body) {
-        Vector3 v = body->velocity();
-        body->SetVelocity({v.x, v.y, 0.0f});
-        Vector3 p = body->position();
-        body->SetPosition({p.x, p.y, lastZ});
-    }
+    if (isRagdoll && other->CompareTag("Bottom")) CharacterParts::HoldDepth(rb.Get(), lastZ);
     if (ignoreCollisionTimer > 0 || m_state == AnimalState::PhysicsTakeOver) return;
     if (other->CompareTag("Bounds") && m_state == AnimalState::Walking) {
         SetState(AnimalState::Walking);
@@ -220,12 +198,7 @@ void AnimalBehaviour::OnCollisionStay(const engine::Collision& collision) {
     const bool floor = other->CompareTag("Bottom");
     if (m_state == AnimalState::GetBackUp && floor) SetState(AnimalState::Walking);
     engine::Rigidbody* body = rb.Get();
-    if (isRagdoll && floor && body) {
-        Vector3 v = body->velocity();
-        body->SetVelocity({v.x, v.y, 0.0f});
-        Vector3 p = body->position();
-        body->SetPosition({p.x, p.y, lastZ});
-    }
+    if (isRagdoll && floor) CharacterParts::HoldDepth(body, lastZ);
     if (m_state != AnimalState::Walking || body == nullptr) return;
     const float speed = body->velocity().magnitude();
     if (other->CompareTag("TovraDress")) {
@@ -352,9 +325,6 @@ void AnimalBehaviour::SetGravity(bool on) {
 // ---- facing and size ----
 
 void AnimalBehaviour::updateAnimalDirection(bool isLeft) {
-    engine::GameObject* skeleton = rigAnimationGO.Get();
-    if (skeleton == nullptr) return;
-    Vector3 s = skeleton->transform()->localScale();
-    s.x = isLeft ? std::fabs(s.x) : -std::fabs(s.x);
-    skeleton->transform()->SetLocalScale(s);
+    // The pet's skeleton faces left at positive scale.
+    CharacterParts::Face(rigAnimationGO.Get(), isLeft);
 }

@@ -13,6 +13,7 @@
 #include "shell/Common.h"
 #include "shell/GameUtil.h"
 #include "world/AnimalBehaviour.h"
+#include "world/TovraBehaviour.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -27,7 +28,11 @@ AnimalBehaviour* World::GetAnimalBehaviour(AnimalTypes type) const {
     return nullptr;
 }
 
-TovraBehaviour* World::GetTovraBehaviour(TovraTypes) const { return nullptr; }
+TovraBehaviour* World::GetTovraBehaviour(TovraTypes type) const {
+    for (const auto& handle : tovras)
+        if (TovraBehaviour* girl = handle.Get(); girl && girl->animalData.type == type) return girl;
+    return nullptr;
+}
 
 AnimalBehaviour* World::FindAnimalByID(int id) const {
     for (const auto& handle : animals)
@@ -37,23 +42,31 @@ AnimalBehaviour* World::FindAnimalByID(int id) const {
 
 bool World::AnimalExists(AnimalTypes type) const { return GetAnimalBehaviour(type) != nullptr; }
 
-void World::ForceSetPostion(AnimalBehaviour* pet, Vector3 pos) {
-    if (pet == nullptr) return;
-    pet->SetState(AnimalState::Waiting, false);
-    engine::Rigidbody* body = pet->rb.Get();
+namespace {
+
+// Waiting, then moved with the body's gravity off and back on, so it lands kinematic where it was put.
+template <class Character>
+void PlaceWaiting(Character* c, Vector3 pos) {
+    if (c == nullptr) return;
+    c->SetState(AnimalState::Waiting, false);
+    engine::Rigidbody* body = c->rb.Get();
     if (body) {
         body->SetUseGravity(false);
         body->SetIsKinematic(false);
         body->SetVelocity({});
     }
-    pet->transform()->SetPosition(pos);
+    c->transform()->SetPosition(pos);
     if (body) {
         body->SetUseGravity(true);
         body->SetIsKinematic(true);
     }
 }
 
-void World::ForceSetPostion(TovraBehaviour*, Vector3) {}
+} // namespace
+
+void World::ForceSetPostion(AnimalBehaviour* pet, Vector3 pos) { PlaceWaiting(pet, pos); }
+
+void World::ForceSetPostion(TovraBehaviour* tovra, Vector3 pos) { PlaceWaiting(tovra, pos); }
 
 void World::AddNewAnimal(engine::ComponentHandle<AnimalBehaviour> pet) {
     animals.push_back(pet);

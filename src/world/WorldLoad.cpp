@@ -26,6 +26,7 @@
 #include "tables/GrowUpGiftConfig.h"
 #include "world/AnimalBabyBehaviour.h"
 #include "world/TovraBabyBehaviour.h"
+#include "world/TovraBehaviour.h"
 #include "world/World.h"
 
 using engine::GameObject;
@@ -320,5 +321,16 @@ void World::CreateFirstEgg(float x) {
     SavedData::SetString("animal_egg_time_" + name, NowText());
     BrindlecapHelper::Track("petEgg", {std::int64_t(0), name});
 }
-// The grown Tovra characters set themselves up when their component joins the room.
-void World::SetUpGrownTovra(GameObject*, TovraTypes, TovraLifeTypes) {}
+
+void World::SetUpGrownTovra(GameObject* tovra, TovraTypes type, TovraLifeTypes life) {
+    auto* girl = tovra ? tovra->GetComponent<TovraBehaviour>() : nullptr;
+    if (girl == nullptr) {
+        engine::LogError("World: the grown Tovra " + TovraTypeName(type) + " has no TovraBehaviour");
+        return;
+    }
+    girl->forceInit = true;
+    girl->initAs = type;
+    girl->lifeType = life;
+    girl->InitStart(false);
+    AddNewTovra(engine::ComponentHandle<TovraBehaviour>(girl));
+}

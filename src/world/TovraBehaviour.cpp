@@ -1,0 +1,340 @@
+// The girl's state machine: her set-up and dressing, the one state change with the entry and exit actions
+// of the states she can be in, the per-frame step, and her touch.
+#include "world/TovraBehaviour.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/graphics/Camera.h"
+#include "engine/json/FieldReflection.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics3d/Rigidbody.h"
+#include "engine/platform/Folders.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/templates/LinkFields.h"
+#include "minigames/Model.h"
+#include "shell/CoolDownTimer.h"
+#include "shell/EffectWidgets.h"
+#include "shell/GameDataManager.h"
+#include "shell/GameUtil.h"
+#include "shell/SavedData.h"
+#include "world/AnimalBehaviour.h"
+#include "world/CharacterParts.h"
+#include "world/Dialogs.h"
+#include "world/TovraAI.h"
+#include "world/World.h"
+
+using engine::Vector3;
+
+namespace {
+
+std::string FirstAppearanceKey(int id) { return "tovraId " + std::to_string(id) + "_first_time_appear"; }
+
+} // namespace
+
+const engine::FieldTable& TovraBehaviour::Fields() {
+    using T = TovraBehaviour;
+    static const engine::FieldTable t = engine::FieldTable::Of<T>()
+                                            .Add("forceInit", &T::forceInit)
+                                            .Add("initAs", &T::initAs)
+                                            .Add("lifeType", &T::lifeType)
+                                            .Add("shadow", &T::shadow)
+                                            .Add("coolDownTimer", &T::coolDownTimer)
+                                            .Add("touchableCollider", &T::touchableCollider)
+                                            .Add("rigAnimationGO", &T::rigAnimationGO)
+                                            .Add("animList", &T::animList)
+                                            .Add("animalAI", &T::animalAI)
+                                            .Add("isAnimationBaked", &T::isAnimationBaked)
+                                            .Add("particles_pos", &T::particles_pos)
+                                            .Add("hat", &T::hat)
+                                            .Add("matPostcard", &T::matPostcard)
+                                            .Add("receiveHatFX", &T::receiveHatFX)
+                                            .Add("affectionTime", &T::affectionTime)
+                                            .Add("ignoreCollisionTime", &T::ignoreCollisionTime)
+                                            .Add("moveForce", &T::moveForce)
+                                            .Add("moveDrag", &T::moveDrag)
+                                            .Add("maxThrowVelocity", &T::maxThrowVelocity)
+                                            .Add("minCommunicateAngle", &T::minCommunicateAngle)
+                                            .Add("maxCommunicateAngle", &T::maxCommunicateAngle)
+                                            .Add("minBabyEatTime", &T::minBabyEatTime)
+                                            .Add("maxBabyEatTime", &T::maxBabyEatTime)
+                                            .Add("babyFeedCount", &T::babyFeedCount)
+                                            .Add("myCollider", &T::myCollider)
+                                            .Add("pMat", &T::pMat)
+                                            .Add("pMatRagdoll", &T::pMatRagdoll);
+    return t;
+}
+
+TovraBehaviour::TovraBehaviour() = default;
+TovraBehaviour::~TovraBehaviour() = default;
+
+// ---- lifecycle ----
+
+void TovraBehaviour::InitStart(bool IsDefault) {
+    interact_type = TovraInteractionTypes::None;
+    rb = engine::ComponentHandle<engine::Rigidbody>(GetComponent<engine::Rigidbody>());
+    if (!myCollider.Get()) myCollider = engine::ComponentHandle<engine::SphereCollider>(GetComponent<engine::SphereCollider>());
+
+    Vector3 p = transform()->position();
+    p.y = World::GetYFromZ(p.z);
+    transform()->SetPosition(p);
+
+    if (engine::Rigidbody* body = rb.Get()) {
+        defaultMass = body->mass();
+        defaultDrag = body->drag();
+    }
+
+    if (forceInit) {
+        TovraData record;
+        record.Init(initAs, lifeType);
+        record.id = SavedData::GetInt(TovraTypeName(initAs) + "Number", 0);
+        Init(record, IsDefault);
+    }
+
+    babyScale = animalData.lifeType == TovraLifeTypes::Baby ? -20.0f : 0.0f;
+    ScaleBy(babyScale);
+
+    const std::string firstKey = FirstAppearanceKey(animalData.id);
+    if (SavedData::GetInt(firstKey, 0) != 0) {
+        SetState(TovraState::Waiting);
+    } else {
+        SetState(TovraState::ShowAffection);
+        SavedData::SetInt(firstKey, 1);
+    }
+
+    if (animalData.lifeType == TovraLifeTypes::Baby) {
+        babyFeedCounter = SavedData::GetInt("tovrababyFeedCounter" + std::to_string(animalData.id), 0);
+        babyHungerTime = engine::Random::Shared().Range(minBabyEatTime, maxBabyEatTime);
+    }
+
+    LoadHatPicture();
+    HideShadow();
+}
+
+std::string TovraBehaviour::ModelName(TovraTypes type) {
+    switch (type) {
+    case TovraTypes::tovra001:
+        return "Atovra_a";
+    case TovraTypes::tovra002:
+        return "Atovra_b";
+    case TovraTypes::tovra003:
+        return "Atovra_c";
+    default:
+        return "";
+    }
+}
+
+void TovraBehaviour::Init(const TovraData& data, bool IsDefault) {
+    animalData = data;
+    const std::string name = TovraTypeName(data.type);
+    // A girl counts as grown for the dress-up page, but not towards the grown pets.
+    if (!GameDataManager::IsPetGrowUp(name)) GameDataManager::SetPetGrowUp(name);
+    const std::string model = ModelName(data.type);
+    engine::SkeletonAnimation* skeleton = CharacterParts::DressRig(model, rigAnimationGO, IsDefault, "TovraBehaviour");
+    if (skeleton == nullptr) return;
+    if (TovraAnimationsList* list = animList.Get()) {
+        list->skeletonAnimation = engine::ComponentHandle<engine::SkeletonAnimation>(skeleton);
+        animController = list->Init();
+    }
+}
+
+void TovraBehaviour::OnDestroy() {
+    // A girl taken out of the room mid-conversation lets her partner walk on.
+    if (std::shared_ptr<TovraDialog> d = dialog) d->PartnerLeaving(this);
+}
+
+// ---- the state change ----
+
+void TovraBehaviour::SetState(TovraState newState, bool customWalkDestination) {
+    ExitActions(m_state);
+    EntryActions(newState, customWalkDestination);
+    m_state = newState;
+}
+
+void TovraBehaviour::EntryActions(TovraState next, bool customWalkDestination) {
+    if (RigTrack* movement = Track(0)) movement->setTimeScale(1);
+    TovraAnimationsList* list = animList.Get();
+    switch (next) {
+    case TovraState::Walking:
+        StartWalking(customWalkDestination);
+        break;
+    case TovraState::Waiting:
+        SetKinematic(true);
+        timer = 0;
+        waitTime = engine::Random::Shared().Range(1.0f, 3.0f);
+        ResetTrack(Track(0));
+        if (list) PlayRandomAnimation(list->actionCommunicationEmotions);
+        ignoreCollisionTimer = ignoreCollisionTime / 3;
+        break;
+    case TovraState::Dragging:
+        if (list) {
+            PlayAnimation(list->Click);
+            if (animController && !isAnimationBaked) animController->AddToPlaySequence(list->Heart, false, 0, 1);
+        }
+        ignoreCollisionTimer = 0;
+        if (list) PlayAnimation(list->InTheAir);
+        SetGravity(false);
+        SetKinematic(false);
+        break;
+    case TovraState::Talking:
+        SetKinematic(true);
+        ignoreCollisionTimer = ignoreCollisionTime;
+        break;
+    case TovraState::ShowAffection:
+        // Once: the one animation a character plays without a loop.
+        if (list && animController && !isAnimationBaked) animController->PlayAni(list->Smile, false);
+        SetKinematic(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void TovraBehaviour::ExitActions(TovraState left) {
+    if (left == TovraState::Talking) {
+        SetKinematic(false);
+        ignoreCollisionTimer = ignoreCollisionTime;
+    }
+}
+
+// ---- the per-frame step ----
+
+void TovraBehaviour::Update() {
+    const float dt = engine::Time::deltaTime();
+    // The conversations run from a copy: their end drops them from the girl.
+    if (std::shared_ptr<TovraDialog> d = dialog) d->Update();
+    if (std::shared_ptr<AnimalTovraDialog> d = dialog2) d->Update();
+    if (m_state == TovraState::Dragging) CharacterParts::EdgePan(touch, dt);
+    if (transform()->position().y < kFallLimit) transform()->SetPosition({0.0f, World::GetYFromZ(1.0f), 1.0f});
+    if (animalData.lifeType == TovraLifeTypes::Baby) BabyGrowthStep();
+    if (m_state == TovraState::Walking) {
+        if (ignoreCollisionTimer >= 0) ignoreCollisionTimer -= dt;
+        const Vector3 p = transform()->position();
+        if (Vector2::Distance({p.x, p.z}, destination) <= kArrivalDistance)
+            SetState(engine::Random::Shared().Range(0, 2) == 0 ? TovraState::Walking : TovraState::Waiting, false);
+    }
+    StateWork(dt);
+}
+
+void TovraBehaviour::StateWork(float dt) {
+    switch (m_state) {
+    case TovraState::Waiting:
+        timer += dt;
+        if (timer >= waitTime) SetState(TovraState::Walking);
+        break;
+    case TovraState::Dragging:
+        if (!touch || touch->IsEnded()) Release();
+        break;
+    case TovraState::GetBackUp:
+        if (engine::Rigidbody* body = rb.Get(); body && body->velocity() == Vector3{}) SetState(TovraState::Walking);
+        break;
+    case TovraState::ShowAffection:
+        affectionTimer += dt;
+        if (affectionTimer >= affectionTime) SetState(TovraState::Waiting);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- questions and actions ----
+
+// The grow-up bubble comes with the thought bubbles; until then no girl asks to grow.
+bool TovraBehaviour::CanGrowUp() const { return false; }
+
+void TovraBehaviour::interactWithOtherAnimal(AnimalBehaviour* pet) {
+    if (pet) pet->SetState(AnimalState::Talking, false);
+}
+
+void TovraBehaviour::playCommunicationParticles(int index) {
+    CharacterParts::PlayCommunicationParticles(particles_pos.Get(), index);
+}
+
+void TovraBehaviour::updateAnimalDirection(bool isLeft) {
+    // The person skeleton faces right at positive scale.
+    CharacterParts::Face(rigAnimationGO.Get(), !isLeft);
+}
+
+void TovraBehaviour::ScaleBy(float percent) {
+    const float s = 1.0f + percent / 100.0f;
+    transform()->SetLocalScale({s, s, s});
+}
+
+void TovraBehaviour::PlayAnimation(const RigAni& ani, bool) {
+    if (isAnimationBaked || !animController) return;
+    animController->PlayAni(ani, true);
+}
+
+void TovraBehaviour::PlayRandomAnimation(const std::vector<RigAni>& list, bool) {
+    if (isAnimationBaked || !animController || list.empty()) return;
+    animController->PlayRandomAni(list, true);
+}
+
+void TovraBehaviour::ResetTrack(RigTrack* track) {
+    if (isAnimationBaked || !animController || track == nullptr) return;
+    animController->ResetTrack(*track);
+}
+
+RigTrack* TovraBehaviour::Track(int index) const {
+    const TovraAnimationsList* list = animList.Get();
+    if (list == nullptr || !animController) return nullptr;
+    return index == 0 ? list->TrackMovement : index == 1 ? list->TrackEmotion
+                                                         : list->TrackEat;
+}
+
+void TovraBehaviour::HideShadow() {
+    if (Shadow* s = shadow.Get()) s->HideShadow();
+}
+
+void TovraBehaviour::ShowShadow() {
+    if (Shadow* s = shadow.Get()) s->ShowShadow();
+}
+
+std::string TovraBehaviour::HatPicturePath(TovraTypes type) {
+    return (engine::Folders::persistent() / ("Hat" + TovraTypeName(type) + ".png")).string();
+}
+
+void TovraBehaviour::LoadHatPicture() {
+    hatMaterial = CharacterParts::HatMaterial(HatPicturePath(animalData.type), matPostcard, "TovraBehaviour");
+    if (hatMaterial) ShowHat();
+}
+
+void TovraBehaviour::ShowHat() { CharacterParts::ShowHat(hat.Get(), hatMaterial); }
+
+// ---- touch ----
+
+void TovraBehaviour::OnTouch(const DarnTouchRef& finger) {
+    if (CanGrowUp()) {
+        canGrow = true;
+        return;
+    }
+    switch (m_state) {
+    case TovraState::Walking:
+    case TovraState::Waiting:
+    case TovraState::GetBackUp:
+    case TovraState::Talking:
+    case TovraState::InPod:
+    case TovraState::MidAir:
+    case TovraState::WaitingForFood:
+        StartDragging(finger);
+        return;
+    default:
+        return;
+    }
+}
+
+void TovraBehaviour::StartDragging(const DarnTouchRef& finger) {
+    if (const engine::Camera* cam = engine::Camera::Main(); cam && finger) {
+        const Vector3 grabbed = cam->ScreenToWorldPoint({finger->touch.position.x, finger->touch.position.y, 0.0f});
+        touchOffset = transform()->position() - grabbed;
+    }
+    if (CoolDownTimer* cooldown = coolDownTimer.Get()) cooldown->Reset();
+    touch = finger;
+    interact_type = TovraInteractionTypes::None;
+    SetState(TovraState::Dragging);
+    if (World* room = World::instance()) {
+        room->isDraggingObject = true;
+        room->draggingObject = gameObject()->handle();
+    }
+}
