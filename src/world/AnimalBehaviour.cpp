@@ -1,6 +1,7 @@
 // The pet's state machine: its set-up, the one state change with each state's entry and exit actions,
 // the per-frame step in its fixed order, and the small questions and actions the room parts call.
 #include "world/AnimalBehaviour.h"
+#include "world/CharacterRules.h"
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -332,27 +333,13 @@ void AnimalBehaviour::ScaleBy(float percent) {
     transform()->SetLocalScale({s, s, s});
 }
 
-void AnimalBehaviour::PlayAnimation(const RigAni& ani, bool) {
-    if (isAnimationBaked || !animController) return;
-    animController->PlayAni(ani, true);
-}
+void AnimalBehaviour::PlayAnimation(const RigAni& ani, bool) { CharacterRules::PlayLooping(*this, ani); }
 
-void AnimalBehaviour::PlayRandomAnimation(const std::vector<RigAni>& list, bool) {
-    if (isAnimationBaked || !animController || list.empty()) return;
-    animController->PlayRandomAni(list, true);
-}
+void AnimalBehaviour::PlayRandomAnimation(const std::vector<RigAni>& list, bool) { CharacterRules::PlayRandomLooping(*this, list); }
 
-void AnimalBehaviour::ResetTrack(RigTrack* track) {
-    if (isAnimationBaked || !animController || track == nullptr) return;
-    animController->ResetTrack(*track);
-}
+void AnimalBehaviour::ResetTrack(RigTrack* track) { CharacterRules::ResetTrack(*this, track); }
 
-RigTrack* AnimalBehaviour::Track(int index) const {
-    const AnimalAnimationsList* list = animList.Get();
-    if (list == nullptr || !animController) return nullptr;
-    return index == 0 ? list->TrackMovement : index == 1 ? list->TrackEmotion
-                                                         : list->TrackEat;
-}
+RigTrack* AnimalBehaviour::Track(int index) const { return CharacterRules::Track(*this, index); }
 
 void AnimalBehaviour::CreateTrash(bool forcePoop) {
     if (World* room = World::instance()) room->LeaveTrash(*this, forcePoop);

@@ -17,6 +17,7 @@
 #include "shell/CoolDownTimer.h"
 #include "world/AnimalBehaviour.h"
 #include "world/CharacterParts.h"
+#include "world/CharacterRules.h"
 #include "world/World.h"
 
 using engine::Vector2;
@@ -213,20 +214,13 @@ void AnimalBehaviour::OnCollisionStay(const engine::Collision& collision) {
     }
 }
 
-void AnimalBehaviour::OnTriggerEnter(engine::Collider* other) {
-    if (other && other->CompareTag("NoStanding")) ignoreCollisionTimer = ignoreCollisionTime * 0.5f;
-}
+void AnimalBehaviour::OnTriggerEnter(engine::Collider* other) { CharacterRules::NoStandingEnter(*this, other); }
 
 void AnimalBehaviour::OnTriggerStay(engine::Collider* other) {
-    if (other && other->CompareTag("NoStanding") && m_state == AnimalState::Waiting) {
-        ignoreCollisionTimer = ignoreCollisionTime * 0.5f;
-        SetState(AnimalState::Walking);
-    }
+    CharacterRules::NoStandingStay(*this, other, AnimalState::Waiting, AnimalState::Walking);
 }
 
-void AnimalBehaviour::OnTriggerExit(engine::Collider* other) {
-    if (other && other->CompareTag("NoStanding")) ignoreCollisionTimer = 0;
-}
+void AnimalBehaviour::OnTriggerExit(engine::Collider* other) { CharacterRules::NoStandingExit(*this, other); }
 
 // ---- physics switches ----
 

@@ -1,6 +1,7 @@
 // The girl's state machine: her set-up and dressing, the one state change with the entry and exit actions
 // of the states she can be in, the per-frame step, and her touch.
 #include "world/TovraBehaviour.h"
+#include "world/CharacterRules.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -261,27 +262,13 @@ void TovraBehaviour::ScaleBy(float percent) {
     transform()->SetLocalScale({s, s, s});
 }
 
-void TovraBehaviour::PlayAnimation(const RigAni& ani, bool) {
-    if (isAnimationBaked || !animController) return;
-    animController->PlayAni(ani, true);
-}
+void TovraBehaviour::PlayAnimation(const RigAni& ani, bool) { CharacterRules::PlayLooping(*this, ani); }
 
-void TovraBehaviour::PlayRandomAnimation(const std::vector<RigAni>& list, bool) {
-    if (isAnimationBaked || !animController || list.empty()) return;
-    animController->PlayRandomAni(list, true);
-}
+void TovraBehaviour::PlayRandomAnimation(const std::vector<RigAni>& list, bool) { CharacterRules::PlayRandomLooping(*this, list); }
 
-void TovraBehaviour::ResetTrack(RigTrack* track) {
-    if (isAnimationBaked || !animController || track == nullptr) return;
-    animController->ResetTrack(*track);
-}
+void TovraBehaviour::ResetTrack(RigTrack* track) { CharacterRules::ResetTrack(*this, track); }
 
-RigTrack* TovraBehaviour::Track(int index) const {
-    const TovraAnimationsList* list = animList.Get();
-    if (list == nullptr || !animController) return nullptr;
-    return index == 0 ? list->TrackMovement : index == 1 ? list->TrackEmotion
-                                                         : list->TrackEat;
-}
+RigTrack* TovraBehaviour::Track(int index) const { return CharacterRules::Track(*this, index); }
 
 void TovraBehaviour::HideShadow() {
     if (Shadow* s = shadow.Get()) s->HideShadow();

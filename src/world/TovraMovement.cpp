@@ -12,6 +12,7 @@
 #include "engine/scene/Transform.h"
 #include "shell/GameUtil.h"
 #include "world/CharacterParts.h"
+#include "world/CharacterRules.h"
 #include "world/Dialogs.h"
 #include "world/TovraBehaviour.h"
 #include "world/World.h"
@@ -158,20 +159,13 @@ void TovraBehaviour::OnCollisionStay(const engine::Collision& collision) {
     }
 }
 
-void TovraBehaviour::OnTriggerEnter(engine::Collider* other) {
-    if (other && other->CompareTag("NoStanding")) ignoreCollisionTimer = ignoreCollisionTime * 0.5f;
-}
+void TovraBehaviour::OnTriggerEnter(engine::Collider* other) { CharacterRules::NoStandingEnter(*this, other); }
 
 void TovraBehaviour::OnTriggerStay(engine::Collider* other) {
-    if (other && other->CompareTag("NoStanding") && m_state == TovraState::Waiting) {
-        ignoreCollisionTimer = ignoreCollisionTime * 0.5f;
-        SetState(TovraState::Walking);
-    }
+    CharacterRules::NoStandingStay(*this, other, TovraState::Waiting, TovraState::Walking);
 }
 
-void TovraBehaviour::OnTriggerExit(engine::Collider* other) {
-    if (other && other->CompareTag("NoStanding")) ignoreCollisionTimer = 0;
-}
+void TovraBehaviour::OnTriggerExit(engine::Collider* other) { CharacterRules::NoStandingExit(*this, other); }
 
 // ---- two girls meet ----
 

@@ -3,8 +3,12 @@
 // of two girls that bump (without a sound), the station stay rule and her meters.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "GirlRoomFixture.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Clock.h"
+#include "engine/core/DateTime.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "minigames/Model.h"
@@ -256,12 +260,30 @@ TEST_F(GirlsTest, HerMetersFallWhileSheIsActiveNotWhileDraggedAndAreSavedUnderHe
     EXPECT_FLOAT_EQ(ai->foodMeter, 0.0f);
 }
 
-TEST_F(GirlsTest, AnUnreadableAbsenceTimeChargesNothing) {
-    SavedData::SetString("tovraLastTime", "not a date");
-    TovraBehaviour* girl = MakeGirl(TovraTypes::tovra003, 0, -5);
-    Step(10);
-    EXPECT_FLOAT_EQ(girl->animalAI.Get()->foodMeter, 1.0f);
-    EXPECT_EQ(CountLogs(engine::LogType::Warning, "tovraLastTime"), 1);
+TEST_F(GirlsTest, TimeAwayIsChargedOnceAtHerTypesFirstLoad) {
+    struct Case {
+        const char* what;
+        std::optional<double> minutesAway; // none: the text is not a date
+        bool chargedBefore;
+        float meter;
+    };
+    const engine::DateTime now = engine::Clock::now();
+    for (const Case& c : {Case{"half", 1500.0, false, 0.5f}, Case{"all", 3000.0, false, 0.0f}, Case{"more", 9000.0, false, 0.0f},
+                          Case{"charged before", 3000.0, true, 1.0f}, Case{"unreadable", std::nullopt, false, 1.0f}}) {
+        SCOPED_TRACE(c.what);
+        SavedData::ResetForTests();
+        ClearLogs();
+        SavedData::SetString("tovraLastTime", c.minutesAway ? now.AddMinutes(-*c.minutesAway).ToText(engine::DateFormat::DateTimeSeconds) : std::string("not a date"));
+        if (c.chargedBefore) SavedData::SetInt("tovra003tovraOfflineLoadHappened", 1);
+        TovraBehaviour* girl = MakeGirl(TovraTypes::tovra003, 0, -5);
+        Step(10);
+        EXPECT_NEAR(girl->animalAI.Get()->foodMeter, c.meter, 1e-4f);
+        EXPECT_NEAR(girl->animalAI.Get()->sleepMeter, c.meter, 1e-4f);
+        EXPECT_EQ(SavedData::GetInt("tovra003tovraOfflineLoadHappened", 0), 1);
+        EXPECT_EQ(CountLogs(engine::LogType::Warning, "tovraLastTime"), c.minutesAway ? 0 : 1);
+        engine::GameObject::DestroyImmediate(girl->gameObject());
+        room->tovras.clear();
+    }
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-// The full room's frame: 21 adult pets from the shipped templates walking about a room of the widest
-// width, one of them dragged by a finger that sweeps across the screen (the camera pans at the edges).
-// What is measured is one headless frame: every pet's per-frame and physics steps, the contacts, the
-// skeletons' update and the room camera's draw list (no picture is drawn headless). And the room's
-// upkeep under load, below.
+// The full room's frame: 21 adult pets and the 3 girls from the shipped templates walking about a room of
+// the widest width (meeting and talking as they bump), one pet dragged by a finger that sweeps across
+// the screen (the camera pans at the edges). What is measured is one headless frame: every character's
+// per-frame and physics steps, the conversations, the contacts, the skeletons' update and the room
+// camera's draw list (no picture is drawn headless).
+// And the room's upkeep under load, below.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "shell/GameUtil.h"
 #include "support/ShippedBenchEngine.h"
 #include "shell/SavedData.h"
+#include "world/TovraBehaviour.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ std::vector<AnimalBehaviour*> MakeEveryPet(const pettest::SmallRoom& room) {
     return pets;
 }
 
-void BM_RoomWith21WalkingPetsOneDragged(benchmark::State& state) {
+void BM_RoomWith21PetsAnd3GirlsOneDragged(benchmark::State& state) {
     Room world;
     if (!world.ready) {
         state.SkipWithError("the built packages did not install");
@@ -47,31 +49,52 @@ void BM_RoomWith21WalkingPetsOneDragged(benchmark::State& state) {
         state.SkipWithError("no pet template");
         return;
     }
+    std::vector<TovraBehaviour*> girls;
+    for (int n = 1; n <= kTovraTypeCount; ++n) {
+        const TovraTypes type = TovraTypes(n);
+        SavedData::SetInt(TovraTypeName(type) + "Number", n - 1);
+        room.room->LoadTovra(type, TovraLifeTypes::Adult, {-30.0f + 20.0f * float(n - 1), 0, -3.0f - 2.0f * float(n)});
+        if (room.room->tovras.size() != std::size_t(n)) {
+            state.SkipWithError("no girl template");
+            return;
+        }
+        girls.push_back(room.room->tovras.back().Get());
+    }
     // Past the first appearance and the first wait: every pet walks.
     for (int i = 0; i < 60 * 6; ++i) world.Frame();
     for (AnimalBehaviour* pet : pets)
         if (pet->state() != AnimalState::Walking) pet->SetState(AnimalState::Walking);
+    for (TovraBehaviour* girl : girls)
+        if (girl->state() != TovraState::Walking) girl->SetState(TovraState::Walking);
     DarnTouchRef finger = pettest::Finger(room.camera, {960, 540});
     pets[0]->OnTouch(finger);
-    int walking = 0;
+    int walking = 0, talking = 0;
     for (auto _ : state) {
         // The finger sweeps across the screen and back every four seconds.
         const float phase = float(world.frame % 240) / 240.0f;
         pettest::MoveFinger(finger, {960 + 940 * std::sin(phase * 6.2831853f), 500});
         world.Frame();
         state.PauseTiming();
-        // An arrival may choose to wait; the room of this benchmark keeps every pet walking.
-        walking = 0;
+        // An arrival may choose to wait; the room of this benchmark keeps every character walking or
+        // talking.
+        walking = talking = 0;
         for (AnimalBehaviour* pet : pets) {
             if (pet->state() == AnimalState::Waiting) pet->SetState(AnimalState::Walking);
             walking += pet->state() == AnimalState::Walking ? 1 : 0;
+            talking += pet->state() == AnimalState::Talking ? 1 : 0;
+        }
+        for (TovraBehaviour* girl : girls) {
+            if (girl->state() == TovraState::Waiting) girl->SetState(TovraState::Walking);
+            walking += girl->state() == TovraState::Walking ? 1 : 0;
+            talking += girl->state() == TovraState::Talking ? 1 : 0;
         }
         state.ResumeTiming();
     }
     state.counters["walking"] = walking;
+    state.counters["talking"] = talking;
     state.counters["dragged"] = pets[0]->state() == AnimalState::Dragging ? 1 : 0;
 }
-BENCHMARK(BM_RoomWith21WalkingPetsOneDragged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomWith21PetsAnd3GirlsOneDragged)->Unit(benchmark::kMillisecond);
 
 // The room's upkeep under load: 21 pets waiting over a toy (each waiting frame a pet with its trash due
 // asks whether it stands in a toy, and leaves none) and 200 pieces of trash lying about, which the room's
