@@ -14,9 +14,9 @@
 #include "world/AnimalBehaviour.h"
 #include "world/BedBehaviour.h"
 #include "world/TovraBabyBehaviour.h"
-#include "world/World.h"
 #include "world/MindBubble.h"
 #include "world/TovraBehaviour.h"
+#include "world/World.h"
 
 const engine::FieldTable& Touchable::Fields() {
     static const engine::FieldTable t = engine::FieldTable::Of<Touchable>()

@@ -57,8 +57,8 @@ TEST_F(ConversationsTest, TwoPetsOnACollisionCourseTalkWithTheSoundAndTheLeftOne
     EXPECT_TRUE(HasSound(starter));
     EXPECT_EQ(CountLogs(engine::LogType::Error, "BeginCommunication"), 2);
     ASSERT_TRUE(RunUntil([&] { return !starter->dialog; }, 25));
-    EXPECT_EQ(a->state(), AnimalState::Walking);
-    EXPECT_EQ(b->state(), AnimalState::Walking);
+    // Both walk on (in a Short one the first may already have arrived and be waiting).
+    for (auto* c : {a, b}) EXPECT_TRUE(c->state() == AnimalState::Walking || c->state() == AnimalState::Waiting) << int(c->state());
     EXPECT_FLOAT_EQ(RigZ(a->rigAnimationGO), 0.0f);
     EXPECT_FLOAT_EQ(RigZ(b->rigAnimationGO), 0.0f);
 }

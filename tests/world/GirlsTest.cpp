@@ -181,8 +181,8 @@ TEST_F(GirlsTest, TwoGirlsThatBumpWalkingTowardsEachOtherTalkWithoutASound) {
 
     // The conversation runs out (at most 4 turns of 5 s) and both walk on, their rigs back at depth 0.
     ASSERT_TRUE(RunUntil([&] { return !starter->dialog; }, 25));
-    EXPECT_EQ(a->state(), TovraState::Walking);
-    EXPECT_EQ(b->state(), TovraState::Walking);
+    // Both walk on (in a Short one the first may already have arrived and be waiting).
+    for (auto* c : {a, b}) EXPECT_TRUE(c->state() == TovraState::Walking || c->state() == TovraState::Waiting) << int(c->state());
     EXPECT_FLOAT_EQ(RigZ(starter->rigAnimationGO), 0.0f);
     EXPECT_FALSE(HasSound(a));
     EXPECT_FALSE(HasSound(b));
