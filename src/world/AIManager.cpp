@@ -5,6 +5,7 @@
 #include "engine/json/FieldReflection.h"
 #include "shell/SavedData.h"
 #include "world/AnimalAI.h"
+#include "world/TovraAI.h"
 
 const engine::FieldTable& AIManager::Fields() {
     static const engine::FieldTable t = engine::FieldTable::Of<AIManager>();
@@ -14,6 +15,7 @@ const engine::FieldTable& AIManager::Fields() {
 void AIManager::Awake() {
     s_instance = engine::ComponentHandle<AIManager>(this);
     AIList.clear();
+    TovraAIList.clear();
 }
 
 void AIManager::OnDestroy() {
@@ -21,6 +23,8 @@ void AIManager::OnDestroy() {
 }
 
 void AIManager::AddAIToList(AnimalAI* ai) { AIList.emplace_back(ai); }
+
+void AIManager::AddAIToList(TovraAI* ai) { TovraAIList.emplace_back(ai); }
 
 std::vector<AnimalAI*> AIManager::LiveAIs() {
     std::erase_if(AIList, [](const engine::ComponentHandle<AnimalAI>& h) { return h.Get() == nullptr; });

@@ -10,6 +10,7 @@ namespace engine {
 class FieldTable;
 }
 class AnimalAI;
+class TovraAI;
 
 class AIManager : public engine::Component {
 public:
@@ -17,9 +18,11 @@ public:
     static AIManager* instance() { return s_instance.Get(); }
 
     std::vector<engine::ComponentHandle<AnimalAI>> AIList;
+    std::vector<engine::ComponentHandle<TovraAI>> TovraAIList;
     float toiletTimeout = 300;
 
     void AddAIToList(AnimalAI* ai);
+    void AddAIToList(TovraAI* ai);
     // The live meter components, the destroyed ones pruned from the list.
     std::vector<AnimalAI*> LiveAIs();
 

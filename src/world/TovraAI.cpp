@@ -10,6 +10,7 @@
 #include "engine/json/FieldReflection.h"
 #include "engine/templates/LinkFields.h"
 #include "shell/SavedData.h"
+#include "world/AIManager.h"
 #include "world/TovraBehaviour.h"
 
 const engine::FieldTable& TovraAI::Fields() {
@@ -18,6 +19,7 @@ const engine::FieldTable& TovraAI::Fields() {
 }
 
 void TovraAI::Start() {
+    if (AIManager* manager = AIManager::instance()) manager->AddAIToList(this);
     meterUpdateTimer = METER_UPDATE_INTERVAL;
     behaviour = engine::ComponentHandle<TovraBehaviour>(GetComponent<TovraBehaviour>());
     StartCoroutine(LoadSoon());

@@ -220,7 +220,10 @@ TEST_F(ConversationsTest, APartnerRemovedFromTheRoomEndsTheConversationAndTheOth
             AnimalBehaviour* a2 = MakeSeenPet(AnimalTypes::pet002, 1.5f, -5);
             TovraBehaviour* g1 = MakeGirl(TovraTypes::tovra001, -1.5f, -9);
             TovraBehaviour* g2 = MakeGirl(TovraTypes::tovra002, 1.5f, -9);
+            AnimalBehaviour* m1 = MakeSeenPet(AnimalTypes::pet003, -1.5f, -1);
+            TovraBehaviour* m2 = MakeGirl(TovraTypes::tovra003, 1.5f, -1);
             auto pets = PetTalk(a1, a2, 0, kind);
+            auto mixed = MixedTalk(m1, m2, 0, kind);
             auto girls = std::make_shared<TovraDialog>();
             g1->dialog = girls;
             girls->Init(g1, g2, 0);
@@ -229,12 +232,18 @@ TEST_F(ConversationsTest, APartnerRemovedFromTheRoomEndsTheConversationAndTheOth
             TovraBehaviour* girlLeft = gone == Gone::Partner ? g1 : g2;
             engine::GameObject::Destroy((gone == Gone::Partner ? a2 : a1)->gameObject());
             engine::GameObject::Destroy((gone == Gone::Partner ? g2 : g1)->gameObject());
+            engine::Component* mixedGone = gone == Gone::Partner ? static_cast<engine::Component*>(m2) : m1;
+            engine::Component* mixedLeft = gone == Gone::Partner ? static_cast<engine::Component*>(m1) : m2;
+            engine::GameObject::Destroy(mixedGone->gameObject());
             Step(2);
             EXPECT_EQ(pets->state, AnimalDialogState::Completed);
             EXPECT_EQ(girls->state, AnimalDialogState::Completed);
             EXPECT_EQ(petLeft->state(), AnimalState::Walking);
             EXPECT_EQ(girlLeft->state(), TovraState::Walking);
-            for (engine::Component* c : std::initializer_list<engine::Component*>{petLeft, girlLeft})
+            EXPECT_EQ(mixed->state, AnimalDialogState::Completed);
+            if (gone == Gone::Partner) EXPECT_EQ(m1->state(), AnimalState::Walking);
+            else EXPECT_EQ(m2->state(), TovraState::Walking);
+            for (engine::Component* c : std::initializer_list<engine::Component*>{petLeft, girlLeft, mixedLeft})
                 engine::GameObject::DestroyImmediate(c->gameObject());
             room->animals.clear();
             room->tovras.clear();

@@ -14,6 +14,7 @@
 #include "minigames/Model.h"
 #include "room_objects/Touchable.h"
 #include "shell/GameDataManager.h"
+#include "world/AIManager.h"
 #include "world/TovraAI.h"
 
 namespace {
@@ -237,9 +238,14 @@ TEST_F(GirlsTest, AGirlStandingAgainstThePersonStationStepsBackToDepthMinusEight
 
 TEST_F(GirlsTest, HerMetersFallWhileSheIsActiveNotWhileDraggedAndAreSavedUnderHerType) {
     SavedData::SetDouble("tovra002tovraHungerValue", 0.5);
+    auto* manager = engine::GameObject::Create("AIManager")->AddComponent<AIManager>();
     TovraBehaviour* girl = MakeGirl(TovraTypes::tovra002, 0, -5);
     TovraAI* ai = girl->animalAI.Get();
     Step(10);
+    // The room's manager knows her meters.
+    ASSERT_EQ(manager->TovraAIList.size(), 1u);
+    EXPECT_EQ(manager->TovraAIList[0].Get(), ai);
+    EXPECT_TRUE(manager->AIList.empty());
     EXPECT_FLOAT_EQ(ai->foodMeter, 0.5f);
     EXPECT_FLOAT_EQ(ai->sleepMeter, 1.0f);
     EXPECT_EQ(SavedData::GetInt("tovra002tovraOfflineLoadHappened", 0), 1);
