@@ -175,7 +175,7 @@ protected:
     // A Baby only: her hunger bubble and her growth (the thought bubbles come with the meters' bubbles).
     virtual void BabyGrowthStep() {}
     // After a drop: the room looks for a drop target under her (only the person dress station takes her).
-    virtual void ReleasedInRoom() {}
+    virtual void ReleasedInRoom();
 
 private:
     void EntryActions(TovraState next, bool customWalkDestination);

@@ -99,6 +99,8 @@ void TovraBehaviour::Release() {
     }
 }
 
+void TovraBehaviour::ReleasedInRoom() { World::OnTovraRelease(this, touch); }
+
 void TovraBehaviour::EnableRagdoll() {
     if (engine::Rigidbody* body = rb.Get()) {
         body->SetIsKinematic(false);

@@ -73,6 +73,8 @@ public:
     static constexpr int kEggSpotCount = 21;
     // The cloth particles of a pet sent to dress up or back from it.
     static constexpr const char* kPetClothParticles = "Particals/linshi/P001_dressup/main_pet_clothe";
+    // The same for a Tovra character.
+    static constexpr const char* kPersonClothParticles = "Particals/linshi/P001_dressup/main_person_clothe";
 
     static const engine::FieldTable& Fields();
     static void DeclareMessages(engine::MessageTable<World>& t);
@@ -309,6 +311,10 @@ public:
     static bool TryEquipItemNew(Collideable* target, AnimalBehaviour* pet);
     // The touch target's fallback: its toy, then its bed's first free seat (no seat rule for mermaids).
     static void TryEquipItemOld(Touchable* touchTarget, AnimalBehaviour* pet);
+    // The grown Tovra's drop: only the person dress station under her takes her; anywhere else she stays
+    // where she fell.
+    static void OnTovraRelease(TovraBehaviour* tovra, const DarnTouchRef& touch);
+    static bool TryEquipItemNew(Collideable* target, TovraBehaviour* tovra);
     // A Tovra character dropped on a drop target: only the Tovra dress station takes her, sending her to
     // the dress-up page (stop puts the character into its None state). False for every other target.
     static bool TryEquipTovraNew(Collideable* target, engine::GameObject* tovra, TovraTypes type,

@@ -104,17 +104,29 @@ GameObject* World::CreateGrownPet(AnimalTypes type, AnimalLifeTypes life, Vector
 }
 
 void World::PlaceDressedCharacter(AnimalTypes type, TovraTypes tovra, GameObject* anchor) {
-    // A Tovra comes back with her own component (GetTovraBehaviour); until then only a pet is placed.
-    if (tovra != TovraTypes::None) return;
-    AnimalBehaviour* pet = GetAnimalBehaviour(type);
-    if (pet == nullptr || anchor == nullptr) return;
+    if (anchor == nullptr) return;
     const Vector3 a = anchor->transform()->position();
-    ForceSetPostion(pet, {a.x, a.y, GetZFromY(a.y)});
+    const Vector3 at{a.x, a.y, GetZFromY(a.y)};
+    GameObject* placed = nullptr;
+    const char* cloth = kPetClothParticles;
+    Vector3 clothAt{0.0f, 0.8f, 0.0f};
+    if (tovra != TovraTypes::None) {
+        TovraBehaviour* girl = GetTovraBehaviour(tovra);
+        if (girl == nullptr) return;
+        ForceSetPostion(girl, at);
+        placed = girl->gameObject();
+        cloth = kPersonClothParticles;
+        clothAt = {0.0f, 2.5f, 0.0f};
+    } else {
+        AnimalBehaviour* pet = GetAnimalBehaviour(type);
+        if (pet == nullptr) return;
+        ForceSetPostion(pet, at);
+        placed = pet->gameObject();
+    }
     Common::PlaySoundEffect("Common:038");
-    engine::ComponentHandle<AnimalBehaviour> handle(pet);
+    engine::ObjectHandle handle(placed);
     engine::ComponentHandle<World> self(this);
-    GameUtil::DelayCall(kClothDelay, [handle, self] {
-        if (AnimalBehaviour* p = handle.Get(); p && self.Get())
-            self->playClothParticles(kPetClothParticles, p->gameObject(), {0.0f, 0.8f, 0.0f});
+    GameUtil::DelayCall(kClothDelay, [handle, self, cloth, clothAt] {
+        if (GameObject* c = handle.Get(); c && self.Get()) self->playClothParticles(cloth, c, clothAt);
     });
 }

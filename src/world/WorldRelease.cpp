@@ -19,6 +19,7 @@
 #include "shell/PBase.h"
 #include "world/AnimalBehaviour.h"
 #include "world/BedBehaviour.h"
+#include "world/TovraBehaviour.h"
 #include "world/World.h"
 
 using engine::GameObject;
@@ -26,7 +27,6 @@ using engine::Vector3;
 
 namespace {
 
-constexpr const char* kPersonCloth = "Particals/linshi/P001_dressup/main_person_clothe";
 constexpr const char* kPersonModels[] = {"Atovra_a", "Atovra_b", "Atovra_c"};
 constexpr float kSwitchDelay = 1.0f;
 
@@ -155,6 +155,31 @@ bool World::TryEquipTovraNew(Collideable* target, GameObject* tovra, TovraTypes 
     }
     Prefs().SetString("ChoosedNpcName", kPersonModels[t - 1]);
     Prefs().SetInt("GameInP001TovraType", t);
-    SendToDressUp(tovra, kPersonCloth, {0.0f, 2.5f, 0.0f}, stop);
+    SendToDressUp(tovra, kPersonClothParticles, {0.0f, 2.5f, 0.0f}, stop);
     return true;
+}
+
+void World::OnTovraRelease(TovraBehaviour* tovra, const DarnTouchRef&) {
+    if (tovra == nullptr || !tovra->CanInteract()) return;
+    engine::CircleCollider2D* own = tovra->touchableCollider.Get();
+    if (own) own->SetEnabled(false);
+    GameObject* obj = GetCollisionObject(tovra->gameObject(), tovra->transform()->position());
+    if (own) own->SetEnabled(true);
+    if (obj != nullptr) TryEquipItemNew(obj->GetComponent<Collideable>(), tovra);
+}
+
+bool World::TryEquipItemNew(Collideable* target, TovraBehaviour* tovra) {
+    if (tovra == nullptr) return false;
+    engine::ComponentHandle<TovraBehaviour> handle(tovra);
+    return TryEquipTovraNew(target, tovra->gameObject(), tovra->animalData.type, [handle] {
+        TovraBehaviour* girl = handle.Get();
+        if (girl == nullptr) return;
+        TovraAnimationsList* list = girl->animList.Get();
+        if (list) {
+            girl->ResetTrack(list->TrackEmotion);
+            girl->ResetTrack(list->TrackMovement);
+        }
+        girl->SetState(TovraState::None);
+        if (list) girl->PlayAnimation(list->Idle);
+    });
 }

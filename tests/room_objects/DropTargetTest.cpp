@@ -6,6 +6,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Physics2D.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"
@@ -23,6 +24,7 @@
 #include "world/AnimalAI.h"
 #include "world/AnimalBehaviour.h"
 #include "world/BedBehaviour.h"
+#include "world/TovraBehaviour.h"
 #include "world/SeededRoomFixture.h"
 
 namespace {
@@ -52,6 +54,18 @@ protected:
     static void DropOn(AnimalBehaviour* pet, const GameObject* target, float lift) {
         pet->transform()->SetPosition(target->transform()->position() + Vector3{0, lift, 0});
         World::OnAnimalRelease(pet, nullptr);
+    }
+    // The girl let go at the target's place (as her drag's end does); a drop target is checked to lie
+    // under her there, her own touch collider aside.
+    static void DropOn(TovraBehaviour* girl, const GameObject* target, float lift) {
+        const Vector3 at = target->transform()->position() + Vector3{0, lift, 0};
+        girl->transform()->SetPosition(at);
+        girl->touchableCollider->SetEnabled(false);
+        engine::Collider2D* hit = engine::Physics2D::OverlapPoint({at.x, at.y});
+        girl->touchableCollider->SetEnabled(true);
+        ASSERT_NE(hit, nullptr) << target->name();
+        EXPECT_NE(hit->gameObject()->GetComponent<Collideable>(), nullptr) << hit->gameObject()->name();
+        World::OnTovraRelease(girl, nullptr);
     }
     static bool HasParticle(const GameObject* on, const std::string& name) {
         for (auto* ps : on->GetComponentsInChildren<engine::ParticleSystem>(true))
@@ -121,6 +135,90 @@ TEST_F(DropTargetTest, ATovraIsTakenOnlyByThePersonStation) {
     EXPECT_TRUE(HasParticle(girl, "main_person_clothe"));
     Step(61);
     EXPECT_EQ(LoadingScene::sNextScene, "p001_dress");
+}
+
+TEST_F(DropTargetTest, AGrownGirlDroppedOnAToyABedAPotOrThePetStationStaysAndThePersonStationSendsHerToDressUp) {
+    SeedTovra(TovraTypes::tovra002, 0, 0, -3);
+    YQDataMangager::SetPetDress(1);
+    YQDataMangager::SetTovraDress(1);
+    World* room = Start();
+    TovraBehaviour* girl = room->GetTovraBehaviour(TovraTypes::tovra002);
+    ASSERT_NE(girl, nullptr);
+    // A toy and a pot of the machine, each a drop target of its own, far from the room's objects.
+    auto target = [&](const char* name, float x) {
+        GameObject* obj = GameObject::Create(name, room->gameParent.Get());
+        obj->transform()->SetPosition({x, 2, 0});
+        obj->AddComponent<engine::BoxCollider2D>()->SetSize({2, 2});
+        auto* toy = obj->AddComponent<ToyBase>();
+        toy->toy_type = ToyType::Treadmill;
+        obj->AddComponent<Collideable>()->toy = engine::ComponentHandle<ToyBase>(toy);
+        return obj;
+    };
+    GameObject* toy = target("Treadmill", 40);
+    GameObject* pot = target("pod1_snap", 45);
+    Step(2);
+    const struct {
+        const char* what;
+        const GameObject* obj;
+        float lift;
+    } stays[] = {{"toy", toy, 0}, {"pot", pot, 0}, {"bed", room->bedBehaviours[0]->gameObject(), 0.5f}, {"pet station", Station("Pet_dress")->gameObject(), 1.0f}};
+    for (const auto& c : stays) {
+        SCOPED_TRACE(c.what);
+        girl->SetState(TovraState::GetBackUp);
+        DropOn(girl, c.obj, c.lift);
+        EXPECT_EQ(girl->state(), TovraState::GetBackUp);
+        EXPECT_FALSE(room->popupActive);
+        EXPECT_EQ(Prefs().GetInt("GameInP001TovraType", 0), 0);
+        EXPECT_FALSE(HasParticle(girl->gameObject(), "main_person_clothe"));
+    }
+    EXPECT_EQ(toy->GetComponent<ToyBase>()->toy_type, ToyType::Treadmill);
+
+    // The person station, reached through her own drag's end.
+    GameObject* station = Station("Tovra_dress")->gameObject();
+    girl->transform()->SetPosition(station->transform()->position() + Vector3{0, 1.0f, 0});
+    girl->SetState(TovraState::Waiting);
+    const Vector3 screen = room->gameCamera->WorldToScreenPoint(girl->transform()->position());
+    engine::Touch t;
+    t.fingerId = 1;
+    t.position = {screen.x, screen.y};
+    t.phase = engine::TouchPhase::Began;
+    auto finger = std::make_shared<DarnTouch>(t, room->gameCamera.Get());
+    girl->OnTouch(finger);
+    ASSERT_EQ(girl->state(), TovraState::Dragging);
+    finger->touch.phase = engine::TouchPhase::Ended;
+    Step(1);
+    EXPECT_EQ(girl->state(), TovraState::None);
+    EXPECT_EQ(Prefs().GetString("ChoosedNpcName", ""), "Atovra_b");
+    EXPECT_EQ(Prefs().GetInt("GameInP001TovraType", 0), 2);
+    EXPECT_TRUE(room->popupActive);
+    EXPECT_FALSE(PBase::EventSystem->activeSelf());
+    EXPECT_TRUE(HasParticle(girl->gameObject(), "main_person_clothe"));
+    EXPECT_FALSE(girl->rb->useGravity());
+    Step(62);
+    EXPECT_EQ(LoadingScene::sNextScene, "p001_dress");
+}
+
+TEST_F(DropTargetTest, BackFromDressUpTheGirlStandsAtHerStationWithHerClothParticlesHalfASecondLater) {
+    SeedTovra(TovraTypes::tovra003, 0, 6, -3);
+    // A pet type left from an earlier send does not take her place: the person is read first.
+    SeedPet(AnimalTypes::pet001, 0, -12, -3);
+    PBase::s_lastGameNumber = PageNumber::P001;
+    Prefs().SetInt("IsDressSuccess", 1);
+    Prefs().SetInt("GameInP001TovraType", 3);
+    Prefs().SetInt("GameInP001PetType", 1);
+    World* room = Start();
+    TovraBehaviour* girl = room->GetTovraBehaviour(TovraTypes::tovra003);
+    ASSERT_NE(girl, nullptr);
+    const Vector3 anchor = room->FindAnchor("TovraDress_pos")->transform()->position();
+    EXPECT_NEAR(girl->transform()->position().x, anchor.x, 1e-3);
+    EXPECT_NEAR(girl->transform()->position().z, anchor.y * World::kDepthRatio, 1e-3);
+    EXPECT_EQ(Prefs().GetInt("GameInP001TovraType", -1), 0);
+    EXPECT_EQ(Prefs().GetInt("GameInP001PetType", -1), 1);
+    const Vector3 petAt = room->GetAnimalBehaviour(AnimalTypes::pet001)->transform()->position();
+    EXPECT_NEAR(petAt.x, -12, 0.1);
+    EXPECT_FALSE(HasParticle(girl->gameObject(), "main_person_clothe"));
+    Step(30);
+    EXPECT_TRUE(HasParticle(girl->gameObject(), "main_person_clothe"));
 }
 
 TEST_F(DropTargetTest, BackFromDressUpThePetStandsAtItsStationWithItsClothParticlesHalfASecondLater) {

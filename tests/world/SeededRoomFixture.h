@@ -30,6 +30,14 @@ protected:
         SavedData::SetInt("animalId " + std::to_string(id) + "_first_time_appear", 1);
         GameDataManager::SetPetGrowUp(name);
     }
+    // A grown Tovra character in the save store at (x, depth z), past her first appearance.
+    static void SeedTovra(TovraTypes type, int id, float x, float z) {
+        const std::string name = TovraTypeName(type);
+        SavedData::SetInt(name, 3);
+        SavedData::SetInt(name + "Number", id);
+        World::SavePosition(name, {x, World::GetYFromZ(z), z});
+        SavedData::SetInt("tovraId " + std::to_string(id) + "_first_time_appear", 1);
+    }
     // The room on what was seeded; the wall clock runs from here on.
     World* Start() {
         engine::Prefs::Shared().SetInt("GameHeartNumber", 100);
