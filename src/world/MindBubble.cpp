@@ -34,6 +34,8 @@ const engine::FieldTable& MindBubble::Fields() {
                                             .Add("background", &T::background)
                                             .Add("goPostcard", &T::goPostcard)
                                             .Add("myCollider", &T::myCollider)
+                                            .Add("animalBaby", &T::animalBaby)
+                                            .Add("tovraBaby", &T::tovraBaby)
                                             .Add("animal", &T::animal)
                                             .Add("displayTime", &T::displayTime)
                                             .Add("smoothTime", &T::smoothTime)

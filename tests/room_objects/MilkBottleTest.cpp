@@ -1,14 +1,17 @@
 // The milk bottle over newborns in a small room on the shipped content: held still over a hungry newborn
 // it feeds after half a second without a release; over a sleeping one it feeds nothing and goes back
-// when released; picked up again while it slides back it stays in the hand; it shows while hatched
-// newborns exist.
+// when released; held over a hungry newborn's thought bubble it feeds that newborn; picked up again while
+// it slides back it stays in the hand; it shows while hatched newborns exist.
 #include <gtest/gtest.h>
 
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Physics2D.h"
 #include "engine/ui/Image.h"
 #include "room_objects/ItemMilkBottle.h"
 #include "shell/Common.h"
 #include "shell/SavedData.h"
 #include "world/AnimalBabyBehaviour.h"
+#include "world/MindBubble.h"
 #include "world/PetRoomFixture.h"
 
 namespace {
@@ -66,6 +69,27 @@ TEST_F(MilkBottleTest, HeldStillOverAHungryNewbornItFeedsAfterHalfASecondWithout
     EXPECT_EQ(bottle->state, ItemBehaviour::ItemState::Returning);
     Advance(0.3);
     EXPECT_EQ(bottle->state, ItemBehaviour::ItemState::None);
+}
+
+TEST_F(MilkBottleTest, HeldOverAHungryNewbornsBubbleAloneItFeedsThatNewborn) {
+    AnimalBabyBehaviour* baby = MakeNewborn(AnimalBabyStatus::Hungry);
+    // The bubble grown to its size.
+    Advance(1);
+    MindBubble* bubble = baby->mindBubble.Get();
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_TRUE(bubble->IsShowing());
+    EXPECT_EQ(bubble->animalBaby.Get(), baby) << "the template links the bubble to its newborn";
+    // As where the bubble stands clear of the body in the room: the body's own colliders off, so the
+    // bottle meets only the bubble.
+    for (engine::Collider2D* c : baby->gameObject()->GetComponentsInChildren<engine::Collider2D>())
+        if (c->gameObject()->CompareTag("AnimalBaby")) c->SetEnabled(false);
+    const Vector3 at = bubble->transform()->position();
+    for (engine::Collider2D* c : engine::Physics2D::OverlapBoxAll({at.x, at.y}, {1, 1}, 0))
+        ASSERT_FALSE(c->gameObject()->CompareTag("AnimalBaby"));
+    bottle->transform()->SetPosition(at);
+    bottle->OnTouch(Finger(ScreenOf(at)));
+    Advance(0.6);
+    EXPECT_EQ(baby->status, AnimalBabyStatus::Eat);
 }
 
 TEST_F(MilkBottleTest, OverASleepingNewbornItFeedsNothingAndReturnsWhenReleased) {
