@@ -11,6 +11,7 @@
 #include "shell/SavedData.h"
 #include "world/AnimalAI.h"
 #include "world/AnimalBehaviour.h"
+#include "world/CharacterParts.h"
 #include "world/MindBubble.h"
 #include "world/World.h"
 
@@ -90,10 +91,7 @@ void AnimalBehaviour::ShowBubble(MindBubbleState kind) {
 
 // ---- growth ----
 
-bool AnimalBehaviour::CanGrowUp() const {
-    const MindBubble* bubble = mindBubble.Get();
-    return bubble != nullptr && bubble->IsShowing() && bubble->CanGrowUp();
-}
+bool AnimalBehaviour::CanGrowUp() const { return CharacterParts::BubbleAsksToGrow(mindBubble.Get()); }
 
 bool AnimalBehaviour::TapGrowUp() {
     if (!CanGrowUp()) return false;
@@ -104,23 +102,14 @@ bool AnimalBehaviour::TapGrowUp() {
 
 void AnimalBehaviour::BabyGrowthStep() {
     const float dt = engine::Time::deltaTime();
-    babyHungerTimer += dt;
-    if (babyHungerTimer >= babyHungerTime) {
-        if (MindBubble* bubble = mindBubble.Get()) bubble->Show(MindBubbleState::AdultEat, 0, false, -1);
-        babyHungerTimer = 0;
-        babyHungerTime = engine::Random::Shared().Range(minBabyEatTime, maxBabyEatTime);
-    }
+    CharacterParts::BabyHunger(mindBubble.Get(), babyHungerTimer, babyHungerTime, minBabyEatTime, maxBabyEatTime, dt);
     if (!canGrow) return;
-    babyScale += 10 * dt;
-    const bool grown = babyScale >= 0;
-    if (grown) babyScale = 0;
+    const bool grown = CharacterParts::BabyGrowsToFullSize(babyScale, dt);
     ScaleBy(babyScale);
     if (!grown) return;
     lifeType = AnimalLifeTypes::Adult;
-    SavedData::SetInt("GamesUnlocked", 1);
-    if (World* room = World::instance()) room->SetGameUIActive(true);
     animalData.lifeType = AnimalLifeTypes::Adult;
-    SavedData::SetInt(AnimalTypeName(animalData.type), int(AnimalLifeTypes::Adult));
+    CharacterParts::SaveGrownUp(AnimalTypeName(animalData.type));
 }
 
 // ---- taps ----

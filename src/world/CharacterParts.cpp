@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics3d/Collider.h"
@@ -17,6 +18,8 @@
 #include "minigames/Model.h"
 #include "room_objects/CameraMovement.h"
 #include "shell/GameUtil.h"
+#include "shell/SavedData.h"
+#include "world/MindBubble.h"
 #include "world/World.h"
 
 using engine::Vector3;
@@ -109,5 +112,28 @@ void HoldDepth(engine::Rigidbody* body, float lastZ) {
     const Vector3 p = body->position();
     body->SetPosition({p.x, p.y, lastZ});
 }
+
+void BabyHunger(MindBubble* bubble, float& timer, float& time, float minTime, float maxTime, float dt) {
+    timer += dt;
+    if (timer < time) return;
+    if (bubble) bubble->Show(MindBubbleState::AdultEat, 0, false, -1);
+    timer = 0;
+    time = engine::Random::Shared().Range(minTime, maxTime);
+}
+
+bool BabyGrowsToFullSize(float& babyScale, float dt) {
+    babyScale += 10 * dt;
+    if (babyScale < 0) return false;
+    babyScale = 0;
+    return true;
+}
+
+void SaveGrownUp(const std::string& typeName) {
+    SavedData::SetInt("GamesUnlocked", 1);
+    if (World* room = World::instance()) room->SetGameUIActive(true);
+    SavedData::SetInt(typeName, 3);
+}
+
+bool BubbleAsksToGrow(const MindBubble* bubble) { return bubble != nullptr && bubble->IsShowing() && bubble->CanGrowUp(); }
 
 } // namespace CharacterParts

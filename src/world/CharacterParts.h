@@ -17,6 +17,7 @@ class SkeletonAnimation;
 class SphereCollider;
 class Transform;
 } // namespace engine
+class MindBubble;
 
 namespace CharacterParts {
 
@@ -45,5 +46,15 @@ float AngleFromRight(engine::Vector3 v);
 void CapVelocity(engine::Rigidbody* body, float maxSpeed);
 // A thrown character touching the floor keeps the depth it had: no sliding along the slope in z.
 void HoldDepth(engine::Rigidbody* body, float lastZ);
+
+// A Baby's growth, as a grown pet's and a girl's run it:
+// its hungry bubble once the timer passes the drawn time, a new time drawn in [minTime, maxTime];
+void BabyHunger(MindBubble* bubble, float& timer, float& time, float minTime, float maxTime, float dt);
+// once a tap let it grow, its scale up by 10 percent a second to full size; true when it reaches it;
+bool BabyGrowsToFullSize(float& babyScale, float dt);
+// grown: the games open and the life type Adult is saved under the type's name.
+void SaveGrownUp(const std::string& typeName);
+// Whether the character's bubble shows the grow-up icon (a tap then grows it).
+bool BubbleAsksToGrow(const MindBubble* bubble);
 
 } // namespace CharacterParts

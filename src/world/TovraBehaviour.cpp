@@ -24,6 +24,7 @@
 #include "world/CharacterParts.h"
 #include "world/Dialogs.h"
 #include "world/TovraAI.h"
+#include "world/MindBubble.h"
 #include "world/World.h"
 
 using engine::Vector3;
@@ -46,6 +47,7 @@ const engine::FieldTable& TovraBehaviour::Fields() {
                                             .Add("rigAnimationGO", &T::rigAnimationGO)
                                             .Add("animList", &T::animList)
                                             .Add("animalAI", &T::animalAI)
+                                            .Add("mindBubble", &T::mindBubble)
                                             .Add("isAnimationBaked", &T::isAnimationBaked)
                                             .Add("particles_pos", &T::particles_pos)
                                             .Add("hat", &T::hat)
@@ -241,8 +243,19 @@ void TovraBehaviour::StateWork(float dt) {
 
 // ---- questions and actions ----
 
-// The grow-up bubble comes with the thought bubbles; until then no girl asks to grow.
-bool TovraBehaviour::CanGrowUp() const { return false; }
+bool TovraBehaviour::CanGrowUp() const { return CharacterParts::BubbleAsksToGrow(mindBubble.Get()); }
+
+void TovraBehaviour::BabyGrowthStep() {
+    const float dt = engine::Time::deltaTime();
+    CharacterParts::BabyHunger(mindBubble.Get(), babyHungerTimer, babyHungerTime, minBabyEatTime, maxBabyEatTime, dt);
+    if (!canGrow) return;
+    const bool grown = CharacterParts::BabyGrowsToFullSize(babyScale, dt);
+    ScaleBy(babyScale);
+    if (!grown) return;
+    lifeType = TovraLifeTypes::Adult;
+    animalData.lifeType = TovraLifeTypes::Adult;
+    CharacterParts::SaveGrownUp(TovraTypeName(animalData.type));
+}
 
 void TovraBehaviour::interactWithOtherAnimal(AnimalBehaviour* pet) {
     if (pet) pet->SetState(AnimalState::Talking, false);
@@ -294,6 +307,7 @@ void TovraBehaviour::ShowHat() { CharacterParts::ShowHat(hat.Get(), hatMaterial)
 void TovraBehaviour::OnTouch(const DarnTouchRef& finger) {
     if (CanGrowUp()) {
         canGrow = true;
+        if (MindBubble* bubble = mindBubble.Get()) bubble->Hide();
         return;
     }
     switch (m_state) {

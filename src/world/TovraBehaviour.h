@@ -33,6 +33,7 @@ class SkeletonAnimation;
 class AnimalBehaviour;
 class AnimalTovraDialog;
 class CoolDownTimer;
+class MindBubble;
 class Shadow;
 class TovraAI;
 class TovraDialog;
@@ -72,6 +73,7 @@ public:
     engine::ComponentHandle<TovraAnimationsList> animList;
     std::shared_ptr<RigAnimationsController> animController;
     engine::ComponentHandle<TovraAI> animalAI;
+    engine::ComponentHandle<MindBubble> mindBubble;
     bool isAnimationBaked = false;
     engine::ObjectHandle particles_pos;
     engine::ObjectHandle hat;
@@ -171,9 +173,10 @@ protected:
     void OnTriggerStay(engine::Collider* other) override;
     void OnTriggerExit(engine::Collider* other) override;
 
+    // A Baby only: her hunger bubble and, once a tap let her grow, her growth to full size.
+    void BabyGrowthStep();
+
     // ---- steps that later parts of the room fill; each runs at its place ----
-    // A Baby only: her hunger bubble and her growth (the thought bubbles come with the meters' bubbles).
-    virtual void BabyGrowthStep() {}
     // After a drop: the room looks for a drop target under her (only the person dress station takes her).
     virtual void ReleasedInRoom();
 

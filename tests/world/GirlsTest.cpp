@@ -15,6 +15,7 @@
 #include "room_objects/Touchable.h"
 #include "shell/GameDataManager.h"
 #include "world/AIManager.h"
+#include "world/MindBubble.h"
 #include "world/TovraAI.h"
 
 namespace {
@@ -65,6 +66,42 @@ TEST_F(GirlsTest, TheLoaderMakesEachKindFromItsTemplateDressedInItsOwnModel) {
     for (const auto& h : room->tovras) EXPECT_EQ(h.Get()->state(), TovraState::Waiting);
     TovraBehaviour* again = MakeGirl(TovraTypes::tovra001, 0, -8, false, 7);
     EXPECT_EQ(again->state(), TovraState::Waiting);
+}
+
+TEST_F(GirlsTest, ABabyGirlGetsHungryNowAndThenAndATapOnHerGrowUpBubbleGrowsHerToFullSize) {
+    SavedData::SetInt("tovra002Number", 5);
+    SavedData::SetInt("tovraId 5_first_time_appear", 1);
+    room->LoadTovra(TovraTypes::tovra002, TovraLifeTypes::Baby, {0, 0, -5});
+    ASSERT_EQ(room->tovras.size(), 1u);
+    TovraBehaviour* girl = room->tovras[0].Get();
+    MindBubble* bubble = girl->mindBubble.Get();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_NEAR(girl->transform()->localScale().x, 0.8f, 1e-4f);
+    EXPECT_GE(girl->babyHungerTime, 30);
+    EXPECT_LE(girl->babyHungerTime, 90);
+    // Hungry once her drawn time has passed.
+    girl->babyHungerTimer = girl->babyHungerTime - 0.05f;
+    Step(6);
+    EXPECT_TRUE(bubble->IsShowing());
+    EXPECT_FALSE(girl->CanGrowUp());
+    // A tap while she asks to grow only lets her grow: no drag.
+    bubble->Show(MindBubbleState::Growup, 0, false, 0.4f);
+    ASSERT_TRUE(girl->CanGrowUp());
+    const TovraState before = girl->state();
+    girl->OnTouch(Finger(ScreenOf(Pos(girl))));
+    EXPECT_TRUE(girl->canGrow);
+    EXPECT_FALSE(bubble->IsShowing());
+    EXPECT_EQ(girl->state(), before);
+    EXPECT_NE(SavedData::GetInt("tovra002", 0), 3);
+    // 20 percent short of full size, 10 percent a second.
+    Step(60);
+    EXPECT_NEAR(girl->transform()->localScale().x, 0.9f, 0.01f);
+    EXPECT_EQ(girl->animalData.lifeType, TovraLifeTypes::Baby);
+    Step(65);
+    EXPECT_NEAR(girl->transform()->localScale().x, 1.0f, 1e-4f);
+    EXPECT_EQ(girl->animalData.lifeType, TovraLifeTypes::Adult);
+    EXPECT_EQ(SavedData::GetInt("tovra002", 0), 3);
+    EXPECT_EQ(SavedData::GetInt("GamesUnlocked", 0), 1);
 }
 
 TEST_F(GirlsTest, SheWalksAtHalfToFullAnimationSpeedAndArrivesWithTheWeakerPush) {
