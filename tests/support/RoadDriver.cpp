@@ -84,8 +84,11 @@ void RoadDriver::Gap(double seconds) { m_wallClock->Advance(engine::TimeSpan::Fr
 
 void RoadDriver::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
+        const std::int64_t before = m_frame * 1000000 / kFrameRate;
         ++m_frame;
-        m_frameClock.Set(m_frame * 1000000 / kFrameRate);
+        const std::int64_t now = m_frame * 1000000 / kFrameRate;
+        m_frameClock.Set(now);
+        if (m_clockRunsWithFrames) m_wallClock->Advance(engine::TimeSpan::FromTicks((now - before) * 10));
         m_engine->Frame();
     }
 }

@@ -52,6 +52,10 @@ public:
     bool EndStage(const std::function<void()>& teardown);
     // Moves the wall clock (between stages: the time the player was away).
     void Gap(double seconds);
+    // On: the wall clock also moves on by each frame's time while frames run, in the stages and in their
+    // replays, as a player's clock runs while the game plays (countdowns of beds and eggs end in play).
+    // Off, the default: it moves only in the gaps.
+    void SetWallClockRunsWithFrames(bool on) { m_clockRunsWithFrames = on; }
     bool inStage() const { return m_engine != nullptr; }
     engine::Engine& engine() { return *m_engine; }
     engine::ManualClock& wallClock() { return *m_wallClock; }
@@ -123,6 +127,7 @@ private:
     bool m_replaying = false;
     engine::Vector2 m_finger;
     bool m_down = false;
+    bool m_clockRunsWithFrames = false;
 };
 
 } // namespace testsupport
