@@ -1,8 +1,9 @@
-// The full room's frame: 21 adult pets and the 3 girls from the shipped templates walking about a room of
-// the widest width (meeting and talking as they bump), one pet dragged by a finger that sweeps across
-// the screen (the camera pans at the edges). What is measured is one headless frame: every character's
-// per-frame and physics steps, the conversations, the contacts, the skeletons' update and the room
-// camera's draw list (no picture is drawn headless).
+// The full room's frame: 21 adult pets and the 3 girls from the shipped templates in a room of the widest
+// width, two pets asleep in a bed of two seats (their countdowns and sleep marks running), the others
+// and the girls walking about (meeting and talking as they bump), one pet dragged by a finger that
+// sweeps across the screen (the camera pans at the edges). What is measured is one headless frame: every
+// character's per-frame and physics steps, the bed, the conversations, the contacts, the skeletons'
+// update and the room camera's draw list (no picture is drawn headless).
 // And the room's upkeep under load, below.
 #include <benchmark/benchmark.h>
 
@@ -12,9 +13,12 @@
 #include "engine/physics2d/Collider2D.h"
 #include "room_objects/Touchable.h"
 #include "shell/GameUtil.h"
+#include "shell/Timer.h"
 #include "support/ShippedBenchEngine.h"
 #include "shell/SavedData.h"
+#include "world/BedBehaviour.h"
 #include "world/TovraBehaviour.h"
+#include "world/ZZZ.h"
 
 namespace {
 
@@ -35,7 +39,37 @@ std::vector<AnimalBehaviour*> MakeEveryPet(const pettest::SmallRoom& room) {
     return pets;
 }
 
-void BM_RoomWith21PetsAnd3GirlsOneDragged(benchmark::State& state) {
+// A bed of two seats as the room's scene has one: per seat a countdown, sleep marks of three and a place.
+BedBehaviour* MakeBed(const pettest::SmallRoom& room, float x, float z) {
+    engine::GameObject* obj = engine::GameObject::Create("Hatch_bed01", room.view, false);
+    obj->transform()->SetPosition({x, World::GetYFromZ(z), z});
+    auto* bed = obj->AddComponent<BedBehaviour>();
+    bed->bedType = 4;
+    for (int s = 0; s < 2; ++s) {
+        engine::GameObject* seat = engine::GameObject::Create("seat" + std::to_string(s), obj);
+        seat->transform()->SetLocalPosition({-0.8f + 1.6f * float(s), 0.6f, 0.0f});
+        auto* timer = engine::GameObject::Create("timer", seat)->AddComponent<Timer>();
+        auto* marks = engine::GameObject::Create("zzz", seat)->AddComponent<ZZZ>();
+        for (int m = 0; m < 3; ++m) marks->zObjectList.push_back(engine::GameObject::Create("z" + std::to_string(m), marks->gameObject())->handle());
+        bed->timers.emplace_back(timer);
+        bed->zzzs.emplace_back(marks);
+        bed->animalPositions.push_back(seat->handle());
+    }
+    obj->SetActive(true);
+    return bed;
+}
+
+// The two pets into the bed's seats, as a drop there puts them.
+void FillBed(BedBehaviour* bed, AnimalBehaviour* a, AnimalBehaviour* b) {
+    AnimalBehaviour* pets[] = {a, b};
+    for (int s = 0; s < 2; ++s) {
+        if (!bed->IsSeatEmpty(s) || pets[s]->state() == AnimalState::InBed) continue;
+        pets[s]->InitBedSeatData(s, true, false);
+        bed->BeginEquip(pets[s], false, false);
+    }
+}
+
+void BM_RoomWith21Pets3GirlsAndAFullBed(benchmark::State& state) {
     Room world;
     if (!world.ready) {
         state.SkipWithError("the built packages did not install");
@@ -60,15 +94,20 @@ void BM_RoomWith21PetsAnd3GirlsOneDragged(benchmark::State& state) {
         }
         girls.push_back(room.room->tovras.back().Get());
     }
-    // Past the first appearance and the first wait: every pet walks.
+    BedBehaviour* bed = MakeBed(room, 6.0f, -5.0f);
+    AnimalBehaviour* sleepers[] = {pets[1], pets[2]};
+    // Past the first appearance and the first wait: every pet walks but the two that go to bed.
     for (int i = 0; i < 60 * 6; ++i) world.Frame();
     for (AnimalBehaviour* pet : pets)
         if (pet->state() != AnimalState::Walking) pet->SetState(AnimalState::Walking);
+    FillBed(bed, sleepers[0], sleepers[1]);
+    // Jumped in and lying down.
+    for (int i = 0; i < 60 * 2; ++i) world.Frame();
     for (TovraBehaviour* girl : girls)
         if (girl->state() != TovraState::Walking) girl->SetState(TovraState::Walking);
     DarnTouchRef finger = pettest::Finger(room.camera, {960, 540});
     pets[0]->OnTouch(finger);
-    int walking = 0, talking = 0;
+    int walking = 0, talking = 0, inBed = 0;
     for (auto _ : state) {
         // The finger sweeps across the screen and back every four seconds.
         const float phase = float(world.frame % 240) / 240.0f;
@@ -77,8 +116,11 @@ void BM_RoomWith21PetsAnd3GirlsOneDragged(benchmark::State& state) {
         state.PauseTiming();
         // An arrival may choose to wait; the room of this benchmark keeps every character walking or
         // talking.
-        walking = talking = 0;
+        walking = talking = inBed = 0;
+        // A sleeper whose time is up (a sleep of 450 s with 21 pets) goes back in.
+        FillBed(bed, sleepers[0], sleepers[1]);
         for (AnimalBehaviour* pet : pets) {
+            inBed += pet->state() == AnimalState::InBed ? 1 : 0;
             if (pet->state() == AnimalState::Waiting) pet->SetState(AnimalState::Walking);
             walking += pet->state() == AnimalState::Walking ? 1 : 0;
             talking += pet->state() == AnimalState::Talking ? 1 : 0;
@@ -92,9 +134,10 @@ void BM_RoomWith21PetsAnd3GirlsOneDragged(benchmark::State& state) {
     }
     state.counters["walking"] = walking;
     state.counters["talking"] = talking;
+    state.counters["inBed"] = inBed;
     state.counters["dragged"] = pets[0]->state() == AnimalState::Dragging ? 1 : 0;
 }
-BENCHMARK(BM_RoomWith21PetsAnd3GirlsOneDragged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomWith21Pets3GirlsAndAFullBed)->Unit(benchmark::kMillisecond);
 
 // The room's upkeep under load: 21 pets waiting over a toy (each waiting frame a pet with its trash due
 // asks whether it stands in a toy, and leaves none) and 200 pieces of trash lying about, which the room's
