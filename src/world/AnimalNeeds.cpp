@@ -12,6 +12,7 @@
 #include "world/AnimalAI.h"
 #include "world/AnimalBehaviour.h"
 #include "world/CharacterParts.h"
+#include "world/CharacterRules.h"
 #include "world/MindBubble.h"
 #include "world/World.h"
 
@@ -101,15 +102,7 @@ bool AnimalBehaviour::TapGrowUp() {
 }
 
 void AnimalBehaviour::BabyGrowthStep() {
-    const float dt = engine::Time::deltaTime();
-    CharacterParts::BabyHunger(mindBubble.Get(), babyHungerTimer, babyHungerTime, minBabyEatTime, maxBabyEatTime, dt);
-    if (!canGrow) return;
-    const bool grown = CharacterParts::BabyGrowsToFullSize(babyScale, dt);
-    ScaleBy(babyScale);
-    if (!grown) return;
-    lifeType = AnimalLifeTypes::Adult;
-    animalData.lifeType = AnimalLifeTypes::Adult;
-    CharacterParts::SaveGrownUp(AnimalTypeName(animalData.type));
+    CharacterRules::BabyGrowthStep(*this, engine::Time::deltaTime(), AnimalTypeName(animalData.type));
 }
 
 // ---- taps ----

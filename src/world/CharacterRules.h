@@ -4,7 +4,10 @@
 // no-standing zones (a character may not wait inside one).
 #include <vector>
 
+#include <string>
+
 #include "engine/physics3d/Collider.h"
+#include "world/CharacterParts.h"
 #include "world/RigAnimationsController.h"
 
 namespace CharacterRules {
@@ -53,6 +56,20 @@ void NoStandingStay(C& c, engine::Collider* other, State waiting, State walking)
 template <class C>
 void NoStandingExit(C& c, engine::Collider* other) {
     if (other && other->CompareTag("NoStanding")) c.ignoreCollisionTimer = 0;
+}
+
+// A Baby's step: hungry now and then, and once a tap let it grow, its growth to full size, after which it
+// is grown and saved so under its type's name.
+template <class C>
+void BabyGrowthStep(C& c, float dt, const std::string& typeName) {
+    CharacterParts::BabyHunger(c.mindBubble.Get(), c.babyHungerTimer, c.babyHungerTime, c.minBabyEatTime, c.maxBabyEatTime, dt);
+    if (!c.canGrow) return;
+    const bool grown = CharacterParts::BabyGrowsToFullSize(c.babyScale, dt);
+    c.ScaleBy(c.babyScale);
+    if (!grown) return;
+    c.lifeType = decltype(c.lifeType)::Adult;
+    c.animalData.lifeType = decltype(c.lifeType)::Adult;
+    CharacterParts::SaveGrownUp(typeName);
 }
 
 } // namespace CharacterRules

@@ -246,15 +246,7 @@ void TovraBehaviour::StateWork(float dt) {
 bool TovraBehaviour::CanGrowUp() const { return CharacterParts::BubbleAsksToGrow(mindBubble.Get()); }
 
 void TovraBehaviour::BabyGrowthStep() {
-    const float dt = engine::Time::deltaTime();
-    CharacterParts::BabyHunger(mindBubble.Get(), babyHungerTimer, babyHungerTime, minBabyEatTime, maxBabyEatTime, dt);
-    if (!canGrow) return;
-    const bool grown = CharacterParts::BabyGrowsToFullSize(babyScale, dt);
-    ScaleBy(babyScale);
-    if (!grown) return;
-    lifeType = TovraLifeTypes::Adult;
-    animalData.lifeType = TovraLifeTypes::Adult;
-    CharacterParts::SaveGrownUp(TovraTypeName(animalData.type));
+    CharacterRules::BabyGrowthStep(*this, engine::Time::deltaTime(), TovraTypeName(animalData.type));
 }
 
 void TovraBehaviour::interactWithOtherAnimal(AnimalBehaviour* pet) {
