@@ -15,7 +15,7 @@ const engine::FieldTable& CollisionDetector::Fields() {
 
 void CollisionDetector::OnCollisionEnter(const engine::Collision& collision) {
     if (ToyBase* t = toy.Get(); t && t->toy_type != ToyType::Bath && t->toy_type != ToyType::Toilet) {
-        t->CollisionEnter(collision);
+        t->OnCollisionEnter(collision);
         return;
     }
     BedBehaviour* b = bed.Get();

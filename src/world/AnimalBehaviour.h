@@ -232,7 +232,7 @@ protected:
     // Step 2: the tail particles follow the pet.
     virtual void FollowTailParticles();
     // Step 4, in a toy: a swipe takes the pet out.
-    virtual void ToySwipeRule() {}
+    virtual void ToySwipeRule();
     // Step 6, a Baby only: its hunger bubble and its growth.
     virtual void BabyGrowthStep();
     // Entering Eating (sound, bubble, the meal's animations); leaving it (an adult's food meter).

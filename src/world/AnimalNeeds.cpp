@@ -1,5 +1,5 @@
 // What a grown pet does besides moving: its meals from the food box, the Baby's hunger and growth, the
-// tail particles of some kinds, and the taps on its grow-up bubble or in a toy.
+// tail particles of some kinds, the taps on its grow-up bubble or in a toy, and the swipe out of a toy.
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/particles/ParticleSystem.h"
@@ -113,6 +113,19 @@ void AnimalBehaviour::TapInToy(const DarnTouchRef& finger) {
         fx->transform()->SetLocalPosition(transform()->localPosition());
     touch = finger;
     if (ToyBase* t = toy.Get()) t->OnTouch(touch);
+}
+
+// A finger that tapped the pet in its toy and then moved on takes it out at once, without the take-off
+// squat. The toilet keeps the finger for its own play and the bath only lets it go.
+void AnimalBehaviour::ToySwipeRule() {
+    if (!touch || touch->gesture != TouchGesture::Swipe) return;
+    ToyBase* t = toy.Get();
+    if (t != nullptr && t->toy_type == ToyType::Toilet) return;
+    if (t != nullptr && t->toy_type != ToyType::Bath) {
+        t->jump = false;
+        t->BeginRemove();
+    }
+    touch.reset();
 }
 
 // ---- tail particles ----

@@ -268,7 +268,7 @@ TEST_F(DropTargetTest, ATapOnTheBedBouncesItOnceWithItsSoundAndASwipeDoesNot) {
 class CountingToy : public ToyBase {
 public:
     int collisions = 0;
-    void CollisionEnter(const engine::Collision&) override { ++collisions; }
+    void OnCollisionEnter(const engine::Collision&) override { ++collisions; }
 };
 
 TEST_F(DropTargetTest, TheRelaysPassOnlyWhatTheirRulesLetThrough) {
