@@ -62,7 +62,15 @@
 #include "room_objects/ItemMilkBottle.h"
 #include "room_objects/PositionAtCameraEdge.h"
 #include "room_objects/Saveable.h"
+#include "room_objects/ToyAnimationEventSkate.h"
 #include "room_objects/ToyBase.h"
+#include "room_objects/ToyShakeChair.h"
+#include "room_objects/ToySkate.h"
+#include "room_objects/ToySlide.h"
+#include "room_objects/ToySwing.h"
+#include "room_objects/ToyTrampoline.h"
+#include "room_objects/ToyTreadmill.h"
+#include "room_objects/ToyTumbler.h"
 #include "room_objects/Touchable.h"
 #include "room_objects/WorldBorder.h"
 #include "shell/CoolDownTimer.h"
@@ -219,6 +227,14 @@ void RegisterGameTypes() {
     ComponentTypes::Register<Giftbox>("Giftbox");
     ComponentTypes::Register<ItemMilkBottle>("ItemMilkBottle");
     ComponentTypes::Register<ToyBase>("ToyBase");
+    ComponentTypes::Register<ToyTreadmill>("ToyTreadmill");
+    ComponentTypes::Register<ToyTrampoline>("ToyTrampoline");
+    ComponentTypes::Register<ToySkate>("ToySkate");
+    ComponentTypes::Register<ToyAnimationEventSkate>("ToyAnimationEventSkate");
+    ComponentTypes::Register<ToySlide>("ToySlide");
+    ComponentTypes::Register<ToySwing>("ToySwing");
+    ComponentTypes::Register<ToyShakeChair>("ToyShakeChair");
+    ComponentTypes::Register<ToyTumbler>("ToyTumbler");
     ComponentTypes::Register<InputManager>("InputManager");
     ComponentTypes::Register<CameraMovement>("CameraMovement");
     ComponentTypes::Register<Collideable>("Collideable");

@@ -150,21 +150,25 @@ void ToyBase::JumpEnded() { Probe(6, true); }
 
 void ToyBase::updateAnimalDirection() { Probe(7, true); }
 
+bool ToyBase::TakeOff(AnimalBehaviour* pet) {
+    if (pet == nullptr) {
+        // The pet went while jumping: the toy is free again.
+        EndRemove();
+        return false;
+    }
+    if (jumpState != AnimalJumpState::Start) return true;
+    if (Awaiting(animationTrack)) return false;
+    if (AnimalAnimationsList* list = ListOf(pet)) PlayPet(pet, list->InTheAir, true);
+    animationTrack = {};
+    jumpState = AnimalJumpState::InAir;
+    return false;
+}
+
 void ToyBase::Equiping() {
     AnimalBehaviour* pet = Pet();
-    if (pet == nullptr) {
-        // The pet went while jumping in: the toy is free again.
-        EndRemove();
-        return;
-    }
+    if (!TakeOff(pet)) return;
     AnimalAnimationsList* list = ListOf(pet);
     switch (jumpState) {
-    case AnimalJumpState::Start:
-        if (Awaiting(animationTrack)) return;
-        if (list) PlayPet(pet, list->InTheAir, true);
-        animationTrack = {};
-        jumpState = AnimalJumpState::InAir;
-        return;
     case AnimalJumpState::InAir: {
         const Vector3 target = SnapPosition();
         if (playEquipLand && !animationTrack.isValid() && jumpTime >= kLandingAt && list)
@@ -237,19 +241,9 @@ void ToyBase::BeginRemove() {
 void ToyBase::Removing() {
     Probe(10, true);
     AnimalBehaviour* pet = Pet();
-    if (pet == nullptr) {
-        // The pet went while jumping out: the toy is free again.
-        EndRemove();
-        return;
-    }
+    if (!TakeOff(pet)) return;
     AnimalAnimationsList* list = ListOf(pet);
     switch (jumpState) {
-    case AnimalJumpState::Start:
-        if (Awaiting(animationTrack)) return;
-        if (list) PlayPet(pet, list->InTheAir, true);
-        animationTrack = {};
-        jumpState = AnimalJumpState::InAir;
-        return;
     case AnimalJumpState::InAir:
         if (!animationTrack.isValid() && jumpTime >= kLandingAt && list) animationTrack = PlayPet(pet, list->Squat, false);
         if (AnimateFromTo(pet->transform()->position(), beginPos, 0)) {

@@ -165,4 +165,7 @@ protected:
     // A contact that may take a pet in by itself: the pet, or none when it is refused.
     AnimalBehaviour* ContactPet(const engine::Collision& collision) const;
     engine::Vector3 SnapPosition() const;
+    // The take-off of a jump in or out, once the squat before it is over; false while the frame's jump
+    // step has nothing more to do (waiting, just taken off, or the pet gone and the toy freed).
+    bool TakeOff(AnimalBehaviour* pet);
 };

@@ -25,6 +25,12 @@ protected:
     using Vector3 = engine::Vector3;
 
     static AnimalBehaviour* Pet(AnimalTypes type) { return World::instance()->GetAnimalBehaviour(type); }
+    // The room started with one grown pet, pet001, at the left.
+    AnimalBehaviour* StartWithOnePet() {
+        SeedPet(AnimalTypes::pet001, 0, -8, -3);
+        Start();
+        return Pet(AnimalTypes::pet001);
+    }
 
     // A toy of the given kind at (x, depth z) on the floor: the snap point 1.5 above, a drop collider
     // with its hover feedback and a touch target on the toy's object.
