@@ -73,6 +73,9 @@
 #include "room_objects/ToyTumbler.h"
 #include "room_objects/Touchable.h"
 #include "room_objects/WorldBorder.h"
+#include "room_objects/BallPitBall.h"
+#include "room_objects/SwimmingBall.h"
+#include "room_objects/WaterPoolEffect.h"
 #include "shell/CoolDownTimer.h"
 #include "shell/CustomEventTriggerListener.h"
 #include "shell/DelayComponents.h"
@@ -242,6 +245,10 @@ void RegisterGameTypes() {
     ComponentTypes::Register<CollisionDetector>("CollisionDetector");
     ComponentTypes::Register<HoverFeedback>("HoverFeedback");
     ComponentTypes::Register<WorldBorder>("WorldBorder");
+    ComponentTypes::Register<BallPitBall>("BallPitBall");
+    ComponentTypes::Register<SwimmingBall>("SwimmingBall");
+    ComponentTypes::Register<SwimBallShadow>("SwimBallShadow");
+    ComponentTypes::Register<WaterPoolEffect>("WaterPoolEffect");
     ComponentTypes::Register<PositionAtCameraEdge>("PositionAtCameraEdge");
     ComponentTypes::Register<ItemsDisplay>("ItemsDisplay");
     ComponentTypes::Register<Saveable>("Saveable");

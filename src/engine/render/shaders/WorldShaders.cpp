@@ -11,8 +11,8 @@ ShaderProperty Col(const char* name, Color c) { return {name, ShaderPropertyType
 } // namespace
 
 void RegisterWorldShaders() {
-    // Water: the picture shifted by a standing wave ("_WaveIntensity" times "_Distortion", moving
-    // with "_TimeX") and, while "_Drop" is on, by rings spreading from ("_CenterX", "_CenterY").
+    // Water: the picture shifted by a standing wave ("_WaveIntensity" times "_Distortion" hundredths
+    // of the picture, moving with "_TimeX"; the pool feeds 32 and 0.3) and, while "_Drop" is on, by rings spreading from ("_CenterX", "_CenterY").
     // The centre is in the quad's doubled local space with y down: (-1, -1) top left, (1, 1)
     // bottom right. "_DropDistanceScale" sets how tightly the rings pack, "_NumberOfWaves" how
     // many show before they fade out, and "_DropWaveIntensity" how far they push.
@@ -35,8 +35,9 @@ uniform float _NumberOfWaves;
 out vec4 fragColor;
 void main() {
     vec2 uv = v_uv;
-    uv.x += sin(v_uv.y * 12.0 + _TimeX * 2.0) * _WaveIntensity * _Distortion;
-    uv.y += cos(v_uv.x * 10.0 + _TimeX * 1.7) * _WaveIntensity * _Distortion;
+    float sway = _WaveIntensity * _Distortion * 0.01;
+    uv.x += sin(v_uv.y * 12.0 + _TimeX * 2.0) * sway;
+    uv.y += cos(v_uv.x * 10.0 + _TimeX * 1.7) * sway;
     if (_Drop > 0.0) {
         vec2 p = vec2(v_uv.x * 2.0 - 1.0, 1.0 - v_uv.y * 2.0);
         vec2 away = p - vec2(_CenterX, _CenterY);
@@ -55,8 +56,8 @@ void main() {
     water.properties = {Tex("_MainTex"),
                         Col("_Color", Color::white()),
                         Num("_Drop", 0),
-                        Num("_WaveIntensity", 0.5f),
-                        Num("_Distortion", 0.01f),
+                        Num("_WaveIntensity", 32),
+                        Num("_Distortion", 0.3f),
                         Num("_TimeX", 0),
                         Num("_CenterX", 0),
                         Num("_CenterY", 0),
