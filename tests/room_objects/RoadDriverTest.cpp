@@ -1,10 +1,14 @@
 // The road driver on a small room: a stage pans a far toy into view and taps it, a wait that never
 // holds fails, the stage ends with nothing left alive, the wall clock moves by the gap, the recorded
-// script reads back from its text, and its replay runs the same stage.
+// script reads back from its text, and its replay runs the same stage; two fingers pinch and pan together
+// and replay alike.
 #include <gtest/gtest-spi.h>
+
+#include <sstream>
 
 #include "RoomTouchFixture.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "support/RoadDriver.h"
 
 namespace {
@@ -71,6 +75,54 @@ TEST_F(RoadDriverTest, AStageRecordsAndItsScriptReplaysTheSameRun) {
     EXPECT_TRUE(received[0].touch->IsTap());
     EXPECT_TRUE(road.EndStage({}));
     EXPECT_EQ(road.scripts().size(), 1u) << "a replay records nothing";
+}
+
+TEST_F(RoadDriverTest, TwoFingersPinchAndPanInTheSameFramesAndReplayAlike) {
+    RoadDriver road(*engine::DateTime::FromParts(2026, 5, 1, 9, 30, 0));
+    // Every touch the game sees, frame by frame.
+    std::vector<std::string> seen;
+    const auto boot = [&seen](engine::Engine& e) {
+        Boot(e);
+        e.AddStageHook(engine::FrameStage::Update, [&seen] {
+            for (const engine::Touch& t : engine::Input::touches()) {
+                std::ostringstream line;
+                line << engine::Time::frameCount() << ' ' << t.fingerId << ' ' << int(t.phase) << ' ' << t.position.x << ' ' << t.position.y;
+                seen.push_back(line.str());
+            }
+        });
+    };
+    const auto touchesAt = [&seen](std::int64_t frame) {
+        std::vector<std::string> at;
+        const std::string prefix = std::to_string(frame) + ' ';
+        for (const std::string& l : seen)
+            if (l.rfind(prefix, 0) == 0) at.push_back(l.substr(prefix.size()));
+        return at;
+    };
+    road.StartStage(boot);
+    road.Step();
+    const std::int64_t down = road.frame() + 1;
+    road.Pinch({960, 500}, 100, 300, 4);
+    EXPECT_EQ(touchesAt(down), (std::vector<std::string>{"0 0 910 500", "1 0 1010 500"})) << "both come down in one frame";
+    EXPECT_EQ(touchesAt(down + 4), (std::vector<std::string>{"0 1 810 500", "1 1 1110 500"})) << "and move together";
+    EXPECT_EQ(touchesAt(down + 5), (std::vector<std::string>{"0 2 810 500", "1 3 1110 500"})) << "finger 1 lifts first";
+    EXPECT_EQ(touchesAt(down + 6), (std::vector<std::string>{"0 3 810 500"}));
+
+    road.TwoFingerPan({960, 500}, 200, {-300, 40}, 5);
+    EXPECT_EQ(road.finger(), engine::Vector2(560, 540));
+    EXPECT_EQ(road.secondFinger(), engine::Vector2(760, 540));
+    // A second finger left down at the end is lifted with the first.
+    road.DownBoth({300, 300}, {500, 300});
+    EXPECT_TRUE(road.EndStage({}));
+
+    const std::string script = road.scripts()[0].ToText();
+    EXPECT_NE(script.find("touch 0 910 500"), std::string::npos);
+    EXPECT_NE(script.find("drag 1 1110 500"), std::string::npos);
+    EXPECT_NE(script.find("lift 1 500 300"), std::string::npos);
+    const std::vector<std::string> played = seen;
+    seen.clear();
+    road.ReplayStage(0, boot);
+    EXPECT_TRUE(road.EndStage({}));
+    EXPECT_EQ(seen, played);
 }
 
 } // namespace

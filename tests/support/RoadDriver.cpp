@@ -49,6 +49,7 @@ void RoadDriver::StartStage(const std::function<void(engine::Engine&)>& boot, co
     m_replaying = replay != nullptr;
     m_replay = replay ? *replay : engine::InputScript();
     m_down = false;
+    m_secondDown = false;
     m_engine = std::make_unique<engine::Engine>(m_frameClock);
     engine::RegisterEngineTypes();
     if (replay) {
@@ -62,6 +63,7 @@ void RoadDriver::StartStage(const std::function<void(engine::Engine&)>& boot, co
 bool RoadDriver::EndStage(const std::function<void()>& teardown) {
     if (!m_engine) return false;
     // A finger left down at the end is lifted first, as a player's would be when the game closes.
+    if (m_secondDown && !m_replaying) UpSecond();
     if (m_down && !m_replaying) Up(m_finger);
     m_engine->SendApplicationQuit();
     m_engine->Shutdown();
@@ -106,16 +108,20 @@ void RoadDriver::ReplayStage(std::size_t index, const std::function<void(engine:
     Step(int(m_stageFrames[index] - m_frame));
 }
 
-void RoadDriver::Feed(engine::InputEvent::Kind kind, engine::Vector2 at) {
+void RoadDriver::Queue(engine::InputEvent::Kind kind, int finger, engine::Vector2 at) {
     EXPECT_FALSE(m_replaying) << "a replayed stage takes no new touches";
     engine::InputEvent e;
     e.kind = kind;
-    e.fingerId = 0;
+    e.fingerId = finger;
     // Whole pixels, so the recorded script replays exactly what was fed.
     e.position = {std::round(at.x), std::round(at.y)};
     m_recording.Add(m_frame + 1, e);
     m_engine->Module<engine::InputSystem>().Queue(e);
-    m_finger = e.position;
+    (finger == 0 ? m_finger : m_second) = e.position;
+}
+
+void RoadDriver::Feed(engine::InputEvent::Kind kind, engine::Vector2 at) {
+    Queue(kind, 0, at);
     Step();
 }
 
@@ -198,6 +204,45 @@ void RoadDriver::Pan(engine::Vector2 from, float dx, int frames) {
     MoveTo(from + engine::Vector2{dx, 0}, frames);
     Up(m_finger);
     Step();
+}
+
+void RoadDriver::DownBoth(engine::Vector2 first, engine::Vector2 second) {
+    Queue(engine::InputEvent::Kind::TouchDown, 0, first);
+    Queue(engine::InputEvent::Kind::TouchDown, 1, second);
+    m_down = m_secondDown = true;
+    Step();
+}
+
+void RoadDriver::MoveBothTo(engine::Vector2 first, engine::Vector2 second, int frames) {
+    const engine::Vector2 from0 = m_finger, from1 = m_second;
+    for (int i = 1; i <= frames; ++i) {
+        const float t = float(i) / float(frames);
+        Queue(engine::InputEvent::Kind::TouchMove, 0, from0 + (first - from0) * t);
+        Queue(engine::InputEvent::Kind::TouchMove, 1, from1 + (second - from1) * t);
+        Step();
+    }
+}
+
+void RoadDriver::UpSecond() {
+    Queue(engine::InputEvent::Kind::TouchUp, 1, m_second);
+    m_secondDown = false;
+    Step();
+}
+
+void RoadDriver::Pinch(engine::Vector2 centre, float fromGap, float toGap, int frames) {
+    const engine::Vector2 half{fromGap / 2, 0}, endHalf{toGap / 2, 0};
+    DownBoth(centre - half, centre + half);
+    MoveBothTo(centre - endHalf, centre + endHalf, frames);
+    UpSecond();
+    Up(m_finger);
+}
+
+void RoadDriver::TwoFingerPan(engine::Vector2 centre, float gap, engine::Vector2 by, int frames) {
+    const engine::Vector2 half{gap / 2, 0};
+    DownBoth(centre - half, centre + half);
+    MoveBothTo(centre - half + by, centre + half + by, frames);
+    UpSecond();
+    Up(m_finger);
 }
 
 bool RoadDriver::PanIntoView(const std::string& name, engine::Vector2 floor, float margin, int maxPans) {

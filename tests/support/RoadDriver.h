@@ -8,8 +8,9 @@
 // stored preferences) crosses to the next stage. Between stages the injected wall clock moves by the
 // stage's gap. A replay runs the recorded scripts again instead of the steps.
 //
-// Positions are screen pixels from the bottom left. Only finger 0 is used. Main thread; one driver at
-// a time (it owns the process's engine and clock source while it lives).
+// Positions are screen pixels from the bottom left. Finger 0 makes taps, carries and pans; finger 1
+// joins it for two-finger pans and pinches. Main thread; one driver at a time (it owns the process's
+// engine and clock source while it lives).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -102,6 +103,21 @@ public:
     bool PanIntoView(const engine::GameObject* object, engine::Vector2 floor, float margin = 300, int maxPans = 20);
     engine::Vector2 finger() const { return m_finger; }
 
+    // ---- two fingers (finger 1 beside finger 0, moving in the same frames) ----
+    // Both fingers come down in one frame.
+    void DownBoth(engine::Vector2 first, engine::Vector2 second);
+    // Both fingers (already down) move to `first` and `second` in `frames` even steps, together.
+    void MoveBothTo(engine::Vector2 first, engine::Vector2 second, int frames);
+    // Finger 1 lifts where it is; finger 0 stays down.
+    void UpSecond();
+    // Two fingers on a level line through `centre`, `fromGap` pixels apart, spread (or closed) to
+    // `toGap` in `frames` steps; then finger 1 lifts and a frame later finger 0.
+    void Pinch(engine::Vector2 centre, float fromGap, float toGap, int frames);
+    // Two fingers `gap` pixels apart about `centre` move together by `by` in `frames` steps; then
+    // finger 1 lifts and a frame later finger 0.
+    void TwoFingerPan(engine::Vector2 centre, float gap, engine::Vector2 by, int frames);
+    engine::Vector2 secondFinger() const { return m_second; }
+
     // ---- looking ----
     // The object's point on the screen: through its canvas for UI; otherwise through the main camera, the
     // middle of its first enabled 2D collider (its own or a child's, where a touch takes it) or else its
@@ -112,6 +128,8 @@ public:
 
 private:
     void Feed(engine::InputEvent::Kind kind, engine::Vector2 at);
+    // Records and queues one finger's event for the next frame without running it.
+    void Queue(engine::InputEvent::Kind kind, int finger, engine::Vector2 at);
 
     std::shared_ptr<engine::ManualClock> m_wallClock;
     engine::ManualFrameClock m_frameClock;
@@ -128,6 +146,8 @@ private:
     engine::Vector2 m_finger;
     bool m_down = false;
     bool m_clockRunsWithFrames = false;
+    engine::Vector2 m_second;
+    bool m_secondDown = false;
 };
 
 } // namespace testsupport
