@@ -36,6 +36,8 @@
 #include "painting/P005_choosepic.h"
 #include "painting/takephoto.h"
 #include "painting/engine/SkeletonAnimationPainter.h"
+#include "painting/engine/Painter.h"
+#include "painting/engine/PainterProgressChecker.h"
 #include "painting/engine/TexturePainterManager.h"
 #include "panels/BonusItemScript.h"
 #include "panels/DailyBonusMainScript.h"
@@ -168,6 +170,9 @@ void RegisterGameTypes() {
     ComponentTypes::Register<Coin>("Coin");
     ComponentTypes::Register<SkeletonPainter::SkeletonAnimationPainter>("SkeletonAnimationPainter");
     ComponentTypes::Register<SkeletonPainter::TexturePainterManager>("TexturePainterManager");
+    ComponentTypes::Register<SkeletonPainter::Painter>("Painter");
+    ComponentTypes::Register<SkeletonPainter::ResizePainterQuad>("ResizePainterQuad");
+    ComponentTypes::Register<SkeletonPainter::PainterProgressChecker>("PainterProgressChecker");
     ComponentTypes::Register<Custom::EventTriggerListener>("Custom.EventTriggerListener");
     ComponentTypes::Register<ScrollBaseLayer>("ScrollBaseLayer");
     ComponentTypes::Register<ScrollItemUtil>("ScrollItemUtil");
