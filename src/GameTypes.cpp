@@ -11,6 +11,7 @@
 #include "economy/PopupItemGetNew.h"
 #include "economy/itemtip.h"
 #include "economy/zerogift.h"
+#include "room_objects/SynthesizerToy.h"
 #include "room_objects/SynthesizerToyTip.h"
 #include "engine/templates/ComponentTypes.h"
 #include "minigames/BasketballPieces.h"
@@ -190,6 +191,7 @@ void RegisterGameTypes() {
     ComponentTypes::Register<Hint>("Hint");
     ComponentTypes::Register<HintManager>("HintManager");
     ComponentTypes::Register<SynthesizerToyTip>("SynthesizerToyTip");
+    ComponentTypes::Register<SynthesizerToy>("SynthesizerToy");
     ComponentTypes::Register<Delay>("Delay");
     ComponentTypes::Register<DelayOperate>("DelayOperate");
     ComponentTypes::Register<DestroySelf>("DestroySelf");

@@ -7,6 +7,7 @@
 #include "economy/CommonUI.h"
 #include "room_objects/Giftbox.h"
 #include "room_objects/ItemBehaviour.h"
+#include "room_objects/SynthesizerToy.h"
 #include "room_objects/ToyBase.h"
 #include "shell/BQUtils.h"
 #include "shell/Common.h"
@@ -30,6 +31,7 @@ const engine::FieldTable& Touchable::Fields() {
                                             .Add("itemBehaviour", &Touchable::itemBehaviour)
                                             .Add("giftBox", &Touchable::giftBox)
                                             .Add("mindBubble", &Touchable::mindBubble)
+                                            .Add("synthesizerToy", &Touchable::synthesizerToy)
                                             .Add("myCollider", &Touchable::myCollider);
     return t;
 }
@@ -74,6 +76,9 @@ void Touchable::Touch(const DarnTouchRef& touch) {
         break;
     case TouchableTypes::MindBubble:
         if (MindBubble* b = mindBubble.Get()) b->OnTouch(touch);
+        break;
+    case TouchableTypes::MatchingMachine:
+        if (SynthesizerToy* machine = synthesizerToy.Get()) machine->OnClickStart();
         break;
     case TouchableTypes::Timer:
         // An egg's countdown takes no taps, so a countdown that names a pet is a bed seat's: it wakes it.

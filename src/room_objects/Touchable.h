@@ -24,6 +24,7 @@ class BedBehaviour;
 class Giftbox;
 class ItemBehaviour;
 class MindBubble;
+class SynthesizerToy;
 
 class Touchable : public engine::Component {
 public:
@@ -42,6 +43,7 @@ public:
     engine::ComponentHandle<ItemBehaviour> itemBehaviour;
     engine::ComponentHandle<Giftbox> giftBox;
     engine::ComponentHandle<MindBubble> mindBubble;
+    engine::ComponentHandle<SynthesizerToy> synthesizerToy;
     // A trash object's record, set by whoever made the object; its object link is this target's object.
     TrashData trashData;
     // Set by the countdown widget that made this target.

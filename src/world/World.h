@@ -156,8 +156,8 @@ public:
     std::vector<engine::ComponentHandle<TovraBabyBehaviour>> newbornsTovar;
     std::vector<engine::ComponentHandle<TovraBabyBehaviour>> newbornsTovarHatched;
     std::vector<engine::ObjectHandle> decoratables;
-    // The matching machine once it is placed (its component comes with the machine).
-    engine::ObjectHandle machine;
+    // The matching machine once it is placed.
+    engine::ComponentHandle<SynthesizerToy> machine;
     // The character being dragged (kept by the characters).
     engine::ObjectHandle draggingObject;
     bool isDraggingObject = false;

@@ -17,6 +17,7 @@
 #include "engine/scene/Transform.h"
 #include "painting/Texture2DIO.h"
 #include "room_objects/Saveable.h"
+#include "room_objects/SynthesizerToy.h"
 #include "shell/BrindlecapHelper.h"
 #include "shell/Common.h"
 #include "shell/GameDataManager.h"
@@ -186,7 +187,8 @@ void World::createMatchingMachine() {
     GameObject* parent = anchor->parent();
     GameObject* made = Common::InstantiatePrefab(machinePrefabPath, OnFloor(anchor->transform()->position()), parent);
     if (made == nullptr) return;
-    machine = made;
+    machine = engine::ComponentHandle<SynthesizerToy>(made->GetComponent<SynthesizerToy>());
+    if (machine.Get() == nullptr) engine::LogError("World: the matching machine's template has no SynthesizerToy");
     made->AddComponent<Saveable>()->key = "MatchingMachine";
 }
 

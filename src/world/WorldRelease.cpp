@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "room_objects/Collideable.h"
+#include "room_objects/SynthesizerToy.h"
 #include "room_objects/Touchable.h"
 #include "room_objects/ToyBase.h"
 #include "shell/Common.h"
@@ -90,10 +91,18 @@ void World::OnAnimalRelease(AnimalBehaviour* pet, const DarnTouchRef&) {
     engine::LogInfo("coll.name:" + obj->name() + " parent:" + (parent ? parent->name() : std::string()));
 
     World* room = instance();
-    const GameObject* machine = room ? room->machine.Get() : nullptr;
-    if (machine && machine->activeInHierarchy() && pet->animalData.lifeType == AnimalLifeTypes::Adult) {
-        // The pots take the pet when the machine stands in the room; it hands the pet over itself.
-        if (PotUnderRelease() != 0) return;
+    SynthesizerToy* machine = room ? room->machine.Get() : nullptr;
+    if (machine && machine->gameObject()->activeInHierarchy() && pet->animalData.lifeType == AnimalLifeTypes::Adult) {
+        switch (PotUnderRelease()) {
+        case 1:
+            machine->PutInLeftAnim(pet);
+            return;
+        case 2:
+            machine->PutInRightAnim(pet);
+            return;
+        default:
+            break;
+        }
     }
     if (!TryEquipItemNew(obj->GetComponent<Collideable>(), pet)) TryEquipItemOld(obj->GetComponent<Touchable>(), pet);
 }

@@ -14,6 +14,7 @@
 #include "engine/physics2d/Collider2D.h"
 #include "foundation/DynamicAsset.h"
 #include "room_objects/Giftbox.h"
+#include "room_objects/SynthesizerToy.h"
 #include "room_objects/Touchable.h"
 #include "shell/GameDataManager.h"
 #include "shell/GameUtil.h"

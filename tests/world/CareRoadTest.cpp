@@ -31,6 +31,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "room_objects/Giftbox.h"
+#include "room_objects/SynthesizerToy.h"
 #include "room_objects/ItemFoodBox.h"
 #include "shell/BrindlecapHelper.h"
 #include "shell/SavedData.h"

@@ -28,6 +28,7 @@
 #include "foundation/RunaHelper.h"
 #include "minigames/HatsController.h"
 #include "room_objects/Giftbox.h"
+#include "room_objects/SynthesizerToy.h"
 #include "shell/AbTest.h"
 #include "shell/CustomEventTriggerListener.h"
 #include "shell/GameDataManager.h"
