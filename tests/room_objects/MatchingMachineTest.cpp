@@ -9,8 +9,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/graphics/Camera.h"
-#include "engine/input/InputScript.h"
-#include "engine/input/InputSystem.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/scene/GameObject.h"
@@ -18,6 +16,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "room_objects/Collideable.h"
 #include "room_objects/HoverFeedback.h"
+#include "room_objects/ScriptFromNextFrame.h"
 #include "room_objects/SynthesizerToy.h"
 #include "room_objects/Touchable.h"
 #include "room_objects/ToyBase.h"
@@ -101,23 +100,7 @@ protected:
         return {s.x, s.y};
     }
     // A touch script whose frame 1 is the next frame.
-    void Play(const std::string& text) {
-        std::string shifted;
-        const std::int64_t base = engine::Time::frameCount();
-        std::size_t start = 0;
-        while (start < text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            const std::string line = text.substr(start, end - start);
-            start = end + 1;
-            if (line.empty()) continue;
-            const std::size_t space = line.find(' ');
-            shifted += std::to_string(base + std::stoll(line.substr(0, space))) + line.substr(space) + "\n";
-        }
-        auto script = engine::InputScript::Parse(shifted);
-        ASSERT_TRUE(script) << shifted;
-        script->Attach(*engine::InputSystem::Current(), {});
-    }
+    static void Play(const std::string& text) { roomtouch::PlayFromNextFrame(text); }
     static std::string At(engine::Vector2 p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
     SynthesizerToy* machine = nullptr;
 

@@ -22,6 +22,7 @@
 #include "room_objects/CameraMovement.h"
 #include "room_objects/Collideable.h"
 #include "room_objects/InputManager.h"
+#include "room_objects/ScriptFromNextFrame.h"
 #include "room_objects/Touchable.h"
 #include "room_objects/ToyBase.h"
 #include "shell/CustomEventTriggerListener.h"
@@ -149,22 +150,7 @@ protected:
 
     // Attaches a script whose frame 1 is the next frame; pause lines reach the engine's pause notice.
     void Play(const std::string& text) {
-        std::string shifted;
-        const std::int64_t base = engine::Time::frameCount();
-        std::size_t start = 0;
-        while (start < text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            const std::string line = text.substr(start, end - start);
-            start = end + 1;
-            if (line.empty()) continue;
-            const std::size_t space = line.find(' ');
-            shifted += std::to_string(base + std::stoll(line.substr(0, space))) + line.substr(space) + "\n";
-        }
-        auto script = engine::InputScript::Parse(shifted);
-        ASSERT_TRUE(script) << shifted;
-        script->Attach(*engine::InputSystem::Current(),
-                       {{}, [this](bool paused) { engine().SendApplicationPause(paused); }});
+        PlayFromNextFrame(text, {{}, [this](bool paused) { engine().SendApplicationPause(paused); }});
     }
     float CameraX() const { return cam->transform()->position().x; }
     std::vector<std::string> Who() const {
