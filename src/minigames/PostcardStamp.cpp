@@ -63,10 +63,8 @@ bool PostcardStamp::IsOnHat() const {
         const engine::Rect b = own->bounds();
         size = {b.width, b.height};
     }
-    // One box query, the ornament's own outline left out of the answer.
-    for (engine::Collider2D* hit : engine::Physics2D::OverlapBoxAll({p.x, p.y}, size, 0))
-        if (hit != own) return true;
-    return false;
+    // One box query that ends at the first outline met, the ornament's own left out of it.
+    return engine::Physics2D::OverlapBoxAny({p.x, p.y}, size, 0, own) != nullptr;
 }
 
 void PostcardStamp::Update() {

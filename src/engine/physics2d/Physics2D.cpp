@@ -79,6 +79,16 @@ std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vector2 c, Vector2 size, float
              : std::vector<Collider2D*>{};
 }
 
+Collider2D* Physics2D::OverlapBoxAny(Vector2 c, Vector2 size, float angle, const Collider2D* except, int mask, float minDepth,
+                                     float maxDepth) {
+    auto* m = PhysicsModule2D::Current();
+    if (!m) return nullptr;
+    QueryFilter2D f = Filter(mask, minDepth, maxDepth);
+    if (except != nullptr) f.exceptUserKey = except->id().Pack();
+    const Collider2DHandle hit = m->world().OverlapBoxFirst(c, size, angle, f);
+    return hit.isNone() ? nullptr : ColliderOf(m->world(), hit);
+}
+
 std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 dir, float distance, int mask, float minDepth, float maxDepth) {
     std::vector<RaycastHit2D> out;
     auto* m = PhysicsModule2D::Current();

@@ -45,6 +45,12 @@ public:
                                                    float minDepth = -Infinity, float maxDepth = Infinity);
     static std::vector<Collider2D*> OverlapBoxAll(Vector2 center, Vector2 size, float angle, int layerMask = DefaultRaycastLayers,
                                                   float minDepth = -Infinity, float maxDepth = Infinity);
+    // Whether anything but `except` overlaps the box: some such collider (the first the world finds, not
+    // the frontmost), or none. It stops at the first overlap, so it stays cheap however many colliders
+    // crowd the box; `except` (all of its pieces) is left out before any exact test.
+    static Collider2D* OverlapBoxAny(Vector2 center, Vector2 size, float angle, const Collider2D* except = nullptr,
+                                     int layerMask = DefaultRaycastLayers, float minDepth = -Infinity,
+                                     float maxDepth = Infinity);
     static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = Infinity, int layerMask = DefaultRaycastLayers,
                                 float minDepth = -Infinity, float maxDepth = Infinity);
     static std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance = Infinity,

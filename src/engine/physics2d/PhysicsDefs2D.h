@@ -94,6 +94,8 @@ struct QueryFilter2D {
     float minDepth = -std::numeric_limits<float>::infinity();
     float maxDepth = std::numeric_limits<float>::infinity();
     bool includeTriggers = true;
+    // Shapes whose owner's key (ColliderDef2D::userKey) is this are left out; 0 leaves nothing out.
+    std::uint64_t exceptUserKey = 0;
 };
 
 } // namespace engine

@@ -260,6 +260,7 @@ struct PhysicsWorld2D::Impl : b2ContactListener, b2ContactFilter {
         if (!(f.layerMask & (1u << (rec.def.layer & 31)))) return false;
         if (rec.def.z < f.minDepth || rec.def.z > f.maxDepth) return false;
         if (!f.includeTriggers && rec.def.isTrigger) return false;
+        if (f.exceptUserKey != 0 && rec.def.userKey == f.exceptUserKey) return false;
         auto* body = Body(rec.body);
         return body && body->body->IsEnabled();
     }
@@ -304,6 +305,37 @@ struct PhysicsWorld2D::Impl : b2ContactListener, b2ContactFilter {
                 if (b2TestOverlap(&shape, 0, fx->GetShape(), child, xf, fx->GetBody()->GetTransform())) return true;
             return false;
         });
+    }
+
+    // The first fixture found that passes the filter and whose shape overlaps `shape` at `xf`: the tree
+    // walk stops there, so a crowded area costs one exact test, not one per fixture in it.
+    Collider2DHandle OverlapShapeFirst(const b2Shape& shape, const b2Transform& xf, const QueryFilter2D& f) const {
+        b2AABB box;
+        shape.ComputeAABB(&box, xf, 0);
+        struct Cb : b2QueryCallback {
+            const Impl* im = nullptr;
+            const QueryFilter2D* filter = nullptr;
+            const b2Shape* shape = nullptr;
+            const b2Transform* xf = nullptr;
+            Collider2DHandle found;
+            bool ReportFixture(b2Fixture* fx) override {
+                const Collider2DHandle h = HandleOf(fx);
+                const auto* rec = im->colliders.Get(h);
+                if (!rec || !im->Passes(*rec, *filter)) return true;
+                for (int child = 0; child < fx->GetShape()->GetChildCount(); ++child)
+                    if (b2TestOverlap(shape, 0, fx->GetShape(), child, *xf, fx->GetBody()->GetTransform())) {
+                        found = h;
+                        return false;
+                    }
+                return true;
+            }
+        } cb;
+        cb.im = this;
+        cb.filter = &f;
+        cb.shape = &shape;
+        cb.xf = &xf;
+        world.QueryAABB(&cb, box);
+        return cb.found;
     }
 
     std::vector<Collider2DHandle> PointAll(Vector2 p, const QueryFilter2D& f) const {
@@ -669,6 +701,13 @@ std::vector<Collider2DHandle> PhysicsWorld2D::OverlapBoxAll(Vector2 c, Vector2 s
     box.SetAsBox(std::max(0.0001f, std::fabs(size.x) * 0.5f), std::max(0.0001f, std::fabs(size.y) * 0.5f));
     b2Transform xf(ToB2(c), b2Rot(angle * Mathf::Deg2Rad));
     return m_impl->OverlapShape(box, xf, f);
+}
+
+Collider2DHandle PhysicsWorld2D::OverlapBoxFirst(Vector2 c, Vector2 size, float angle, const QueryFilter2D& f) const {
+    b2PolygonShape box;
+    box.SetAsBox(std::max(0.0001f, std::fabs(size.x) * 0.5f), std::max(0.0001f, std::fabs(size.y) * 0.5f));
+    b2Transform xf(ToB2(c), b2Rot(angle * Mathf::Deg2Rad));
+    return m_impl->OverlapShapeFirst(box, xf, f);
 }
 
 std::vector<ShapeRaycastHit2D> PhysicsWorld2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,

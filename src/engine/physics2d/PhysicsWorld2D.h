@@ -92,6 +92,9 @@ public:
     std::vector<Collider2DHandle> OverlapAreaAll(Vector2 cornerA, Vector2 cornerB, const QueryFilter2D& filter = {}) const;
     std::vector<Collider2DHandle> OverlapBoxAll(Vector2 center, Vector2 size, float angleDegrees,
                                                 const QueryFilter2D& filter = {}) const;
+    // The first shape found that overlaps the box, in no particular order (not the frontmost): the
+    // query ends at it. None when no shape does.
+    Collider2DHandle OverlapBoxFirst(Vector2 center, Vector2 size, float angleDegrees, const QueryFilter2D& filter = {}) const;
     // A ray of length 0 answers as a point query.
     std::vector<ShapeRaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance,
                                               const QueryFilter2D& filter = {}) const;

@@ -124,6 +124,36 @@ TEST_F(Physics2DComponents, AConcaveOutlineIsOneColliderOfSeveralPieces) {
     EXPECT_EQ(TriangulateOutline({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}).size(), 12u);
 }
 
+TEST_F(Physics2DComponents, AnAnyOverlapBoxLeavesOneColliderOutAndTestsTheShapesNotTheirBoxes) {
+    auto* ell = GameObject::Create("ell");
+    auto* own = ell->AddComponent<PolygonCollider2D>();
+    own->SetPoints({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+    // A triangle in the L's notch whose bounding box reaches into the query below but whose shape does not.
+    auto* corner = GameObject::Create("corner")->AddComponent<PolygonCollider2D>();
+    corner->SetPoints({{1.3f, 1.9f}, {1.9f, 1.9f}, {1.9f, 1.3f}});
+    Step();
+    ASSERT_GT(own->worldHandles().size(), 1u);
+
+    const Vector2 inArm{0.5f, 1.5f}, small{0.4f, 0.4f};
+    EXPECT_EQ(Physics2D::OverlapBoxAny(inArm, small, 0), own);
+    EXPECT_EQ(Physics2D::OverlapBoxAny(inArm, small, 0, own), nullptr) << "every piece of the left-out outline";
+    EXPECT_EQ(Physics2D::OverlapBoxAny({1.35f, 1.35f}, small, 0), nullptr) << "only the triangle's box is met";
+    EXPECT_EQ(Physics2D::OverlapBoxAny({1.7f, 1.7f}, small, 0, own), corner);
+
+    auto* coin = GameObject::Create("coin");
+    coin->SetLayer(8);
+    coin->transform()->SetPosition({0.5f, 1.5f, 0});
+    auto* other = coin->AddComponent<CircleCollider2D>();
+    other->SetRadius(0.3f);
+    Step();
+    EXPECT_EQ(Physics2D::OverlapBoxAny(inArm, small, 0, own), other);
+    EXPECT_EQ(Physics2D::OverlapBoxAny(inArm, small, 0, own, ~(1 << 8)), nullptr) << "its layer is masked";
+    EXPECT_EQ(Physics2D::OverlapBoxAny(inArm, small, 0, own, Physics2D::DefaultRaycastLayers, 1, 5), nullptr)
+        << "its depth is outside the range";
+    // The all-hit query still answers the left-out collider: only the new query skips it.
+    EXPECT_EQ(Physics2D::OverlapBoxAll(inArm, small, 0), (std::vector<Collider2D*>{own, other}));
+}
+
 TEST_F(Physics2DComponents, AKinematicBodyDraggedOverATriggerEntersAndLeaves) {
     auto* zone = GameObject::Create("zone");
     auto* box = zone->AddComponent<BoxCollider2D>();
