@@ -29,8 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-// Lines every run logs on purpose: the shipped settings turn logging on and the launcher says so.
-const std::vector<std::string> kExpectedErrors = {"SettingAsset中日志已开启"};
+// Lines every run logs on purpose: the shipped settings turn logging on and the launcher says so; and
+// with no promotion service set (its default is a loopback address where nothing listens) the request
+// helper logs each of the promotion manager's failed requests as an error.
+const std::vector<std::string> kExpectedErrors = {"SettingAsset中日志已开启", "/promote_app/"};
 
 struct RoadRun {
     int exitCode = -1;
