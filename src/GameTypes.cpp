@@ -104,6 +104,9 @@
 #include "world/AnimationCurvesPrefab.h"
 #include "world/AnimationLists.h"
 #include "world/BedBehaviour.h"
+#include "world/DissolveEffect.h"
+#include "world/FgtMaterialGradient.h"
+#include "world/Ground2D.h"
 #include "world/MindBubble.h"
 #include "world/ZZZ.h"
 #include "world/P000Main.h"
@@ -260,6 +263,9 @@ void RegisterGameTypes() {
     ComponentTypes::Register<ItemsDisplay>("ItemsDisplay");
     ComponentTypes::Register<Saveable>("Saveable");
     ComponentTypes::Register<BedBehaviour>("BedBehaviour");
+    ComponentTypes::Register<Ground2D>("Ground2D");
+    ComponentTypes::Register<DissolveEffect>("DissolveEffect");
+    ComponentTypes::Register<FgtMaterialGradient>("FgtMaterialGradient");
     ComponentTypes::Register<ZZZ>("ZZZ");
     ComponentTypes::Register<P000Main>("P000Main");
     ComponentTypes::Register<GameSettingPanelScript>("GameSettingPanelScript");
