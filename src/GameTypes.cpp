@@ -54,7 +54,11 @@
 #include "panels/promotion/RoundScript.h"
 #include "panels/promotion/WebImage.h"
 #include "room_objects/CameraMovement.h"
+#include "room_objects/Decoratable.h"
+#include "room_objects/DecorateObject.h"
+#include "room_objects/DestroyObject.h"
 #include "room_objects/ItemsDisplay.h"
+#include "room_objects/Trophies.h"
 #include "room_objects/Collideable.h"
 #include "room_objects/Giftbox.h"
 #include "room_objects/CollisionBase.h"
@@ -261,6 +265,10 @@ void RegisterGameTypes() {
     ComponentTypes::Register<WaterPoolEffect>("WaterPoolEffect");
     ComponentTypes::Register<PositionAtCameraEdge>("PositionAtCameraEdge");
     ComponentTypes::Register<ItemsDisplay>("ItemsDisplay");
+    ComponentTypes::Register<Trophies>("Trophies");
+    ComponentTypes::Register<Decoratable>("Decoratable");
+    ComponentTypes::Register<DecorateObject>("DecorateObject");
+    ComponentTypes::Register<DestroyObject>("DestroyObject");
     ComponentTypes::Register<Saveable>("Saveable");
     ComponentTypes::Register<BedBehaviour>("BedBehaviour");
     ComponentTypes::Register<Ground2D>("Ground2D");

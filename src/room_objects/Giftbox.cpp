@@ -172,11 +172,13 @@ void Giftbox::RemoveGiftBoxByType(const GiftData& record) {
 }
 
 void Giftbox::ShowItemLevel() {
-    // Until the room has its furniture list no name is claimed and nothing is placed.
     if (ItemsDisplay* furniture = ItemsDisplay::instance()) furniture->SetItemOwnedByName(giftData.giftName);
     World* room = World::instance();
     if (room == nullptr) return;
     switch (type) {
+    case GiftboxType::ItemLevel:
+        if (ItemsDisplay* furniture = ItemsDisplay::instance()) furniture->DisplayItems();
+        break;
     case GiftboxType::MatchingMachine:
         YQDataMangager::SetMatchingMachine(1);
         room->createMatchingMachine();

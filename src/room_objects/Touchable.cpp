@@ -8,6 +8,7 @@
 #include "room_objects/Giftbox.h"
 #include "room_objects/ItemBehaviour.h"
 #include "room_objects/SynthesizerToy.h"
+#include "room_objects/DecorateObject.h"
 #include "room_objects/ToyBase.h"
 #include "shell/BQUtils.h"
 #include "shell/Common.h"
@@ -32,6 +33,7 @@ const engine::FieldTable& Touchable::Fields() {
                                             .Add("giftBox", &Touchable::giftBox)
                                             .Add("mindBubble", &Touchable::mindBubble)
                                             .Add("synthesizerToy", &Touchable::synthesizerToy)
+                                            .Add("decorateObject", &Touchable::decorateObject)
                                             .Add("myCollider", &Touchable::myCollider);
     return t;
 }
@@ -79,6 +81,9 @@ void Touchable::Touch(const DarnTouchRef& touch) {
         break;
     case TouchableTypes::MatchingMachine:
         if (SynthesizerToy* machine = synthesizerToy.Get()) machine->OnClickStart();
+        break;
+    case TouchableTypes::DecorateObject:
+        if (DecorateObject* d = decorateObject.Get()) d->OnTouch(touch);
         break;
     case TouchableTypes::Timer:
         // An egg's countdown takes no taps, so a countdown that names a pet is a bed seat's: it wakes it.

@@ -2,8 +2,8 @@
 // A touch target of the room: what kind of object it is and which behaviour hears its new touches.
 // Touch hands a touch the router admitted to the receiver its kind names; an empty receiver, or a kind
 // that nothing receives, makes the touch do nothing. A trash target is collected here: it pays its hearts
-// and leaves the room's list. The receivers of the kinds whose objects come later (decoration, the Tovra
-// characters and the dress stations) join with their objects.
+// and leaves the room's list. The receivers of the kinds whose objects come later (the Tovra characters
+// and the dress stations) join with their objects.
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectHandle.h"
 #include "room_objects/DarnTouch.h"
@@ -25,6 +25,7 @@ class Giftbox;
 class ItemBehaviour;
 class MindBubble;
 class SynthesizerToy;
+class DecorateObject;
 
 class Touchable : public engine::Component {
 public:
@@ -44,6 +45,7 @@ public:
     engine::ComponentHandle<Giftbox> giftBox;
     engine::ComponentHandle<MindBubble> mindBubble;
     engine::ComponentHandle<SynthesizerToy> synthesizerToy;
+    engine::ComponentHandle<DecorateObject> decorateObject;
     // A trash object's record, set by whoever made the object; its object link is this target's object.
     TrashData trashData;
     // Set by the countdown widget that made this target.

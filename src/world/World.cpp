@@ -24,6 +24,7 @@
 #include "tables/PetConfigWrap.h"
 #include "world/BedBehaviour.h"
 #include "room_objects/ItemsDisplay.h"
+#include "room_objects/Trophies.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -142,6 +143,8 @@ void World::Awake() {
     if (engine::Camera* cam = gameCamera.Get()) camMovement = cam->gameObject()->GetComponent<CameraMovement>();
     if (CameraMovement* mover = camMovement.Get()) mover->isMoveCamera = false;
     ReadEggSpots();
+    // The list may have woken first, before the room's anchors could be found.
+    if (ItemsDisplay* furniture = ItemsDisplay::instance()) furniture->initRoomItemList();
     BuildNameMaps();
     // Both shops hand over the name of what was bought; they hold the room only while it lives.
     EggShop::OnUnlockPetAfterWindowClose = [](const std::string& name) {
@@ -253,12 +256,25 @@ void World::ApplyRoomWidth(MinMax derived, bool poolWon) {
     MoveWalls();
 }
 
-// The furniture list and the trophy shelf join the room with the furniture; until then the room counts
-// no extent for them and nothing as won.
-World::MinMax World::FurnitureMinMax() const { return {0.0f, 0.0f}; }
-World::MinMax World::TrophiesMinMax() const { return {0.0f, 0.0f}; }
-bool World::IsFurnitureWon(const std::string&) const { return false; }
-bool World::IsFurnitureOwned(const std::string&) const { return false; }
+World::MinMax World::FurnitureMinMax() const {
+    const ItemsDisplay* furniture = ItemsDisplay::instance();
+    return furniture ? furniture->GetMinMax() : MinMax{0.0f, 0.0f};
+}
+
+World::MinMax World::TrophiesMinMax() const {
+    const Trophies* shelf = trophies.Get();
+    return shelf ? shelf->GetMinMax() : MinMax{0.0f, 0.0f};
+}
+
+bool World::IsFurnitureWon(const std::string& name) const {
+    const ItemsDisplay* furniture = ItemsDisplay::instance();
+    return furniture != nullptr && furniture->IsGetItem(name);
+}
+
+bool World::IsFurnitureOwned(const std::string& name) const {
+    const ItemsDisplay* furniture = ItemsDisplay::instance();
+    return furniture != nullptr && furniture->IsItemOwnedByName(name);
+}
 
 std::vector<float> World::NewbornXs() const {
     std::vector<float> xs;

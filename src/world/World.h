@@ -43,6 +43,7 @@ class AnimalBehaviour;
 class AnimalBabyBehaviour;
 class BedBehaviour;
 class CameraMovement;
+class Decoratable;
 class Giftbox;
 class Collideable;
 class Touchable;
@@ -50,6 +51,8 @@ class PopupItemGetNew;
 class SynthesizerToy;
 class TovraBehaviour;
 class TovraBabyBehaviour;
+class Trophies;
+struct RoomItem;
 
 // What a newborn of an egg id needs before it grows: meals and the length of its sleeps.
 struct NewbornData {
@@ -122,8 +125,8 @@ public:
     engine::ObjectHandle ball_parent;
     // Carries the audio listener; the camera mover keeps it at the camera's x.
     engine::ObjectHandle soundCarrier;
-    // The trophy shelf and its trophies (their component comes with the furniture).
-    engine::ObjectHandle trophies;
+    // The trophy shelf.
+    engine::ComponentHandle<Trophies> trophies;
     engine::ObjectHandle Painting_frame;
     // The food box and the milk bottle under "GameUI" (their carried-item parts come with feeding).
     engine::ObjectHandle uiFoodBox;
@@ -155,7 +158,7 @@ public:
     std::vector<engine::ComponentHandle<TovraBabyBehaviour>> babyTovras;
     std::vector<engine::ComponentHandle<TovraBabyBehaviour>> newbornsTovar;
     std::vector<engine::ComponentHandle<TovraBabyBehaviour>> newbornsTovarHatched;
-    std::vector<engine::ObjectHandle> decoratables;
+    std::vector<engine::ComponentHandle<Decoratable>> decoratables;
     // The matching machine once it is placed.
     engine::ComponentHandle<SynthesizerToy> machine;
     // The character being dragged (kept by the characters).
@@ -337,6 +340,8 @@ public:
     // saved egg or newborn; a saved Tovra character.
     void LoadTrash();
     void LoadFurniture();
+    // The gift box of a won piece not yet claimed, at its anchor on the floor.
+    void BoxFurniture(const RoomItem& entry);
     void LoadGifts();
     void LoadPetBaby(AnimalTypes type, AnimalLifeTypes life, Vector3 pos);
     void LoadTovra(TovraTypes type, TovraLifeTypes life, Vector3 pos);
@@ -370,6 +375,8 @@ private:
     void BuildNameMaps();
     void MoveWalls();
     void MoveCameraToX(float x);
+    // After a jumper win: to the anchor of the newest piece won, limited to the room.
+    void MoveCameraToNewestFurniture();
     void ReturnFromDressUp();
     // A fly-in's target as the overlay takes it: relative to the camera's x, lifted.
     Vector3 FlyTarget(Vector3 target, float lift) const;
@@ -379,7 +386,7 @@ private:
     void FlyIcon(const std::function<void(PopupItemGetNew&)>& showIcon, Vector3 target, float scale,
                  std::function<void()> end);
     // The x extents of the won furniture and of the shown trophies, (0, 0) while the room has neither
-    // list; whether a piece is won, and claimed.
+    // the furniture list nor the shelf; whether a piece is won, and claimed.
     MinMax FurnitureMinMax() const;
     MinMax TrophiesMinMax() const;
     bool IsFurnitureWon(const std::string& name) const;

@@ -2,6 +2,7 @@
 // its fixed order, the purchases of eggs and newborn Tovra characters, the machine and dress stations,
 // the framed picture and the shops' answers. Every stored number is written and read with "." as the
 // decimal point and every stored date in one fixed form, whatever the machine's locale.
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/Clock.h"
@@ -16,6 +17,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "painting/Texture2DIO.h"
+#include "room_objects/Giftbox.h"
+#include "room_objects/ItemsDisplay.h"
 #include "room_objects/Saveable.h"
 #include "room_objects/SynthesizerToy.h"
 #include "shell/BrindlecapHelper.h"
@@ -244,8 +247,42 @@ void World::LoadTrash() {
     for (TrashData& record : listTrash.list) PlaceTrash(record);
 }
 
-// The claimed and the still boxed furniture come with the furniture list.
-void World::LoadFurniture() {}
+void World::LoadFurniture() {
+    ItemsDisplay* furniture = ItemsDisplay::instance();
+    if (furniture == nullptr) return;
+    furniture->DisplayItems();
+    const int won = std::min(int(furniture->roomItems.size()), YQDataMangager::GetItemCount());
+    for (int j = 0; j < won; ++j) {
+        const RoomItem& entry = furniture->roomItems[std::size_t(j)];
+        if (entry.claimed) {
+            if (GameObject* placed = entry.item.Get()) placed->SetActive(true);
+        } else {
+            BoxFurniture(entry);
+        }
+        ExtendRoom();
+    }
+}
+
+void World::BoxFurniture(const RoomItem& entry) {
+    const GameObject* anchor = entry.itemRefPosition.Get();
+    if (anchor == nullptr) {
+        engine::LogWarning("World: no place for the won \"" + entry.name + "\"'s gift box");
+        return;
+    }
+    const Vector3 at = anchor->transform()->position();
+    GameObject* box = Common::InstantiatePrefab(giftPrefabPath, at, gameParent.Get());
+    if (box == nullptr) {
+        engine::LogError("World: no gift box template \"" + giftPrefabPath + "\"");
+        return;
+    }
+    GameUtil::PlayParticleFromResourceNew("Particals/linshi/other/bg_heart", box, {0.0f, 2.0f, 0.0f});
+    // Its record is its own: the saved gift list never holds the furniture boxes.
+    if (auto* gift = box->GetComponent<Giftbox>()) {
+        gift->type = GiftboxType::ItemLevel;
+        gift->giftData = GiftData(0, 0, 0, GiftboxType::ItemLevel, 0, entry.name);
+    }
+    box->transform()->SetPosition(OnFloor(at));
+}
 
 void World::LoadGifts() {
     const auto text = SavedData::GetJSON("GiftList", std::nullopt);

@@ -27,7 +27,8 @@
 #include "shell/YQDataMangager.h"
 #include "app_frame/ZAZidadi.h"
 #include "tables/CommonTemplate.h"
-#include "tables/JumpGiftConfig.h"
+#include "room_objects/ItemsDisplay.h"
+#include "room_objects/Trophies.h"
 #include "world/World.h"
 
 using engine::GameObject;
@@ -41,6 +42,7 @@ std::string PaintingPath() { return engine::Folders::persistent().string() + "/2
 
 constexpr const char* kItemShowParticle = "Particals/linshi/main/item_show";
 constexpr const char* kFlyInOverlay = "Prefab/UI/itemgetnew";
+constexpr const char* kTrophyAtlas = "UI/Atlas/trophy";
 // Every reward icon waits 2 s on the overlay, then flies for 0.2 s.
 constexpr float kFlyDelay = 2.0f;
 constexpr float kFlyTime = 0.2f;
@@ -115,11 +117,7 @@ void World::GameStarted() {
     else DisplayNewTrophy();
     if (YQDataMangager::IsGetNewItem()) {
         YQDataMangager::SetGetNewItem(0);
-        const int n = YQDataMangager::GetItemCount();
-        // Furniture entry n - 1 is the jumper gift row n.
-        const JumpGiftConfig* row = n > 0 ? JumpGiftConfig::Tem(std::to_string(n)) : nullptr;
-        if (GameObject* anchor = row ? FindAnchor(row->itemRefPosition) : nullptr)
-            MoveCameraToX(getScreenMinx(anchor->transform()->position().x));
+        MoveCameraToNewestFurniture();
     }
     ExtendRoom();
     UpdateBottomCollider();
@@ -220,24 +218,41 @@ void World::FlyPainting() {
             });
 }
 
+void World::MoveCameraToNewestFurniture() {
+    const ItemsDisplay* furniture = ItemsDisplay::instance();
+    const int n = YQDataMangager::GetItemCount();
+    if (furniture == nullptr || n <= 0 || n > int(furniture->roomItems.size())) return;
+    if (const GameObject* anchor = furniture->roomItems[std::size_t(n - 1)].itemRefPosition.Get())
+        MoveCameraToX(getScreenMinx(anchor->transform()->position().x));
+}
+
 void World::FlyTrophies() {
-    GameObject* shelf = trophies.Get();
-    const float shelfX = shelf ? shelf->transform()->position().x : 0.0f;
-    MoveCameraToX(shelfX);
+    Trophies* shelf = trophies.Get();
+    if (shelf != nullptr) MoveCameraToX(shelf->transform()->position().x);
     GameDataManager::SetP004GetNewTrophy(false);
-    const Vector3 target = shelf ? shelf->transform()->position() : Vector3{};
+    // The newest trophy on the shelf, however many were won; the shelf itself when it has none.
+    GameObject* newest = shelf ? shelf->getNewTrophy() : nullptr;
+    const Vector3 target = newest ? newest->transform()->position() : shelf ? shelf->transform()->position()
+                                                                            : Vector3{};
+    // The picture keeps the won count's name; one the trophy atlas lacks flies as an empty icon. The
+    // overlay's icon holds no atlas of its own, so the trophies' is named.
     const int index = GameDataManager::GetP004TrophyIndex();
+    engine::ComponentHandle<Trophies> shelfHandle(shelf);
     FlyIcon(
         [index](PopupItemGetNew& overlay) {
-            overlay.RefreshIcon("", "jiangbei0" + std::to_string(index), 4.0f, false);
+            overlay.RefreshIcon(kTrophyAtlas, "jiangbei0" + std::to_string(index), 4.0f, false);
             if (index == 1) overlay.updateIconLocalPosition({-30.0f, 100.0f, 0.0f});
         },
-        FlyTarget(target, 0.0f), 0.24f, [shelfX] {
+        FlyTarget(target, 0.0f), 0.24f, [shelfHandle] {
             World* room = World::instance();
-            if (room == nullptr) return;
-            room->DisplayNewTrophy();
+            Trophies* trophyShelf = shelfHandle.Get();
+            if (room == nullptr || trophyShelf == nullptr) return;
+            trophyShelf->DisplayNewTrophy();
+            if (GameObject* shown = trophyShelf->getNewTrophy())
+                GameUtil::PlayParticleFromResource(kItemShowParticle, trophyShelf->gameObject(), shown->transform()->position(),
+                                                   1.0f, "Default", 0);
             Common::PlaySoundEffect("Common:018");
-            room->ExtendRoomWidth(shelfX + 2.5f); });
+            room->ExtendRoomWidth(trophyShelf->transform()->position().x + 2.5f); });
 }
 
 void World::FlyIcon(const std::function<void(PopupItemGetNew&)>& showIcon, Vector3 target, float scale,
@@ -265,6 +280,10 @@ void World::FlyIcon(const std::function<void(PopupItemGetNew&)>& showIcon, Vecto
 
 // ---- steps of the later room parts ----
 
-// The trophy shelf comes with the furniture.
-void World::InitTrophies() {}
-void World::DisplayNewTrophy() {}
+void World::InitTrophies() {
+    if (Trophies* shelf = trophies.Get()) shelf->InitTrophies();
+}
+
+void World::DisplayNewTrophy() {
+    if (Trophies* shelf = trophies.Get()) shelf->DisplayNewTrophy();
+}

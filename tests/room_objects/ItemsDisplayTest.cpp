@@ -18,10 +18,11 @@ TEST_F(ItemsDisplayTest, InstanceIsTheLiveListAndClaimsWriteBothKeys) {
     engine::GameObject::DestroyImmediate(first->gameObject());
     EXPECT_EQ(ItemsDisplay::instance(), second);
 
-    SavedData::SetInt("Item_treadmill_pending", 1);
-    second->SetItemOwnedByName("treadmill");
-    EXPECT_EQ(SavedData::GetInt("Item_treadmill_claimed", 0), 1);
-    EXPECT_EQ(SavedData::GetInt("Item_treadmill_pending", -1), 0);
+    // A piece of the jumper gifts, whose list the furniture builds by itself without a room.
+    SavedData::SetInt("Item_ToyTreadmill_pending", 1);
+    second->SetItemOwnedByName("ToyTreadmill");
+    EXPECT_EQ(SavedData::GetInt("Item_ToyTreadmill_claimed", 0), 1);
+    EXPECT_EQ(SavedData::GetInt("Item_ToyTreadmill_pending", -1), 0);
 
     engine::GameObject::DestroyImmediate(second->gameObject());
     EXPECT_EQ(ItemsDisplay::instance(), nullptr);

@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "room_objects/CameraMovement.h"
+#include "room_objects/Trophies.h"
 #include "panels/DailyBonusMainScript.h"
 #include "panels/FiveStarRateScript.h"
 #include "shell/CustomEventTriggerListener.h"
@@ -55,10 +56,11 @@ TEST_F(RoomPageTest, TheSceneHoldsTheWholeRoom) {
 
     for (const auto* link : {&room->gameParent, &room->decorateParent, &room->shadowParent, &room->trashParent,
                              &room->itemsParent, &room->babyParent, &room->ball_parent, &room->soundCarrier,
-                             &room->trophies, &room->Painting_frame, &room->uiFoodBox, &room->uiMilkBottle,
+                             &room->Painting_frame, &room->uiFoodBox, &room->uiMilkBottle,
                              &room->leftWall, &room->rightWall, &room->BottomCollider01, &room->BottomCollider02})
         EXPECT_TRUE(*link);
     EXPECT_NE(room->Painting_frame->transform()->Find("Painting"), nullptr);
+    ASSERT_TRUE(room->trophies);
     EXPECT_EQ(room->trophies->transform()->childCount(), 10u);
     for (const auto* wall : {&room->leftWall, &room->rightWall}) EXPECT_EQ((*wall)->tag(), "Bounds");
     for (const auto* floor : {&room->BottomCollider01, &room->BottomCollider02}) {

@@ -136,6 +136,49 @@ int DropObjects(nlohmann::json& object, const std::set<std::string>& names) {
     return dropped;
 }
 
+// A text that is wholly a number becomes that number, so a row's text can fill a numeric field.
+nlohmann::json Typed(nlohmann::json value) {
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        if (!text.empty() && text.find_first_not_of("-.0123456789") == std::string::npos) {
+            auto number = nlohmann::json::parse(text, nullptr, false);
+            if (!number.is_discarded() && number.is_number()) return number;
+        }
+        return value;
+    }
+    if (value.is_array() || value.is_object())
+        for (auto it = value.begin(); it != value.end(); ++it) *it = Typed(*it);
+    return value;
+}
+
+// Sets a row's field values on components of a template: each entry names an object by its path of
+// child names below the root ("" the root itself), a component type on it and the fields to set.
+void SetRowFields(nlohmann::json& doc, const nlohmann::json& entries, const std::string& source) {
+    for (const auto& entry : entries) {
+        nlohmann::json* object = &doc;
+        const std::string path = entry.value("object", "");
+        for (std::size_t start = 0; start < path.size();) {
+            const std::size_t end = std::min(path.find('/', start), path.size());
+            const std::string name = path.substr(start, end - start);
+            nlohmann::json* next = nullptr;
+            if (auto kids = object->find("children"); kids != object->end() && kids->is_array())
+                for (auto& child : *kids)
+                    if (child.is_object() && child.value("name", "") == name) next = &child;
+            if (next == nullptr) throw std::runtime_error("rules/" + source + " has no object \"" + path + "\" to set fields on");
+            object = next;
+            start = end + 1;
+        }
+        const std::string type = entry.value("component", "");
+        nlohmann::json* component = nullptr;
+        if (auto list = object->find("components"); list != object->end() && list->is_array())
+            for (auto& c : *list)
+                if (c.is_object() && c.value("type", "") == type) component = &c;
+        if (component == nullptr)
+            throw std::runtime_error("rules/" + source + " has no " + type + " on \"" + path + "\" to set fields on");
+        for (auto it = entry["set"].begin(); it != entry["set"].end(); ++it) (*component)["fields"][it.key()] = Typed(*it);
+    }
+}
+
 } // namespace
 
 std::vector<Row> SelectRows(const nlohmann::json& rule, const GameTables& tables) {
@@ -355,7 +398,8 @@ std::vector<BuildJob> RuleSet::RuleJobs(const nlohmann::json& rule) const {
             jobs.push_back(std::move(job));
         }
     } else if (make == "template") {
-        // One layout, many templates: each row names the objects its form leaves out, and a "variant"
+        // One layout, many templates: each row names the objects its form leaves out and may fill
+        // component fields ("fields": object path, component type and the values to set), and a "variant"
         // (Variants.h) may turn every form to the portrait. Objects with an "effect" (Effects.h) get
         // their particles.
         const std::string source = Need(rule, "source"), pathPattern = Need(rule, "path"), dropPattern = Str(rule, "drop");
@@ -367,16 +411,18 @@ std::vector<BuildJob> RuleSet::RuleJobs(const nlohmann::json& rule) const {
             const std::string path = packagePath(Expand(pathPattern, row));
             if (path.empty() || path == target.root || !made.insert(path).second) continue;
             const std::vector<std::string> drop = SplitNames(Expand(dropPattern, row));
+            const nlohmann::json fields = rule.contains("fields") ? ExpandJson(rule["fields"], row) : nlohmann::json::array();
             BuildJob job;
             job.key = "rule " + name + ": " + path;
-            job.fingerprint = fingerprint(row.Fingerprint() + '\x1d' + layout);
+            job.fingerprint = fingerprint(row.Fingerprint() + '\x1d' + layout + '\x1d' + fields.dump());
             job.to = target.to;
-            job.make = [layout, drop, variant, path, source]() {
+            job.make = [layout, drop, variant, path, source, fields]() {
                 auto doc = nlohmann::json::parse(layout, nullptr, false);
                 if (doc.is_discarded() || !doc.is_object()) throw std::runtime_error("rules/" + source + " is not a template object");
                 const std::set<std::string> names(drop.begin(), drop.end());
                 if (DropObjects(doc, names) < int(names.size()))
                     throw std::runtime_error("rules/" + source + " lacks an object the row leaves out");
+                SetRowFields(doc, fields, source);
                 const std::string base = path.substr(path.find_last_of('/') + 1);
                 doc["name"] = base;
                 std::string json = doc.dump(1);

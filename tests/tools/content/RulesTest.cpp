@@ -268,6 +268,39 @@ TEST_F(Rules, OneLayoutBecomesATemplatePerRowWithoutTheObjectsTheRowLeavesOut) {
     EXPECT_NE(builder.Errors()[0].find("form_odd"), std::string::npos) << builder.Errors()[0];
 }
 
+TEST_F(Rules, ARowFillsTheFieldsItsRuleNamesOnTheTemplatesComponents) {
+    Write(assets / "rules/tables/Beds.json", R"({"rows": [{"key": "bed_a", "kind": "1"}, {"key": "bed_b", "kind": "2"}]})");
+    nlohmann::json art = {{"name", "art"},
+                          {"components", nlohmann::json::array({{{"type", "SpriteRenderer"}, {"fields", {{"sortingOrder", -5}}}}})}};
+    nlohmann::json layout = {{"name", "bed"},
+                             {"components", nlohmann::json::array({{{"type", "BedBehaviour"}, {"fields", {{"bedType", 0}, {"jumpHeight", 1.2}}}}})},
+                             {"children", nlohmann::json::array({art})}};
+    Write(assets / "rules/templates/bed.prefab", layout.dump());
+    Write(assets / "rules/beds.json", R"({"rules": [{"name": "beds", "table": "Beds", "make": "template",
+      "source": "templates/bed.prefab", "path": "Beds/{key}", "fields": [
+        {"object": "", "component": "BedBehaviour", "set": {"bedType": "{kind}"}},
+        {"object": "art", "component": "SpriteRenderer", "set": {"sprite": {"texture": "Pictures/{key}.png"}}}]}]})");
+    content::ContentBuilder builder(assets, out);
+    ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
+    for (const char* key : {"bed_a", "bed_b"}) {
+        const auto bed = nlohmann::json::parse(Read(out / "resources/Beds" / (std::string(key) + ".prefab")));
+        const auto& fields = bed["components"][0]["fields"];
+        EXPECT_EQ(fields["bedType"], key == std::string("bed_a") ? 1 : 2) << "a number, not a text";
+        EXPECT_FLOAT_EQ(fields["jumpHeight"].get<float>(), 1.2f) << "the layout's other values stay";
+        const auto& sprite = bed["children"][0]["components"][0]["fields"];
+        EXPECT_EQ(sprite["sprite"]["texture"], "Pictures/" + std::string(key) + ".png");
+        EXPECT_EQ(sprite["sortingOrder"], -5);
+    }
+
+    // A field on an object or a component the layout lacks is a broken rule, named.
+    Write(assets / "rules/beds.json", R"({"rules": [{"name": "beds", "table": "Beds", "make": "template",
+      "source": "templates/bed.prefab", "path": "Beds/{key}", "fields": [
+        {"object": "art/none", "component": "SpriteRenderer", "set": {"sortingOrder": "1"}}]}]})");
+    EXPECT_FALSE(builder.Build());
+    ASSERT_FALSE(builder.Errors().empty());
+    EXPECT_NE(builder.Errors()[0].find("art/none"), std::string::npos) << builder.Errors()[0];
+}
+
 TEST_F(Rules, EverySoundTableClipGetsItsOwnPitchAndLength) {
     Write(assets / "rules/sounds.json", R"({"rules": [{"name": "clips", "table": "Sound", "make": "sound",
         "clips": "{Name}", "path": "Audio/{clip}"}]})");
