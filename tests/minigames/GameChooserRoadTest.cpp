@@ -2,18 +2,20 @@
 // land pets) starts in "Main"; the HUD's game button opens the chooser, whose jumper panel opens
 // "p002_jump": jumps along the path with one deliberate fall revived on it, to the gift box of level 0,
 // the win popup and its box back to "Main" with the level, the furniture item and its new-item flag
-// stored. Then the chooser's basketball panel opens "p004_basketball"; there the autopilot misses three times once (new pets walk in, the score stays)
+// stored; the room's camera moves to the new piece's anchor, where a gift box holds it. Then the chooser's basketball panel opens "p004_basketball"; there the autopilot misses three times once (new pets walk in, the score stays)
 // and then fires when the barrel reaches a scoring angle until three baskets win the first trophy; the
 // win popup shows "jiangbei01", a tap on it returns to "Main", which stores the trophy and flies it
-// in. Two runs from the same folder contents, seed and clock take the same frames to the same state.
+// onto the shelf, where it stands at the flight's end. Two runs from the same folder contents, seed and clock take the same frames to the same state.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
 #include "BasketballAutopilot.h"
 #include "JumperAutopilot.h"
 #include "economy/CommonUI.h"
+#include "economy/PopupItemGetNew.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/platform/Folders.h"
 #include "engine/prefs/Prefs.h"
@@ -23,12 +25,16 @@
 #include "minigames/ChooseGame.h"
 #include "minigames/GameWin.h"
 #include "minigames/JumperControllerV2.h"
+#include "room_objects/Giftbox.h"
+#include "room_objects/ItemsDisplay.h"
+#include "room_objects/Trophies.h"
 #include "shell/GameDataManager.h"
 #include "shell/SavedData.h"
 #include "shell/YQDataMangager.h"
 #include "support/GameRoad.h"
 #include "support/RoadDriver.h"
 #include "support/TempDir.h"
+#include "world/World.h"
 
 namespace {
 
@@ -55,6 +61,26 @@ protected:
     }
 
     static P004Basketball* Game() { return P004Basketball::instance(); }
+    static bool RoomStarted() { return World::instance() != nullptr && World::inGame; }
+
+    // Back from a jumper win: the camera shows the newest piece's anchor (limited to the room), where
+    // its gift box waits.
+    static void CheckNewestFurnitureShown() {
+        World* room = World::instance();
+        const ItemsDisplay* furniture = ItemsDisplay::instance();
+        const int n = YQDataMangager::GetItemCount();
+        ASSERT_TRUE(room && furniture && n >= 1 && n <= int(furniture->roomItems.size()));
+        const RoomItem& newest = furniture->roomItems[std::size_t(n - 1)];
+        ASSERT_TRUE(newest.itemRefPosition) << newest.name;
+        const float x = newest.itemRefPosition->transform()->position().x;
+        EXPECT_FLOAT_EQ(room->cameraX(), room->getScreenMinx(x));
+        bool boxed = false;
+        for (Giftbox* box : GameObject::FindObjectsOfType<Giftbox>())
+            boxed = boxed ||
+                (box->type == GiftboxType::ItemLevel && box->giftData.giftName == newest.name &&
+                 std::fabs(box->transform()->position().x - x) < 1e-3f);
+        EXPECT_TRUE(boxed) << newest.name << " waits in its box";
+    }
     static GameObject* TapArea() {
         P004Basketball* g = Game();
         return g && g->cannon.Get() && g->cannon->cannonCollider2D.Get() ? g->cannon->cannonCollider2D->gameObject() : nullptr;
@@ -120,6 +146,8 @@ protected:
         if (popup == nullptr) return;
         EXPECT_TRUE(road.Tap(popup->boxIcon.Get()));
         EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "back in Main from the jumper"));
+        EXPECT_TRUE(road.WaitFor(RoomStarted, 300, "the room's start"));
+        CheckNewestFurnitureShown();
         road.Step(240);
         EXPECT_EQ(YQDataMangager::GetItemCount(), itemsBefore + 1);
         EXPECT_EQ(SavedData::GetInt(JumperControllerV2::kLevelKey, 0), 1);
@@ -164,6 +192,18 @@ protected:
         EXPECT_EQ(GameDataManager::GetP004TrophyIndex(), 1);
         EXPECT_TRUE(road.Tap(popup->giftIcon.Get()));
         EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "back in Main"));
+        EXPECT_TRUE(road.WaitFor(RoomStarted, 300, "the room's start"));
+        // The trophy flies onto the shelf and stands there at the flight's end.
+        Trophies* shelf = World::instance() ? World::instance()->trophies.Get() : nullptr;
+        if (shelf == nullptr || shelf->trophies.empty()) return "no shelf";
+        GameObject* first = shelf->trophies[0].Get();
+        auto* overlay = GameObject::FindObjectOfType<PopupItemGetNew>();
+        GameObject* flying = overlay ? overlay->FlyObject.Get() : nullptr;
+        EXPECT_TRUE(flying && flying->GetComponent<DynamicAsset>()->spriteName() == "jiangbei01");
+        EXPECT_FALSE(first->activeSelf()) << "it stands once it has flown";
+        EXPECT_TRUE(road.WaitFor([] { return GameObject::FindObjectOfType<PopupItemGetNew>() == nullptr; }, 300, "the trophy's flight"));
+        EXPECT_TRUE(first->activeSelf());
+        EXPECT_FALSE(World::instance()->popupActive);
         road.Step(120);
         EXPECT_EQ(GameDataManager::GetP004TrophyIndex(), 1);
         EXPECT_FALSE(GameDataManager::P004GetNewTrophy()) << "the room has flown the new trophy in";
