@@ -365,15 +365,21 @@ void SynthesizerToy::Update() {
 
 // ---- hover and bubble ----
 
+HoverFeedback* SynthesizerToy::Hover() {
+    if (hoverFeedback.Get() == nullptr)
+        hoverFeedback = engine::ComponentHandle<HoverFeedback>(gameObject()->GetComponentInChildren<HoverFeedback>(true));
+    return hoverFeedback.Get();
+}
+
 void SynthesizerToy::EnableHover() {
-    if (auto* hover = gameObject()->GetComponentInChildren<HoverFeedback>(true)) {
+    if (HoverFeedback* hover = Hover()) {
         hover->canHover = true;
         hover->canScale = true;
     }
 }
 
 void SynthesizerToy::DisableHover() {
-    if (auto* hover = gameObject()->GetComponentInChildren<HoverFeedback>(true)) {
+    if (HoverFeedback* hover = Hover()) {
         hover->canHover = false;
         hover->canScale = false;
     }

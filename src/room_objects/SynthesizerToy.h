@@ -23,6 +23,7 @@ class GameObject;
 class SkeletonAnimation;
 } // namespace engine
 class AnimalBehaviour;
+class HoverFeedback;
 class SynthesizerToyTip;
 
 class SynthesizerToy : public ToyBase {
@@ -101,6 +102,8 @@ public:
 
 protected:
     void Start() override;
+    // The machine's own per-frame step in place of the frame's, which has nothing to do for a toy that
+    // never takes a pet.
     void Update() override;
     void OnDestroy() override;
 
@@ -120,6 +123,7 @@ private:
     void Track(BqType type);
     bool bothFull() const;
     void GiveTipItsAtlas();
+    HoverFeedback* Hover();
 
     bool m_running = false;
     engine::AnimationState* m_listenedState = nullptr;
