@@ -63,6 +63,7 @@
 #include "room_objects/Giftbox.h"
 #include "room_objects/CollisionBase.h"
 #include "room_objects/CollisionDetector.h"
+#include "minigames/DressStations.h"
 #include "room_objects/HoverFeedback.h"
 #include "room_objects/InputManager.h"
 #include "room_objects/ItemFoodBox.h"
@@ -274,6 +275,8 @@ void RegisterGameTypes() {
     ComponentTypes::Register<Ground2D>("Ground2D");
     ComponentTypes::Register<DissolveEffect>("DissolveEffect");
     ComponentTypes::Register<FgtMaterialGradient>("FgtMaterialGradient");
+    ComponentTypes::Register<TovraDressBehaviour>("TovraDressBehaviour");
+    ComponentTypes::Register<PetDressBehaviour>("PetDressBehaviour");
     ComponentTypes::Register<ZZZ>("ZZZ");
     ComponentTypes::Register<P000Main>("P000Main");
     ComponentTypes::Register<GameSettingPanelScript>("GameSettingPanelScript");

@@ -5,6 +5,7 @@
 #include "engine/physics2d/Collider2D.h"
 #include "engine/scene/GameObject.h"
 #include "economy/CommonUI.h"
+#include "minigames/DressStations.h"
 #include "room_objects/Giftbox.h"
 #include "room_objects/ItemBehaviour.h"
 #include "room_objects/SynthesizerToy.h"
@@ -34,6 +35,8 @@ const engine::FieldTable& Touchable::Fields() {
                                             .Add("mindBubble", &Touchable::mindBubble)
                                             .Add("synthesizerToy", &Touchable::synthesizerToy)
                                             .Add("decorateObject", &Touchable::decorateObject)
+                                            .Add("tovradress", &Touchable::tovradress)
+                                            .Add("petdress", &Touchable::petdress)
                                             .Add("myCollider", &Touchable::myCollider);
     return t;
 }
@@ -91,9 +94,12 @@ void Touchable::Touch(const DarnTouchRef& touch) {
             if (BedBehaviour* b = pet->bedBehaviour.Get()) b->CompleteSleepTime(pet);
         break;
     case TouchableTypes::TovraDress:
-    case TouchableTypes::PetDress:
-        // The stations' own reaction comes with their dress-up classes.
         Common::PlaySoundEffect("Common:010");
+        if (TovraDressBehaviour* station = tovradress.Get()) station->OnTouch(touch, StationTap{});
+        break;
+    case TouchableTypes::PetDress:
+        Common::PlaySoundEffect("Common:010");
+        if (PetDressBehaviour* station = petdress.Get()) station->OnTouch(touch, StationTap{});
         break;
     default:
         break;

@@ -2,8 +2,9 @@
 // A touch target of the room: what kind of object it is and which behaviour hears its new touches.
 // Touch hands a touch the router admitted to the receiver its kind names; an empty receiver, or a kind
 // that nothing receives, makes the touch do nothing. A trash target is collected here: it pays its hearts
-// and leaves the room's list. The receivers of the kinds whose objects come later (the Tovra characters
-// and the dress stations) join with their objects.
+// and leaves the room's list. The receivers of the kinds whose objects come later (the Tovra characters)
+// join with their objects. A dress station hears its own tap hook, after the sound every touch on a
+// station makes.
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectHandle.h"
 #include "room_objects/DarnTouch.h"
@@ -26,6 +27,8 @@ class ItemBehaviour;
 class MindBubble;
 class SynthesizerToy;
 class DecorateObject;
+class TovraDressBehaviour;
+class PetDressBehaviour;
 
 class Touchable : public engine::Component {
 public:
@@ -46,6 +49,8 @@ public:
     engine::ComponentHandle<MindBubble> mindBubble;
     engine::ComponentHandle<SynthesizerToy> synthesizerToy;
     engine::ComponentHandle<DecorateObject> decorateObject;
+    engine::ComponentHandle<TovraDressBehaviour> tovradress;
+    engine::ComponentHandle<PetDressBehaviour> petdress;
     // A trash object's record, set by whoever made the object; its object link is this target's object.
     TrashData trashData;
     // Set by the countdown widget that made this target.

@@ -12,6 +12,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "minigames/DressStations.h"
 #include "minigames/HatsController.h"
 #include "minigames/Stars.h"
 #include "panels/FiveStarRateScript.h"
@@ -186,6 +187,8 @@ void World::FlyHatToP001() {
     engine::ObjectHandle anchorHandle(anchor);
     FlyIcon([icon](PopupItemGetNew& overlay) { overlay.RefreshIcon(icon); }, from, 0.3f, [anchorHandle, pay] {
         GameUtil::PlayParticleFromResourceNew(kItemShowParticle, anchorHandle.Get(), {0.0f, 1.8f, 0.0f});
+        // The new hat pops on the pet station for a second.
+        if (auto* station = GameObject::FindObjectOfType<PetDressBehaviour>()) station->InitHatData();
         pay(); });
 }
 
