@@ -21,7 +21,9 @@
 #include "engine/tween/SceneTweens.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/graphics/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "foundation/RunaHelper.h"
 #include "minigames/GoHatdiyTip.h"
 #include "minigames/Stars.h"
@@ -343,14 +345,28 @@ void P001Scene::OnItemCustomClick(ScrollItemUtil* cell) {
     changeDressUp(cell->m_category, cell->m_isSelected ? cell->m_index : 0);
 }
 
+engine::Vector2 P001Scene::CharacterPoint(const engine::GameObject& copy) {
+    const engine::Vector3 at = copy.transform()->position();
+    // A copy on the UI canvas lies where the finger holds it on the screen (an overlay canvas's world is
+    // the screen's pixels), which the character's camera sees at this point of the character's world.
+    const engine::Canvas* canvas = copy.GetComponentInParent<engine::Canvas>();
+    engine::Canvas* root = canvas ? const_cast<engine::Canvas*>(canvas)->rootCanvas() : nullptr;
+    engine::Camera* main = engine::Camera::Main();
+    if (root == nullptr || main == nullptr) return {at.x, at.y};
+    const std::optional<engine::RenderCamera> uiCamera =
+        root->renderMode == engine::RenderMode::ScreenSpaceOverlay ? std::nullopt : root->worldCamera();
+    const engine::Vector2 screen = engine::RectTransformUtility::WorldToScreenPoint(uiCamera ? &*uiCamera : nullptr, at);
+    const engine::Vector3 world = main->ScreenToWorldPoint({screen.x, screen.y, 0});
+    return {world.x, world.y};
+}
+
 void P001Scene::OnItemCustomEnd(ScrollItemUtil* cell) {
     if (cell == nullptr || cell->m_index == 0 || cell->m_isSelected) return;
     engine::GameObject* copy = cell->m_cloneNode.Get();
     Model* model = m_curModel.Get();
     if (copy == nullptr || model == nullptr) return;
     auto* box = model->gameObject()->GetComponent<engine::BoxCollider2D>();
-    const engine::Vector3 at = copy->transform()->position();
-    if (box == nullptr || !box->OverlapPoint({at.x, at.y})) return;
+    if (box == nullptr || !box->OverlapPoint(CharacterPoint(*copy))) return;
     if (ScrollBaseLayer* bar = m_scroll.Get()) bar->SetItemIsSelected(cell->m_category, cell->m_index, true);
     changeDressUp(cell->m_category, cell->m_index);
 }

@@ -57,6 +57,9 @@ public:
     // ---- the item bar's callbacks ----
     void OnItemCustomClick(ScrollItemUtil* cell);
     void OnItemCustomEnd(ScrollItemUtil* cell);
+    // Where a dragged copy lies in the character's world: through the screen for a copy on the UI
+    // canvas, its own position for one outside any canvas.
+    static engine::Vector2 CharacterPoint(const engine::GameObject& copy);
     void OnCategoryClick(ScrollItemUtil* cell);
 
     void changeDressUp(const std::string& category, int usertag);

@@ -54,7 +54,10 @@ protected:
     // The room with both stations and the given grown characters (pets at the left, out of the way).
     World* StartWith(const std::vector<AnimalTypes>& pets, const std::vector<std::string>& persons) {
         int id = 0;
-        for (AnimalTypes pet : pets) SeedPet(pet, id++, -14.0f + 0.5f * float(id), -3);
+        for (AnimalTypes pet : pets) {
+            SeedPet(pet, id, -14.0f + 0.5f * float(id), -3);
+            ++id;
+        }
         for (const std::string& person : persons) GameDataManager::SetPetGrowUp(person);
         YQDataMangager::SetPetDress(1);
         YQDataMangager::SetTovraDress(1);

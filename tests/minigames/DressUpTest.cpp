@@ -229,6 +229,22 @@ TEST_F(DressUpTest, ADraggedItemDressesOnlyWhenReleasedOnTheCharacter) {
     EXPECT_EQ(page->m_changedCates, (std::vector<std::string>{"peyes"}));
     EXPECT_GT(Recorded(page, "peyes"), 0);
     EXPECT_EQ(page->m_scroll->GetCategoryChoosedKey("peyes"), "peyes_2");
+
+    // A copy dragged on the UI canvas (its world is the screen's pixels) dresses where it is seen over
+    // the character, not where its pixel numbers would lie in the character's world.
+    engine::Camera* cam = engine::Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    GameObject* onCanvas = GameObject::Create("copy", page->GameUI.Get());
+    cell->m_category = "phair";
+    cell->m_cloneNode = onCanvas->handle();
+    const engine::Vector3 beside = cam->WorldToScreenPoint({area.xMax() + 1, area.center().y, 0});
+    onCanvas->transform()->SetPosition({beside.x, beside.y, 0});
+    page->OnItemCustomEnd(cell);
+    EXPECT_EQ(page->m_changedCates.size(), 1u);
+    const engine::Vector3 over = cam->WorldToScreenPoint({area.center().x, area.center().y, 0});
+    onCanvas->transform()->SetPosition({over.x, over.y, 0});
+    page->OnItemCustomEnd(cell);
+    EXPECT_EQ(page->m_changedCates, (std::vector<std::string>{"peyes", "phair"}));
 }
 
 TEST_F(DressUpTest, TheFingerOnNextShowsOnTheVeryFirstVisitOnly) {
