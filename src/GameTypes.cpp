@@ -83,6 +83,9 @@
 #include "room_objects/WorldBorder.h"
 #include "room_objects/BallPitBall.h"
 #include "room_objects/SwimmingBall.h"
+#include "room_objects/ToyBallPit.h"
+#include "room_objects/ToySeesaw.h"
+#include "room_objects/ToySwimmingPool.h"
 #include "room_objects/WaterPoolEffect.h"
 #include "shell/CoolDownTimer.h"
 #include "shell/CustomEventTriggerListener.h"
@@ -264,6 +267,11 @@ void RegisterGameTypes() {
     ComponentTypes::Register<SwimmingBall>("SwimmingBall");
     ComponentTypes::Register<SwimBallShadow>("SwimBallShadow");
     ComponentTypes::Register<WaterPoolEffect>("WaterPoolEffect");
+    ComponentTypes::Register<ToySeesaw>("ToySeesaw");
+    ComponentTypes::Register<ToySeesawBase>("ToySeesawBase");
+    ComponentTypes::Register<ToyBallPit>("ToyBallPit");
+    ComponentTypes::Register<ToySwimmingPool>("ToySwimmingPool");
+    ComponentTypes::Register<DropWaterCollider>("DropWaterCollider");
     ComponentTypes::Register<PositionAtCameraEdge>("PositionAtCameraEdge");
     ComponentTypes::Register<ItemsDisplay>("ItemsDisplay");
     ComponentTypes::Register<Trophies>("Trophies");

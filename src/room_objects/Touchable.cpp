@@ -11,6 +11,7 @@
 #include "room_objects/SynthesizerToy.h"
 #include "room_objects/DecorateObject.h"
 #include "room_objects/ToyBase.h"
+#include "room_objects/ToySeesaw.h"
 #include "shell/BQUtils.h"
 #include "shell/Common.h"
 #include "world/AnimalBabyBehaviour.h"
@@ -37,6 +38,7 @@ const engine::FieldTable& Touchable::Fields() {
                                             .Add("decorateObject", &Touchable::decorateObject)
                                             .Add("tovradress", &Touchable::tovradress)
                                             .Add("petdress", &Touchable::petdress)
+                                            .Add("seesaw", &Touchable::seesaw)
                                             .Add("myCollider", &Touchable::myCollider);
     return t;
 }
@@ -66,6 +68,9 @@ void Touchable::Touch(const DarnTouchRef& touch) {
         break;
     case TouchableTypes::Toy:
         if (ToyBase* t = toy.Get()) t->OnTouch(touch);
+        break;
+    case TouchableTypes::Seesaw:
+        if (ToySeesaw* s = seesaw.Get()) s->OnTouch(touch);
         break;
     case TouchableTypes::Bed:
         if (BedBehaviour* b = bed.Get()) b->OnTouch(touch);

@@ -29,6 +29,7 @@ class SynthesizerToy;
 class DecorateObject;
 class TovraDressBehaviour;
 class PetDressBehaviour;
+class ToySeesaw;
 
 class Touchable : public engine::Component {
 public:
@@ -51,6 +52,7 @@ public:
     engine::ComponentHandle<DecorateObject> decorateObject;
     engine::ComponentHandle<TovraDressBehaviour> tovradress;
     engine::ComponentHandle<PetDressBehaviour> petdress;
+    engine::ComponentHandle<ToySeesaw> seesaw;
     // A trash object's record, set by whoever made the object; its object link is this target's object.
     TrashData trashData;
     // Set by the countdown widget that made this target.

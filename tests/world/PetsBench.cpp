@@ -11,6 +11,8 @@
 
 #include "PetRoomFixture.h"
 #include "engine/physics2d/Collider2D.h"
+#include "room_objects/ToyBallPit.h"
+#include "room_objects/ToySwimmingPool.h"
 #include "room_objects/Touchable.h"
 #include "shell/GameUtil.h"
 #include "shell/Timer.h"
@@ -194,5 +196,46 @@ void BM_UpkeepWith21WaitingPetsOverAToyAnd200Trash(benchmark::State& state) {
     state.counters["trash"] = double(room.room->listTrash.list.size());
 }
 BENCHMARK(BM_UpkeepWith21WaitingPetsOverAToyAnd200Trash)->Unit(benchmark::kMillisecond);
+
+// The room's two water toys at play: the ball pit with its 24 balls, a pet wading and hopping among
+// them (each landing scatters the balls), and the swimming pool with its floating balls and a pet in the
+// ring drifting between the target points, the water's ripple following it; 19 more pets walk about.
+// What is measured is one headless frame.
+void BM_RoomWithBallPitAndPool(benchmark::State& state) {
+    Room world;
+    if (!world.ready) {
+        state.SkipWithError("the built packages did not install");
+        return;
+    }
+    const pettest::SmallRoom room = pettest::MakeSmallRoom();
+    room.room->roomWidthLeft = 44.5f;
+    room.room->roomWidthRight = 44.5f;
+    engine::GameObject* pitObj = GameUtil::InstantiateDump("Prefab/Main_prop/Oceanball", room.view);
+    engine::GameObject* poolObj = GameUtil::InstantiateDump("Prefab/Main_prop/SwimmingPool", room.view);
+    if (pitObj == nullptr || poolObj == nullptr) {
+        state.SkipWithError("no ball pit or pool template");
+        return;
+    }
+    pitObj->transform()->SetPosition({-6.0f, World::GetYFromZ(-1.0f), -1.0f});
+    poolObj->transform()->SetPosition({6.0f, World::GetYFromZ(-1.0f), -1.0f});
+    auto* pit = pitObj->GetComponent<ToyBallPit>();
+    auto* pool = poolObj->GetComponent<ToySwimmingPool>();
+    const std::vector<AnimalBehaviour*> pets = MakeEveryPet(room);
+    if (pets.empty() || pit == nullptr || pool == nullptr) {
+        state.SkipWithError("no pet template");
+        return;
+    }
+    for (int i = 0; i < 60 * 2; ++i) world.Frame();
+    pit->timeInToy = pool->timeInToy = 1e9f;
+    pit->EquipToy(pets[0], false);
+    pool->EquipToy(pets[1], false);
+    // In the pit and in the water before the measured frames.
+    for (int i = 0; i < 60 * 5; ++i) world.Frame();
+    for (auto _ : state) world.Frame();
+    state.counters["balls"] = double(pit->balls.size() + pool->balls.size());
+    state.counters["inWater"] = pool->_ready ? 1 : 0;
+    state.counters["wading"] = pit->state == ToyState::Equipped ? 1 : 0;
+}
+BENCHMARK(BM_RoomWithBallPitAndPool)->Unit(benchmark::kMillisecond);
 
 } // namespace
