@@ -366,6 +366,9 @@ TEST_F(SimpleToysTest, TheSkatesClipEventsCountCyclesAndTheEndClipSendsThePetOut
 // ---- slide ----
 
 TEST_F(SimpleToysTest, TheSlidesPetSlidesIn2DAndTheLandingEndsTheVisitWithoutAJump) {
+    // The room's riders' floor would end the ride where the pet comes down; here the test says when the
+    // landing comes (the floor's own landing has its test beside the floor).
+    if (engine::GameObject* floor = engine::GameObject::Find("RiderFloor")) floor->SetActive(false);
     auto* toy = MakeToy<ToySlide>(ToyType::Slide, 0, -2, "ToySlide");
     toy->touchable = engine::ComponentHandle<Touchable>(toy->GetComponent<Touchable>());
     Step();
