@@ -49,9 +49,15 @@ protected:
         SavedData::SetInt(JumperControllerV2::kPlatformsKey, introduced);
         // The page's save driver reads the store from its file when it first starts.
         SavedData::Save();
+        // Seeded again as the page's scene arrives: whatever the scene left behind drew on the way out
+        // (the room with a new prize, say) does not change the run.
         engine::Random::SeedShared(seed);
+        const auto listener = engine::SceneManager::sceneLoaded().Add([this](engine::Scene& scene, engine::LoadSceneMode) {
+            if (scene.name() == JumperControllerV2::kSceneName) engine::Random::SeedShared(seed);
+        });
         SceneResourcesManager::LoadSceneAsync(JumperControllerV2::kSceneName, nullptr, engine::LoadSceneMode::Single);
         Step(3);
+        engine::SceneManager::sceneLoaded().Remove(listener);
         return JumperControllerV2::instance();
     }
 
