@@ -61,6 +61,14 @@ BedBehaviour* MakeBed(const pettest::SmallRoom& room, float x, float z) {
     return bed;
 }
 
+// The small room at its widest, as the room is once every prize stands in it.
+pettest::SmallRoom MakeWidestRoom() {
+    const pettest::SmallRoom room = pettest::MakeSmallRoom();
+    room.room->roomWidthLeft = 44.5f;
+    room.room->roomWidthRight = 44.5f;
+    return room;
+}
+
 // The two pets into the bed's seats, as a drop there puts them.
 void FillBed(BedBehaviour* bed, AnimalBehaviour* a, AnimalBehaviour* b) {
     AnimalBehaviour* pets[] = {a, b};
@@ -77,9 +85,7 @@ void BM_RoomWith21Pets3GirlsAndAFullBed(benchmark::State& state) {
         state.SkipWithError("the built packages did not install");
         return;
     }
-    const pettest::SmallRoom room = pettest::MakeSmallRoom();
-    room.room->roomWidthLeft = 44.5f;
-    room.room->roomWidthRight = 44.5f;
+    const pettest::SmallRoom room = MakeWidestRoom();
     const std::vector<AnimalBehaviour*> pets = MakeEveryPet(room);
     if (pets.empty()) {
         state.SkipWithError("no pet template");
@@ -150,9 +156,7 @@ void BM_UpkeepWith21WaitingPetsOverAToyAnd200Trash(benchmark::State& state) {
         state.SkipWithError("the built packages did not install");
         return;
     }
-    const pettest::SmallRoom room = pettest::MakeSmallRoom();
-    room.room->roomWidthLeft = 44.5f;
-    room.room->roomWidthRight = 44.5f;
+    const pettest::SmallRoom room = MakeWidestRoom();
     room.room->trashPaths = {"Prefab/Trash/trash01", "Prefab/Trash/trash02", "Prefab/Trash/trash03", "Prefab/Trash/coin"};
 
     // The toy: one touch target as wide as the pets' row and as deep as their depths.
@@ -207,9 +211,7 @@ void BM_RoomWithBallPitAndPool(benchmark::State& state) {
         state.SkipWithError("the built packages did not install");
         return;
     }
-    const pettest::SmallRoom room = pettest::MakeSmallRoom();
-    room.room->roomWidthLeft = 44.5f;
-    room.room->roomWidthRight = 44.5f;
+    const pettest::SmallRoom room = MakeWidestRoom();
     engine::GameObject* pitObj = GameUtil::InstantiateDump("Prefab/Main_prop/Oceanball", room.view);
     engine::GameObject* poolObj = GameUtil::InstantiateDump("Prefab/Main_prop/SwimmingPool", room.view);
     if (pitObj == nullptr || poolObj == nullptr) {
