@@ -8,7 +8,10 @@
 #include <fstream>
 
 #include "DrawPageFixture.h"
+#include "economy/CommonUI.h"
 #include "economy/ScrollItemUtil.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/Slider.h"
 #include "foundation/DynamicAsset.h"
@@ -82,6 +85,52 @@ protected:
         Advance(3.5);
     }
 };
+
+// Screen pixels of a UI rectangle, on an overlay canvas or one drawn by a camera.
+struct ScreenBox {
+    float left, bottom, right, top;
+    bool Overlaps(const ScreenBox& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+};
+ScreenBox BoxOf(engine::GameObject* object) {
+    auto* rect = object->GetComponent<engine::RectTransform>();
+    EXPECT_NE(rect, nullptr) << object->name();
+    if (rect == nullptr) return {};
+    engine::Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    engine::Canvas* canvas = object->GetComponentInParent<engine::Canvas>();
+    engine::Camera* camera = canvas && canvas->rootCanvas()->renderMode != engine::RenderMode::ScreenSpaceOverlay
+        ? canvas->rootCanvas()->worldCameraComponent()
+        : nullptr;
+    ScreenBox box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (engine::Vector3 c : corners) {
+        if (camera != nullptr) c = camera->WorldToScreenPoint(c);
+        box = {std::min(box.left, c.x), std::min(box.bottom, c.y), std::max(box.right, c.x), std::max(box.top, c.y)};
+    }
+    return box;
+}
+
+// A child must see the whole drawing board: the frame stays clear of the HUD's home and gift buttons and
+// of the heart counter, and of the page's own button column; redo is the undo arrow turned round.
+TEST_F(DrawPage, TheBoardsFrameLeavesTheHudAndTheButtonsClear) {
+    ASSERT_NE(Open(), nullptr);
+    CommonUI* hud = CommonUI::Instance();
+    ASSERT_NE(hud, nullptr);
+    const ScreenBox frame = BoxOf(page->bg.Get());
+    EXPECT_GT(frame.right - frame.left, 600);
+    std::vector<engine::GameObject*> others = {hud->homeButton.Get(), hud->heartButton.Get(), page->BtnUndo.Get(), page->BtnRedo.Get(),
+                                               page->BtnClear.Get(), page->BtnSave.Get(), page->BtnResetZoom.Get()};
+    if (hud->heartText) others.push_back(hud->heartText->gameObject());
+    for (engine::GameObject* other : others) {
+        ASSERT_NE(other, nullptr);
+        if (!other->activeInHierarchy()) continue;
+        const ScreenBox box = BoxOf(other);
+        EXPECT_FALSE(frame.Overlaps(box)) << other->name() << " at " << box.left << "," << box.bottom << " - " << box.right << "," << box.top
+                                          << " over the frame " << frame.left << "," << frame.bottom << " - " << frame.right << "," << frame.top;
+    }
+    EXPECT_EQ(page->BtnUndo->transform()->localScale().x, 1.0f);
+    EXPECT_EQ(page->BtnRedo->transform()->localScale().x, -1.0f);
+    EXPECT_EQ(Sprite(page->BtnUndo), Sprite(page->BtnRedo)) << "both show the same arrow art";
+}
 
 TEST_F(DrawPage, TheIntroSelectsGlitterAndShowsTheZoomGuideOnceAStrokeRemovesIt) {
     prefs().SetInt(P005Draw::kZoomGuideKey, 1);
