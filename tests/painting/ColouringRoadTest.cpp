@@ -34,7 +34,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
-#include "foundation/QVRunaHelper.h"
 #include "minigames/ChooseGame.h"
 #include "painting/P005Draw.h"
 #include "painting/P005_choosepic.h"
@@ -43,7 +42,6 @@
 #include "painting/takephoto.h"
 #include "shell/CustomEventTriggerListener.h"
 #include "shell/GameDataManager.h"
-#include "shell/GameUtil.h"
 #include "shell/SavedData.h"
 #include "support/GameRoad.h"
 #include "support/RenderTestSupport.h"
@@ -137,15 +135,12 @@ protected:
         SavedData::Save();
         SavedData::ResetForTests();
     }
-    // What a new process would not keep, beyond the game road's own list: the bar's demo keys, the picture
-    // reader's copies and the click debounces, whose remembered times belong to the last engine's clock
-    // (a replay's first tap on a category would be refused).
+    // What a new process would not keep, beyond the game road's own list: the bar's demo keys and the
+    // picture reader's copies.
     static void ForgetStatics() {
         GameRoad::TearDown();
         ScrollBaseLayer::ResetForTests();
         Texture2DIO::Clear();
-        GameUtil::s_canClickLastTimeMap.clear();
-        QVRunaHelper::ResetClicks();
     }
     fs::path Drawings() const { return game.persistent() / "213Drawing"; }
     fs::path Album() const { return game.persistent() / "Album"; }
