@@ -1,8 +1,9 @@
 // petgame: the game's runner. Turns the command line into options, sets up the engine and drives
 // its frames: the game starts from its first scene, whose launcher prepares the content and opens
 // "Main"; `--demo` shows the engine's demo scene instead. Headless runs step fixed 1/60 s frames on
-// a manual clock, so a run is the same every time; a window run paces frames by the real clock at the
-// target frame rate.
+// a manual clock, so a run is the same every time; their wall clock is a manual one as well, starting at
+// --clock (or the machine's time) and moving on with the frames and the script's clock lines. A window
+// run paces frames by the real clock at the target frame rate.
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -60,8 +61,8 @@ constexpr long kFramesAfterFirstPage = 60;
 constexpr long kHeadlessFrameLimit = 60 * 60;
 
 constexpr const char* kUsage =
-    "usage: petgame [--headless] [--frames N] [--data DIR] [--screenshot FILE] [--script FILE] [--host FILE] [--dump FILE] "
-    "[--editor] [--log-level L] [--demo] [--page NAME]\n"
+    "usage: petgame [--headless] [--frames N] [--data DIR] [--screenshot FILE] [--script FILE] [--host FILE] [--host-record FILE] "
+    "[--dump FILE] [--clock TIME] [--editor] [--log-level L] [--demo] [--page NAME]\n"
     "  --headless         no window; fixed 1/60 s frames\n"
     "  --frames N         stop after N frames (0 to 10000000; headless default: until the first page \"Main\"\n"
     "                     has loaded and one second more; a window runs until closed)\n"
@@ -69,12 +70,15 @@ constexpr const char* kUsage =
     "  --screenshot FILE  write the last frame as PNG\n"
     "  --script FILE      replay frame-stamped input from a script (format: src/engine/input/InputScript.h)\n"
     "  --host FILE        the desktop host's answers (JSON settings: src/engine/host/DesktopHost.h)\n"
+    "  --host-record FILE at the end, write the calls the game made to the desktop host as JSON\n"
     "  --dump FILE        at the end, write the loaded scenes and their active objects as JSON\n"
+    "  --clock TIME       the wall clock starts at this local time, \"yyyy-MM-dd HH:mm:ss\" (or with a T),\n"
+    "                     in zone UTC, and moves on with the frames (headless default: the machine's time)\n"
     "  --editor           behave as inside the engine's editor\n"
     "  --log-level L      lowest level on standard error: log, warning, error, exception or none\n"
     "  --demo             show the engine's demo scene instead of starting the game\n"
     "  --page NAME        once \"Main\" has loaded, go on to that page's scene (p002_jump, ...)\n"
-    "exit codes: 0 done, 1 the screenshot or the dump could not be written, 2 bad options, 3 the game did not start\n";
+    "exit codes: 0 done, 1 the screenshot, the dump or the host record could not be written, 2 bad options, 3 the game did not start\n";
 
 struct Options {
     bool headless = false;
@@ -83,7 +87,9 @@ struct Options {
     std::string screenshot;
     std::string script;
     std::string host;
+    std::string hostRecord;
     std::string dump;
+    std::optional<engine::DateTime> clockStart;
     bool editor = false;
     bool demo = false;
     std::string page;
@@ -138,6 +144,19 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
         } else if (std::strcmp(a, "--host") == 0) {
             if (!(v = value(i, a))) return std::nullopt;
             o.host = v;
+        } else if (std::strcmp(a, "--host-record") == 0) {
+            if (!(v = value(i, a))) return std::nullopt;
+            o.hostRecord = v;
+        } else if (std::strcmp(a, "--clock") == 0) {
+            if (!(v = value(i, a))) return std::nullopt;
+            std::string text = v;
+            if (text.size() > 10 && text[10] == 'T') text[10] = ' ';
+            o.clockStart = engine::DateTime::Parse(text, engine::DateFormat::DateTimeSeconds);
+            if (!o.clockStart) {
+                std::fprintf(stderr, "petgame: --clock wants a local time as \"yyyy-MM-dd HH:mm:ss\", not '%s'\n", v);
+                exitCode = 2;
+                return std::nullopt;
+            }
         } else if (std::strcmp(a, "--dump") == 0) {
             if (!(v = value(i, a))) return std::nullopt;
             o.dump = v;
@@ -188,10 +207,11 @@ std::string PathProblem(const Options& o) {
         if (fs::exists(o.screenshot, ec) && ::access(o.screenshot.c_str(), W_OK) != 0)
             return what + " cannot be written: " + std::strerror(errno);
     }
-    if (!o.dump.empty()) {
-        const std::string what = "--dump '" + o.dump + "'";
-        if (fs::is_directory(o.dump, ec)) return what + " is a folder; name a JSON file";
-        fs::path folder = fs::path(o.dump).parent_path();
+    for (const auto& [option, file] : {std::pair{"--dump", &o.dump}, std::pair{"--host-record", &o.hostRecord}}) {
+        if (file->empty()) continue;
+        const std::string what = std::string(option) + " '" + *file + "'";
+        if (fs::is_directory(*file, ec)) return what + " is a folder; name a JSON file";
+        fs::path folder = fs::path(*file).parent_path();
         if (folder.empty()) folder = ".";
         if (!fs::is_directory(folder, ec)) return what + ": the folder '" + folder.string() + "' does not exist";
     }
@@ -248,7 +268,11 @@ bool ApplyLogLevel(const std::string& level) {
 // The frame clock of window runs: the platform's monotonic clock.
 class MonotonicFrameClock final : public engine::FrameClock {
 public:
-    std::int64_t nowMicros() const override { return std::int64_t(engine::Clock::monotonicSeconds() * 1e6); }
+    explicit MonotonicFrameClock(const engine::ClockSource& machine) : m_machine(machine) {}
+    std::int64_t nowMicros() const override { return std::int64_t(m_machine.monotonicSeconds() * 1e6); }
+
+private:
+    const engine::ClockSource& m_machine;
 };
 
 // The host's own clock runs here, once a frame. Its messages belong to the game's application object
@@ -326,9 +350,31 @@ int main(int argc, char** argv) {
                               graphics ? graphics->height() : graphicsOptions.height, 96.0f);
     if (graphics && !options->screenshot.empty()) graphics->SetKeepLastFrame(true);
 
-    // Headless runs step a fixed 1/60 s frame grid, so a run is the same every time.
+    // Headless runs step a fixed 1/60 s frame grid, so a run is the same every time. Their wall clock
+    // (and a window run's with --clock) is a manual one that moves on with the frames and jumps at the
+    // script's clock lines; window runs pace their frames by the machine's clock all the same.
+    const std::shared_ptr<engine::ClockSource> machineClock = engine::Clock::Source();
+    std::shared_ptr<engine::ManualClock> wallClock;
+    if (headless || options->clockStart) {
+        wallClock = std::make_shared<engine::ManualClock>();
+        if (options->clockStart) {
+            wallClock->SetLocalNow(*options->clockStart);
+        } else {
+            const std::int64_t now = machineClock->utcNowTicks();
+            wallClock->SetOffsetMinutes(machineClock->OffsetAt(now).totalMinutes);
+            wallClock->SetZoneName(machineClock->standardTimeZoneName());
+            wallClock->SetUtcNow(engine::DateTime(now, engine::DateTimeKind::Utc));
+        }
+        engine::Clock::SetSource(wallClock);
+    }
+    auto jumpClock = [&wallClock](double seconds) {
+        if (wallClock)
+            wallClock->Advance(engine::TimeSpan::FromSeconds(seconds));
+        else
+            engine::LogWarning("petgame: the script's clock line needs a manual wall clock (--headless or --clock)");
+    };
     engine::ManualFrameClock clock;
-    MonotonicFrameClock realClock;
+    MonotonicFrameClock realClock(*machineClock);
     engine::Engine engine(headless ? static_cast<engine::FrameClock&>(clock) : realClock);
     engine::SavePrefsOnPauseAndQuit(engine);
     engine::InputSystem& input = engine.Module<engine::InputSystem>();
@@ -340,7 +386,7 @@ int main(int argc, char** argv) {
         engine.SendApplicationPause(paused);
         engine::Host().NotifyBackground(paused);
     };
-    if (script) script->Attach(input, {focusApp, pauseApp});
+    if (script) script->Attach(input, {focusApp, pauseApp, jumpClock});
     engine.AddStageHook(engine::FrameStage::HostMessages, DrainHostMessages);
     RegisterTypes();
     engine::ProjectLayers::LoadFromResources();
@@ -390,12 +436,19 @@ int main(int argc, char** argv) {
         if (failedSince >= 0) return frame < failedSince + kFramesAfterFirstPage;
         return frame < kHeadlessFrameLimit;
     };
-    double nextFrameAt = engine::Clock::monotonicSeconds();
+    double nextFrameAt = machineClock->monotonicSeconds();
+    // The frame time the wall clock has moved on by, from the run's start.
+    const std::int64_t runStartMicros = realClock.nowMicros();
+    std::int64_t wallMicros = 0;
     while (runMore()) {
         ++frame;
-        if (headless) {
-            clock.Set(frame * 1000000 / 60);
-        } else {
+        if (headless) clock.Set(frame * 1000000 / 60);
+        if (wallClock) {
+            const std::int64_t frameMicros = headless ? clock.nowMicros() : realClock.nowMicros() - runStartMicros;
+            wallClock->Advance(engine::TimeSpan::FromTicks((frameMicros - wallMicros) * 10));
+            wallMicros = frameMicros;
+        }
+        if (!headless) {
             pump->Poll(input, windowEvents);
             if (quit) break;
         }
@@ -416,7 +469,7 @@ int main(int argc, char** argv) {
             // Pace to the target frame rate; vsync may already have waited.
             int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
             nextFrameAt += 1.0 / fps;
-            double now = engine::Clock::monotonicSeconds();
+            double now = machineClock->monotonicSeconds();
             if (nextFrameAt > now)
                 std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameAt - now));
             else
@@ -428,6 +481,12 @@ int main(int argc, char** argv) {
     // Asked before quitting: the package managers go with the application.
     const std::string packageFailure = options->demo ? std::string() : PackageFailure();
     engine.SendApplicationQuit();
+    // After the quit, which reports to the host as well.
+    bool recorded = true;
+    if (!options->hostRecord.empty()) {
+        auto* desktop = dynamic_cast<engine::DesktopHost*>(&engine::Host());
+        recorded = desktop && desktop->WriteCallRecord(options->hostRecord);
+    }
     engine::LogInfo("petgame: ran " + std::to_string(frame) + " frames, " + std::to_string(engine.objectCount()) +
                     " objects alive");
     int result = 0;
@@ -441,7 +500,7 @@ int main(int argc, char** argv) {
             engine::LogInfo("petgame: wrote " + options->screenshot);
         }
     }
-    if (!dumped) result = 1;
+    if (!dumped || !recorded) result = 1;
     if (!packageFailure.empty()) {
         ReportStartFailure("start-up failed: " + packageFailure, dataFolder);
         return 3;

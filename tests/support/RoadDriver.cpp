@@ -55,7 +55,8 @@ void RoadDriver::StartStage(const std::function<void(engine::Engine&)>& boot, co
     if (replay) {
         engine::Engine* e = m_engine.get();
         m_replay.Attach(m_engine->Module<engine::InputSystem>(),
-                        {[e](bool focused) { e->SendApplicationFocus(focused); }, [e](bool paused) { Background(*e, paused); }});
+                        {[e](bool focused) { e->SendApplicationFocus(focused); }, [e](bool paused) { Background(*e, paused); },
+                         [clock = m_wallClock](double seconds) { clock->Advance(engine::TimeSpan::FromSeconds(seconds)); }});
     }
     if (boot) boot(*m_engine);
 }

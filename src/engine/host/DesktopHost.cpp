@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
 
 namespace engine {
@@ -153,6 +154,32 @@ DesktopHost::DesktopHost(DesktopHostSettings settings) : m_settings(std::move(se
 
 void DesktopHost::Record(HostCall::Entry entry, int action, int tag, const std::optional<std::string>& param) {
     m_calls.push_back({entry, action, tag, param});
+}
+
+std::string DesktopHost::CallRecordJson() const {
+    Json calls = Json::array();
+    for (const HostCall& call : m_calls) {
+        const char* entry = "void";
+        switch (call.entry) {
+        case HostCall::Entry::Void: entry = "void"; break;
+        case HostCall::Entry::VoidCallback: entry = "void_callback"; break;
+        case HostCall::Entry::RetString: entry = "retstring"; break;
+        case HostCall::Entry::ChannelRetString: entry = "channel_retstring"; break;
+        case HostCall::Entry::AdVoid: entry = "ad_void"; break;
+        }
+        Json record = {{"entry", entry}, {"action", call.action}, {"tag", call.callbackTag}, {"param", nullptr}};
+        if (call.param) record["param"] = *call.param;
+        calls.push_back(std::move(record));
+    }
+    return DumpJsonPretty(calls, 1) + "\n";
+}
+
+bool DesktopHost::WriteCallRecord(const std::filesystem::path& file) const {
+    if (!Files::AtomicWriteText(file, CallRecordJson())) {
+        LogError("DesktopHost: cannot write the call record " + file.string());
+        return false;
+    }
+    return true;
 }
 
 void DesktopHost::android_callaction_void(int action, const std::optional<std::string>& param) {

@@ -96,6 +96,13 @@ public:
     DesktopHostSettings& settings() { return m_settings; }
     const std::vector<HostCall>& calls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }
+    // The calls so far as JSON, in order, for checks from outside the process (`petgame
+    // --host-record FILE`): [{"entry": "void", "action": 51, "tag": 0, "param": "hat_3"}, ...], with
+    // entry one of "void", "void_callback", "retstring", "channel_retstring", "ad_void" and a null
+    // param where the game passed none.
+    std::string CallRecordJson() const;
+    // Writes CallRecordJson() through a temporary file; false (logged) when it cannot.
+    bool WriteCallRecord(const std::filesystem::path& file) const;
     // True while a reward video plays.
     bool isPlayingVideo() const { return m_video.has_value(); }
 

@@ -45,6 +45,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text) {
             : verb == "pause"                                                          ? Kind::Pause
             : verb == "resume"                                                         ? Kind::Resume
             : verb == "wait"                                                           ? Kind::Wait
+            : verb == "clock"                                                          ? Kind::Clock
                                                                                        : Kind::Input;
         if (app == Kind::Wait) {
             double seconds = 0;
@@ -55,6 +56,17 @@ std::optional<InputScript> InputScript::Parse(const std::string& text) {
             continue;
         }
         lastInBlock = std::max(lastInBlock, frame);
+        if (app == Kind::Clock) {
+            // Only forward: a clock set back would make "the time away" negative, which no player meets.
+            std::string jump;
+            double seconds = 0;
+            if (!(line >> jump) || jump.size() < 2 || jump[0] != '+' ||
+                !(std::istringstream(jump.substr(1)) >> seconds) || !(seconds >= 0) ||
+                jump.find_first_not_of("0123456789.", 1) != std::string::npos)
+                return bad("needs the seconds the clock jumps on, as +<seconds>");
+            script.Add(Line{frame, {}, Kind::Clock, seconds});
+            continue;
+        }
         if (app != Kind::Input) {
             script.Add(Line{frame, {}, app, 0});
             continue;
@@ -184,6 +196,12 @@ std::string InputScript::Format(const Line& line) {
         out << line.frame << " wait " << line.seconds;
         return out.str();
     }
+    case Line::Kind::Clock: {
+        std::ostringstream out;
+        out.precision(15);
+        out << line.frame << " clock +" << line.seconds;
+        return out.str();
+    }
     }
     return {};
 }
@@ -244,6 +262,9 @@ void InputScript::Attach(InputSystem& input, ApplicationNotices notices) const {
                 break;
             case Line::Kind::Resume:
                 if (notices.pause) notices.pause(false);
+                break;
+            case Line::Kind::Clock:
+                if (notices.clock) notices.clock(l.seconds);
                 break;
             case Line::Kind::Wait: break;
             }

@@ -29,6 +29,9 @@ class InputSystem;
 //   <frame> wait <seconds>             the script holds for that long (unscaled time); the frames
 //                                      of the lines after it count again from 1, the first frame
 //                                      after the wait
+//   <frame> clock +<seconds>           the wall clock jumps on by that many seconds (the player away
+//                                      for hours or days), without frames in between; runs on a
+//                                      manual wall clock only (headless, or petgame --clock)
 // Frames count from 1 (the engine's first frame); positions are screen pixels from the bottom left.
 // Lines before a wait may not come after its frame. The same events at the same frames give the same
 // run, so scripts drive headless tests and demos.
@@ -41,19 +44,21 @@ public:
             FocusGained,
             Pause,
             Resume,
-            Wait
+            Wait,
+            Clock
         };
         std::int64_t frame = 0;
         InputEvent event;
         Kind kind = Kind::Input;
-        double seconds = 0; // of a wait
+        double seconds = 0; // of a wait or a clock jump
     };
 
     // Where the application lines go: the engine's focus and pause notices (and, for pause, the
-    // host's background notice); either may be empty.
+    // host's background notice) and the wall clock's jumps; any may be empty.
     struct ApplicationNotices {
         std::function<void(bool focused)> focus;
         std::function<void(bool paused)> pause;
+        std::function<void(double seconds)> clock;
     };
 
     // None, with a log line naming the line number, when any line is malformed.

@@ -66,6 +66,18 @@ TEST(RunnerSmokeTest, HeadlessRunReplaysAScript) {
     EXPECT_EQ(RunPetgame(dir, "--demo --headless --frames 5 --log-level error --script " + script.string()).exitCode, 0);
 }
 
+TEST(RunnerSmokeTest, HeadlessRunWritesTheHostRecordOnRequest) {
+    testsupport::TempDir dir;
+    const auto record = dir / "calls.json";
+    const PetgameRun run = RunPetgame(dir, "--demo --headless --frames 3 --log-level error --clock 2026-06-02T17:00:00 "
+                                           "--host-record " +
+                                          record.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(record);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text.rfind("[", 0), 0u) << text;
+}
+
 TEST(RunnerSmokeTest, HeadlessWithoutFramesRunsOneSecondPastTheFirstPage) {
     testsupport::TempDir dir;
     // The demo's page loads in the first frame; sixty more follow.
@@ -101,6 +113,10 @@ TEST(RunnerSmokeTest, BadOptionsFailAtOnceWithExitTwoAndAReason) {
         {"--screenshot " + file + "/shot.png", "'" + file + "' is not a folder", true},
         {"--screenshot " + folder, "--screenshot '" + folder + "' is a folder; name a PNG file", true},
         {"--headless --frames 0 --screenshot " + folder + "/shot.png", "needs at least one frame; --frames 0 draws none", true},
+        {"--clock 2026-02-30T10:00:00", "--clock wants a local time as \"yyyy-MM-dd HH:mm:ss\", not '2026-02-30T10:00:00'", true},
+        {"--clock yesterday", "not 'yesterday'", true},
+        {"--host-record " + folder, "--host-record '" + folder + "' is a folder; name a JSON file", true},
+        {"--host-record " + folder + "/missing/calls.json", "the folder '" + folder + "/missing' does not exist", true},
         {"--data " + file, "--data '" + file + "' cannot be the data folder: it is a file, not a folder", true},
         {"--data " + file + "/sub", "--data '" + file + "/sub' cannot be the data folder: it cannot be made", true},
     };

@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Folders.h"
@@ -59,6 +61,32 @@ TEST(DesktopHost, QuitRequestIsConfirmedAndEveryCallIsRecordedExactly) {
     EXPECT_EQ(host.calls()[2].entry, HostCall::Entry::VoidCallback);
     EXPECT_EQ(host.calls()[2].callbackTag, 7);
     EXPECT_EQ(host.calls()[3].entry, HostCall::Entry::AdVoid);
+}
+
+// The record a run leaves for outside checks: every call in order, nulls kept apart from empty texts.
+TEST(DesktopHost, TheCallRecordIsWrittenAsJsonInCallOrder) {
+    DesktopHost host;
+    host.android_callaction_void(16, std::nullopt);
+    host.android_callaction_void_callback(3, 7, "");
+    host.android_callaction_retstring(126, "x\"y");
+    host.channel_android_call_action_return_string(1104, std::nullopt);
+    host.ad_android_call_action_void(51, "hat_3");
+    testsupport::TempDir dir;
+    ASSERT_TRUE(host.WriteCallRecord(dir / "calls.json"));
+    std::ifstream in(dir / "calls.json");
+    const nlohmann::json record = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(record.is_array()) << host.CallRecordJson();
+    const nlohmann::json expected = nlohmann::json::parse(R"([
+        {"entry": "void", "action": 16, "tag": 0, "param": null},
+        {"entry": "void_callback", "action": 3, "tag": 7, "param": ""},
+        {"entry": "retstring", "action": 126, "tag": 0, "param": "x\"y"},
+        {"entry": "channel_retstring", "action": 1104, "tag": 0, "param": null},
+        {"entry": "ad_void", "action": 51, "tag": 0, "param": "hat_3"}])");
+    EXPECT_EQ(record, expected);
+    Log::SetStderrEnabled(false);
+    std::ofstream(dir / "a-file") << "in the way";
+    EXPECT_FALSE(host.WriteCallRecord(dir / "a-file" / "calls.json"));
+    Log::SetStderrEnabled(true);
 }
 
 TEST(DesktopHost, LinksOpenInTheBrowserOnlyOverHttpAndHttps) {

@@ -222,7 +222,7 @@ TEST_F(InputFrames, ApplicationLinesReachTheEnginesNoticesAndWaitsHoldTheScriptF
     std::vector<bool> background;
     script->Attach(input(), {[this](bool focused) { engine().SendApplicationFocus(focused); }, [this, &background](bool paused) {
                                  engine().SendApplicationPause(paused);
-                                 background.push_back(paused); }});
+                                 background.push_back(paused); }, {}});
     std::vector<std::int64_t> downAt, upAt;
     for (int i = 0; i < 40; ++i) {
         Step();
@@ -243,6 +243,29 @@ TEST(InputScriptParse, WaitsNeedSecondsAndComeAfterTheLinesBeforeThem) {
     EXPECT_FALSE(InputScript::Parse("5 down 1 1\n3 wait 1\n"));
     EXPECT_TRUE(InputScript::Parse("5 down 1 1\n5 wait 1.5\n2 down 1 1\n"));
     Log::SetStderrEnabled(true);
+}
+
+// The clock line moves the wall clock forward only, by the seconds after its plus sign.
+TEST(InputScriptParse, ClockLinesJumpForwardBySeconds) {
+    Log::SetStderrEnabled(false);
+    for (const char* bad : {"1 clock\n", "1 clock 60\n", "1 clock -60\n", "1 clock +\n", "1 clock +1e5\n", "1 clock +x\n"})
+        EXPECT_FALSE(InputScript::Parse(bad)) << bad;
+    Log::SetStderrEnabled(true);
+    auto script = InputScript::Parse("3 clock +10800 # three hours away\n4 clock +0.5\n");
+    ASSERT_TRUE(script);
+    ASSERT_EQ(script->lines().size(), 2u);
+    EXPECT_EQ(script->lines()[0].kind, InputScript::Line::Kind::Clock);
+    EXPECT_EQ(script->lines()[0].seconds, 10800);
+    EXPECT_EQ(script->ToText(), "3 clock +10800\n4 clock +0.5\n");
+}
+
+TEST_F(InputFrames, ClockLinesReachTheClockNoticeAtTheirFramesAlsoAfterAWait) {
+    auto script = InputScript::Parse("2 clock +3600\n2 wait 0.5\n1 clock +432000\n");
+    ASSERT_TRUE(script);
+    std::vector<std::pair<std::int64_t, double>> jumps;
+    script->Attach(input(), {{}, {}, [&jumps](double seconds) { jumps.emplace_back(Time::frameCount(), seconds); }});
+    for (int i = 0; i < 40; ++i) Step();
+    EXPECT_EQ(jumps, (std::vector<std::pair<std::int64_t, double>>{{2, 3600}, {32, 432000}}));
 }
 
 } // namespace
