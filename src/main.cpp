@@ -27,6 +27,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
@@ -62,7 +63,7 @@ constexpr long kHeadlessFrameLimit = 60 * 60;
 
 constexpr const char* kUsage =
     "usage: petgame [--headless] [--frames N] [--data DIR] [--screenshot FILE] [--script FILE] [--host FILE] [--host-record FILE] "
-    "[--dump FILE] [--clock TIME] [--editor] [--log-level L] [--demo] [--page NAME]\n"
+    "[--dump FILE] [--clock TIME] [--seed N] [--editor] [--log-level L] [--demo] [--page NAME]\n"
     "  --headless         no window; fixed 1/60 s frames\n"
     "  --frames N         stop after N frames (0 to 10000000; headless default: until the first page \"Main\"\n"
     "                     has loaded and one second more; a window runs until closed)\n"
@@ -72,8 +73,9 @@ constexpr const char* kUsage =
     "  --host FILE        the desktop host's answers (JSON settings: src/engine/host/DesktopHost.h)\n"
     "  --host-record FILE at the end, write the calls the game made to the desktop host as JSON\n"
     "  --dump FILE        at the end, write the loaded scenes and their active objects as JSON\n"
-    "  --clock TIME       the wall clock starts at this local time, \"yyyy-MM-dd HH:mm:ss\" (or with a T),\n"
+    "  --clock TIME       the wall clock starts at this local time, \"yyyy-MM-dd HH:mm:ss[.fffffff]\" (or with a T),\n"
     "                     in zone UTC, and moves on with the frames (headless default: the machine's time)\n"
+    "  --seed N           the shared random generator's seed (default: from the wall clock's start)\n"
     "  --editor           behave as inside the engine's editor\n"
     "  --log-level L      lowest level on standard error: log, warning, error, exception or none\n"
     "  --demo             show the engine's demo scene instead of starting the game\n"
@@ -90,11 +92,30 @@ struct Options {
     std::string hostRecord;
     std::string dump;
     std::optional<engine::DateTime> clockStart;
+    std::optional<std::uint32_t> seed;
     bool editor = false;
     bool demo = false;
     std::string page;
     std::string logLevel = "log";
 };
+
+// "yyyy-MM-dd HH:mm:ss" (or with a T between date and time) and up to seven digits of a second after a
+// point, so a stage can start exactly where the last one's frames left the clock.
+std::optional<engine::DateTime> ParseClockStart(std::string text) {
+    if (text.size() > 10 && text[10] == 'T') text[10] = ' ';
+    std::int64_t fractionTicks = 0;
+    if (text.size() > 19) {
+        const std::string fraction = text.substr(20);
+        if (text[19] != '.' || fraction.empty() || fraction.size() > 7 ||
+            fraction.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        fractionTicks = std::stoll(fraction + std::string(7 - fraction.size(), '0'));
+        text.resize(19);
+    }
+    const std::optional<engine::DateTime> whole = engine::DateTime::Parse(text, engine::DateFormat::DateTimeSeconds);
+    if (!whole) return std::nullopt;
+    return whole->Add(engine::TimeSpan::FromTicks(fractionTicks));
+}
 
 // Answers the options, or nothing after printing why (exit code in `exitCode`).
 std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
@@ -149,14 +170,23 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
             o.hostRecord = v;
         } else if (std::strcmp(a, "--clock") == 0) {
             if (!(v = value(i, a))) return std::nullopt;
-            std::string text = v;
-            if (text.size() > 10 && text[10] == 'T') text[10] = ' ';
-            o.clockStart = engine::DateTime::Parse(text, engine::DateFormat::DateTimeSeconds);
+            o.clockStart = ParseClockStart(v);
             if (!o.clockStart) {
-                std::fprintf(stderr, "petgame: --clock wants a local time as \"yyyy-MM-dd HH:mm:ss\", not '%s'\n", v);
+                std::fprintf(stderr, "petgame: --clock wants a local time as \"yyyy-MM-dd HH:mm:ss[.fffffff]\", not '%s'\n", v);
                 exitCode = 2;
                 return std::nullopt;
             }
+        } else if (std::strcmp(a, "--seed") == 0) {
+            if (!(v = value(i, a))) return std::nullopt;
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long n = std::strtoull(v, &end, 10);
+            if (*v == '\0' || *v == '-' || *end != '\0' || errno == ERANGE || n > 0xffffffffULL) {
+                std::fprintf(stderr, "petgame: --seed wants a whole number from 0 to 4294967295, not '%s'\n", v);
+                exitCode = 2;
+                return std::nullopt;
+            }
+            o.seed = std::uint32_t(n);
         } else if (std::strcmp(a, "--dump") == 0) {
             if (!(v = value(i, a))) return std::nullopt;
             o.dump = v;
@@ -373,6 +403,7 @@ int main(int argc, char** argv) {
         else
             engine::LogWarning("petgame: the script's clock line needs a manual wall clock (--headless or --clock)");
     };
+    if (options->seed) engine::Random::SeedShared(*options->seed);
     engine::ManualFrameClock clock;
     MonotonicFrameClock realClock(*machineClock);
     engine::Engine engine(headless ? static_cast<engine::FrameClock&>(clock) : realClock);

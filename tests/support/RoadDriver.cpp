@@ -14,6 +14,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LayerMask.h"
 #include "engine/scene/Transform.h"
+#include "engine/templates/SceneDump.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -277,25 +278,8 @@ std::optional<engine::Vector2> RoadDriver::ScreenPointOf(const std::string& name
 }
 
 std::optional<engine::Vector2> RoadDriver::ScreenPointOf(const engine::GameObject* object) {
-    if (object == nullptr || !object->activeInHierarchy()) return std::nullopt;
-    const engine::Vector3 world = object->transform()->position();
-    if (dynamic_cast<const engine::RectTransform*>(object->transform()) != nullptr) {
-        if (const engine::Canvas* canvas = object->GetComponentInParent<engine::Canvas>()) {
-            const std::optional<engine::RenderCamera> cam = const_cast<engine::Canvas*>(canvas)->rootCanvas()->worldCamera();
-            return engine::RectTransformUtility::WorldToScreenPoint(cam ? &*cam : nullptr, world);
-        }
-    }
-    const engine::Camera* cam = engine::Camera::Main();
-    if (cam == nullptr) return std::nullopt;
-    engine::Vector3 at = world;
-    for (const engine::Collider2D* c : object->GetComponentsInChildren<engine::Collider2D>())
-        if (c->isActiveAndEnabled()) {
-            const engine::Rect b = c->bounds();
-            at = {b.x + b.width / 2, b.y + b.height / 2, world.z};
-            break;
-        }
-    const engine::Vector3 p = cam->WorldToScreenPoint(at);
-    return engine::Vector2{p.x, p.y};
+    if (object == nullptr) return std::nullopt;
+    return engine::ScreenPointOf(*object);
 }
 
 } // namespace testsupport

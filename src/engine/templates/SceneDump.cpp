@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/graphics/Camera.h"
+#include "engine/physics2d/Collider2D.h"
 #include "engine/platform/Files.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -11,6 +13,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/templates/ComponentTypes.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 
 namespace engine {
 namespace {
@@ -51,6 +56,7 @@ Json DumpObject(const GameObject& object) {
     out["layer"] = LayerMask::LayerToName(object.layer());
     const Vector3 p = object.transform()->position();
     out["position"] = Json::array({p.x, p.y, p.z});
+    if (const std::optional<Vector2> screen = ScreenPointOf(object)) out["screen"] = Json::array({screen->x, screen->y});
     Json components = Json::array();
     for (std::size_t i = 0; i < object.componentCount(); ++i) {
         Component* c = object.GetComponentAt(i);
@@ -75,6 +81,28 @@ Json DumpScene(const Scene& scene) {
 }
 
 } // namespace
+
+std::optional<Vector2> ScreenPointOf(const GameObject& object) {
+    if (!object.activeInHierarchy()) return std::nullopt;
+    const Vector3 world = object.transform()->position();
+    if (dynamic_cast<const RectTransform*>(object.transform()) != nullptr) {
+        if (const Canvas* canvas = object.GetComponentInParent<Canvas>()) {
+            const std::optional<RenderCamera> cam = const_cast<Canvas*>(canvas)->rootCanvas()->worldCamera();
+            return RectTransformUtility::WorldToScreenPoint(cam ? &*cam : nullptr, world);
+        }
+    }
+    const Camera* cam = Camera::Main();
+    if (cam == nullptr) return std::nullopt;
+    Vector3 at = world;
+    for (const Collider2D* c : object.GetComponentsInChildren<Collider2D>())
+        if (c->isActiveAndEnabled()) {
+            const Rect b = c->bounds();
+            at = {b.x + b.width / 2, b.y + b.height / 2, world.z};
+            break;
+        }
+    const Vector3 p = cam->WorldToScreenPoint(at);
+    return Vector2{p.x, p.y};
+}
 
 Json DumpScenes() {
     Json scenes = Json::array();

@@ -69,7 +69,7 @@ TEST(RunnerSmokeTest, HeadlessRunReplaysAScript) {
 TEST(RunnerSmokeTest, HeadlessRunWritesTheHostRecordOnRequest) {
     testsupport::TempDir dir;
     const auto record = dir / "calls.json";
-    const PetgameRun run = RunPetgame(dir, "--demo --headless --frames 3 --log-level error --clock 2026-06-02T17:00:00 "
+    const PetgameRun run = RunPetgame(dir, "--demo --headless --frames 3 --log-level error --clock 2026-06-02T17:00:00.25 "
                                            "--host-record " +
                                           record.string());
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -113,8 +113,11 @@ TEST(RunnerSmokeTest, BadOptionsFailAtOnceWithExitTwoAndAReason) {
         {"--screenshot " + file + "/shot.png", "'" + file + "' is not a folder", true},
         {"--screenshot " + folder, "--screenshot '" + folder + "' is a folder; name a PNG file", true},
         {"--headless --frames 0 --screenshot " + folder + "/shot.png", "needs at least one frame; --frames 0 draws none", true},
-        {"--clock 2026-02-30T10:00:00", "--clock wants a local time as \"yyyy-MM-dd HH:mm:ss\", not '2026-02-30T10:00:00'", true},
+        {"--clock 2026-02-30T10:00:00", "--clock wants a local time as \"yyyy-MM-dd HH:mm:ss[.fffffff]\", not '2026-02-30T10:00:00'", true},
+        {"--clock 2026-02-03T10:00:00.12345678", "not '2026-02-03T10:00:00.12345678'", true},
         {"--clock yesterday", "not 'yesterday'", true},
+        {"--seed -1", "--seed wants a whole number from 0 to 4294967295, not '-1'", true},
+        {"--seed 4294967296", "not '4294967296'", true},
         {"--host-record " + folder, "--host-record '" + folder + "' is a folder; name a JSON file", true},
         {"--host-record " + folder + "/missing/calls.json", "the folder '" + folder + "/missing' does not exist", true},
         {"--data " + file, "--data '" + file + "' cannot be the data folder: it is a file, not a folder", true},

@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "engine/graphics/Camera.h"
 #include "engine/json/FieldReflection.h"
+#include "engine/physics2d/Collider2D.h"
 #include "engine/platform/Files.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
@@ -93,6 +95,31 @@ TEST_F(SceneDumpTest, ShowsActiveObjectsWithTheirComponentsAndPlainFieldsAndLeav
     EXPECT_FALSE((*b)["components"][1].contains("fields"));
     ASSERT_EQ((*b)["children"].size(), 1u);
     EXPECT_EQ((*b)["children"][0]["name"], "Lid");
+}
+
+// The screen point is where a touch takes the object: the middle of its collider through the main
+// camera, which a road's script aims at; without a camera there is none.
+TEST_F(SceneDumpTest, GivesTheScreenPointATouchTakesThroughTheMainCamera) {
+    GameObject* pet = GameObject::Create("Pet");
+    pet->transform()->SetPosition({1, 2, 0});
+    GameObject* body = GameObject::Create("Body", pet);
+    body->AddComponent<engine::BoxCollider2D>()->SetOffset({0, 1});
+    Step();
+    EXPECT_FALSE(Object(Room(engine::DumpScenes())["objects"], "Pet")->contains("screen"));
+
+    GameObject* eye = GameObject::Create("Camera");
+    eye->SetTag("MainCamera");
+    eye->transform()->SetPosition({0, 0, -10});
+    eye->AddComponent<engine::Camera>();
+    Step();
+    const Json dump = engine::DumpScenes();
+    const Json* dumped = Object(Room(dump)["objects"], "Pet");
+    ASSERT_NE(dumped, nullptr);
+    ASSERT_TRUE(dumped->contains("screen"));
+    // Orthographic, 5 units from the middle to the top: a unit is a tenth of the view's height.
+    const engine::Rect view = eye->GetComponent<engine::Camera>()->pixelRect();
+    EXPECT_NEAR((*dumped)["screen"][0].get<float>(), view.x + view.width / 2 + view.height / 10, 0.01);
+    EXPECT_NEAR((*dumped)["screen"][1].get<float>(), view.y + view.height / 2 + 3 * view.height / 10, 0.01) << "the collider's middle, not the position";
 }
 
 TEST_F(SceneDumpTest, WritesTheDumpAsAFileOrSaysWhyNot) {
