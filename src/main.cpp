@@ -417,7 +417,11 @@ int main(int argc, char** argv) {
         engine.SendApplicationPause(paused);
         engine::Host().NotifyBackground(paused);
     };
-    if (script) script->Attach(input, {focusApp, pauseApp, jumpClock});
+    auto network = [](bool online) {
+        engine::Device::SetReachability(online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                               : engine::NetworkReachability::NotReachable);
+    };
+    if (script) script->Attach(input, {focusApp, pauseApp, jumpClock, network});
     engine.AddStageHook(engine::FrameStage::HostMessages, DrainHostMessages);
     RegisterTypes();
     engine::ProjectLayers::LoadFromResources();

@@ -57,7 +57,11 @@ void RoadDriver::StartStage(const std::function<void(engine::Engine&)>& boot, co
         engine::Engine* e = m_engine.get();
         m_replay.Attach(m_engine->Module<engine::InputSystem>(),
                         {[e](bool focused) { e->SendApplicationFocus(focused); }, [e](bool paused) { Background(*e, paused); },
-                         [clock = m_wallClock](double seconds) { clock->Advance(engine::TimeSpan::FromSeconds(seconds)); }});
+                         [clock = m_wallClock](double seconds) { clock->Advance(engine::TimeSpan::FromSeconds(seconds)); },
+                         [](bool online) {
+                             engine::Device::SetReachability(online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                                                    : engine::NetworkReachability::NotReachable);
+                         }});
     }
     if (boot) boot(*m_engine);
 }

@@ -46,6 +46,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text) {
             : verb == "resume"                                                         ? Kind::Resume
             : verb == "wait"                                                           ? Kind::Wait
             : verb == "clock"                                                          ? Kind::Clock
+            : verb == "offline"                                                        ? Kind::Offline
+            : verb == "online"                                                         ? Kind::Online
                                                                                        : Kind::Input;
         if (app == Kind::Wait) {
             double seconds = 0;
@@ -191,6 +193,8 @@ std::string InputScript::Format(const Line& line) {
     case Line::Kind::FocusGained: return std::to_string(line.frame) + " focusgained";
     case Line::Kind::Pause: return std::to_string(line.frame) + " pause";
     case Line::Kind::Resume: return std::to_string(line.frame) + " resume";
+    case Line::Kind::Offline: return std::to_string(line.frame) + " offline";
+    case Line::Kind::Online: return std::to_string(line.frame) + " online";
     case Line::Kind::Wait: {
         std::ostringstream out;
         out << line.frame << " wait " << line.seconds;
@@ -265,6 +269,10 @@ void InputScript::Attach(InputSystem& input, ApplicationNotices notices) const {
                 break;
             case Line::Kind::Clock:
                 if (notices.clock) notices.clock(l.seconds);
+                break;
+            case Line::Kind::Offline:
+            case Line::Kind::Online:
+                if (notices.network) notices.network(l.kind == Line::Kind::Online);
                 break;
             case Line::Kind::Wait: break;
             }

@@ -32,6 +32,7 @@ class InputSystem;
 //   <frame> clock +<seconds>           the wall clock jumps on by that many seconds (the player away
 //                                      for hours or days), without frames in between; runs on a
 //                                      manual wall clock only (headless, or petgame --clock)
+//   <frame> offline / online           the network goes away / comes back
 // Frames count from 1 (the engine's first frame); positions are screen pixels from the bottom left.
 // Lines before a wait may not come after its frame. The same events at the same frames give the same
 // run, so scripts drive headless tests and demos.
@@ -45,7 +46,9 @@ public:
             Pause,
             Resume,
             Wait,
-            Clock
+            Clock,
+            Offline,
+            Online
         };
         std::int64_t frame = 0;
         InputEvent event;
@@ -54,11 +57,12 @@ public:
     };
 
     // Where the application lines go: the engine's focus and pause notices (and, for pause, the
-    // host's background notice) and the wall clock's jumps; any may be empty.
+    // host's background notice), the wall clock's jumps and the network's state; any may be empty.
     struct ApplicationNotices {
         std::function<void(bool focused)> focus;
         std::function<void(bool paused)> pause;
         std::function<void(double seconds)> clock;
+        std::function<void(bool online)> network;
     };
 
     // None, with a log line naming the line number, when any line is malformed.

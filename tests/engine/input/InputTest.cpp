@@ -259,13 +259,16 @@ TEST(InputScriptParse, ClockLinesJumpForwardBySeconds) {
     EXPECT_EQ(script->ToText(), "3 clock +10800\n4 clock +0.5\n");
 }
 
-TEST_F(InputFrames, ClockLinesReachTheClockNoticeAtTheirFramesAlsoAfterAWait) {
-    auto script = InputScript::Parse("2 clock +3600\n2 wait 0.5\n1 clock +432000\n");
+TEST_F(InputFrames, ClockAndNetworkLinesReachTheirNoticesAtTheirFramesAlsoAfterAWait) {
+    auto script = InputScript::Parse("2 clock +3600\n2 offline\n2 wait 0.5\n1 clock +432000\n3 online\n");
     ASSERT_TRUE(script);
+    EXPECT_EQ(InputScript::Parse(script->ToText())->ToText(), script->ToText());
     std::vector<std::pair<std::int64_t, double>> jumps;
-    script->Attach(input(), {{}, {}, [&jumps](double seconds) { jumps.emplace_back(Time::frameCount(), seconds); }});
+    std::vector<std::pair<std::int64_t, bool>> network;
+    script->Attach(input(), {{}, {}, [&jumps](double seconds) { jumps.emplace_back(Time::frameCount(), seconds); }, [&network](bool online) { network.emplace_back(Time::frameCount(), online); }});
     for (int i = 0; i < 40; ++i) Step();
     EXPECT_EQ(jumps, (std::vector<std::pair<std::int64_t, double>>{{2, 3600}, {32, 432000}}));
+    EXPECT_EQ(network, (std::vector<std::pair<std::int64_t, bool>>{{2, false}, {34, true}}));
 }
 
 } // namespace
