@@ -137,5 +137,9 @@ void ItemsDisplay::Place(RoomItem& entry) {
     PutOnFloor(*piece);
     entry.item = piece;
     if (auto* toy = piece->GetComponent<ToyBase>()) toy->itemInteractiveKey = entry.name;
-    if (auto* bed = piece->GetComponent<BedBehaviour>()) bed->itemInteractiveKey = entry.name;
+    if (auto* bed = piece->GetComponent<BedBehaviour>()) {
+        bed->itemInteractiveKey = entry.name;
+        // Tired pets look for a seat among the room's beds only.
+        room->AddBed(bed);
+    }
 }

@@ -350,6 +350,14 @@ BedBehaviour* World::ClosestEmptyBed(Vector3 petPosition) const {
     return best;
 }
 
+void World::AddBed(BedBehaviour* bed) {
+    if (bed == nullptr) return;
+    std::erase_if(bedBehaviours, [](const engine::ComponentHandle<BedBehaviour>& h) { return h.Get() == nullptr; });
+    for (const auto& handle : bedBehaviours)
+        if (handle.Get() == bed) return;
+    bedBehaviours.emplace_back(bed);
+}
+
 std::pair<float, float> World::newDestinationForAnimal(const AnimalBehaviour*) const {
     engine::Random& random = engine::Random::Shared();
     const float x = random.Range(2.0f - roomWidthLeft, roomWidthRight - 2.0f);

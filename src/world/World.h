@@ -228,6 +228,9 @@ public:
     int getNewBornCount() const;
     // The active bed with a free seat nearest to the pet's position; ties go to the later bed.
     BedBehaviour* ClosestEmptyBed(Vector3 petPosition) const;
+    // A bed placed after the scene loaded (a furniture bed taken from its box) joins the beds above,
+    // once; the handles of beds that have gone are dropped on the way.
+    void AddBed(BedBehaviour* bed);
     // A random walking target (x, depth) for a pet, and for a Tovra character.
     std::pair<float, float> newDestinationForAnimal(const AnimalBehaviour* pet = nullptr) const;
     std::pair<float, float> newDestinationForTovra(const TovraBehaviour* tovra = nullptr) const;

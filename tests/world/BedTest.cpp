@@ -322,3 +322,40 @@ TEST_F(BedTest, ADragOverABedSwellsItOnlyWhileEverySeatIsFree) {
 }
 
 } // namespace
+
+// A furniture bed taken from its box is one of the room's beds: a tired pet near it is sent there, and
+// a walk-in by its relay lays the pet in it.
+TEST_F(BedTest, AFurnitureBedPlacedFromItsBoxTakesTiredPets) {
+    SavedData::SetInt("Item_Pet_bed02_claimed", 1);
+    SeedPet(AnimalTypes::pet001, 0, -8, -3);
+    World* room = Start();
+    BedBehaviour* furniture = nullptr;
+    for (const auto& handle : room->bedBehaviours)
+        if (BedBehaviour* bed = handle.Get(); bed && bed->bedType == 2) furniture = bed;
+    ASSERT_NE(furniture, nullptr) << "Pet_bed02 is not among the room's beds";
+    EXPECT_EQ(room->bedBehaviours.size(), 2u);
+    // Placing it again (the room's next display) does not list it twice.
+    room->AddBed(furniture);
+    EXPECT_EQ(room->bedBehaviours.size(), 2u);
+
+    const Vector3 at = furniture->transform()->position();
+    EXPECT_EQ(room->ClosestEmptyBed(at + Vector3{0.5f, 0, 0}), furniture);
+    AnimalBehaviour* pet = Pet(AnimalTypes::pet001);
+    pet->transform()->SetPosition(at + Vector3{1.5f, 0, 0});
+    AnimalAI* ai = Meters(pet);
+    ai->state = AIState::Active;
+    ai->TryGoTowardsBed();
+    EXPECT_NEAR(pet->destination.x, furniture->transform()->localPosition().x, 0.01f);
+    EXPECT_NEAR(pet->destination.y, furniture->transform()->localPosition().z, 0.01f);
+
+    ai->sleepMeter = 0;
+    engine::Collision c;
+    c.gameObject = pet->gameObject();
+    auto* relay = furniture->gameObject()->GetComponentInChildren<CollisionDetector>();
+    ASSERT_NE(relay, nullptr);
+    relay->OnCollisionEnter(c);
+    EXPECT_EQ(pet->state(), AnimalState::InBed);
+    ASSERT_GE(pet->bedSeat, 0);
+    EXPECT_FALSE(furniture->IsSeatEmpty(pet->bedSeat));
+    EXPECT_TRUE(Bed()->IsSeatEmpty(0));
+}
