@@ -16,6 +16,7 @@
 #include "engine/scene/LayerMask.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "room_objects/CameraMovement.h"
 #include "room_objects/Trophies.h"
 #include "panels/DailyBonusMainScript.h"
@@ -224,6 +225,54 @@ TEST_F(RoomPageTest, AGrownPetShowsTheHudTheRateUsPanelPaysAndOppoGetsMoreGames)
     EXPECT_EQ(GameDataManager::GetHeartNumber(), 130);
     EXPECT_FALSE(rateObject->activeSelf());
     EXPECT_EQ(rateObject->transform()->localScale(), (Vector3{0, 0, 0}));
+}
+
+// The rect an interface object covers on the screen (left, bottom, right, top), through its canvas.
+engine::Rect ScreenRect(GameObject* object) {
+    auto* rect = dynamic_cast<engine::RectTransform*>(object->transform());
+    engine::Canvas* canvas = object->GetComponentInParent<engine::Canvas>();
+    if (rect == nullptr || canvas == nullptr) return {};
+    const std::optional<engine::RenderCamera> cam = canvas->rootCanvas()->worldCamera();
+    Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Vector3& c : corners) {
+        const engine::Vector2 p = engine::RectTransformUtility::WorldToScreenPoint(cam ? &*cam : nullptr, c);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The rate-us panel, once shown, covers none of the HUD's buttons down the right side: a child must
+// still reach the games and the egg shop while it waits.
+TEST_F(RoomPageTest, TheRateUsPanelLeavesTheHudButtonsFree) {
+    GameDataManager::SetPetGrowUp("pet001");
+    World* room = LoadMain();
+    ASSERT_NE(room, nullptr);
+    CommonUI* hud = CommonUI::Instance();
+    ASSERT_NE(hud, nullptr);
+    GameObject* rate = UnderGameUI("5StarRate");
+    ASSERT_NE(rate, nullptr);
+    rate->SetActive(true);
+    rate->transform()->SetLocalScale({1, 1, 1});
+    Step();
+    // Where the panel stands, and its size in the HUD's pixels: both canvases scale the same reference
+    // layout to the screen.
+    const engine::Rect placed = ScreenRect(rate);
+    const auto* game = dynamic_cast<engine::RectTransform*>(hud->gameButton->transform());
+    ASSERT_NE(game, nullptr);
+    const float pixels = ScreenRect(hud->gameButton.Get()).width / game->sizeDelta().x;
+    const engine::Vector2 size = dynamic_cast<engine::RectTransform*>(rate->transform())->sizeDelta() * pixels;
+    const engine::Rect panel{placed.x + placed.width / 2 - size.x / 2, placed.y + placed.height / 2 - size.y / 2, size.x, size.y};
+    ASSERT_GT(panel.width, 0);
+    for (GameObject* button : {hud->gameButton.Get(), hud->animButton.Get(), hud->settingButton.Get()}) {
+        ASSERT_NE(button, nullptr);
+        const engine::Rect r = ScreenRect(button);
+        ASSERT_GT(r.width, 0) << button->name();
+        const bool apart = r.x + r.width <= panel.x || panel.x + panel.width <= r.x || r.y + r.height <= panel.y ||
+            panel.y + panel.height <= r.y;
+        EXPECT_TRUE(apart) << button->name() << " lies under the rate-us panel";
+    }
 }
 
 TEST_F(RoomPageTest, ASavedGrownPetStandsAtItsSavedXAndDepthWithTheHeightFromTheDepth) {
