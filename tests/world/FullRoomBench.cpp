@@ -26,6 +26,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/templates/ProjectLayers.h"
+#include "room_objects/SynthesizerToy.h"
 #include "room_objects/ToyBase.h"
 #include "shell/BrindlecapHelper.h"
 #include "shell/GameDataManager.h"
@@ -118,11 +119,13 @@ struct FullRoom : testsupport::ShippedBenchEngine {
     std::int64_t steps = 0;
 };
 
-// The toys a pet plays in (the dress stations send it to another page instead).
+// The toys a pet plays in (the dress stations send it to another page instead, the machine takes its
+// pets on its pots).
 std::vector<ToyBase*> PetToys() {
     std::vector<ToyBase*> toys;
     for (ToyBase* toy : engine::GameObject::FindObjectsOfType<ToyBase>())
-        if (toy->toy_type != ToyType::PetDress && toy->toy_type != ToyType::TovraDress) toys.push_back(toy);
+        if (toy->toy_type != ToyType::PetDress && toy->toy_type != ToyType::TovraDress && dynamic_cast<SynthesizerToy*>(toy) == nullptr)
+            toys.push_back(toy);
     return toys;
 }
 
@@ -134,15 +137,19 @@ struct Places {
 
 Places Assign(World& room, const std::vector<ToyBase*>& toys, const std::vector<BedBehaviour*>& beds) {
     Places p;
-    std::size_t next = 0;
-    std::vector<AnimalBehaviour*> pets;
+    std::vector<AnimalBehaviour*> free;
     for (const auto& h : room.animals)
-        if (AnimalBehaviour* pet = h.Get()) pets.push_back(pet);
-    for (ToyBase* toy : toys)
-        if (next < pets.size()) p.toys.emplace_back(toy, pets[next++]);
+        if (AnimalBehaviour* pet = h.Get(); pet && pet->state() != AnimalState::InToy) free.push_back(pet);
+    std::size_t next = 0;
+    // A pet that walked into a toy by itself stays that toy's pet.
+    for (ToyBase* toy : toys) {
+        AnimalBehaviour* pet = toy->animal.Get();
+        if (pet == nullptr && next < free.size()) pet = free[next++];
+        if (pet != nullptr) p.toys.emplace_back(toy, pet);
+    }
     for (BedBehaviour* bed : beds) {
         std::vector<AnimalBehaviour*> sleepers;
-        for (std::size_t s = 0; s < bed->animalPositions.size() && next < pets.size(); ++s) sleepers.push_back(pets[next++]);
+        for (std::size_t s = 0; s < bed->animalPositions.size() && next < free.size(); ++s) sleepers.push_back(free[next++]);
         p.beds.emplace_back(bed, sleepers);
     }
     return p;
@@ -187,7 +194,8 @@ void BM_FullRoom(benchmark::State& state) {
     const std::vector<ToyBase*> toys = PetToys();
     const std::vector<BedBehaviour*> beds = engine::GameObject::FindObjectsOfType<BedBehaviour>();
     for (const auto& h : room->animals)
-        if (AnimalBehaviour* pet = h.Get(); pet && pet->state() != AnimalState::Walking) pet->SetState(AnimalState::Walking);
+        if (AnimalBehaviour* pet = h.Get(); pet && (pet->state() == AnimalState::Waiting || pet->state() == AnimalState::ShowAffection))
+            pet->SetState(AnimalState::Walking);
     const Places places = Assign(*room, toys, beds);
     Refill(places);
     // In their toys and beds before the measured frames.
