@@ -1,5 +1,6 @@
 #include "engine/host/DesktopHost.h"
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -39,6 +40,7 @@ constexpr int kChannelName = 126;
 constexpr int kCountryCode = 134;
 constexpr int kNativeVersion = 136;
 constexpr int kPraiseRewardParams = 148;
+constexpr int kToMiniGame = 3003;
 constexpr int kHasPermission = 6000;
 constexpr int kChannelLanguage = 1402;
 constexpr int kNotchWidth = 1502;
@@ -56,6 +58,19 @@ bool IsPlainSegment(const std::string& name) {
         if (!ok) return false;
     }
     return true;
+}
+
+// Addresses meant for a phone's store application ("market://details?id=...", "itms-apps://...").
+bool IsStoreAddress(std::string_view url) {
+    auto starts = [url](std::string_view prefix) {
+        if (url.size() < prefix.size()) return false;
+        for (size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        return true;
+    };
+    for (std::string_view scheme : {"market:", "itms-apps:", "itms-appss:", "itms:", "amzn:", "appmarket:", "mimarket:", "oppomarket:", "samsungapps:"})
+        if (starts(scheme)) return true;
+    return false;
 }
 
 } // namespace
@@ -193,6 +208,14 @@ void DesktopHost::android_callaction_void(int action, const std::optional<std::s
         if (url.size() >= kInApp.size() && url.compare(url.size() - kInApp.size(), kInApp.size(), kInApp) == 0)
             url.resize(url.size() - kInApp.size());
         Application::OpenURL(url);
+        break;
+    }
+    case kToMiniGame: {
+        // The phone opens the promoted game, usually through its store application. A desktop has
+        // none: a store address is refused here with its own line; the rest goes the way of links.
+        const std::string target = param.value_or("");
+        if (IsStoreAddress(target)) LogWarning("host: no store application on the desktop; not opening \"" + target + "\"");
+        else Application::OpenURL(target);
         break;
     }
     case kConfirmQuit:

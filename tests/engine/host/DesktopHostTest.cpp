@@ -112,6 +112,33 @@ TEST(DesktopHost, LinksOpenInTheBrowserOnlyOverHttpAndHttps) {
     EXPECT_EQ(refusals, 7);
 }
 
+TEST(DesktopHost, PromotedGamesOpenLikeLinksAndStoreAddressesAreRecordedAndRefusedOnce) {
+    std::vector<std::string> opened;
+    Application::SetUrlOpener([&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    std::vector<std::string> lines;
+    const auto listener = Log::AddListener([&lines](const LogMessage& m) { lines.push_back(m.condition); });
+    DesktopHost host;
+    host.android_callaction_void(3003, "https://example.com/games/jumper");
+    host.android_callaction_void(3003, "market://details?id=com.example.jumper");
+    host.android_callaction_void(3003, "ITMS-APPS://itunes.apple.com/app/id1");
+    host.android_callaction_void(3003, "com.example.jumper; rm -rf ~"); // a bare package id, never a command
+    host.android_callaction_void(3003, std::nullopt);
+    Log::RemoveListener(listener);
+    Application::SetUrlOpener(nullptr);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/games/jumper"}));
+    ASSERT_EQ(host.calls().size(), 5u);
+    EXPECT_EQ(host.calls()[1].action, 3003);
+    EXPECT_EQ(host.calls()[1].param, "market://details?id=com.example.jumper");
+    ASSERT_EQ(lines.size(), 4u) << "one line for each address not opened";
+    EXPECT_NE(lines[0].find("no store application"), std::string::npos);
+    EXPECT_NE(lines[0].find("market://details?id=com.example.jumper"), std::string::npos);
+    EXPECT_NE(lines[1].find("no store application"), std::string::npos);
+    EXPECT_NE(lines[2].find("refusing to open"), std::string::npos);
+}
+
 TEST(DesktopHost, AnswersComeFromSettingsAndUnknownQuestionsAnswerNone) {
     DesktopHost host;
     EXPECT_EQ(host.android_callaction_retstring(126, ""), "GOOGLE_PLAY");
