@@ -53,6 +53,9 @@
 #include "panels/promotion/MoreGameBigButton.h"
 #include "panels/promotion/RoundScript.h"
 #include "panels/promotion/WebImage.h"
+#include "panels/promotion/NativeAdUI.h"
+#include "panels/promotion/PromotionGameUI.h"
+#include "panels/promotion/PromotionItemManager.h"
 #include "room_objects/CameraMovement.h"
 #include "room_objects/Decoratable.h"
 #include "room_objects/DecorateObject.h"
@@ -294,6 +297,11 @@ void RegisterGameTypes() {
     ComponentTypes::Register<ParentControlScript>("ParentControlScript");
     ComponentTypes::Register<WebImage>("WebImage");
     ComponentTypes::Register<EmbededMoreGameScript>("EmbededMoreGameScript");
+    ComponentTypes::Register<PromotionItemManager>("PromotionItemManager");
+    ComponentTypes::Register<PromotionGameItem>("PromotionGameItem");
+    ComponentTypes::Register<PromotionGameButton>("PromotionGameButton");
+    ComponentTypes::Register<PromotionGameUI>("PromotionGameUI");
+    ComponentTypes::Register<NativeAdUI>("NativeAdUI");
     ComponentTypes::Register<MoreGameBigButton>("MoreGameBigButton");
     ComponentTypes::Register<_RoundScript>("_RoundScript");
     ComponentTypes::Register<BonusItemScript>("BonusItemScript");

@@ -1,0 +1,31 @@
+#include "panels/promotion/PromotionHttp.h"
+
+#include <cstdint>
+
+#include "engine/render/Texture2D.h"
+
+namespace promotion {
+
+engine::HttpOperationPtr Get(const std::string& url, double timeoutSeconds, engine::HttpHeaders headers) {
+    engine::HttpRequest request;
+    request.url = url;
+    request.timeoutSeconds = timeoutSeconds;
+    request.headers = std::move(headers);
+    return engine::HttpClient::Shared().Send(std::move(request));
+}
+
+engine::WaitUntil Done(const engine::HttpOperationPtr& operation) {
+    // The awaiting task holds the operation; the wait only looks at it.
+    const engine::HttpOperation* watched = operation.get();
+    return engine::WaitUntil([watched] { return watched->isDone(); });
+}
+
+std::shared_ptr<engine::Texture2D> DecodePicture(const engine::HttpResponse& response) {
+    if (response.body.empty()) return nullptr;
+    auto picture = engine::Texture2D::Create(2, 2, engine::TextureFormat::ARGB32);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(response.body.data());
+    if (!picture->LoadImage(bytes, response.body.size())) return nullptr;
+    return picture;
+}
+
+} // namespace promotion
