@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 #include <string>
+#include <vector>
 
 #include "app_frame/I18N.h"
 #include "app_frame/PromoteManager.h"
@@ -121,6 +122,13 @@ protected:
     }
 
     PromoteManager* Manager() { return PromoteManager::Instance(); }
+    // The host's calls of one action, their parameters in order.
+    std::vector<std::string> Calls(int action) const {
+        std::vector<std::string> out;
+        for (const auto& c : host->calls())
+            if (c.action == action) out.push_back(c.param.value_or("<none>"));
+        return out;
+    }
     std::vector<testsupport::RecordedRequest> Posts(const char* path) { return server().Requests("POST", path); }
     // Frames until `seconds` of game time have passed.
     void Run(double seconds) { Advance(seconds); }

@@ -29,6 +29,7 @@
 #include "shell/BrindlecapHelper.h"
 #include "shell/SavedData.h"
 #include "shell/TrackingScope.h"
+#include "GrownPetPlayer.h"
 #include "support/GameRoad.h"
 #include "support/RoadDriver.h"
 #include "support/TempDir.h"
@@ -45,22 +46,7 @@ using testsupport::RoadDriver;
 
 class DailyBonusRoomRoadTest : public ::testing::Test {
 protected:
-    void Seed(const engine::DateTime& now) const {
-        std::filesystem::create_directories(game.persistent());
-        auto prefs = engine::Prefs::OpenFile(game.persistent() / engine::Prefs::kFileName);
-        ASSERT_TRUE(prefs);
-        prefs->SetInt("IsPetGrowUp_pet001", 1);
-        prefs->SetString("_install_time_", now.AddDays(-2).ToText(engine::DateFormat::DateTimeSeconds));
-        prefs->Save();
-        // The grown first pet itself, so the room opens as it does for this player (no first egg).
-        engine::Folders::SetPersistent(game.persistent());
-        SavedData::ResetForTests();
-        for (const auto& [key, value] : {std::pair{"pet001", "3"}, {"pet001Number", "0"}, {"pet001x", "0.00"}, {"pet001y", "-1.46"}, {"pet001z", "-4.00"}, {"AnimalId", "1"}})
-            SavedData::SetString(key, value);
-        SavedData::Save();
-        SavedData::ResetForTests();
-        engine::Folders::ResetToDefaults();
-    }
+    void Seed(const engine::DateTime& now) const { paneltest::SeedGrownPetPlayer(game.persistent(), now); }
     void Start(RoadDriver& road) {
         road.StartStage([this](engine::Engine& e) { game.Boot(e); });
         ASSERT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "Main"));

@@ -32,13 +32,6 @@ protected:
         go->SetActive(true);
         return icon;
     }
-    // Host calls of one action, in order.
-    std::vector<std::string> Calls(int action) const {
-        std::vector<std::string> out;
-        for (const auto& c : host->calls())
-            if (c.action == action) out.push_back(c.param.value_or("<none>"));
-        return out;
-    }
     void Entries(const std::string& markType = "ad") {
         server().Route("POST", kEntryPath, Json(EntryAnswer(3, markType)));
         Manager();

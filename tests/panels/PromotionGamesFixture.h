@@ -57,12 +57,6 @@ protected:
         Pump(3);
         return store;
     }
-    std::vector<std::string> Calls(int action) const {
-        std::vector<std::string> out;
-        for (const auto& c : host->calls())
-            if (c.action == action) out.push_back(c.param.value_or("<none>"));
-        return out;
-    }
 
     engine::GameObject* uiRoot = nullptr;
 };

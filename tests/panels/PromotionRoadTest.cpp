@@ -32,7 +32,7 @@
 #include "panels/promotion/EmbededMoreGameScript.h"
 #include "panels/promotion/RoundScript.h"
 #include "panels/promotion/WebImage.h"
-#include "shell/SavedData.h"
+#include "GrownPetPlayer.h"
 #include "support/GameRoad.h"
 #include "support/RecordingServer.h"
 #include "support/RoadDriver.h"
@@ -87,21 +87,9 @@ protected:
         }
         return R"({"act":1,"msg":"ok","data":{"appInfo":[)" + list + "]}}";
     }
+    // Reviewed already, so no rate-us panel lies over the button.
     void Seed(const engine::DateTime& now) const {
-        std::filesystem::create_directories(game.persistent());
-        auto prefs = engine::Prefs::OpenFile(game.persistent() / engine::Prefs::kFileName);
-        ASSERT_TRUE(prefs);
-        prefs->SetInt("IsPetGrowUp_pet001", 1);
-        prefs->SetInt(FiveStarRateScript::RATE_KEY, 1); // reviewed already: no rate-us panel over the button
-        prefs->SetString("_install_time_", now.AddDays(-2).ToText(engine::DateFormat::DateTimeSeconds));
-        prefs->Save();
-        engine::Folders::SetPersistent(game.persistent());
-        SavedData::ResetForTests();
-        for (const auto& [key, value] : {std::pair{"pet001", "3"}, {"pet001Number", "0"}, {"pet001x", "0.00"}, {"pet001y", "-1.46"}, {"pet001z", "-4.00"}, {"AnimalId", "1"}})
-            SavedData::SetString(key, value);
-        SavedData::Save();
-        SavedData::ResetForTests();
-        engine::Folders::ResetToDefaults();
+        paneltest::SeedGrownPetPlayer(game.persistent(), now, {{FiveStarRateScript::RATE_KEY, 1}});
     }
     // The game's boot with the server told each frame's number first, and every transfer sent in a
     // frame let reach the server before the next, so requests carry the frame that sent them.

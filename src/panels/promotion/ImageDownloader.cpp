@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
-#include "panels/promotion/PromotionHttp.h"
+#include "panels/promotion/ScreenParts.h"
 
 void ImageDownloader::Enqueue(const std::string& url, TextureCallback callback) {
     mQueue.push_back({url, std::move(callback)});

@@ -19,7 +19,7 @@
 #include "foundation/VessmarkMainExtensions.h"
 #include "panels/PanelTweens.h"
 #include "panels/promotion/PromotionGameUI.h"
-#include "panels/promotion/PromotionHttp.h"
+#include "panels/promotion/ScreenParts.h"
 
 engine::DateTime NativeAdUI::Time_Last_InsertAds;
 
@@ -163,12 +163,7 @@ void NativeAdUI::DelayShow() {
     if (_btnClose == nullptr) return;
     _btnClose->SetActive(false);
     StopCoroutine(m_closeDelay);
-    m_closeDelay = StartCoroutine(ShowCloseLater());
-}
-
-engine::Task NativeAdUI::ShowCloseLater() {
-    co_await engine::WaitForSeconds(kCloseDelaySeconds);
-    if (_btnClose) _btnClose->SetActive(true);
+    m_closeDelay = StartCoroutine(promotion::ShowAfter(_btnClose, kCloseDelaySeconds));
 }
 
 void NativeAdUI::SyncPromotionGames(const std::string& address) { StartCoroutine(SyncGames(address)); }

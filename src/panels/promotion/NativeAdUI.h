@@ -76,6 +76,5 @@ protected:
 private:
     engine::Task LoadPicture(std::string address);
     engine::Task SyncGames(std::string address);
-    engine::Task ShowCloseLater();
     engine::TaskHandle m_closeDelay;
 };

@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/RunaHelper.h"
 #include "foundation/VessmarkMainExtensions.h"
-#include "panels/promotion/PromotionHttp.h"
+#include "panels/promotion/ScreenParts.h"
 
 namespace {
 engine::ComponentHandle<PromotionGameUI> gPanel;
@@ -169,12 +169,7 @@ void PromotionGameUI::DelayShow() {
     if (_btnClose == nullptr) return;
     _btnClose->SetActive(false);
     StopCoroutine(m_closeDelay);
-    m_closeDelay = StartCoroutine(ShowCloseLater());
-}
-
-engine::Task PromotionGameUI::ShowCloseLater() {
-    co_await engine::WaitForSeconds(kCloseDelaySeconds);
-    if (_btnClose) _btnClose->SetActive(true);
+    m_closeDelay = StartCoroutine(promotion::ShowAfter(_btnClose, kCloseDelaySeconds));
 }
 
 engine::Task PromotionGameUI::Fetch() {

@@ -94,6 +94,5 @@ protected:
 
 private:
     engine::Task Fetch();
-    engine::Task ShowCloseLater();
     engine::TaskHandle m_closeDelay;
 };

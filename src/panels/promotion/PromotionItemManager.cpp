@@ -5,7 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectHandle.h"
 #include "foundation/SettingReader.h"
-#include "panels/promotion/PromotionHttp.h"
+#include "panels/promotion/ScreenParts.h"
 
 namespace {
 engine::ComponentHandle<PromotionItemManager> gInstance;

@@ -1,8 +1,9 @@
-#include "panels/promotion/PromotionHttp.h"
+#include "panels/promotion/ScreenParts.h"
 
 #include <cstdint>
 
 #include "engine/render/Texture2D.h"
+#include "engine/scene/GameObject.h"
 
 namespace promotion {
 
@@ -26,6 +27,11 @@ std::shared_ptr<engine::Texture2D> DecodePicture(const engine::HttpResponse& res
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(response.body.data());
     if (!picture->LoadImage(bytes, response.body.size())) return nullptr;
     return picture;
+}
+
+engine::Task ShowAfter(engine::ObjectHandle button, float seconds) {
+    co_await engine::WaitForSeconds(seconds);
+    if (engine::GameObject* live = button.Get()) live->SetActive(true);
 }
 
 } // namespace promotion

@@ -1,10 +1,11 @@
 #pragma once
-// The partner promotion screens' plain transfers: a GET started and awaited frame by frame inside a
-// step-wise task, and a picture decoded from what it brought. Main thread.
+// What the partner promotion screens share: a GET started and awaited frame by frame inside a step-wise
+// task, a picture decoded from what it brought, and the close button shown after a delay. Main thread.
 #include <memory>
 #include <string>
 
 #include "engine/net/HttpClient.h"
+#include "engine/scene/ObjectHandle.h"
 #include "engine/task/Task.h"
 
 namespace engine {
@@ -19,5 +20,9 @@ engine::HttpOperationPtr Get(const std::string& url, double timeoutSeconds = 0, 
 engine::WaitUntil Done(const engine::HttpOperationPtr& operation);
 // The picture in the body, or none when the body does not decode as one.
 std::shared_ptr<engine::Texture2D> DecodePicture(const engine::HttpResponse& response);
+
+// The screens' close buttons: hidden now, shown again `seconds` later (a task of the screen, so it ends
+// with it).
+engine::Task ShowAfter(engine::ObjectHandle button, float seconds);
 
 } // namespace promotion
