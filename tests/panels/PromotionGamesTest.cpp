@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "foundation/QuovaEventTriggerListener.h"
 #include "panels/promotion/PromotionGameUI.h"
 
 namespace {
@@ -104,8 +105,11 @@ TEST_F(PromotionGamesTest, APanelWhoseIconsAllLoadedIsHiddenAtCloseAndOpensAgain
     EXPECT_EQ(Calls(kOpenGame), std::vector<std::string>{"com.example.game1"});
 
     const std::size_t asked = server().Requests("GET", kListPath).size();
-    panel->Close();
-    Step();
+    auto* close = panel->_btnClose->GetComponent<Quova::MODULE::EventTriggerListener>();
+    ASSERT_NE(close, nullptr);
+    close->OnPointerDown(nullptr);
+    close->OnPointerUp(nullptr);
+    Run(0.25); // the click comes after the release's spring-back
     ASSERT_EQ(PromotionGameUI::Instance(), panel);
     EXPECT_FALSE(panel->gameObject()->activeSelf());
     PromotionGameUI::Open();

@@ -151,9 +151,16 @@ void PromotionGameUI::Awake() {
         _templateListItem = t->gameObject()->GetOrAddComponent<PromotionGameItem>();
     _listRoot = transform()->Find("Scroll View/Viewport/Content");
     if (engine::Transform* t = transform()->Find("BtnClose")) _btnClose = t->gameObject();
-    if (_btnClose)
+    if (_btnClose) {
+        // The click comes 0.2 s after the release; the panel may be gone by then.
+        engine::ComponentHandle<PromotionGameUI> self(this);
         VessmarkMain::Extensions::OnUpClick(
-            _btnClose, [this](engine::GameObject*, engine::PointerEventData*) { Close(); }, true);
+            _btnClose,
+            [self](engine::GameObject*, engine::PointerEventData*) {
+                if (PromotionGameUI* live = self.Get()) live->Close();
+            },
+            true);
+    }
 }
 
 void PromotionGameUI::Start() {
