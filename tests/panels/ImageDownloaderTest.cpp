@@ -47,8 +47,12 @@ TEST_F(ImageDownloaderTest, AFinishedDownloadReachesItsCallbackAndOnDoneAFailedO
     downloader->GetAll({server().Url("/pic.png"), server().Url("/missing.png")},
                        {[&events](std::shared_ptr<engine::Texture2D> t) { events.push_back("own " + std::to_string(t->width())); }});
     downloader->GetOne(server().Url("/pic.png"), nullptr);
+    // An address that is no web address reads nothing of this machine.
+    const std::string local = (dir / "local.png").string();
+    engine::Files::WriteBytes(local, engine::AsBytes(Png(80)));
+    downloader->GetOne("file://" + local, [&events](std::shared_ptr<engine::Texture2D>) { events.push_back("read"); });
     Pump(8);
-    EXPECT_EQ(events, (std::vector<std::string>{"own 80", "done 80", "error HTTP/1.1 404 Not Found", "done 80"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"own 80", "done 80", "error HTTP/1.1 404 Not Found", "done 80", "error not an http or https address"}));
     EXPECT_EQ(CountLogs(engine::LogType::Log, "Start: " + server().Url("/missing.png")), 1);
 }
 

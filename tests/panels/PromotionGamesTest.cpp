@@ -145,6 +145,19 @@ TEST_F(PromotionGamesTest, AnIconThatFailsMakesCloseDestroyAndAFailedFetchHidesW
     EXPECT_FALSE(failed->gameObject()->activeSelf());
 }
 
+TEST_F(PromotionGamesTest, AnIconAddressThatIsNoWebAddressReadsNothing) {
+    const std::string local = (dir / "local.png").string();
+    engine::Files::WriteBytes(local, engine::AsBytes(Png(128)));
+    server().Route("GET", kListPath,
+                   Json(R"({"info":[{"Description":"Local","PromoUrl":"p","Tag":"t","FilePath":"file://)" + local + R"("}]})"));
+    MakeStore();
+    PromotionGameUI* panel = OpenedPanel();
+    ASSERT_EQ(Rows(panel).size(), 1u);
+    EXPECT_EQ(Rows(panel)[0]->rawImage->texture, nullptr);
+    EXPECT_EQ(PromotionItemManager::Get()->DownloadIconCount, 0);
+    EXPECT_EQ(CountLogs(engine::LogType::Warning, "only http and https addresses"), 1);
+}
+
 TEST_F(PromotionGamesTest, TheRotatingButtonDrawsFromSevenIndexesAndGoesIdleOnAMissingOne) {
     PromotionItemManager* store = FilledStore(2);
     ASSERT_EQ(store->TotalItemCount(), 2);

@@ -25,7 +25,7 @@ engine::Task ImageDownloader::Dequeue() {
     ++mCurrentCount;
     engine::HttpOperationPtr request = promotion::Get(task.url);
     co_await promotion::Done(request);
-    const engine::HttpResponse& response = request->response();
+    const engine::HttpResponse& response = promotion::Response(request);
     if (!response.succeeded()) {
         engine::LogWarning(response.errorText);
         if (OnError) OnError(request, response.errorText);

@@ -143,7 +143,7 @@ engine::Task NativeAdUI::LoadPicture(std::string address) {
         engine::HttpOperationPtr operation =
             promotion::Get(address, kPictureTimeoutSeconds, {{"Accept-Encoding", "identity"}});
         co_await promotion::Done(operation);
-        const engine::HttpResponse& response = operation->response();
+        const engine::HttpResponse& response = promotion::Response(operation);
         if (!response.succeeded()) engine::LogError(address + "    Error: \n" + response.errorText);
         if (response.status == 404) {
             engine::LogError(address + "    Error: 404");
@@ -179,7 +179,7 @@ engine::Task NativeAdUI::SyncGames(std::string address) {
         engine::HttpOperationPtr operation = promotion::Get(address);
         engine::LogInfo("创建连接");
         co_await promotion::Done(operation);
-        const engine::HttpResponse& response = operation->response();
+        const engine::HttpResponse& response = promotion::Response(operation);
         engine::LogInfo(std::to_string(response.body.size()));
         if (response.error == engine::HttpErrorKind::Http) {
             engine::LogWarning("服务器错误" + std::to_string(response.status));

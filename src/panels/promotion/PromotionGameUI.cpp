@@ -50,8 +50,8 @@ engine::Task PromotionGameItem::LoadIcon() {
     if (!itemData) co_return;
     engine::HttpOperationPtr operation = promotion::Get(itemData->GameIcon);
     co_await promotion::Done(operation);
-    if (operation->response().status != 200) co_return;
-    std::shared_ptr<engine::Texture2D> picture = promotion::DecodePicture(operation->response());
+    if (promotion::Response(operation).status != 200) co_return;
+    std::shared_ptr<engine::Texture2D> picture = promotion::DecodePicture(promotion::Response(operation));
     if (!picture) co_return;
     if (rawImage) rawImage->texture = picture;
     if (PromotionItemManager* store = PromotionItemManager::Get()) ++store->DownloadIconCount;
@@ -115,8 +115,8 @@ void PromotionGameButton::Show(const PromotionGameData* entry) {
 engine::Task PromotionGameButton::LoadIcon(PromotionGameData entry) {
     engine::HttpOperationPtr operation = promotion::Get(entry.GameIcon);
     co_await promotion::Done(operation);
-    if (operation->response().status != 200) co_return;
-    std::shared_ptr<engine::Texture2D> picture = promotion::DecodePicture(operation->response());
+    if (promotion::Response(operation).status != 200) co_return;
+    std::shared_ptr<engine::Texture2D> picture = promotion::DecodePicture(promotion::Response(operation));
     if (!picture) co_return;
     if (rawImage) rawImage->texture = picture;
     if (btnNavigate) btnNavigate->interactable = true;
@@ -182,7 +182,7 @@ void PromotionGameUI::DelayShow() {
 engine::Task PromotionGameUI::Fetch() {
     engine::HttpOperationPtr operation = promotion::Get(url);
     co_await promotion::Done(operation);
-    const engine::HttpResponse& response = operation->response();
+    const engine::HttpResponse& response = promotion::Response(operation);
     if (response.error == engine::HttpErrorKind::Http) co_return;
     if (response.status != 200) {
         engine::LogWarning("连接不成功" + std::to_string(response.status));

@@ -95,7 +95,7 @@ engine::Task PromotionItemManager::Fetch() {
     co_await engine::WaitForSeconds(kFetchDelaySeconds);
     engine::HttpOperationPtr operation = promotion::Get(url);
     co_await promotion::Done(operation);
-    const engine::HttpResponse& response = operation->response();
+    const engine::HttpResponse& response = promotion::Response(operation);
     if (response.error == engine::HttpErrorKind::Http)
         engine::LogWarning("服务器错误" + std::to_string(response.status));
     else if (response.status == 200)

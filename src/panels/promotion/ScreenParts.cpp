@@ -2,12 +2,18 @@
 
 #include <cstdint>
 
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/GameObject.h"
 
 namespace promotion {
 
 engine::HttpOperationPtr Get(const std::string& url, double timeoutSeconds, engine::HttpHeaders headers) {
+    if (!engine::Application::IsOpenableUrl(url)) {
+        engine::LogWarning("promotion: not fetching \"" + url + "\" (only http and https addresses)");
+        return nullptr;
+    }
     engine::HttpRequest request;
     request.url = url;
     request.timeoutSeconds = timeoutSeconds;
@@ -18,7 +24,17 @@ engine::HttpOperationPtr Get(const std::string& url, double timeoutSeconds, engi
 engine::WaitUntil Done(const engine::HttpOperationPtr& operation) {
     // The awaiting task holds the operation; the wait only looks at it.
     const engine::HttpOperation* watched = operation.get();
-    return engine::WaitUntil([watched] { return watched->isDone(); });
+    return engine::WaitUntil([watched] { return watched == nullptr || watched->isDone(); });
+}
+
+const engine::HttpResponse& Response(const engine::HttpOperationPtr& operation) {
+    static const engine::HttpResponse refused = [] {
+        engine::HttpResponse r;
+        r.error = engine::HttpErrorKind::Network;
+        r.errorText = "not an http or https address";
+        return r;
+    }();
+    return operation ? operation->response() : refused;
 }
 
 std::shared_ptr<engine::Texture2D> DecodePicture(const engine::HttpResponse& response) {
