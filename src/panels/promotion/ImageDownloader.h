@@ -1,7 +1,8 @@
 #pragma once
 // A queued picture downloader kept alive under "Boot": addresses wait first in, first out, and each
 // frame one more download starts while fewer than ten run. Each finished download gives its texture to
-// its own callback and to OnDone; a failed one goes to OnError. Main thread.
+// its own callback and to OnDone; a failed one goes to OnError (with no request for an address that is
+// not http or https, which is never asked for). Main thread.
 #include <deque>
 #include <functional>
 #include <memory>
