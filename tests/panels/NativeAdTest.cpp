@@ -61,6 +61,13 @@ TEST_F(NativeAdTest, AnAdvertisementShowsItsFieldsAndCountsUnderTheDaysKey) {
     EXPECT_EQ(engine::Prefs::Shared().GetInt("OppoNativeAdDailyDisplayCount2026-03-15"), 1);
     EXPECT_EQ(engine::Prefs::Shared().GetInt("OppoNativeAdDailyDisplayCount2026-03-14"), 3) << "old keys stay";
 
+    panel->DelayShow();
+    EXPECT_FALSE(panel->_btnClose->activeSelf());
+    Run(1.9);
+    EXPECT_FALSE(panel->_btnClose->activeSelf());
+    Run(0.2);
+    EXPECT_TRUE(panel->_btnClose->activeSelf()) << "back 2 s later";
+
     panel->OnClickClose();
     Step();
     EXPECT_EQ(NativeAdUI::Instance(), nullptr);
