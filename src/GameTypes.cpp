@@ -56,6 +56,8 @@
 #include "panels/promotion/MoreGameBigButton.h"
 #include "panels/promotion/RoundScript.h"
 #include "panels/promotion/WebImage.h"
+#include "panels/promotion/PageView.h"
+#include "panels/promotion/PromoteItems.h"
 #include "room_objects/CameraMovement.h"
 #include "room_objects/Decoratable.h"
 #include "room_objects/DecorateObject.h"
@@ -304,6 +306,12 @@ void RegisterGameTypes() {
     ComponentTypes::Register<NativeAdUI>("NativeAdUI");
     ComponentTypes::Register<MoreGameBigButton>("MoreGameBigButton");
     ComponentTypes::Register<_RoundScript>("_RoundScript");
+    ComponentTypes::Register<MoreGame::UI::PageView>("PageView");
+    ComponentTypes::Register<MoreGame::UI::PageIndicator>("PageIndicator");
+    ComponentTypes::Register<BannerItemScript>("BannerItemScript");
+    ComponentTypes::Register<TableItemScript>("TableItemScript");
+    ComponentTypes::Register<MoreGameButtonScript>("MoreGameButtonScript");
+    ComponentTypes::Register<IconScript>("IconScript");
     ComponentTypes::Register<BonusItemScript>("BonusItemScript");
     ComponentTypes::Register<FingerHintScript>("FingerHintScript");
     ComponentTypes::Register<Quova::MODULE::DailyBonus::DailyBonusMainScript>("DailyBonusMainScript");
