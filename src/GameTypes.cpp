@@ -58,6 +58,7 @@
 #include "panels/promotion/WebImage.h"
 #include "panels/promotion/PageView.h"
 #include "panels/promotion/PromoteItems.h"
+#include "panels/promotion/InterstitialPanels.h"
 #include "room_objects/CameraMovement.h"
 #include "room_objects/Decoratable.h"
 #include "room_objects/DecorateObject.h"
@@ -312,6 +313,10 @@ void RegisterGameTypes() {
     ComponentTypes::Register<TableItemScript>("TableItemScript");
     ComponentTypes::Register<MoreGameButtonScript>("MoreGameButtonScript");
     ComponentTypes::Register<IconScript>("IconScript");
+    ComponentTypes::Register<InterstitialPicPanel>("InterstitialPicPanel");
+    ComponentTypes::Register<InterstitialVideoPanel>("InterstitialVideoPanel");
+    ComponentTypes::Register<VideoPlayPanel>("VideoPlayPanel");
+    ComponentTypes::Register<FinalPanel>("FinalPanel");
     ComponentTypes::Register<BonusItemScript>("BonusItemScript");
     ComponentTypes::Register<FingerHintScript>("FingerHintScript");
     ComponentTypes::Register<Quova::MODULE::DailyBonus::DailyBonusMainScript>("DailyBonusMainScript");

@@ -215,7 +215,6 @@ TEST_F(PromotePagerTest, TheDotsAreBuiltInARowAndTurnThePager) {
 }
 
 TEST_F(PromotePagerTest, BannersAndRowsOpenTheirGameAndShowItsTexts) {
-    failOnErrorLogs = false; // this fixture's resources carry no words table for the texts
     auto banner = engine::GameObject::Create("BannerItem", canvas->gameObject());
     banner->AddComponent<engine::RectTransform>();
     banner->AddComponent<engine::RawImage>();
