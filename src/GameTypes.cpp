@@ -59,6 +59,7 @@
 #include "panels/promotion/PageView.h"
 #include "panels/promotion/PromoteItems.h"
 #include "panels/promotion/InterstitialPanels.h"
+#include "panels/promotion/PromoteUIScript.h"
 #include "room_objects/CameraMovement.h"
 #include "room_objects/Decoratable.h"
 #include "room_objects/DecorateObject.h"
@@ -317,6 +318,7 @@ void RegisterGameTypes() {
     ComponentTypes::Register<InterstitialVideoPanel>("InterstitialVideoPanel");
     ComponentTypes::Register<VideoPlayPanel>("VideoPlayPanel");
     ComponentTypes::Register<FinalPanel>("FinalPanel");
+    ComponentTypes::Register<PromoteUIScript>("PromoteUIScript");
     ComponentTypes::Register<BonusItemScript>("BonusItemScript");
     ComponentTypes::Register<FingerHintScript>("FingerHintScript");
     ComponentTypes::Register<Quova::MODULE::DailyBonus::DailyBonusMainScript>("DailyBonusMainScript");

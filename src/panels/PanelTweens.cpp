@@ -47,6 +47,12 @@ engine::Tween TweenSizeDelta(engine::RectTransform& rect, engine::Vector2 to, do
         .SetTarget(engine::TweenTargetOf(rect));
 }
 
+engine::Task WaitFor(const engine::Tween& tween) {
+    const engine::Tween t = tween;
+    auto running = [t] { return t.isActive(); };
+    co_await engine::WaitWhile(running);
+}
+
 engine::Tween PulseScale(engine::Transform& transform, float to) {
     return engine::TweenLocalScale(engine::Tweens(), transform, to, 1.0)
         .SetEase(engine::Ease::InOutSine)

@@ -3,6 +3,7 @@
 // and the endless breathing of a gift picture. Each tween is keyed to its graphic or transform, so
 // KillTarget(TweenKeyOf(...)) stops it, and ends silently once its object is gone.
 #include "engine/core/Math.h"
+#include "engine/task/Task.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
@@ -18,6 +19,8 @@ engine::Tween FadeColour(engine::Graphic& graphic, engine::Color to, double seco
 engine::Tween FadeAlpha(engine::Graphic& graphic, float alpha, double seconds);
 engine::Tween TweenAnchoredPosition(engine::RectTransform& rect, engine::Vector2 to, double seconds);
 engine::Tween TweenSizeDelta(engine::RectTransform& rect, engine::Vector2 to, double seconds);
+// Awaits the tween's end (or its kill): `co_await panels::WaitFor(tween)` in a step-wise task.
+engine::Task WaitFor(const engine::Tween& tween);
 // To `to` and back in 1 s, in-out-sine, without end.
 engine::Tween PulseScale(engine::Transform& transform, float to);
 

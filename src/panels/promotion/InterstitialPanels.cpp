@@ -73,12 +73,6 @@ void SetText(engine::Text* text, const std::string& value) {
     if (text != nullptr) text->text = value;
 }
 
-engine::Task Wait(const engine::Tween& tween) {
-    const engine::Tween t = tween;
-    auto running = [t] { return t.isActive(); };
-    co_await engine::WaitWhile(running);
-}
-
 void SendCallback(int action) { PromoteUIManager::SendSyntheticCallback(action); }
 
 } // namespace
@@ -147,9 +141,9 @@ void InterstitialPicPanel::Close() { StartCoroutine(Closing()); }
 engine::Task InterstitialPicPanel::Closing() {
     SendCallback(ZAZidadiAction::_ACTION_VOID_CALLBACK_INTERSTITIAL_STOP);
     if (engine::RectTransform* body = container.Get())
-        co_await Wait(panels::TweenAnchoredPosition(*body, {body->anchoredPosition().x, -1000}, 0.2)
-                          .SetEase(engine::Ease::InCubic)
-                          .SetId("common_move"));
+        co_await panels::WaitFor(panels::TweenAnchoredPosition(*body, {body->anchoredPosition().x, -1000}, 0.2)
+                                     .SetEase(engine::Ease::InCubic)
+                                     .SetId("common_move"));
     if (onClickClose) onClickClose();
 }
 
