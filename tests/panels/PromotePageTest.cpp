@@ -214,6 +214,14 @@ TEST_F(PromotePageTest, OneBannerStaysAndNoDataOpensTheDefaultLink) {
     EXPECT_FALSE(page->IsDataValid()) << "the manager has no page data";
     TapEntry(page);
     EXPECT_EQ(opened.size(), 1u);
+    // Opened by its owner without entries, the carousel has no page to turn to.
+    page->OnClickMoreGame(nullptr);
+    Run(4.5);
+    ASSERT_NE(page->mPageView.Get(), nullptr);
+    EXPECT_EQ(page->bannerRoot->childCount(), 0u);
+    EXPECT_EQ(page->mPageView->currentPage(), 0);
+    page->Close();
+    Run(1.0);
 
     Data(1, 1);
     page->IsDataValid();
