@@ -243,6 +243,27 @@ TEST_F(InterstitialTest, WithoutSkipTheFilmEndsByItsCountdownAndTheSoundSwitchMu
     EXPECT_EQ(engine::AudioListener::volume(), 1) << "back with the stop";
 }
 
+TEST_F(InterstitialTest, SkipAfterItsDelayGivesTheCardAtOnce) {
+    Offer(Video(true));
+    ASSERT_TRUE(PromoteUIManager::ShowInterstitial());
+    auto* root = PromoteUIManager::instertitialObject.Get()->GetComponent<InterstitialVideoPanel>();
+    VideoPlayPanel* video = root->videoPanel.Get();
+    Run(4.0);
+    EXPECT_FALSE(Active(video->skipBtn.Get()));
+    Run(1.0);
+    ASSERT_TRUE(Active(video->skipBtn.Get()));
+    Tap(video->skipBtn.Get());
+    EXPECT_FALSE(Active(video));
+    EXPECT_TRUE(Active(root->finalPanel.Get()));
+    EXPECT_EQ(callbacks, (std::vector<int>{119, 120}));
+    Step();
+    Tap(root->finalPanel->closeBtn.Get());
+    Step();
+    EXPECT_EQ(callbacks, (std::vector<int>{119, 120, 120}));
+    EXPECT_EQ(PromoteUIManager::instertitialObject.Get(), nullptr);
+    EXPECT_TRUE(Opened().empty()) << "skip and close open nothing";
+}
+
 TEST_F(InterstitialTest, APlayerErrorFailsThenShowsTheCard) {
     failOnErrorLogs = false;
     Offer(Video(true));
