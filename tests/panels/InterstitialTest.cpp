@@ -143,7 +143,9 @@ TEST_F(InterstitialTest, APictureShowsOnceSlidesInAndADownloadTapOpensTheGameAnd
 
 TEST_F(InterstitialTest, TheCloseButtonOnlySlidesThePictureOut) {
     Offer(PicInterstitial());
+    engine::Device::SetScreen(720, 1280, 96);
     ASSERT_TRUE(PromoteUIManager::ShowInterstitial());
+    EXPECT_EQ(PromoteUIManager::instertitialObject.Get()->name().find("InterstitialPanelPic_P"), 0u) << "a portrait screen";
     auto* panel = PromoteUIManager::instertitialObject.Get()->GetComponent<InterstitialPicPanel>();
     Run(0.3);
     Tap(panel->close.Get());
