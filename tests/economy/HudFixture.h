@@ -28,6 +28,7 @@
 #include "shell/PopupWindowBase.h"
 #include "shell/SoundManagerScope.h"
 #include "shell/TrackingScope.h"
+#include "support/ClickDebounce.h"
 #include "support/ShippedContentFixture.h"
 #include "support/TempDir.h"
 
@@ -52,6 +53,7 @@ protected:
     void TearDown() override {
         PopupWindowBase::ResetForTests();
         UnlockBroadcast::OnUnlocksChanged.Clear();
+        testsupport::ForgetClickDebounces();
         ShippedContentSuiteFixture::TearDown();
         shelltest::StopSoundManager();
         BrindlecapHelper::ResetForTests();

@@ -132,7 +132,6 @@ protected:
         ScrollItemsConfigWrap::CurGroup.clear();
         PetConfigWrap::CurGroup.clear();
         ScrollBaseLayer::ResetForTests();
-        GameUtil::s_canClickLastTimeMap.clear();
         HudFixture::TearDown();
     }
     static engine::Prefs& prefs() { return engine::Prefs::Shared(); }

@@ -35,14 +35,13 @@
 #include "engine/templates/Resources.h"
 #include "foundation/DynamicAssetManager.h"
 #include "foundation/FoundationTypes.h"
-#include "foundation/QVRunaHelper.h"
 #include "foundation/SettingReader.h"
 #include "shell/BrindlecapHelper.h"
-#include "shell/GameUtil.h"
 #include "shell/LoadingScene.h"
 #include "shell/PBase.h"
 #include "shell/SavedData.h"
 #include "shell/UpdateGetfreeRewardStatu.h"
+#include "support/ClickDebounce.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
@@ -106,10 +105,7 @@ public:
         I18N::ResetForTests();
         LocalGameStateInfo::ResetInstance();
         DynamicAssetManager::LoadTextureBytesDelegate = nullptr;
-        // The click debounces remember times of the last engine's clock, which the next one starts again
-        // from zero: a replay's first tap on the same button would be refused.
-        GameUtil::s_canClickLastTimeMap.clear();
-        QVRunaHelper::ResetClicks();
+        testsupport::ForgetClickDebounces();
         PromoteManager::isPromoteLogEnabled = false;
         RemoteDebugConsole::Stop();
         // Also the sound manager's play order per key, which decides whether a sound draws a random number.
