@@ -266,6 +266,18 @@ TEST_F(InterstitialTest, SkipAfterItsDelayGivesTheCardAtOnce) {
     EXPECT_TRUE(Opened().empty()) << "skip and close open nothing";
 }
 
+TEST_F(InterstitialTest, AMissingTemplateShowsNothingAndLeavesTheSoundOn) {
+    failOnErrorLogs = false;
+    Offer(PicInterstitial());
+    engine::Folders::SetResources(dir / "no-resources");
+    engine::Resources::ClearCache();
+    EXPECT_FALSE(PromoteUIManager::ShowInterstitial());
+    EXPECT_EQ(CountLogs(engine::LogType::Error, "PromoteUIManager: no interstitial template InterstitialPanelPic_L"), 1);
+    EXPECT_TRUE(callbacks.empty()) << "no start without a screen: the game would stay silent";
+    EXPECT_EQ(engine::AudioListener::volume(), 1);
+    EXPECT_NE(Manager()->currentInterstitial(), nullptr) << "kept for the next try";
+}
+
 TEST_F(InterstitialTest, APlayerErrorFailsThenShowsTheCard) {
     failOnErrorLogs = false;
     Offer(Video(true));
