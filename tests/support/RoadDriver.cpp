@@ -6,18 +6,13 @@
 #include "engine/EngineTypes.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/graphics/Camera.h"
 #include "engine/host/HostLayer.h"
 #include "engine/input/InputSystem.h"
-#include "engine/physics2d/Collider2D.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LayerMask.h"
 #include "engine/scene/Transform.h"
 #include "engine/templates/SceneDump.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/RectTransformUtility.h"
 
 namespace testsupport {
 
