@@ -3,7 +3,8 @@
 // "Main"; `--demo` shows the engine's demo scene instead. Headless runs step fixed 1/60 s frames on
 // a manual clock, so a run is the same every time; their wall clock is a manual one as well, starting at
 // --clock (or the machine's time) and moving on with the frames and the script's clock lines. A window
-// run paces frames by the real clock at the target frame rate.
+// run paces frames by the real clock at the target frame rate; with a script its game time steps the
+// same fixed frames, so a script plays in a window as it plays headless.
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -62,13 +65,14 @@ constexpr long kFramesAfterFirstPage = 60;
 constexpr long kHeadlessFrameLimit = 60 * 60;
 
 constexpr const char* kUsage =
-    "usage: petgame [--headless] [--frames N] [--data DIR] [--screenshot FILE] [--script FILE] [--host FILE] [--host-record FILE] "
+    "usage: petgame [--headless] [--frames N] [--data DIR] [--screenshot FILE] [--screenshot-at N:FILE]... [--script FILE] [--host FILE] [--host-record FILE] "
     "[--dump FILE] [--clock TIME] [--seed N] [--editor] [--log-level L] [--demo] [--page NAME]\n"
     "  --headless         no window; fixed 1/60 s frames\n"
     "  --frames N         stop after N frames (0 to 10000000; headless default: until the first page \"Main\"\n"
     "                     has loaded and one second more; a window runs until closed)\n"
     "  --data DIR         the persistent folder (default: $XDG_DATA_HOME/petgame, ~/.local/share/petgame)\n"
     "  --screenshot FILE  write the last frame as PNG\n"
+    "  --screenshot-at N:FILE  write frame N as PNG (again for more frames)\n"
     "  --script FILE      replay frame-stamped input from a script (format: src/engine/input/InputScript.h)\n"
     "  --host FILE        the desktop host's answers (JSON settings: src/engine/host/DesktopHost.h)\n"
     "  --host-record FILE at the end, write the calls the game made to the desktop host as JSON\n"
@@ -87,6 +91,8 @@ struct Options {
     std::optional<long> frames;
     std::string dataDir;
     std::string screenshot;
+    // Frames to write as they are drawn, in the order given.
+    std::vector<std::pair<long, std::string>> shotsAt;
     std::string script;
     std::string host;
     std::string hostRecord;
@@ -159,6 +165,19 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
         } else if (std::strcmp(a, "--screenshot") == 0) {
             if (!(v = value(i, a))) return std::nullopt;
             o.screenshot = v;
+        } else if (std::strcmp(a, "--screenshot-at") == 0) {
+            if (!(v = value(i, a))) return std::nullopt;
+            const char* colon = std::strchr(v, ':');
+            char* end = nullptr;
+            errno = 0;
+            const long n = colon ? std::strtol(v, &end, 10) : 0;
+            if (!colon || end != colon || colon == v || errno == ERANGE || n < 1 || n > kMaxFrames || colon[1] == '\0') {
+                std::fprintf(stderr, "petgame: --screenshot-at wants FRAME:FILE with a frame from 1 to %ld, not '%s'\n",
+                             kMaxFrames, v);
+                exitCode = 2;
+                return std::nullopt;
+            }
+            o.shotsAt.emplace_back(n, colon + 1);
         } else if (std::strcmp(a, "--script") == 0) {
             if (!(v = value(i, a))) return std::nullopt;
             o.script = v;
@@ -224,18 +243,26 @@ std::string PathProblem(const Options& o) {
         if (fs::is_directory(o.script, ec)) return "--script '" + o.script + "' is a folder, not an input script";
         if (!fs::is_regular_file(o.script, ec)) return "--script '" + o.script + "' cannot be read: not a file";
     }
-    if (!o.screenshot.empty()) {
-        const std::string what = "--screenshot '" + o.screenshot + "'";
-        if (o.frames && *o.frames == 0) return what + " needs at least one frame; --frames 0 draws none";
-        if (fs::is_directory(o.screenshot, ec)) return what + " is a folder; name a PNG file";
-        fs::path folder = fs::path(o.screenshot).parent_path();
+    auto pictureProblem = [&ec](const std::string& what, const std::string& file) -> std::string {
+        if (fs::is_directory(file, ec)) return what + " is a folder; name a PNG file";
+        fs::path folder = fs::path(file).parent_path();
         if (folder.empty()) folder = ".";
         if (!fs::exists(folder, ec)) return what + ": the folder '" + folder.string() + "' does not exist";
         if (!fs::is_directory(folder, ec)) return what + ": '" + folder.string() + "' is not a folder";
         if (::access(folder.c_str(), W_OK | X_OK) != 0)
             return what + ": cannot write into '" + folder.string() + "': " + std::strerror(errno);
-        if (fs::exists(o.screenshot, ec) && ::access(o.screenshot.c_str(), W_OK) != 0)
-            return what + " cannot be written: " + std::strerror(errno);
+        if (fs::exists(file, ec) && ::access(file.c_str(), W_OK) != 0) return what + " cannot be written: " + std::strerror(errno);
+        return {};
+    };
+    if (!o.screenshot.empty()) {
+        const std::string what = "--screenshot '" + o.screenshot + "'";
+        if (o.frames && *o.frames == 0) return what + " needs at least one frame; --frames 0 draws none";
+        if (std::string why = pictureProblem(what, o.screenshot); !why.empty()) return why;
+    }
+    for (const auto& [at, file] : o.shotsAt) {
+        const std::string what = "--screenshot-at '" + std::to_string(at) + ":" + file + "'";
+        if (o.frames && at > *o.frames) return what + " is past the run's last frame " + std::to_string(*o.frames);
+        if (std::string why = pictureProblem(what, file); !why.empty()) return why;
     }
     for (const auto& [option, file] : {std::pair{"--dump", &o.dump}, std::pair{"--host-record", &o.hostRecord}}) {
         if (file->empty()) continue;
@@ -378,9 +405,10 @@ int main(int argc, char** argv) {
     const bool headless = !graphics || graphics->isHeadless();
     engine::Device::SetScreen(graphics ? graphics->width() : graphicsOptions.width,
                               graphics ? graphics->height() : graphicsOptions.height, 96.0f);
-    if (graphics && !options->screenshot.empty()) graphics->SetKeepLastFrame(true);
+    if (graphics && (!options->screenshot.empty() || !options->shotsAt.empty())) graphics->SetKeepLastFrame(true);
 
-    // Headless runs step a fixed 1/60 s frame grid, so a run is the same every time. Their wall clock
+    // Headless runs step a fixed 1/60 s frame grid, so a run is the same every time; so do scripted window
+    // runs, whose input is stamped with those frames (their pacing stays the machine's). Their wall clock
     // (and a window run's with --clock) is a manual one that moves on with the frames and jumps at the
     // script's clock lines; window runs pace their frames by the machine's clock all the same.
     const std::shared_ptr<engine::ClockSource> machineClock = engine::Clock::Source();
@@ -406,7 +434,8 @@ int main(int argc, char** argv) {
     if (options->seed) engine::Random::SeedShared(*options->seed);
     engine::ManualFrameClock clock;
     MonotonicFrameClock realClock(*machineClock);
-    engine::Engine engine(headless ? static_cast<engine::FrameClock&>(clock) : realClock);
+    const bool fixedFrames = headless || script.has_value();
+    engine::Engine engine(fixedFrames ? static_cast<engine::FrameClock&>(clock) : realClock);
     engine::SavePrefsOnPauseAndQuit(engine);
     engine::InputSystem& input = engine.Module<engine::InputSystem>();
     engine.Module<engine::SceneRendering>();
@@ -462,6 +491,7 @@ int main(int argc, char** argv) {
         engine.LoadScene(LaunchScene::kSceneName, engine::LoadSceneMode::Single);
     }
     long failedSince = -1; // the frame since which a package has stood failed
+    bool shotFailed = false;
     // --frames counts exactly; a window goes on until it is closed; headless stops by itself.
     auto runMore = [&] {
         if (quit) return false;
@@ -477,9 +507,9 @@ int main(int argc, char** argv) {
     std::int64_t wallMicros = 0;
     while (runMore()) {
         ++frame;
-        if (headless) clock.Set(frame * 1000000 / 60);
+        if (fixedFrames) clock.Set(frame * 1000000 / 60);
         if (wallClock) {
-            const std::int64_t frameMicros = headless ? clock.nowMicros() : realClock.nowMicros() - runStartMicros;
+            const std::int64_t frameMicros = fixedFrames ? clock.nowMicros() : realClock.nowMicros() - runStartMicros;
             wallClock->Advance(engine::TimeSpan::FromTicks((frameMicros - wallMicros) * 10));
             wallMicros = frameMicros;
         }
@@ -489,6 +519,15 @@ int main(int argc, char** argv) {
         }
         engine.Frame();
         if (graphics) graphics->Present();
+        for (const auto& [at, file] : options->shotsAt) {
+            if (at != frame) continue;
+            if (!graphics) {
+                engine::LogError("petgame: no graphics context, so no screenshot of frame " + std::to_string(at));
+                shotFailed = true;
+            } else if (!graphics->WriteLastFramePng(file)) {
+                shotFailed = true;
+            }
+        }
         if (engine::Application::isQuitRequested()) quit = true;
         if (pageDue && !LoadingScene::IsLoading) {
             pageDue = false;
@@ -535,7 +574,13 @@ int main(int argc, char** argv) {
             engine::LogInfo("petgame: wrote " + options->screenshot);
         }
     }
-    if (!dumped || !recorded) result = 1;
+    for (const auto& [at, file] : options->shotsAt) {
+        if (at <= frame) continue;
+        engine::LogError("petgame: the run ended at frame " + std::to_string(frame) + ", before --screenshot-at " +
+                         std::to_string(at) + " (" + file + ")");
+        shotFailed = true;
+    }
+    if (!dumped || !recorded || shotFailed) result = 1;
     if (!packageFailure.empty()) {
         ReportStartFailure("start-up failed: " + packageFailure, dataFolder);
         return 3;

@@ -59,6 +59,28 @@ TEST(RunnerSmokeTest, HeadlessRunWritesTheLastFrameAsPng) {
     EXPECT_GT(differing, pixels.size() / 100) << "the demo's sprites are missing";
 }
 
+// Frames written on the way: a frame named twice is written alike, a later one shows the demo moved on,
+// and a frame the run never reaches fails the run with a line naming it.
+TEST(RunnerSmokeTest, HeadlessRunWritesTheNamedFramesOnTheWay) {
+    if (!graphicstest::Context()) GTEST_SKIP() << "no headless GL context on this machine";
+    testsupport::TempDir dir;
+    auto bytes = [](const std::filesystem::path& file) {
+        std::ifstream f(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    const auto early = dir / "early.png", late = dir / "late.png", last = dir / "last.png";
+    const PetgameRun run = RunPetgame(dir, "--demo --headless --frames 30 --log-level error --screenshot-at 2:" + early.string() + " --screenshot-at 30:" + late.string() + " --screenshot " + last.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_FALSE(bytes(early).empty());
+    EXPECT_EQ(bytes(late), bytes(last)) << "frame 30 is the last frame";
+    EXPECT_NE(bytes(early), bytes(late)) << "the demo's sprites turn between frames 2 and 30";
+
+    const PetgameRun shortRun = RunPetgame(dir, "--demo --headless --log-level error --screenshot-at 500:" + (dir / "never.png").string());
+    EXPECT_EQ(shortRun.exitCode, 1) << shortRun.output;
+    EXPECT_NE(shortRun.output.find("petgame: the run ended at frame 61, before --screenshot-at 500"), std::string::npos) << shortRun.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "never.png"));
+}
+
 TEST(RunnerSmokeTest, HeadlessRunReplaysAScript) {
     testsupport::TempDir dir;
     auto script = dir.Path() / "input.txt";
@@ -120,6 +142,11 @@ TEST(RunnerSmokeTest, BadOptionsFailAtOnceWithExitTwoAndAReason) {
         {"--seed 4294967296", "not '4294967296'", true},
         {"--host-record " + folder, "--host-record '" + folder + "' is a folder; name a JSON file", true},
         {"--host-record " + folder + "/missing/calls.json", "the folder '" + folder + "/missing' does not exist", true},
+        {"--screenshot-at shot.png", "--screenshot-at wants FRAME:FILE with a frame from 1 to 10000000, not 'shot.png'", true},
+        {"--screenshot-at 0:shot.png", "not '0:shot.png'", true},
+        {"--screenshot-at 5:", "not '5:'", true},
+        {"--frames 10 --screenshot-at 11:" + folder + "/shot.png", "--screenshot-at '11:" + folder + "/shot.png' is past the run's last frame 10", true},
+        {"--screenshot-at 3:" + folder + "/missing/shot.png", "the folder '" + folder + "/missing' does not exist", true},
         {"--data " + file, "--data '" + file + "' cannot be the data folder: it is a file, not a folder", true},
         {"--data " + file + "/sub", "--data '" + file + "/sub' cannot be the data folder: it cannot be made", true},
     };
