@@ -94,6 +94,14 @@ CommonUI* CommonUI::Create() {
         rect->SetOffsetMin({0, 0});
         rect->SetOffsetMax({0, 0});
     }
+    // Made at the world origin, the HUD lies on its canvas's plane: a camera canvas draws through its UI
+    // camera only what lies between that camera's clip planes, and at the origin the room camera drew the
+    // HUD instead, sliding it along with every pan of the room away from where its buttons take touches.
+    if (gameUI != nullptr) {
+        engine::Vector3 local = go->transform()->localPosition();
+        local.z = 0;
+        go->transform()->SetLocalPosition(local);
+    }
     CommonUI* hud = go->GetComponent<CommonUI>();
     if (hud == nullptr) {
         engine::LogError(std::string("CommonUI: ") + kPrefabPath + " has no CommonUI");

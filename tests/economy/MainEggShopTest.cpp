@@ -15,7 +15,10 @@
 #include "engine/platform/Device.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/LayerMask.h"
+#include "engine/templates/ProjectLayers.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "shell/GameDataManager.h"
 #include "tables/PetConfigWrap.h"
 
@@ -80,6 +83,42 @@ TEST_F(MainEggShopTest, TheHudsEggButtonOpensTheShopWhichBuysAnEggAndHandsItsKey
     ASSERT_TRUE(StepUntil([] { return GameObject::FindObjectOfType<EggShop>() == nullptr; }, 30));
     EXPECT_EQ(handed.size(), 1u);
     EXPECT_EQ(CounterLayer(hud), "Default");
+}
+
+// The room camera pans over the room and flies to new furniture; the HUD in front of it is drawn by the
+// room's UI camera alone, where its buttons take their touches. Were the room camera to draw it too, the
+// HUD would slide along with every pan, away from its touch areas.
+TEST_F(MainEggShopTest, TheHudIsDrawnByTheUiCameraAloneSoItStaysWhileTheRoomCameraMoves) {
+    // The cameras' masks name the project's layers, as the runner loads them.
+    engine::ProjectLayers::LoadFromResources();
+    GameDataManager::SetPetGrowUp("pet001");
+    SavedData::SetInt("GamesUnlocked", 1);
+    SavedData::Save();
+    ASSERT_TRUE(SceneResourcesManager::LoadSceneAsync("Main", engine::LoadSceneMode::Single));
+    ASSERT_TRUE(StepUntil([] { return engine::SceneManager::activeScene()->name() == "Main" && CommonUI::Instance(); }));
+    Advance(1.0);
+    const engine::Camera* uiCamera = GameObject::Find("GameUI")->GetComponent<engine::Canvas>()->worldCameraComponent();
+    ASSERT_NE(uiCamera, nullptr);
+    engine::Camera* roomCamera = engine::Camera::Main();
+    ASSERT_TRUE(roomCamera && roomCamera != uiCamera);
+    roomCamera->transform()->SetPosition({-10, 0, roomCamera->transform()->position().z});
+    // The cameras that take a graphic: its layer in their mask, its depth between their clip planes.
+    auto drawnBy = [](const GameObject* go) {
+        std::vector<std::string> cameras;
+        for (const engine::Camera* c : engine::Camera::allCameras()) {
+            const float depth = go->transform()->position().z - c->transform()->position().z;
+            if ((c->cullingMask >> go->layer() & 1u) && depth >= c->nearClipPlane && depth <= c->farClipPlane)
+                cameras.push_back(c->gameObject()->name());
+        }
+        return cameras;
+    };
+    int graphics = 0;
+    for (engine::Graphic* g : CommonUI::Instance()->gameObject()->GetComponentsInChildren<engine::Graphic>()) {
+        ++graphics;
+        EXPECT_EQ(drawnBy(g->gameObject()), std::vector<std::string>{uiCamera->gameObject()->name()}) << g->gameObject()->name();
+    }
+    EXPECT_GT(graphics, 5);
+    engine::LayerMask::ResetNames();
 }
 
 } // namespace
