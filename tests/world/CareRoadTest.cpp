@@ -35,6 +35,7 @@
 #include "room_objects/ItemFoodBox.h"
 #include "shell/BrindlecapHelper.h"
 #include "shell/SavedData.h"
+#include "support/EggsRoadStages.h"
 #include "support/GameRoad.h"
 #include "support/RoadDriver.h"
 #include "support/SavedFileReader.h"
@@ -98,14 +99,8 @@ protected:
     static bool AbleToEat(AnimalBehaviour* pet) {
         return pet->AbleToEat() && pet->state() != AnimalState::StopForFood;
     }
-    // Tracked events of that name with those parameters in the client's batch so far.
     static int Events(const std::string& name, const std::string& params) {
-        int n = 0;
-        const std::string what = "{\"$action\":\"" + name + "\"";
-        const std::string batch = BrindlecapHelper::SEND_JSON + BrindlecapHelper::WAIT_JSON;
-        for (auto at = batch.find(what); at != std::string::npos; at = batch.find(what, at + 1))
-            if (batch.substr(at, batch.find("{\"$action\":", at + 1) - at).find(params) != std::string::npos) ++n;
-        return n;
+        return testsupport::EggsRoadStages::Events(name, params);
     }
 
     // What the replay must reproduce: the pets, the trash, the gift boxes and the camera.

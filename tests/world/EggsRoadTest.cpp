@@ -17,423 +17,26 @@
 // touches ends with the same save file and the same room.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
-#include <regex>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "economy/CommonUI.h"
-#include "economy/EggShop.h"
-#include "economy/PopupGetNew.h"
-#include "engine/graphics/Camera.h"
-#include "engine/physics2d/Collider2D.h"
-#include "engine/physics2d/Physics2D.h"
-#include "engine/platform/Files.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Transform.h"
-#include "room_objects/Giftbox.h"
-#include "room_objects/ItemMilkBottle.h"
-#include "room_objects/ToyBase.h"
-#include "shell/BrindlecapHelper.h"
-#include "shell/GameDataManager.h"
-#include "shell/SavedData.h"
-#include "shell/Timer.h"
+#include "support/EggsRoadStages.h"
 #include "support/GameRoad.h"
 #include "support/RoadDriver.h"
-#include "support/SavedFileReader.h"
 #include "support/TempDir.h"
-#include "world/AnimalBabyBehaviour.h"
-#include "world/AnimalBehaviour.h"
-#include "world/BedBehaviour.h"
-#include "world/MindBubble.h"
-#include "world/TovraBabyBehaviour.h"
-#include "world/TovraBehaviour.h"
-#include "world/World.h"
 
 namespace {
 
-using engine::GameObject;
-using engine::Vector2;
-using engine::Vector3;
+using testsupport::EggsRoadStages;
 using testsupport::GameRoad;
 using testsupport::RoadDriver;
 
-constexpr const char* kFirstEgg = "AnimalBaby_pet001";
-constexpr const char* kSecondEgg = "AnimalBaby_pet002";
-constexpr const char* kGirlBaby = "TovraBaby_tovra001";
-constexpr int kFps = RoadDriver::kFrameRate;
-
 class EggsRoadTest : public ::testing::Test {
-public:
-    void StartStage(RoadDriver& road) {
-        road.StartStage([this](engine::Engine& e) { game.Boot(e); });
-    }
-    static World* Room() { return World::instance(); }
-    static AnimalBabyBehaviour* PetBaby(const char* name) {
-        GameObject* obj = GameObject::Find(name);
-        return obj ? obj->GetComponent<AnimalBabyBehaviour>() : nullptr;
-    }
-    static TovraBabyBehaviour* GirlBaby() {
-        GameObject* obj = GameObject::Find(kGirlBaby);
-        return obj ? obj->GetComponent<TovraBabyBehaviour>() : nullptr;
-    }
-    static AnimalBehaviour* Pet(AnimalTypes type) { return Room() ? Room()->GetAnimalBehaviour(type) : nullptr; }
-    static float CameraX() { return Room()->gameCamera->transform()->position().x; }
-    static Vector2 Floor() { return {RoadDriver::ScreenWidth() * 0.5f, 40}; }
-    static BedBehaviour* Bed() { return Room()->bedBehaviours.empty() ? nullptr : Room()->bedBehaviours[0].Get(); }
-    static Giftbox* Box(GiftboxType type) {
-        for (Giftbox* box : GameObject::FindObjectsOfType<Giftbox>())
-            if (box->type == type) return box;
-        return nullptr;
-    }
-    static ToyBase* Station(ToyType type) {
-        for (ToyBase* toy : GameObject::FindObjectsOfType<ToyBase>())
-            if (toy->toy_type == type) return toy;
-        return nullptr;
-    }
-    void ReachRoom(RoadDriver& road) {
-        ASSERT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "Main"));
-        ASSERT_TRUE(road.WaitFor([] { return Room() != nullptr && CommonUI::Instance() != nullptr; }, 120, "the room"));
-        road.Step(2);
-    }
-
-    // Tracked events of that name with those parameters in the client's batch of this stage.
-    static int Events(const std::string& name, const std::string& params) {
-        int n = 0;
-        const std::string what = "{\"$action\":\"" + name + "\"";
-        const std::string batch = BrindlecapHelper::SEND_JSON + BrindlecapHelper::WAIT_JSON;
-        for (auto at = batch.find(what); at != std::string::npos; at = batch.find(what, at + 1))
-            if (batch.substr(at, batch.find("{\"$action\":", at + 1) - at).find(params) != std::string::npos) ++n;
-        return n;
-    }
-
-    // A tap that reaches `target`: it is brought into view and the road waits until nothing else (a
-    // walking pet) stands in front of it under the finger.
-    static void TapClear(RoadDriver& road, const GameObject* target) {
-        ASSERT_NE(target, nullptr);
-        ASSERT_TRUE(road.PanIntoView(target, Floor()));
-        auto clear = [target] {
-            const auto at = RoadDriver::ScreenPointOf(target);
-            if (!at) return false;
-            const Vector3 p = Room()->gameCamera->ScreenToWorldPoint({at->x, at->y, 0});
-            const engine::Collider2D* hit = engine::Physics2D::OverlapPoint({p.x, p.y});
-            for (const GameObject* o = hit ? hit->gameObject() : nullptr; o; o = o->parent())
-                if (o == target) return true;
-            return false;
-        };
-        ASSERT_TRUE(road.WaitFor(clear, 40 * kFps, "nothing in front of " + target->name()));
-        ASSERT_TRUE(road.Tap(target));
-    }
-
-    // Three taps, each after the half-second in which further taps do not count.
-    static void Hatch(RoadDriver& road, AnimalBabyBehaviour* egg) {
-        ASSERT_TRUE(road.WaitFor([&] { return egg->state == AnimalBabyState::CanGrow; }, 30, "the egg ready"));
-        for (int tap = 1; tap <= 3; ++tap) {
-            TapClear(road, egg->gameObject());
-            if (testing::Test::HasFatalFailure()) return;
-            EXPECT_EQ(egg->tapToHatchCounter, tap);
-            road.Step(35);
-        }
-        ASSERT_EQ(egg->type, AnimalLifeTypes::Newborn);
-    }
-
-    // The bottle from its place onto the newborn's body, held there until the meal starts.
-    static void Feed(RoadDriver& road, NewbornBase* baby) {
-        ASSERT_TRUE(road.WaitFor([&] { return baby->status == AnimalBabyStatus::Hungry; }, 40 * kFps, "the newborn hungry"));
-        ASSERT_TRUE(road.PanIntoView(baby->gameObject(), Floor()));
-        auto* bottle = Room()->uiMilkBottle->GetComponent<ItemMilkBottle>();
-        ASSERT_NE(bottle, nullptr);
-        ASSERT_TRUE(bottle->IsShown());
-        ASSERT_TRUE(road.Press(Room()->uiMilkBottle.Get()));
-        road.Step(2);
-        ASSERT_EQ(bottle->state, ItemBehaviour::ItemState::Dragging);
-        const auto body = RoadDriver::ScreenPointOf(baby->gameObject());
-        ASSERT_TRUE(body);
-        road.MoveTo(*body, 20);
-        ASSERT_TRUE(road.WaitFor([&] { return baby->status == AnimalBabyStatus::Eat; }, 60, "the newborn eating"));
-        road.Up(road.finger());
-    }
-
-    // A grown pet picked up where it stands, carried so that it hangs over the bed and let go there.
-    static void DropOnBed(RoadDriver& road, AnimalBehaviour* pet) {
-        ASSERT_TRUE(road.PanIntoView(Bed()->gameObject(), Floor()));
-        ASSERT_TRUE(road.PanIntoView(pet->gameObject(), Floor(), 500));
-        ASSERT_TRUE(road.Press(pet->gameObject()));
-        road.Step(2);
-        ASSERT_EQ(pet->state(), AnimalState::Dragging);
-        const Vector3 over = Bed()->transform()->position() + Vector3{0, 1.0f, 0};
-        const Vector3 s = Room()->gameCamera->WorldToScreenPoint(over);
-        road.MoveTo({s.x, s.y}, 30);
-        road.Step(30);
-        road.Up(road.finger());
-    }
-
-    // What the replay must reproduce: the babies, the grown characters, the bed's seats, the gift boxes
-    // and the camera.
-    static std::string Digest() {
-        std::ostringstream out;
-        World* room = Room();
-        for (const auto& handle : room->babyAnimals)
-            if (const AnimalBabyBehaviour* baby = handle.Get()) {
-                const Vector3 p = baby->transform()->position();
-                out << "baby " << int(baby->animalData.type) << ' ' << int(baby->type) << ' ' << int(baby->state) << ' '
-                    << int(baby->status) << ' ' << baby->feedToGrowCounter << ' ' << p.x << ' ' << p.z << '\n';
-            }
-        for (const auto& handle : room->babyTovras)
-            if (const TovraBabyBehaviour* baby = handle.Get()) {
-                const Vector3 p = baby->transform()->position();
-                out << "girl baby " << int(baby->tovraData.type) << ' ' << int(baby->state) << ' ' << int(baby->status) << ' '
-                    << baby->feedToGrowCounter << ' ' << p.x << ' ' << p.z << '\n';
-            }
-        for (const auto& handle : room->animals)
-            if (const AnimalBehaviour* pet = handle.Get()) {
-                const Vector3 p = pet->transform()->position();
-                out << "pet " << int(pet->animalData.type) << ' ' << int(pet->animalData.lifeType) << ' ' << int(pet->state())
-                    << ' ' << p.x << ' ' << p.y << ' ' << p.z << '\n';
-            }
-        for (const auto& handle : room->tovras)
-            if (const TovraBehaviour* girl = handle.Get()) {
-                const Vector3 p = girl->transform()->position();
-                out << "girl " << int(girl->animalData.type) << ' ' << int(girl->state()) << ' ' << p.x << ' ' << p.z << '\n';
-            }
-        if (const BedBehaviour* bed = Bed())
-            for (int s = 0; s < int(bed->timers.size()); ++s) out << "seat " << s << ' ' << bed->IsSeatEmpty(s) << '\n';
-        out << "gifts " << room->listGifts.list.size() << " camera " << CameraX() << '\n';
-        return out.str();
-    }
-    std::string SaveText() const {
-        return engine::Files::ReadText(game.persistent() / SavedData::SAVED_DATA_FILE).value_or("<no save file>");
-    }
-    testsupport::SavedPairs Saved() const {
-        auto saved = testsupport::ReadSavedPairs(game.persistent() / SavedData::SAVED_DATA_FILE);
-        EXPECT_TRUE(saved) << "saved_data.json is missing or no pairs list";
-        return saved ? *saved : testsupport::SavedPairs{};
-    }
-    int Pref(const std::string& key) const {
-        auto prefs = engine::Prefs::OpenFile(game.persistent() / engine::Prefs::kFileName);
-        return prefs ? prefs->GetInt(key, 0) : -1;
-    }
-    static bool IsStoredDate(const std::string& text) {
-        return std::regex_match(text, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})"));
-    }
-
-    // ---- stage 1 ----
-    void PlayStage1(RoadDriver& road) {
-        ASSERT_TRUE(road.WaitFor([] { return PetBaby(kFirstEgg) != nullptr; }, 120, "the first egg"));
-        AnimalBabyBehaviour* egg = PetBaby(kFirstEgg);
-        const Vector3 at = egg->transform()->position();
-        EXPECT_NEAR(at.x, CameraX(), 0.01f);
-        EXPECT_NEAR(at.z, -4.5f, 0.01f);
-        EXPECT_NEAR(at.y, World::GetYFromZ(-4.5f), 0.01f);
-        Hatch(road, egg);
-        if (HasFatalFailure()) return;
-        EXPECT_EQ(egg->state, AnimalBabyState::ShowAffection);
-        Feed(road, egg);
-        if (HasFatalFailure()) return;
-        // Tutorial mode: ready 8 s after the meal began.
-        ASSERT_TRUE(road.WaitFor([&] { return egg->state == AnimalBabyState::CanGrow; }, 8 * kFps + 10, "the newborn ready"));
-        EXPECT_FALSE(World::tutorialMode);
-        road.Step(70);
-    }
-    void CheckStage1() const {
-        const testsupport::SavedPairs saved = Saved();
-        EXPECT_EQ(saved["pet001"], "1");
-        EXPECT_EQ(saved["pet001Number"], "0");
-        EXPECT_EQ(saved["AnimalId"], "1");
-        EXPECT_EQ(saved["babyState0"], "2");
-        EXPECT_EQ(saved["babyType0"], "Newborn");
-        EXPECT_EQ(saved["feedToGrowCounter0"], "1");
-        EXPECT_EQ(saved["tutorialMode"], "1");
-        EXPECT_EQ(Pref("IsOwnPet_pet001"), 1);
-    }
-
-    // ---- stage 2 ----
-    void PlayStage2(RoadDriver& road) {
-        ASSERT_TRUE(road.WaitFor([] { return PetBaby(kFirstEgg) != nullptr; }, 120, "the newborn back"));
-        AnimalBabyBehaviour* baby = PetBaby(kFirstEgg);
-        EXPECT_EQ(baby->type, AnimalLifeTypes::Newborn);
-        EXPECT_EQ(baby->state, AnimalBabyState::CanGrow);
-        TapClear(road, baby->gameObject());
-        if (HasFatalFailure()) return;
-        road.Step();
-        World* room = Room();
-        ASSERT_EQ(room->animals.size(), 1u);
-        EXPECT_EQ(room->animals[0]->gameObject()->name(), "Animal_pet001");
-        ASSERT_TRUE(road.WaitFor([&] { return room->listGifts.list.size() >= 3; }, 60, "three gift boxes"));
-        road.Step(70);
-
-        // The Tovra box: the newborn tovra001 at the first free egg spot.
-        const Vector3 spot = room->GetEggXPos(-1);
-        TapClear(road, Box(GiftboxType::Tovra)->gameObject());
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(road.WaitFor([] { return GirlBaby() != nullptr; }, 10, "the Tovra newborn"));
-        EXPECT_NEAR(GirlBaby()->transform()->position().x, spot.x, 0.01f);
-        road.Step(30);
-
-        // The pet dress box: its popup's take button places the station at its anchor.
-        TapClear(road, Box(GiftboxType::PetDress)->gameObject());
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(road.WaitFor([] { return GameObject::FindObjectOfType<PopupGetNew>() != nullptr; }, 60, "the popup"));
-        road.Step(40);
-        ASSERT_TRUE(road.Tap(GameObject::FindObjectOfType<PopupGetNew>()->GetButton.Get()));
-        ASSERT_TRUE(road.WaitFor([] { return Station(ToyType::PetDress) != nullptr; }, 120, "the pet dress station"));
-        const Vector3 anchor = room->FindAnchor("Pet_dress_pos")->transform()->position();
-        EXPECT_NEAR(Station(ToyType::PetDress)->transform()->position().x, anchor.x, 0.01f);
-        ASSERT_TRUE(road.WaitFor([&] { return !room->popupActive; }, 120, "the popup gone"));
-        road.Step(30);
-
-        // pet002 from the egg shop, paid with hearts.
-        const int hearts = GameDataManager::GetHeartNumber();
-        ASSERT_TRUE(road.Tap(CommonUI::Instance()->animButton.Get()));
-        ASSERT_TRUE(road.WaitFor([] { auto* s = GameObject::FindObjectOfType<EggShop>(); return s && s->_itemCanClick; }, 4 * kFps, "the egg shop"));
-        // The first opening scrolls the list to its end and back.
-        road.Step(2 * kFps);
-        EggShop* shop = GameObject::FindObjectOfType<EggShop>();
-        EggShopItem* cell = shop->Item("pet002");
-        ASSERT_NE(cell, nullptr);
-        ASSERT_EQ(cell->state, EggShopItem::ItemState::NeedHeart);
-        const Vector3 eggSpot = room->GetEggXPos(-1);
-        const int price = cell->heartCount;
-        ASSERT_GT(price, 0);
-        ASSERT_TRUE(road.Tap(cell->gameObject.Get()));
-        EXPECT_TRUE(GameDataManager::IsOwnPet("pet002"));
-        ASSERT_TRUE(road.WaitFor([] { return GameObject::FindObjectOfType<EggShop>() == nullptr; }, 30 * kFps, "the shop gone"));
-        // A payment from a full wallet leaves it full.
-        EXPECT_EQ(GameDataManager::GetHeartNumber(), hearts);
-        AnimalBabyBehaviour* egg = PetBaby(kSecondEgg);
-        ASSERT_NE(egg, nullptr);
-        EXPECT_NEAR(egg->transform()->position().x, eggSpot.x, 0.01f);
-        road.Step(30);
-        Hatch(road, egg);
-        if (HasFatalFailure()) return;
-        Feed(road, egg);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(road.WaitFor([&] { return egg->status == AnimalBabyStatus::Sleep; }, 9 * kFps, "pet002 asleep"));
-        road.Step(3 * kFps);
-        EXPECT_EQ(egg->status, AnimalBabyStatus::Sleep);
-    }
-    void CheckStage2() const {
-        const testsupport::SavedPairs saved = Saved();
-        EXPECT_EQ(saved["pet001"], "3");
-        EXPECT_EQ(saved["GamesUnlocked"], "1");
-        EXPECT_EQ(saved["babyType0"], "Adult");
-        EXPECT_EQ(saved["tovra001"], "1");
-        EXPECT_EQ(saved["tovra001Number"], "0");
-        EXPECT_EQ(saved["TovraId"], "1");
-        EXPECT_EQ(saved["pet002"], "1");
-        EXPECT_EQ(saved["pet002Number"], "1");
-        EXPECT_EQ(saved["AnimalId"], "2");
-        EXPECT_EQ(saved["babyType1"], "Newborn");
-        EXPECT_EQ(saved["babyStatus1"], "0");
-        EXPECT_EQ(saved["feedToGrowCounter1"], "1");
-        EXPECT_EQ(Pref("IsOwnGame_p002_jump"), 1);
-        EXPECT_EQ(saved["IsGetPetDress"], "1");
-        EXPECT_EQ(Pref("IsOwnPet_pet002"), 1);
-    }
-
-    // ---- stage 3 ----
-    void PlayStage3(RoadDriver& road) {
-        World* room = Room();
-        ASSERT_TRUE(road.WaitFor([] { return PetBaby(kSecondEgg) != nullptr && GirlBaby() != nullptr; }, 120, "the newborns back"));
-        AnimalBabyBehaviour* baby = PetBaby(kSecondEgg);
-        EXPECT_EQ(baby->status, AnimalBabyStatus::Sleep);
-        EXPECT_NEAR(baby->sleepStateTimer, baby->sleepTime, 0.1f) << "a reloaded sleep is slept in full";
-
-        // tovra001: one meal, ready, a tap grows her; the camera shows the person station's place.
-        TovraBabyBehaviour* girlBaby = GirlBaby();
-        Feed(road, girlBaby);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(road.WaitFor([&] { return girlBaby->state == AnimalBabyState::CanGrow; }, 9 * kFps, "tovra001 ready"));
-        TapClear(road, girlBaby->gameObject());
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(road.WaitFor([&] { return room->GetTovraBehaviour(TovraTypes::tovra001) != nullptr; }, 10, "the grown girl"));
-        const float station = room->getScreenMinx(room->FindAnchor("Tovra_dress_pos")->transform()->position().x);
-        ASSERT_TRUE(road.WaitFor([&] { return Box(GiftboxType::TovraDress) != nullptr; }, 10 * kFps, "the person station's box"));
-        EXPECT_NEAR(CameraX(), station, 0.05f);
-        ASSERT_TRUE(road.WaitFor([&] { return !room->popupActive; }, 5 * kFps, "the room's touches back"));
-
-        // pet002: its sleep again, two more meals, ready at the start of the third sleep.
-        for (int meal = 2; meal <= 3; ++meal) {
-            SCOPED_TRACE(meal);
-            Feed(road, baby);
-            if (HasFatalFailure()) return;
-            EXPECT_EQ(baby->feedToGrowCounter, meal);
-        }
-        ASSERT_TRUE(road.WaitFor([&] { return baby->state == AnimalBabyState::CanGrow; }, 9 * kFps, "pet002 ready"));
-        EXPECT_EQ(baby->status, AnimalBabyStatus::Idle);
-        const std::size_t boxes = room->listGifts.list.size();
-        TapClear(road, baby->gameObject());
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(road.WaitFor([] { return Pet(AnimalTypes::pet002) != nullptr; }, 10, "pet002 grown"));
-        EXPECT_FALSE(World::isNpcPet(AnimalTypes::pet002)) << "a mermaid";
-        road.Step(kFps);
-        // The second pet brings no boxes; two grown pets bring the machine's.
-        EXPECT_EQ(room->listGifts.list.size(), boxes + 1);
-        EXPECT_NE(Box(GiftboxType::MatchingMachine), nullptr);
-
-        // pet001 into the bed: the countdown starts when it lies down; two grown pets sleep 10 s.
-        AnimalBehaviour* pet = Pet(AnimalTypes::pet001);
-        DropOnBed(road, pet);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(road.WaitFor([&] { return pet->animalBedState == AnimalBedState::Equipped; }, 5 * kFps, "pet001 lying in the bed"));
-        EXPECT_EQ(pet->bedSeat, 0);
-        EXPECT_EQ(BedBehaviour::SleepSeconds(2), 10);
-        road.Step(3 * kFps);
-        EXPECT_EQ(pet->state(), AnimalState::InBed);
-    }
-    void CheckStage3() const {
-        const testsupport::SavedPairs saved = Saved();
-        EXPECT_EQ(saved["pet002"], "3");
-        EXPECT_EQ(saved["tovra001"], "3");
-        EXPECT_EQ(saved["tovrababyType0"], "Adult");
-        EXPECT_EQ(saved["BedSeat0Active4"], "1");
-        EXPECT_EQ(saved["BedSeat0Animal4"], "0");
-        EXPECT_TRUE(IsStoredDate(saved["BedSeat04"])) << saved["BedSeat04"];
-        EXPECT_TRUE(IsStoredDate(saved["BedSeatStart04"])) << saved["BedSeatStart04"];
-        EXPECT_EQ(saved["BedSeat0Self4"], "0");
-        EXPECT_EQ(Pref("IsOwnGame_p005_choosepic"), 1);
-        EXPECT_EQ(Pref("IsPetGrowUp_pet002"), 1);
-        EXPECT_EQ(Pref("IsPetGrowUp_tovra001"), 1);
-    }
-
-    // ---- stage 4 ----
-    void PlayStage4(RoadDriver& road) {
-        World* room = Room();
-        ASSERT_TRUE(road.WaitFor([] { return Pet(AnimalTypes::pet001) && Pet(AnimalTypes::pet002); }, 120, "both pets"));
-        AnimalBehaviour* pet = Pet(AnimalTypes::pet001);
-        ASSERT_EQ(pet->state(), AnimalState::InBed);
-        EXPECT_EQ(pet->bedSeat, 0);
-        EXPECT_FALSE(Bed()->IsSeatEmpty(0));
-        EXPECT_TRUE(Bed()->timers[0]->showing);
-        const int hearts = GameDataManager::GetHeartNumber();
-        // The rest of its 10 s: at most the 7 s left at the stage's end less the 3 s away.
-        ASSERT_TRUE(road.WaitFor([&] { return pet->state() == AnimalState::Walking; }, 6 * kFps, "pet001 awake and walking"));
-        EXPECT_EQ(Events("getHeart", R"("v1":"16","v2":"1")"), 1);
-        road.Step(kFps);
-        EXPECT_EQ(GameDataManager::GetHeartNumber(), hearts) << "no heart flies for a sleep restored at load";
-        EXPECT_TRUE(Bed()->IsSeatEmpty(0));
-
-        AnimalBehaviour* mermaid = Pet(AnimalTypes::pet002);
-        DropOnBed(road, mermaid);
-        if (HasFatalFailure()) return;
-        road.Step(kFps);
-        EXPECT_NE(mermaid->state(), AnimalState::InBed);
-        EXPECT_TRUE(Bed()->IsSeatEmpty(0));
-        EXPECT_TRUE(Bed()->IsSeatEmpty(1));
-        (void)room;
-    }
-    void CheckStage4() const {
-        const testsupport::SavedPairs saved = Saved();
-        EXPECT_EQ(saved["BedSeat0Active4"], "0");
-        EXPECT_EQ(saved["pet001"], "3");
-        EXPECT_EQ(saved["pet002"], "3");
-        EXPECT_EQ(saved["tovra001"], "3");
-    }
-
+protected:
     testsupport::TempDir dir{"petgame-eggs-road"};
     GameRoad game{dir.Path()};
+    EggsRoadStages stages{game};
 };
 
 TEST_F(EggsRoadTest, AnEggHatchesGrowsAndBringsTheGirlTheStationsASecondPetAndASleepInBed) {
@@ -442,24 +45,24 @@ TEST_F(EggsRoadTest, AnEggHatchesGrowsAndBringsTheGirlTheStationsASecondPetAndAS
     // The bed's countdown runs on the wall clock.
     road.SetWallClockRunsWithFrames(true);
     const double gaps[] = {0, 30, 10, 3};
-    void (EggsRoadTest::*plays[])(RoadDriver&) = {&EggsRoadTest::PlayStage1, &EggsRoadTest::PlayStage2, &EggsRoadTest::PlayStage3,
-                                                  &EggsRoadTest::PlayStage4};
-    void (EggsRoadTest::*checks[])() const = {&EggsRoadTest::CheckStage1, &EggsRoadTest::CheckStage2, &EggsRoadTest::CheckStage3,
-                                              &EggsRoadTest::CheckStage4};
+    void (EggsRoadStages::*plays[])(RoadDriver&) = {&EggsRoadStages::PlayStage1, &EggsRoadStages::PlayStage2,
+                                                    &EggsRoadStages::PlayStage3, &EggsRoadStages::PlayStage4};
+    void (EggsRoadStages::*checks[])() const = {&EggsRoadStages::CheckStage1, &EggsRoadStages::CheckStage2,
+                                                &EggsRoadStages::CheckStage3, &EggsRoadStages::CheckStage4};
     std::vector<std::string> digests;
     for (int stage = 0; stage < 4; ++stage) {
         SCOPED_TRACE("stage " + std::to_string(stage + 1));
         road.Gap(gaps[stage]);
-        StartStage(road);
-        ReachRoom(road);
+        stages.StartStage(road);
+        stages.ReachRoom(road);
         if (HasFatalFailure()) return;
-        (this->*plays[stage])(road);
+        (stages.*plays[stage])(road);
         if (HasFatalFailure()) return;
-        digests.push_back(Digest());
+        digests.push_back(EggsRoadStages::Digest());
         ASSERT_TRUE(road.EndStage(GameRoad::TearDown));
-        (this->*checks[stage])();
+        (stages.*checks[stage])();
     }
-    const std::string save = SaveText();
+    const std::string save = stages.SaveText();
 
     // The replay of the recorded touches from an empty folder again.
     std::filesystem::remove_all(game.persistent());
@@ -469,10 +72,10 @@ TEST_F(EggsRoadTest, AnEggHatchesGrowsAndBringsTheGirlTheStationsASecondPetAndAS
         SCOPED_TRACE("replay of stage " + std::to_string(stage + 1));
         road.Gap(gaps[stage]);
         road.ReplayStage(stage, [this](engine::Engine& e) { game.Boot(e); });
-        EXPECT_EQ(Digest(), digests[stage]);
+        EXPECT_EQ(EggsRoadStages::Digest(), digests[stage]);
         ASSERT_TRUE(road.EndStage(GameRoad::TearDown));
     }
-    EXPECT_EQ(SaveText(), save);
+    EXPECT_EQ(stages.SaveText(), save);
 }
 
 } // namespace
