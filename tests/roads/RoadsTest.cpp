@@ -3,6 +3,10 @@
 // shares its data folder between them.
 #include "RoadRunner.h"
 
+#include <sstream>
+
+#include "support/MiniGameWins.h"
+
 namespace {
 
 using namespace roads;
@@ -38,6 +42,46 @@ TEST_F(Roads, TheFirstEggHatches) {
     testsupport::SavedPairs saved = Saved();
     EXPECT_EQ(saved["babyType0"], "Newborn");
     EXPECT_NE(Find(run.dump, "Main/World/gameParent/AnimalBaby_pet001"), nullptr);
+}
+
+// The frames a recorded road runs, from its "# frames N" line; 0 when it has none.
+long FramesOf(const std::string& road) {
+    std::istringstream lines(ReadFile(std::filesystem::path(PETGAME_ROADS_DIR) / road));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("# frames ", 0) == 0) return std::stol(line.substr(9));
+    return 0;
+}
+
+// The whole room road's six stages as the world tests' road recorded them (room1.road .. room6.road),
+// one run each on one data folder, with the mini games' results written into the preferences before the
+// fifth. The runner's own clock and random draws are not the road's, so a touch may find its target
+// elsewhere; every run still ends in the room without an unexpected error, and the fifth start plays
+// the trophy and furniture news the preferences announce, once. Two characters that start a
+// conversation log the fixed draw order they give themselves, at error level.
+TEST_F(Roads, TheWholeRoomRoadsStagesRun) {
+    for (int stage = 1; stage <= 6; ++stage) {
+        const std::string road = "room" + std::to_string(stage) + ".road";
+        SCOPED_TRACE(road);
+        const long frames = FramesOf(road);
+        ASSERT_GT(frames, 0) << "no frame count";
+        if (stage == 5) {
+            auto prefs = Prefs();
+            ASSERT_TRUE(prefs);
+            testsupport::WriteMiniGameWins(*prefs);
+        }
+        RoadRun run = Stage("room" + std::to_string(stage), road, frames, {}, {"BeginCommunication....."});
+        if (HasFailure()) return;
+        if (stage == 1) {
+            EXPECT_NE(Find(run.dump, "Main/World/gameParent/AnimalBaby_pet001"), nullptr);
+            EXPECT_EQ(Saved()["AnimalId"], "1");
+        }
+    }
+    auto prefs = Prefs();
+    ASSERT_TRUE(prefs);
+    EXPECT_EQ(prefs->GetInt("P004GetNewTrophy", -1), 0);
+    EXPECT_EQ(prefs->GetInt("Is_Get_New_Item", -1), 0);
+    EXPECT_EQ(prefs->GetInt("IsOwnPet_pet001", 0), 1);
+    EXPECT_EQ(Saved()["session_num"], "6");
 }
 
 } // namespace
