@@ -243,9 +243,14 @@ engine::Rect ScreenRect(GameObject* object) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// The rate-us panel, once shown, covers none of the HUD's buttons down the right side: a child must
-// still reach the games and the egg shop while it waits.
-TEST_F(RoomPageTest, TheRateUsPanelLeavesTheHudButtonsFree) {
+bool Apart(const engine::Rect& a, const engine::Rect& b) {
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+}
+
+// Nothing of the room's interface covers another part of it: the rate-us panel, once shown, none of the
+// HUD's buttons down the right side (a child must still reach the games and the egg shop while it
+// waits), and the start badge neither the food box nor the milk bottle in the corner below it.
+TEST_F(RoomPageTest, TheRoomsInterfacePiecesLeaveEachOtherFree) {
     GameDataManager::SetPetGrowUp("pet001");
     World* room = LoadMain();
     ASSERT_NE(room, nullptr);
@@ -256,23 +261,30 @@ TEST_F(RoomPageTest, TheRateUsPanelLeavesTheHudButtonsFree) {
     rate->SetActive(true);
     rate->transform()->SetLocalScale({1, 1, 1});
     Step();
-    // Where the panel stands, and its size in the HUD's pixels: both canvases scale the same reference
-    // layout to the screen.
-    const engine::Rect placed = ScreenRect(rate);
+    // The room's own interface is measured by where its pieces stand and their size in the HUD's pixels:
+    // both canvases scale the same reference layout to the screen.
     const auto* game = dynamic_cast<engine::RectTransform*>(hud->gameButton->transform());
     ASSERT_NE(game, nullptr);
     const float pixels = ScreenRect(hud->gameButton.Get()).width / game->sizeDelta().x;
-    const engine::Vector2 size = dynamic_cast<engine::RectTransform*>(rate->transform())->sizeDelta() * pixels;
-    const engine::Rect panel{placed.x + placed.width / 2 - size.x / 2, placed.y + placed.height / 2 - size.y / 2, size.x, size.y};
+    auto laidOut = [pixels](GameObject* piece) {
+        const engine::Rect placed = ScreenRect(piece);
+        const engine::Vector2 size = dynamic_cast<engine::RectTransform*>(piece->transform())->sizeDelta() * pixels;
+        return engine::Rect{placed.x + placed.width / 2 - size.x / 2, placed.y + placed.height / 2 - size.y / 2, size.x, size.y};
+    };
+    const engine::Rect panel = laidOut(rate);
     ASSERT_GT(panel.width, 0);
     for (GameObject* button : {hud->gameButton.Get(), hud->animButton.Get(), hud->settingButton.Get()}) {
         ASSERT_NE(button, nullptr);
         const engine::Rect r = ScreenRect(button);
         ASSERT_GT(r.width, 0) << button->name();
-        const bool apart = r.x + r.width <= panel.x || panel.x + panel.width <= r.x || r.y + r.height <= panel.y ||
-            panel.y + panel.height <= r.y;
-        EXPECT_TRUE(apart) << button->name() << " lies under the rate-us panel";
+        EXPECT_TRUE(Apart(r, panel)) << button->name() << " lies under the rate-us panel";
     }
+    GameObject* badge = GameObject::Find("StartBadge/Badge");
+    ASSERT_NE(badge, nullptr);
+    const engine::Rect b = laidOut(badge);
+    ASSERT_GT(b.width, 0);
+    for (const char* piece : {"FoodBox", "MilkBottle"})
+        EXPECT_TRUE(Apart(b, laidOut(UnderGameUI(piece)))) << "the start badge covers the " << piece;
 }
 
 TEST_F(RoomPageTest, ASavedGrownPetStandsAtItsSavedXAndDepthWithTheHeightFromTheDepth) {
