@@ -302,22 +302,27 @@ protected:
         EXPECT_EQ(Tracked(road, from, "unlockItem", R"("v1":"8","v2":"Main","v3":"pet016","v4":"petegg","v5":"pet016")"), 1);
         road.Step(2 * kFps);
     }
-    void CheckStage5() const {
+    // What stage 5 won and made, on file from then on.
+    void CheckTheWinsKept() const {
         const SavedPairs saved = stages.Saved();
-        EXPECT_EQ(saved["Item_Trampoline_claimed"], "1");
-        EXPECT_EQ(saved["Item_Trampoline_pending"], "0");
-        EXPECT_EQ(saved["Item_Pet_bed02_claimed"], "<missing>");
-        EXPECT_EQ(saved["MatchingMachine"], "1");
         EXPECT_EQ(saved["pet016"], "0");
         EXPECT_EQ(saved["pet016Number"], "2");
         EXPECT_EQ(saved["AnimalId"], "3");
         EXPECT_EQ(saved["animal_16"], "0");
+        EXPECT_EQ(saved["Item_Trampoline_claimed"], "1");
+        EXPECT_EQ(saved["MatchingMachine"], "1");
         EXPECT_EQ(stages.Pref("IsOwnPet_pet016"), 1);
+    }
+    void CheckStage5() const {
+        CheckTheWinsKept();
+        const SavedPairs saved = stages.Saved();
+        EXPECT_EQ(saved["Item_Trampoline_pending"], "0");
+        EXPECT_EQ(saved["Item_Pet_bed02_claimed"], "<missing>");
         EXPECT_EQ(stages.Pref("P004GetNewTrophy"), 0);
         EXPECT_EQ(stages.Pref("Is_Get_New_Item"), 0);
         EXPECT_EQ(stages.Pref("Get_Item_Count"), 2);
         EXPECT_EQ(stages.Pref("P004TrophyIndex"), 1);
-        // Only the bed's box is left of the gift list.
+        // The machine's box is gone from the saved gift list.
         const auto gifts = engine::ParseJson(saved["GiftList"]);
         ASSERT_TRUE(gifts && (*gifts)["list"].is_array()) << saved["GiftList"];
         for (const auto& record : (*gifts)["list"]) EXPECT_NE(record["giftName"], "Compound");
@@ -338,20 +343,11 @@ protected:
         ASSERT_NE(egg, nullptr);
         EXPECT_EQ(egg->type, AnimalLifeTypes::Egg);
         ASSERT_TRUE(road.WaitFor([&] { return egg->state == AnimalBabyState::CanGrow; }, 30, "the egg ready"));
-        // Where a player looks last: the machine, the new egg and the trampoline.
+        // Where a player looks last: the machine and the pets beside it.
         ASSERT_TRUE(road.PanIntoView(room->machine->gameObject(), Floor()));
         road.Step(kFps);
     }
-    void CheckStage6() const {
-        const SavedPairs saved = stages.Saved();
-        EXPECT_EQ(saved["pet016"], "0");
-        EXPECT_EQ(saved["pet016Number"], "2");
-        EXPECT_EQ(saved["AnimalId"], "3");
-        EXPECT_EQ(saved["animal_16"], "0");
-        EXPECT_EQ(saved["Item_Trampoline_claimed"], "1");
-        EXPECT_EQ(saved["MatchingMachine"], "1");
-        EXPECT_EQ(stages.Pref("IsOwnPet_pet016"), 1);
-    }
+    void CheckStage6() const { CheckTheWinsKept(); }
 
     // The room as the last stage leaves it, drawn once into a headless context: written beside the test
     // (PETGAME_ROOM_ROAD_PNG names another file) and not all one colour.
