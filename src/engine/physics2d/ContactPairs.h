@@ -1,8 +1,11 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
+
+#include "engine/core/PairHash.h"
 
 namespace engine {
 
@@ -68,9 +71,10 @@ public:
     std::size_t size() const { return m_counts.size(); }
 
 private:
-    std::map<Key, int> m_counts;
-    std::set<Key> m_stayedThisStep;
-    std::set<Key> m_heard; // directional: (self, other)
+    // Only looked up, never walked (every contact of every step asks them), so they hash.
+    std::unordered_map<Key, int, PairHash> m_counts;
+    std::unordered_set<Key, PairHash> m_stayedThisStep;
+    std::unordered_set<Key, PairHash> m_heard; // directional: (self, other)
 };
 
 } // namespace engine

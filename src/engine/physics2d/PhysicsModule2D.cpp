@@ -21,20 +21,15 @@ const char* EventName(bool trigger, ContactPairs::Change change) {
 
 // Each receiver is a guarded call: it is not freed while it runs, and its exception stays its own.
 template <class F>
-void Deliver(Collider2D* self, const char* what, F&& call) {
-    std::vector<GameObject*> objects{self->gameObject()};
-    if (Rigidbody2D* body = self->attachedRigidbody(); body && body->gameObject() != self->gameObject())
-        objects.push_back(body->gameObject());
-    // Handles first: a handler may destroy its neighbours.
-    std::vector<ComponentHandle<Component>> receivers;
-    for (GameObject* o : objects) {
-        if (!o || !o->activeInHierarchy()) continue;
-        for (std::size_t i = 0; i < o->componentCount(); ++i)
-            if (Component* c = o->GetComponentAt(i); c && dynamic_cast<ICollisionReceiver2D*>(c)) receivers.emplace_back(c);
-    }
-    for (auto& h : receivers)
-        if (Component* c = h.Get(); c && c->isActiveAndEnabled())
-            GuardedCall(c, what, [&] { call(*dynamic_cast<ICollisionReceiver2D*>(c)); });
+void Deliver(const std::vector<ContactReceivers<ICollisionReceiver2D>::Entry>& receivers, const char* what, F&& call) {
+    for (const auto& entry : receivers)
+        if (Component* c = entry.first.Get(); c && c->isActiveAndEnabled()) GuardedCall(c, what, [&] { call(*entry.second); });
+}
+
+// The collider's object and, when the body stands on another, the body's.
+GameObject* BodyObjectOf(Collider2D* self) {
+    Rigidbody2D* body = self->attachedRigidbody();
+    return body ? body->gameObject() : self->gameObject();
 }
 
 } // namespace
@@ -82,9 +77,11 @@ void PhysicsModule2D::DispatchContacts() {
             auto* self = dynamic_cast<Collider2D*>(ResolveComponent(ComponentId::Unpack(selfKey)));
             auto* other = dynamic_cast<Collider2D*>(ResolveComponent(ComponentId::Unpack(otherKey)));
             if (!self) return;
+            const auto& receivers = m_receivers.Gather(self->gameObject(), BodyObjectOf(self));
+            if (receivers.empty()) return;
             const char* what = EventName(trigger, change);
             if (trigger) {
-                Deliver(self, what, [&](ICollisionReceiver2D& r) {
+                Deliver(receivers, what, [&](ICollisionReceiver2D& r) {
                     if (change == ContactPairs::Change::Enter) r.OnTriggerEnter2D(other);
                     else if (change == ContactPairs::Change::Stay) r.OnTriggerStay2D(other);
                     else r.OnTriggerExit2D(other);
@@ -100,7 +97,7 @@ void PhysicsModule2D::DispatchContacts() {
                 c.transform = other->transform();
             }
             c.contacts.push_back({e.point, flip ? -e.normal : e.normal});
-            Deliver(self, what, [&](ICollisionReceiver2D& r) {
+            Deliver(receivers, what, [&](ICollisionReceiver2D& r) {
                 if (change == ContactPairs::Change::Enter) r.OnCollisionEnter2D(c);
                 else if (change == ContactPairs::Change::Stay) r.OnCollisionStay2D(c);
                 else r.OnCollisionExit2D(c);

@@ -2,7 +2,9 @@
 #include <set>
 #include <vector>
 
+#include "engine/physics2d/Collision2D.h"
 #include "engine/physics2d/ContactPairs.h"
+#include "engine/physics2d/ContactReceivers.h"
 #include "engine/physics2d/TrackedComponents.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/scene/ObjectHandle.h"
@@ -37,6 +39,7 @@ private:
     TrackedComponents<Rigidbody2D> m_bodies;
     TrackedComponents<Collider2D> m_colliders;
     ContactPairs m_pairs;
+    ContactReceivers<ICollisionReceiver2D> m_receivers;
     std::set<std::pair<std::uint64_t, std::uint64_t>> m_heard; // (self, other) pairs whose enter self heard
 };
 

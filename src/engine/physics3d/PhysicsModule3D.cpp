@@ -11,17 +11,6 @@
 namespace engine {
 namespace {
 
-// Every enabled receiver on the object, as handles: a handler may destroy its neighbours.
-std::vector<ComponentHandle<Component>> ReceiversOn(GameObject* object) {
-    std::vector<ComponentHandle<Component>> out;
-    if (!object || !object->activeInHierarchy()) return out;
-    for (std::size_t i = 0; i < object->componentCount(); ++i) {
-        Component* c = object->GetComponentAt(i);
-        if (c && dynamic_cast<ICollisionReceiver*>(c)) out.emplace_back(c);
-    }
-    return out;
-}
-
 const char* EventName(bool trigger, ContactPairs::Change change) {
     using C = ContactPairs::Change;
     if (trigger) return change == C::Enter ? "OnTriggerEnter" : change == C::Stay ? "OnTriggerStay"
@@ -32,19 +21,18 @@ const char* EventName(bool trigger, ContactPairs::Change change) {
 
 // Each receiver is a guarded call: it is not freed while it runs, and its exception stays its own.
 template <class F>
-void Deliver(Collider* self, const char* what, F&& call) {
-    if (!self) return;
-    std::vector<GameObject*> objects{self->gameObject()};
-    if (Rigidbody* body = self->attachedRigidbody(); body && body->gameObject() != self->gameObject())
-        objects.push_back(body->gameObject());
-    std::vector<ComponentHandle<Component>> receivers;
-    for (GameObject* o : objects)
-        for (auto& h : ReceiversOn(o)) receivers.push_back(h);
-    for (auto& h : receivers) {
-        Component* c = h.Get();
+void Deliver(const std::vector<ContactReceivers<ICollisionReceiver>::Entry>& receivers, const char* what, F&& call) {
+    for (const auto& entry : receivers) {
+        Component* c = entry.first.Get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        GuardedCall(c, what, [&] { call(*dynamic_cast<ICollisionReceiver*>(c)); });
+        GuardedCall(c, what, [&] { call(*entry.second); });
     }
+}
+
+// The collider's object and, when the body stands on another, the body's.
+GameObject* BodyObjectOf(Collider* self) {
+    Rigidbody* body = self->attachedRigidbody();
+    return body ? body->gameObject() : self->gameObject();
 }
 
 Collision MakeCollision(Collider* other, const ContactEvent3D& e, bool flip) {
@@ -107,16 +95,18 @@ void PhysicsModule3D::DispatchContacts() {
             auto* self = dynamic_cast<Collider*>(ResolveComponent(ComponentId::Unpack(selfKey)));
             auto* other = dynamic_cast<Collider*>(ResolveComponent(ComponentId::Unpack(otherKey)));
             if (!self) return;
+            const auto& receivers = m_receivers.Gather(self->gameObject(), BodyObjectOf(self));
+            if (receivers.empty()) return;
             const char* what = EventName(trigger, change);
             if (trigger) {
-                Deliver(self, what, [&](ICollisionReceiver& r) {
+                Deliver(receivers, what, [&](ICollisionReceiver& r) {
                     if (change == ContactPairs::Change::Enter) r.OnTriggerEnter(other);
                     else if (change == ContactPairs::Change::Stay) r.OnTriggerStay(other);
                     else r.OnTriggerExit(other);
                 });
             } else {
                 Collision c = MakeCollision(other, e, flip);
-                Deliver(self, what, [&](ICollisionReceiver& r) {
+                Deliver(receivers, what, [&](ICollisionReceiver& r) {
                     if (change == ContactPairs::Change::Enter) r.OnCollisionEnter(c);
                     else if (change == ContactPairs::Change::Stay) r.OnCollisionStay(c);
                     else r.OnCollisionExit(c);

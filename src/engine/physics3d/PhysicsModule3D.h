@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "engine/physics2d/ContactPairs.h"
+#include "engine/physics2d/ContactReceivers.h"
+#include "engine/physics3d/Collision.h"
 #include "engine/physics2d/TrackedComponents.h"
 #include "engine/physics3d/PhysicsWorld3D.h"
 #include "engine/scene/ObjectHandle.h"
@@ -38,6 +40,7 @@ private:
     TrackedComponents<Rigidbody> m_bodies;
     TrackedComponents<Collider> m_colliders;
     ContactPairs m_pairs;
+    ContactReceivers<ICollisionReceiver> m_receivers;
 };
 
 } // namespace engine

@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
+#include "engine/core/PairHash.h"
 
 namespace engine {
 namespace {
@@ -81,13 +82,18 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
     SlotMap<Body3DTag, BodyRecord3D> bodies;
     SlotMap<Collider3DTag, ColliderRecord3D> colliders;
     SlotMap<Joint3DTag, JointRecord3D> joints;
-    std::deque<ContactEvent3D> queue;
-    std::map<PairKey, Touch3D> touching;
+    std::vector<ContactEvent3D> queue;
+    std::vector<ContactEvent3D> dispatching; // the batch being handed out (its capacity kept between steps)
+    // The pair books are only looked up (every order comes from the lists beside them), so they hash.
+    std::unordered_map<PairKey, Touch3D, PairHash> touching;
     std::vector<PairKey> touchingOrder; // keeps exit and stay order deterministic (may hold ended pairs)
     // The touching pairs of each collider (packed handle), in touching order: ending a collider's
     // contacts looks at its own pairs, not at every pair of the world.
     std::unordered_map<std::uint64_t, std::vector<PairKey>> touchingOf;
-    std::set<PairKey> delivered;
+    std::unordered_set<PairKey, PairHash> delivered;
+    // This step's touching pairs while they are gathered, kept between steps for their capacity.
+    std::unordered_map<PairKey, std::size_t, PairHash> nowIndex;
+    std::vector<std::pair<Touch3D, ContactEvent3D>> nowTouches;
     std::set<std::pair<std::uint64_t, std::uint64_t>> ignoredOwners;
     bool layerCollides[32][32];
     std::uint64_t nextOrder = 1;
@@ -319,9 +325,8 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
     }
 
     void UpdateContacts() {
-        std::map<PairKey, Touch3D> now;
-        std::vector<PairKey> nowOrder;
-        std::map<PairKey, ContactEvent3D> details;
+        nowIndex.clear();
+        nowTouches.clear();
         int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -338,10 +343,8 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
             const auto* ra = colliders.Get(a);
             const auto* rb = colliders.Get(b);
             if (!ra || !rb) continue;
-            auto key = MakePair(a, b);
-            if (now.count(key)) continue;
-            now[key] = Touch3D{a, b, ra->def.isTrigger || rb->def.isTrigger};
-            nowOrder.push_back(key);
+            // The first manifold of a pair speaks for it.
+            if (!nowIndex.emplace(MakePair(a, b), nowTouches.size()).second) continue;
             ContactEvent3D e;
             e.colliderA = a;
             e.colliderB = b;
@@ -354,10 +357,10 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
                 return rigid ? FromBt(rigid->getLinearVelocity()) : Vector3{};
             };
             e.relativeVelocity = vel(m->getBody0()) - vel(m->getBody1());
-            details[key] = e;
+            nowTouches.emplace_back(Touch3D{a, b, ra->def.isTrigger || rb->def.isTrigger}, e);
         }
         for (const auto& key : touchingOrder) {
-            if (now.count(key)) continue;
+            if (nowIndex.count(key)) continue;
             auto ended = touching.find(key);
             if (ended == touching.end()) continue; // already ended by a destroyed or disabled side
             const Touch3D& old = ended->second;
@@ -369,18 +372,21 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
             if (auto* b = colliders.Get(e.colliderB)) e.userKeyB = b->def.userKey;
             queue.push_back(e);
         }
-        for (const auto& key : nowOrder) {
-            ContactEvent3D e = details[key];
-            bool trigger = now[key].trigger;
-            bool was = touching.count(key) > 0;
-            e.kind = trigger ? (was ? ContactKind3D::TriggerStay : ContactKind3D::TriggerEnter)
-                             : (was ? ContactKind3D::CollisionStay : ContactKind3D::CollisionEnter);
+        for (const auto& [touch, event] : nowTouches) {
+            ContactEvent3D e = event;
+            const bool was = touching.count(MakePair(touch.a, touch.b)) > 0;
+            e.kind = touch.trigger ? (was ? ContactKind3D::TriggerStay : ContactKind3D::TriggerEnter)
+                                   : (was ? ContactKind3D::CollisionStay : ContactKind3D::CollisionEnter);
             queue.push_back(e);
         }
-        touching = std::move(now);
-        touchingOrder = std::move(nowOrder);
-        touchingOf.clear();
-        for (const auto& key : touchingOrder) {
+        touching.clear();
+        touchingOrder.clear();
+        // Each collider's list is emptied, not dropped: most pairs touch again in the next step.
+        for (auto& [collider, pairs] : touchingOf) pairs.clear();
+        for (const auto& [touch, event] : nowTouches) {
+            const PairKey key = MakePair(touch.a, touch.b);
+            touching.emplace(key, touch);
+            touchingOrder.push_back(key);
             touchingOf[key.first].push_back(key);
             touchingOf[key.second].push_back(key);
         }
@@ -424,7 +430,10 @@ void PhysicsWorld3D::Step(float dt) {
 void PhysicsWorld3D::DispatchEvents(const std::function<void(const ContactEvent3D&)>& handler) {
     auto& im = *m_impl;
     for (int round = 0; round < 16 && !im.queue.empty(); ++round) {
-        std::deque<ContactEvent3D> batch;
+        // Receivers may queue more (a destroyed collider's exits): those go in the next round.
+        std::vector<ContactEvent3D> batch;
+        batch.swap(im.dispatching);
+        batch.clear();
         batch.swap(im.queue);
         for (const auto& e : batch) {
             bool aliveA = im.colliders.Contains(e.colliderA), aliveB = im.colliders.Contains(e.colliderB);
@@ -447,6 +456,7 @@ void PhysicsWorld3D::DispatchEvents(const std::function<void(const ContactEvent3
             }
             if (handler) handler(e);
         }
+        batch.swap(im.dispatching);
     }
 }
 

@@ -100,8 +100,8 @@ void SkeletonAnimation::SetMaterialOverride(const std::shared_ptr<void>& origina
     m_overrides[original] = std::move(replacement);
 }
 
-std::shared_ptr<void> SkeletonAnimation::RendererObjectFor(const AtlasPage& page) const {
-    if (page.rendererObject) {
+const std::shared_ptr<void>& SkeletonAnimation::RendererObjectFor(const AtlasPage& page) const {
+    if (page.rendererObject && !m_overrides.empty()) {
         auto it = m_overrides.find(page.rendererObject);
         if (it != m_overrides.end()) return it->second;
     }

@@ -65,8 +65,10 @@ public:
     void SetMaterialOverride(const std::shared_ptr<void>& original, std::shared_ptr<void> replacement);
     void ClearMaterialOverrides() { m_overrides.clear(); }
     std::size_t materialOverrideCount() const { return m_overrides.size(); }
-    // What a submesh of `page` draws with: its override, else the page's own renderer object.
-    std::shared_ptr<void> RendererObjectFor(const AtlasPage& page) const;
+    // What a submesh of `page` draws with: its override, else the page's own renderer object. A
+    // reference (every submesh of every character asks, every frame), good until the overrides or the
+    // page change.
+    const std::shared_ptr<void>& RendererObjectFor(const AtlasPage& page) const;
 
 protected:
     void Awake() override;

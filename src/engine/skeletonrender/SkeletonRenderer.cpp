@@ -51,7 +51,7 @@ void SkeletonRenderer::AddToDrawList(DrawList& list) const {
         DrawSettings settings = base;
         if (sub.page) {
             // Pages carry engine materials; the runtime keeps them as untyped renderer objects.
-            if (auto object = sa->RendererObjectFor(*sub.page)) settings.material = static_cast<const Material*>(object.get());
+            if (const auto& object = sa->RendererObjectFor(*sub.page)) settings.material = static_cast<const Material*>(object.get());
         }
         list.AddTriangles(mesh.positions.data() + lo, mesh.uvs.data() + lo, mesh.colors.data() + lo, hi - lo + 1,
                           mesh.indices.data() + sub.firstIndex, sub.indexCount, lo, world, settings);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -36,6 +37,37 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
 }
 
+// The alphas of the enabled canvas groups that fade an object, nearest first, as CanvasGroup::AlphaFor
+// multiplies them; the walk hands each child its parent's chain instead of every object looking up all
+// its ancestors again (a canvas of a few hundred widgets did that every frame).
+struct GroupLink {
+    float alpha = 1.0f;
+    const GroupLink* next = nullptr;
+};
+
+float Fold(const GroupLink* chain) {
+    float a = 1.0f;
+    for (const GroupLink* l = chain; l; l = l->next) a *= l->alpha;
+    return a;
+}
+
+// The chain above a canvas root: its ancestors' groups, up to the first that ignores its parents.
+std::vector<GroupLink> ChainAbove(const GameObject& root) {
+    std::vector<GroupLink> links;
+    for (const GameObject* o = root.parent(); o; o = o->parent()) {
+        bool stop = false;
+        for (std::size_t i = 0; i < o->componentCount(); ++i) {
+            auto* g = dynamic_cast<CanvasGroup*>(o->GetComponentAt(i));
+            if (!g || !g->enabled()) continue;
+            links.push_back({g->alpha, nullptr});
+            stop = stop || g->ignoreParentGroups;
+        }
+        if (stop) break;
+    }
+    for (std::size_t i = 0; i + 1 < links.size(); ++i) links[i].next = &links[i + 1];
+    return links;
+}
+
 DrawSettings SettingsFor(const GameObject& o, const Graphic& g, Canvas* canvas, const std::optional<Rect>& clip,
                          int stencilDepth) {
     DrawSettings s;
@@ -52,12 +84,27 @@ DrawSettings SettingsFor(const GameObject& o, const Graphic& g, Canvas* canvas, 
 }
 
 void Walk(GameObject& o, DrawList& list, const RenderCamera* camera, Canvas* canvas, std::optional<Rect> clip,
-          int stencilDepth) {
+          int stencilDepth, const GroupLink* groupsAbove) {
     if (!o.activeInHierarchy()) return;
     Mask* mask = nullptr;
+    // This object's own groups, in component order, ahead of the chain above (none when one of them
+    // ignores its parents); on the stack unless there are more than a few.
+    constexpr std::size_t kOwnGroups = 4;
+    GroupLink own[kOwnGroups];
+    std::vector<GroupLink> many;
+    std::size_t groups = 0;
+    bool ignoresParents = false;
     for (std::size_t i = 0; i < o.componentCount(); ++i) {
         Component* c = o.GetComponentAt(i);
         if (!c->enabled()) continue;
+        if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+            if (groups == kOwnGroups) many.assign(own, own + kOwnGroups);
+            if (groups < kOwnGroups) own[groups] = {group->alpha, nullptr};
+            else many.push_back({group->alpha, nullptr});
+            ++groups;
+            ignoresParents = ignoresParents || group->ignoreParentGroups;
+            continue;
+        }
         if (auto* nested = dynamic_cast<Canvas*>(c)) canvas = nested;
         if (auto* m = dynamic_cast<Mask*>(c)) {
             if (!mask) mask = m;
@@ -68,7 +115,14 @@ void Walk(GameObject& o, DrawList& list, const RenderCamera* camera, Canvas* can
             }
         }
     }
-    float alpha = CanvasGroup::AlphaFor(o);
+    const GroupLink* chain = ignoresParents ? nullptr : groupsAbove;
+    if (groups > 0) {
+        GroupLink* links = groups > kOwnGroups ? many.data() : own;
+        for (std::size_t i = 0; i + 1 < groups; ++i) links[i].next = &links[i + 1];
+        links[groups - 1].next = chain;
+        chain = links;
+    }
+    const float alpha = Fold(chain);
     // A mask cuts what is below it to its graphic's shape through the stencil; its own graphic
     // draws (or, hidden, only marks the stencil) as it raises the stencil.
     Graphic* maskShape = nullptr;
@@ -99,7 +153,7 @@ void Walk(GameObject& o, DrawList& list, const RenderCamera* camera, Canvas* can
         if (alpha <= 0) continue;
         g->PopulateDraw(list, SettingsFor(o, *g, canvas, clip, inner), Color(1, 1, 1, alpha));
     }
-    for (std::size_t i = 0; i < o.childCount(); ++i) Walk(*o.GetChild(i), list, camera, canvas, clip, inner);
+    for (std::size_t i = 0; i < o.childCount(); ++i) Walk(*o.GetChild(i), list, camera, canvas, clip, inner, chain);
     if (maskShape) {
         DrawSettings s = SettingsFor(o, *maskShape, canvas, clip, inner);
         s.stencil = DrawSettings::Stencil::Pop;
@@ -111,7 +165,8 @@ void Walk(GameObject& o, DrawList& list, const RenderCamera* camera, Canvas* can
 } // namespace
 
 void AddCanvasToDrawList(Canvas& root, DrawList& list, const RenderCamera* camera) {
-    Walk(*root.gameObject(), list, camera, &root, std::nullopt, 0);
+    const std::vector<GroupLink> above = ChainAbove(*root.gameObject());
+    Walk(*root.gameObject(), list, camera, &root, std::nullopt, 0, above.empty() ? nullptr : above.data());
 }
 
 RenderCamera OverlayCamera(int screenWidth, int screenHeight) {

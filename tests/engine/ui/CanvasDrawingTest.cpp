@@ -58,6 +58,38 @@ TEST_F(CanvasDrawingTest, HierarchyOrderSortingMasksAndGroups) {
     EXPECT_EQ(list.vertices()[f.firstVertex].color.b, 255);
 }
 
+// The walk hands each widget the groups above it; what it draws must fade exactly as AlphaFor says,
+// through groups above the canvas, nested groups, one that ignores its parents and a disabled one.
+TEST_F(CanvasDrawingTest, EveryWidgetFadesByTheGroupsAboveIt) {
+    GameObject* fade = GameObject::Create("Fade");
+    fade->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    auto* canvas = GameObject::Create("GameUI", fade)->AddComponent<Canvas>();
+    Image* half = Box("Half", canvas->gameObject(), {100, 100}, Color::white());
+    half->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Image* inner = Box("Inner", half->gameObject(), {50, 50}, Color::white());
+    Image* own = Box("Own", half->gameObject(), {50, 50}, Color::white());
+    auto* ownGroup = own->gameObject()->AddComponent<CanvasGroup>();
+    ownGroup->alpha = 0.8f;
+    ownGroup->ignoreParentGroups = true;
+    Image* deep = Box("Deep", own->gameObject(), {20, 20}, Color::white());
+    Image* off = Box("Off", half->gameObject(), {20, 20}, Color::white());
+    auto* offGroup = off->gameObject()->AddComponent<CanvasGroup>();
+    offGroup->alpha = 0.1f;
+    offGroup->SetEnabled(false);
+    Step();
+
+    DrawList list;
+    UISystem::Current()->AddOverlayCanvases(list);
+    const Image* drawn[] = {half, inner, own, deep, off};
+    const int alpha[] = {64, 64, 204, 204, 64};
+    ASSERT_EQ(list.items().size(), std::size(drawn));
+    for (std::size_t i = 0; i < std::size(drawn); ++i) {
+        const Color32 c = list.vertices()[list.items()[i].firstVertex].color;
+        EXPECT_NEAR(c.a, alpha[i], 1) << drawn[i]->gameObject()->name();
+        EXPECT_EQ(c.a, Color32::From(Color(1, 1, 1, CanvasGroup::AlphaFor(*drawn[i]->gameObject()))).a) << drawn[i]->gameObject()->name();
+    }
+}
+
 TEST_F(CanvasDrawingTest, ShapedMasksRaiseTheStencilAroundWhatTheyHoldAndNest) {
     using S = DrawSettings::Stencil;
     auto* canvas = GameObject::Create("GameUI")->AddComponent<Canvas>();

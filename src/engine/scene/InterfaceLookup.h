@@ -1,0 +1,28 @@
+#pragma once
+#include <typeinfo>
+#include <unordered_map>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// Whether a component implements the interface I, remembered per dynamic type: contact dispatch asks
+// it of every component on both objects of every contact, every physics step, and most of them (a
+// pet's renderers, animators, sounds) never implement it. Answers the interface itself (a cast of
+// `c`) or none. Main thread; the owner keeps it as long as it likes (types never change).
+template <class I>
+class InterfaceLookup {
+public:
+    I* Find(Component* c) {
+        if (c == nullptr) return nullptr;
+        const std::type_info* type = &typeid(*c);
+        auto known = m_implements.find(type);
+        if (known == m_implements.end()) known = m_implements.emplace(type, dynamic_cast<I*>(c) != nullptr).first;
+        return known->second ? dynamic_cast<I*>(c) : nullptr;
+    }
+
+private:
+    std::unordered_map<const std::type_info*, bool> m_implements;
+};
+
+} // namespace engine
