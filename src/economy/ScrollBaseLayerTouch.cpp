@@ -5,7 +5,6 @@
 
 #include "economy/ScrollBaseLayer.h"
 #include "economy/YQGameManager.h"
-#include "engine/graphics/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
@@ -27,20 +26,22 @@ ScrollItemUtil* CellOf(GameObject* sender) { return sender ? sender->GetComponen
 
 } // namespace
 
+// The finger's screen point, and its point on the cell's canvas (where a lifted copy goes). The drag-out
+// thresholds are screen pixels, so the screen point is the pointer's own: run through the page's main
+// camera, a point on an overlay canvas (whose world units are pixels) came out hundreds of times too far
+// apart and no drag ever lifted a copy on a page with a world camera.
 engine::Vector2 ScrollBaseLayer::TouchPoint(ScrollItemUtil* cell, engine::PointerEventData* event,
                                             engine::Vector3* world) const {
     engine::Vector3 point = cell->transform()->position();
-    if (event != nullptr) {
-        point = {event->position.x, event->position.y, 0};
-        if (auto* rect = cell->gameObject()->GetComponent<engine::RectTransform>())
-            engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(*rect, event->position, event->pressEventCamera(), point);
+    if (event == nullptr) {
+        if (world) *world = point;
+        return {point.x, point.y};
     }
+    point = {event->position.x, event->position.y, 0};
+    if (auto* rect = cell->gameObject()->GetComponent<engine::RectTransform>())
+        engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(*rect, event->position, event->pressEventCamera(), point);
     if (world) *world = point;
-    if (engine::Camera* camera = engine::Camera::Main()) {
-        const engine::Vector3 screen = camera->WorldToScreenPoint(point);
-        return {screen.x, screen.y};
-    }
-    return {point.x, point.y};
+    return event->position;
 }
 
 void ScrollBaseLayer::OnTouchBegin(GameObject* sender, engine::PointerEventData* event) {

@@ -9,6 +9,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/tween/SceneTweens.h"
 #include "foundation/RunaHelper.h"
 #include "minigames/ChooseGame.h"
@@ -305,6 +308,26 @@ TEST_F(Hud, TheHomeSortingIsKeptAndRestoredAndTheCanvasesTakeTheirLayers) {
     EXPECT_TRUE(hud->gameObject()->activeSelf());
     hud->Scale1();
     EXPECT_FLOAT_EQ(hud->transform()->localScale().x, 1);
+}
+
+// The pages put their item bar into the same canvas after the HUD, on the right where the Next button
+// sits: the button draws and takes the finger above it.
+TEST_F(Hud, TheNextButtonLiesAboveAPagesItemBar) {
+    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    gameUI->GetComponent<engine::Canvas>()->SetSortingLayerName("commonui");
+    GameObject* bar = GameObject::Create("ItemBar");
+    bar->transform()->SetParent(gameUI->transform(), false);
+    auto* rect = bar->AddComponent<engine::RectTransform>();
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    rect->SetSizeDelta({0, 0});
+    bar->AddComponent<engine::Image>()->raycastTarget = true;
+    hud->ShowNextButton();
+    Step();
+    const engine::Vector3 at = hud->nextButton->transform()->position();
+    const std::vector<engine::RaycastResult> hits = engine::EventSystem::Current()->RaycastAll(engine::Vector2{at.x, at.y});
+    ASSERT_GE(hits.size(), 2u);
+    EXPECT_EQ(hits.front().gameObject(), hud->nextButton.Get());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ItemBarFixture.h"
 #include "economy/DragScrollRect.h"
 #include "economy/YQGameManager.h"
+#include "engine/graphics/Camera.h"
 #include "engine/platform/Folders.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -95,6 +96,26 @@ TEST_F(ItemCellTest, TheDragOutStartsOnlyPast20PixelsLeftAndWithin30PixelsUpOrDo
         EXPECT_EQ(Clones(), 0);
         EXPECT_TRUE(bar->itemsScrollView()->enabled());
     }
+}
+
+// Every page has a world camera beside its overlay canvas; the finger's pixels are not the world's.
+TEST_F(ItemCellTest, AWorldCameraOnThePageLeavesTheDragOutInScreenPixels) {
+    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>()->orthographicSize = 5;
+    cam->transform()->SetPosition({0, 0, -10});
+    Step();
+    for (const Vector2 by : {Vector2{-40, 5}, Vector2{-60, -20}}) {
+        SCOPED_TRACE(std::to_string(by.x) + ", " + std::to_string(by.y));
+        page->log.clear();
+        bar->itemsScrollView()->SetVerticalNormalizedPosition(1);
+        Step();
+        Drag(part1, by);
+        EXPECT_EQ(page->log, (std::vector<std::string>{"out part_1", "end part_1"}));
+    }
+    page->log.clear();
+    Drag(part1, {-15, 0});
+    EXPECT_TRUE(page->log.empty()) << "15 pixels are not yet out of the bar";
 }
 
 TEST_F(ItemCellTest, TheCopyFollowsTheFingerIsReadableInTheEndCallbackAndGoesRightAfter) {

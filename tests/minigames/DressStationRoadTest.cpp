@@ -4,10 +4,16 @@
 // item by a tap, an outfit dragged onto it and eyes by a tap (two stars); Next, the photo popup 5.1 s
 // later, its album, mail and share buttons, a five-second trip away for the share's ten hearts; Next,
 // the star popup's claim back to "Main", where the pet stands at its station in the new outfit and
-// "IsDressSuccess" is cleared. An outside reader checks the save file and the preferences after the
-// stage; the replay of the recorded touches ends in the same files.
+// "IsDressSuccess" is cleared. A second stage opens the chooser from the HUD, finds basketball locked
+// and designs a hat: base 1, an accessory, two ornaments tapped and one dragged, the save dialog's Yes,
+// back to "Main" with "/Hat1.png" written and the hat flying to the pet station, where it pops. An
+// outside reader checks the save file, the preferences and the picture after each stage; the replay of
+// the recorded touches ends in the same files. PETGAME_ROAD_SHOTS=folder keeps screen pictures of the
+// key moments.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -15,14 +21,32 @@
 #include "economy/CommonUI.h"
 #include "economy/ScrollBaseLayer.h"
 #include "economy/ScrollItemUtil.h"
+#include "shell/DataManagerShortcuts.h"
 #include "engine/core/NumberText.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/graphics/SpriteRenderer.h"
+#include "engine/host/DesktopHost.h"
+#include "engine/host/HostLayer.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/tween/SceneTweens.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenManager.h"
+#include "economy/PopupItemGetNew.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/Texture2D.h"
+#include "foundation/RunaHelper.h"
+#include "minigames/ChooseGame.h"
 #include "minigames/DressStations.h"
+#include "minigames/HatsController.h"
+#include "minigames/PostcardStamp.h"
+#include "shell/LoadingScene.h"
 #include "minigames/P001Scene.h"
 #include "minigames/Stars.h"
 #include "room_objects/Touchable.h"
@@ -31,6 +55,7 @@
 #include "shell/SavedData.h"
 #include "shell/YQDataMangager.h"
 #include "support/GameRoad.h"
+#include "support/RenderTestSupport.h"
 #include "support/RoadDriver.h"
 #include "support/SavedFileReader.h"
 #include "support/TempDir.h"
@@ -48,6 +73,17 @@ constexpr float kDepthRatio = 2.7475f;
 
 class DressStationRoad : public ::testing::Test {
 protected:
+    // With PETGAME_ROAD_SHOTS naming a folder, the screen at the road's key moments goes there as PNG
+    // pictures, for a person to look at.
+    static void Shot(const std::string& name) {
+        const char* folder = std::getenv("PETGAME_ROAD_SHOTS");
+        if (folder == nullptr) return;
+        if (auto screen = engine::Graphics::CaptureScreenshotAsTexture()) {
+            const std::vector<std::uint8_t> png = screen->EncodeToPNG();
+            engine::Files::WriteBytes(std::filesystem::path(folder) / (name + ".png"), png);
+        }
+    }
+
     void Seed() const {
         {
             auto prefs = engine::Prefs::OpenFile(game.persistent() / engine::Prefs::kFileName);
@@ -78,13 +114,13 @@ protected:
         GameObject* go = GameObject::Find("P001Page");
         return go ? go->GetComponent<P001Scene>() : nullptr;
     }
-    static ScrollItemUtil* Cell(P001Scene* page, int index) {
-        ScrollBaseLayer* bar = page->m_scroll.Get();
+    static ScrollItemUtil* BarCell(ScrollBaseLayer* bar, int index) {
         if (bar == nullptr) return nullptr;
         for (ScrollItemUtil* cell : bar->items())
             if (cell->getUserTag() == index) return cell;
         return nullptr;
     }
+    static ScrollItemUtil* Cell(P001Scene* page, int index) { return BarCell(page->m_scroll.Get(), index); }
     static ScrollItemUtil* CategoryCell(P001Scene* page, const std::string& category) {
         ScrollBaseLayer* bar = page->m_scroll.Get();
         if (bar == nullptr) return nullptr;
@@ -92,13 +128,31 @@ protected:
             if (cell->getCategory() == category) return cell;
         return nullptr;
     }
-    // The category open in the bar with its cells laid out.
+    // The bar shows `category`'s cells at rest with cell `index` on the screen: a bar slides in, a
+    // category change folds the grid away, makes the new cells, unfolds it and scrolls it to the top the
+    // first time (about 70 frames), and the bar takes no other category tap for half a second after one,
+    // so the road waits for the still grid as a player waits for the cells.
+    static bool Showing(ScrollBaseLayer* bar, const std::string& category, int index = 2) {
+        ScrollItemUtil* item = BarCell(bar, index);
+        GameObject* grid = bar ? bar->m_itemsBar.Get() : nullptr;
+        GameObject* layout = bar ? bar->m_uiLayer.Get() : nullptr;
+        engine::ScrollRect* view = bar ? bar->itemsScrollView() : nullptr;
+        if (grid == nullptr || layout == nullptr || view == nullptr || item == nullptr ||
+            bar->m_selectedCategory != category || item->getCategory() != category)
+            return false;
+        engine::TweenManager& tweens = engine::Tweens();
+        for (std::uint64_t key : {engine::TweenKeyOf(*grid->transform()), engine::TweenKeyOf(*layout->transform()),
+                                  engine::TweenKeyOf(*view)})
+            if (tweens.IsTweeningTarget(key)) return false;
+        const auto at = RoadDriver::ScreenPointOf(item->gameObject());
+        return at && at->x > 0 && at->x < RoadDriver::ScreenWidth() && at->y > 0 && at->y < engine::Device::screenHeight();
+    }
+    static bool Showing(P001Scene* page, const std::string& category) { return Showing(page->m_scroll.Get(), category); }
     bool Open(RoadDriver& road, P001Scene* page, const std::string& category) {
         ScrollItemUtil* cell = CategoryCell(page, category);
         EXPECT_NE(cell, nullptr) << category;
         if (cell == nullptr || !road.Tap(cell->gameObject())) return false;
-        return road.WaitFor([&] { return page->m_scroll->m_itemCategory == category && Cell(page, 2) != nullptr; }, 120,
-                            "the " + category + " cells");
+        return road.WaitFor([&] { return Showing(page, category); }, 120, "the " + category + " cells");
     }
 
     // The dress-up visit from the station's tap back to the room. Answers what the replay must repeat.
@@ -114,14 +168,14 @@ protected:
         P001Scene* page = Page();
         if (page == nullptr) return "no page";
         EXPECT_EQ(page->npcName, "pet001");
-        EXPECT_TRUE(road.WaitFor([page] { return page->m_curCategory == "phair" && Cell(page, 2) != nullptr; }, 600, "phair open"));
+        EXPECT_TRUE(road.WaitFor([page] { return Showing(page, "phair"); }, 600, "phair open"));
 
+        Shot("p001_dress-hair");
         EXPECT_TRUE(road.Tap(Cell(page, 2)->gameObject()));
         road.Step(10);
         if (!Open(road, page, "poutfit")) return "no outfits";
         // Out of the bar onto the pet.
         EXPECT_TRUE(road.Press(Cell(page, 2)->gameObject()));
-        auto* box = page->m_curModel->gameObject()->GetComponent<engine::BoxCollider2D>();
         const auto onPet = RoadDriver::ScreenPointOf(page->m_curModel->gameObject());
         road.MoveTo(*onPet, 24);
         road.Step(2);
@@ -135,15 +189,33 @@ protected:
 
         CommonUI* hud = CommonUI::Instance();
         EXPECT_TRUE(road.Tap(hud->nextButton.Get()));
+        Shot("p001_dress-dressed");
         EXPECT_TRUE(road.WaitFor([page] { return page->mSnapShot.Get() && page->mSnapShot->gameObject()->activeSelf(); }, 400,
                                  "the photo popup"));
         road.Step(40);
+        Shot("p001_dress-photo");
         takephoto* photo = page->mSnapShot.Get();
         if (photo == nullptr) return "no photo";
         for (GameObject* button : {photo->photosBtn.Get(), photo->emailBtn.Get(), photo->shareBtn.Get()}) {
             EXPECT_TRUE(road.Tap(button));
             road.Step(20);
         }
+        // The host was asked to share the capture (8), to mail it (2) and to keep it in the album.
+        auto* host = dynamic_cast<engine::DesktopHost*>(&engine::Host());
+        EXPECT_NE(host, nullptr);
+        int shares = 0, mails = 0;
+        for (const engine::HostCall& call : host ? host->calls() : std::vector<engine::HostCall>{}) {
+            const std::string param = call.param.value_or("");
+            shares += call.action == 8 && param.find("screenshot.png") != std::string::npos;
+            mails += call.action == 2 && param.size() > 14 && param.compare(param.size() - 14, 14, "screenshot.png") == 0;
+        }
+        EXPECT_EQ(shares, 1);
+        EXPECT_EQ(mails, 1);
+        int kept = 0;
+        if (std::filesystem::exists(game.albumRoot()))
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(game.albumRoot()))
+                kept += entry.is_regular_file() && entry.path().extension() == ".png";
+        EXPECT_EQ(kept, 1) << "the album holds the photo";
         const int hearts = GameDataManager::GetHeartNumber();
         road.Focus(false);
         road.Step(5 * 60);
@@ -154,25 +226,146 @@ protected:
         EXPECT_TRUE(road.WaitFor([] { return GameObject::FindObjectOfType<Stars>() != nullptr; }, 120, "the star popup"));
         Stars* stars = GameObject::FindObjectOfType<Stars>();
         EXPECT_TRUE(road.WaitFor([stars] { return stars->cliam.Get() && stars->cliam->activeInHierarchy(); }, 600, "the claim button"));
+        Shot("p001_dress-stars");
         const int beforeClaim = GameDataManager::GetHeartNumber();
         const int earned = stars->heartNum;
         EXPECT_TRUE(earned == 2 || earned == 20) << earned;
         EXPECT_TRUE(road.Tap(stars->cliam.Get()));
         EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "back in Main"));
-        road.Step(120);
-        EXPECT_EQ(GameDataManager::GetHeartNumber(), beforeClaim + earned);
-        World* room = World::instance();
-        AnimalBehaviour* pet = room ? room->GetAnimalBehaviour(AnimalTypes::pet001) : nullptr;
-        GameObject* anchor = room ? room->FindAnchor("PetDress_pos") : nullptr;
-        EXPECT_TRUE(pet && anchor);
+        // The room puts the pet at its station as it starts; the pet's own walk takes it on from there.
+        auto pet = [] {
+            World* room = World::instance();
+            return room ? room->GetAnimalBehaviour(AnimalTypes::pet001) : nullptr;
+        };
+        EXPECT_TRUE(road.WaitFor([&] { return pet() != nullptr; }, 60, "the pet in the room"));
+        GameObject* anchor = World::instance() ? World::instance()->FindAnchor("PetDress_pos") : nullptr;
+        EXPECT_TRUE(pet() && anchor);
         std::ostringstream state;
-        if (pet && anchor) {
-            const engine::Vector3 at = pet->transform()->position(), there = anchor->transform()->position();
+        if (pet() && anchor) {
+            const engine::Vector3 at = pet()->transform()->position(), there = anchor->transform()->position();
             EXPECT_NEAR(at.x, there.x, 0.3f);
             state << at.x << ' ' << at.z << ' ';
         }
+        road.Step(120);
+        EXPECT_EQ(GameDataManager::GetHeartNumber(), beforeClaim + earned);
         state << GameDataManager::GetHeartNumber();
         return state.str();
+    }
+
+    static HatsController* HatPage() { return HatsController::instance.Get(); }
+
+    // The room's HUD game button, the chooser's locked basketball panel and its tip, the hat panel into
+    // "p003_hatdiy": base 1, one accessory, two ornaments tapped and one dragged onto the hat, Next, Next,
+    // the dialog 3.3 s later, Yes; the fade back to "Main", where the new hat flies to the pet station and
+    // pops on it. Answers what the replay must repeat.
+    std::string DesignHat(RoadDriver& road) {
+        EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "Main"));
+        road.Step(90);
+        CommonUI* hud = CommonUI::Instance();
+        EXPECT_TRUE(hud && hud->gameButton.Get() && hud->gameButton->activeInHierarchy()) << "the HUD's game button";
+        if (!hud || !road.Tap(hud->gameButton.Get())) return "no game button";
+        road.Step(40);
+        auto* chooser = GameObject::FindObjectOfType<ChooseGame>();
+        EXPECT_NE(chooser, nullptr);
+        if (chooser == nullptr) return "no chooser";
+        const ChooseGame::GamePage *basketball = nullptr, *hats = nullptr;
+        for (const auto& panel : chooser->pages()) {
+            if (panel.pageNumber == PageNumber::P004) basketball = &panel;
+            if (panel.pageNumber == PageNumber::P003) hats = &panel;
+        }
+        EXPECT_TRUE(basketball && hats);
+        if (!basketball || !hats) return "no panels";
+        EXPECT_FALSE(basketball->open);
+        EXPECT_TRUE(hats->open);
+        EXPECT_TRUE(road.Tap(basketball->touch1.Get()));
+        road.Step(30);
+        GameObject* tip = chooser->unlockGameTip.Get();
+        EXPECT_TRUE(tip && tip->activeInHierarchy() && tip->transform()->localScale().x > 0.9f) << "the locked tip";
+        EXPECT_FALSE(LoadingScene::IsLoading) << "a locked panel opens nothing";
+        road.Step(120);
+        EXPECT_TRUE(road.Tap(hats->touch1.Get()));
+        EXPECT_TRUE(road.WaitFor([] { return HatPage() != nullptr && HatPage()->hatSelectObj->activeInHierarchy(); }, 900,
+                                 "p003_hatdiy"));
+        HatsController* page = HatPage();
+        if (page == nullptr) return "no hat page";
+        road.Step(60);
+
+        GameObject* base = RunaHelper::FindGameObjectByName(page->parentHats.Get(), "Hats0");
+        EXPECT_NE(base, nullptr);
+        if (base == nullptr || !road.Tap(base)) return "no base";
+        EXPECT_TRUE(road.WaitFor([page] { return Showing(page->m_scroll.Get(), "part", 1); }, 300, "the accessories"));
+        EXPECT_EQ(page->selectIndex, 1);
+        Shot("p003_hatdiy-accessories");
+        EXPECT_TRUE(road.Tap(BarCell(page->m_scroll.Get(), 1)->gameObject()));
+        road.Step(20);
+        EXPECT_EQ(page->peijianStrickers.size(), 1u);
+
+        EXPECT_TRUE(road.Tap(CommonUI::Instance()->nextButton.Get()));
+        EXPECT_TRUE(road.WaitFor([page] { return page->hatsStat == HatStat::SecondStep && Showing(page->m_scroll1.Get(), "deco", 3); },
+                                 300, "the ornaments"));
+        for (int index : {1, 2}) {
+            EXPECT_TRUE(road.Tap(BarCell(page->m_scroll1.Get(), index)->gameObject()));
+            road.Step(20);
+        }
+        // The third out of the bar onto the hat's middle, a little off the other two.
+        const auto hat = RoadDriver::ScreenPointOf(page->displayHat->gameObject());
+        EXPECT_TRUE(hat.has_value());
+        if (!hat) return "no hat on the screen";
+        Shot("p003_hatdiy-ornaments");
+        EXPECT_TRUE(road.Press(BarCell(page->m_scroll1.Get(), 3)->gameObject()));
+        road.MoveTo(*hat + Vector2{60, -40}, 24);
+        road.Step(2);
+        road.Up(road.finger());
+        road.Step(60);
+        const std::vector<PostcardStamp*> stamps = page->stamps();
+        EXPECT_EQ(stamps.size(), 3u) << "all three stay on the hat";
+
+        EXPECT_TRUE(road.Tap(CommonUI::Instance()->nextButton.Get()));
+        road.Step(int(3.2 * 60));
+        EXPECT_FALSE(page->popObj->activeSelf()) << "the dialog waits 3.3 s";
+        EXPECT_TRUE(road.WaitFor([page] { return page->popObj->activeSelf(); }, 30, "the save dialog"));
+        road.Step(30);
+        Shot("p003_hatdiy-dialog");
+        GameObject* yes = RunaHelper::FindGameObjectByNameInAllChildren(page->popObj.Get(), "button_yes");
+        EXPECT_NE(yes, nullptr);
+        if (yes == nullptr || !road.Tap(yes)) return "no yes";
+        EXPECT_TRUE(HatsController::isCurrentSave);
+
+        EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "back in Main"));
+        const auto file = game.persistent() / "Hat1.png";
+        EXPECT_TRUE(std::filesystem::exists(file));
+        EXPECT_TRUE(road.WaitFor([] { return GameObject::FindObjectOfType<PetDressBehaviour>() != nullptr; }, 60, "the pet station"));
+        auto* station = GameObject::FindObjectOfType<PetDressBehaviour>();
+        if (station == nullptr) return "no station";
+        EXPECT_TRUE(road.WaitFor([] { return GameObject::FindObjectOfType<PopupItemGetNew>() != nullptr; }, 300, "the hat's flight"));
+        EXPECT_TRUE(road.WaitFor([station] { return station->hat->activeSelf(); }, 600, "the hat on the station"));
+        EXPECT_FALSE(HatsController::isCurrentSave) << "the room took the new hat";
+        EXPECT_TRUE(road.WaitFor([station] { return !station->hat->activeSelf(); }, 120, "the hat's pop ending"));
+        std::ostringstream state;
+        state << stamps.size() << ' ' << GameDataManager::GetHeartNumber();
+        return state.str();
+    }
+
+    // The kept hat as an outside reader finds it: slot 1, a 256 x 256 picture with some see-through and
+    // some drawn pixels, the next slot 2 and the room's fly-in flag spent.
+    void CheckHatFiles() const {
+        const auto bytes = engine::Files::ReadBytes(game.persistent() / "Hat1.png");
+        ASSERT_TRUE(bytes);
+        engine::image::DecodedImage picture;
+        ASSERT_TRUE(engine::image::Decode(bytes->data(), bytes->size(), picture));
+        EXPECT_EQ(picture.width, 256);
+        EXPECT_EQ(picture.height, 256);
+        ASSERT_EQ(picture.channels, 4);
+        int clear = 0, drawn = 0;
+        for (std::size_t i = 3; i < picture.pixels.size(); i += 4) (picture.pixels[i] == 0 ? clear : drawn) += 1;
+        EXPECT_GT(clear, 0);
+        EXPECT_GT(drawn, 256 * 256 / 20) << "the hat fills part of the picture";
+        auto prefs = engine::Prefs::OpenFile(game.persistent() / engine::Prefs::kFileName);
+        ASSERT_TRUE(prefs);
+        EXPECT_EQ(prefs->GetInt("Hatnum", -1), 1);
+        EXPECT_EQ(prefs->GetInt("HatIndex", -1), 2);
+        EXPECT_EQ(prefs->GetString("AddHeart_005", ""), "false");
+        EXPECT_FALSE(std::filesystem::exists(game.persistent() / "Hat2.png"));
     }
 
     // What the files hold after the visit, read from outside the game.
@@ -200,9 +393,13 @@ protected:
     GameRoad game{dir.Path()};
 };
 
-TEST_F(DressStationRoad, FromThePetStationThroughDressUpPhotoAndStarsBackToTheStationTheSameWayTwice) {
+TEST_F(DressStationRoad, FromThePetStationThroughDressUpPhotoAndStarsThenAHatDesignedAndKeptTheSameWayTwice) {
     const engine::DateTime start = *engine::DateTime::FromParts(2026, 6, 3, 10, 0, 0);
+    // The kept hat is drawn by the page's save camera.
+    if (!rendertest::TryContext(game.screenWidth, game.screenHeight)) GTEST_SKIP() << "no headless GL context";
     RoadDriver road(start);
+    // The share pays for a trip away measured on the wall clock, which runs on while the game plays.
+    road.SetWallClockRunsWithFrames(true);
     Seed();
     road.StartStage([this](engine::Engine& e) { game.Boot(e); });
     DressUp(road);
@@ -211,7 +408,16 @@ TEST_F(DressStationRoad, FromThePetStationThroughDressUpPhotoAndStarsBackToTheSt
     CheckFiles();
     const std::string save1 = SaveText();
 
+    road.Gap(60);
+    road.StartStage([this](engine::Engine& e) { game.Boot(e); });
+    DesignHat(road);
+    ASSERT_TRUE(road.EndStage(GameRoad::TearDown));
+    ASSERT_FALSE(HasFailure());
+    CheckHatFiles();
+    const std::string save2 = SaveText();
+
     std::filesystem::remove_all(game.persistent());
+    std::filesystem::remove_all(game.albumRoot());
     std::filesystem::create_directories(game.persistent());
     road.wallClock().SetLocalNow(start);
     Seed();
@@ -219,6 +425,11 @@ TEST_F(DressStationRoad, FromThePetStationThroughDressUpPhotoAndStarsBackToTheSt
     ASSERT_TRUE(road.EndStage(GameRoad::TearDown));
     CheckFiles();
     EXPECT_EQ(SaveText(), save1);
+    road.Gap(60);
+    road.ReplayStage(1, [this](engine::Engine& e) { game.Boot(e); });
+    ASSERT_TRUE(road.EndStage(GameRoad::TearDown));
+    CheckHatFiles();
+    EXPECT_EQ(SaveText(), save2);
 }
 
 } // namespace

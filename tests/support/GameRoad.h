@@ -36,7 +36,15 @@
 #include "foundation/DynamicAssetManager.h"
 #include "foundation/FoundationTypes.h"
 #include "foundation/SettingReader.h"
+#include "economy/ScrollBaseLayer.h"
+#include "foundation/QVRunaHelper.h"
+#include "minigames/HatsController.h"
+#include "minigames/PostcardStamp.h"
+#include "minigames/Stars.h"
 #include "shell/BrindlecapHelper.h"
+#include "shell/GameSettingUtil.h"
+#include "shell/GameUtil.h"
+#include "shell/PopupWindowBase.h"
 #include "shell/LoadingScene.h"
 #include "shell/PBase.h"
 #include "shell/SavedData.h"
@@ -57,6 +65,8 @@ public:
         engine::Files::WriteText(root / "streaming/settingasset.json", "{}");
     }
     std::filesystem::path persistent() const { return m_root / "persistent"; }
+    // Where the host stand-in keeps album saves: the road's own folder, never the player's.
+    std::filesystem::path albumRoot() const { return m_root / "album"; }
     int screenWidth = 1280;
     int screenHeight = 720;
 
@@ -71,7 +81,9 @@ public:
         engine::Application::SetVersion("1.0.0");
         engine::Application::SetEditor(false);
         engine::Resources::ClearCache();
-        engine::SetHost(std::make_unique<engine::DesktopHost>());
+        engine::DesktopHostSettings host;
+        host.albumRoot = albumRoot();
+        engine::SetHost(std::make_unique<engine::DesktopHost>(std::move(host)));
         SettingReader::SetResourceLoader([](std::string_view) {
             auto settings = std::make_unique<SettingAsset>();
             settings->GameName = "Pet";
@@ -122,6 +134,28 @@ public:
         engine::Folders::ResetToDefaults();
         engine::Device::ResetForTests();
         engine::Log::SetEnabled(true);
+        // The pages' and popups' own statics: the page left last (the room moves its camera after the
+        // dress-up page), the debounce times (the next stage's clock starts at 0 again), the bars' scroll
+        // demos, the popup stack and what the hat and dress pages leave for the room.
+        PBase::s_curRunGameNumber = PageNumber::P000;
+        PBase::s_lastGameNumber = PageNumber::P000;
+        PBase::m_scrollItemList.clear();
+        PBase::m_clickItemCallback = {};
+        PBase::EventSystem = {};
+        LoadingScene::IsLoading = false;
+        LoadingScene::sNextScene.clear();
+        LoadingScene::sLoadingWait = 1.0f;
+        GameUtil::qvPopupCount = 0;
+        GameUtil::s_canClickLastTimeMap.clear();
+        GameUtil::s_playingVoice.clear();
+        QVRunaHelper::ResetClicks();
+        ScrollBaseLayer::ResetForTests();
+        PopupWindowBase::ResetForTests();
+        GameSettingUtil::ResetForTests();
+        Stars::isHuman = false;
+        HatsController::isCurrentSave = false;
+        HatsController::instance = {};
+        PostcardStamp::canDrag = true;
     }
 
     static bool MainIsActive() {
