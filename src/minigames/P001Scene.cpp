@@ -185,6 +185,7 @@ void P001Scene::SuperAwake() {
         engine::GameObject* look = RunaHelper::FindGameObjectByName(root, pet ? "randombtn02" : "randombtn01");
         if (engine::GameObject* other = RunaHelper::FindGameObjectByName(root, pet ? "randombtn01" : "randombtn02")) other->SetActive(false);
         root->SetActive(true);
+        m_randomRoot = root->handle();
         if (look) {
             hud->randomBtn = look->handle();
             hud->ReBindButton(look);
@@ -548,7 +549,7 @@ void P001Scene::OnNextClick() {
     if (ScrollBaseLayer* bar = m_scroll.Get()) bar->hide(true, true, 0, true);
     if (hud) {
         hud->HideNextButton();
-        for (engine::GameObject* go : {hud->homeButton.Get(), hud->randomBtn.Get()})
+        for (engine::GameObject* go : {hud->homeButton.Get(), hud->randomBtn.Get(), m_randomRoot.Get()})
             if (go) go->SetActive(false);
         if (engine::Canvas* hearts = hud->heartCanvas.Get()) hearts->gameObject()->SetActive(false);
         hud->HideStarSideBar(true);

@@ -101,5 +101,7 @@ private:
 
     std::size_t m_videoToken = 0;
     int m_finishLoadingRuns = 0;
+    // The HUD's random button as a whole: its handle on the HUD names only the look that takes the taps.
+    engine::ObjectHandle m_randomRoot;
     engine::Sequence m_photo, m_zoom;
 };

@@ -250,7 +250,9 @@ void GameUtil::setDynamicSprite(GameObject* obj, const std::string* path, const 
     auto* image = obj->GetComponent<DynamicAsset>();
     if (image == nullptr) return;
     const std::string name = WithoutPng(spritename);
-    if (image->spriteName() == name) return;
+    // The same name again changes nothing, unless the name is all there is: a template that names its
+    // sprite without a picture behind it would otherwise stay blank (the item bar's back button).
+    if (image->spriteName() == name && image->dynamicAssetData() != nullptr) return;
     if (!path->empty()) {
         std::string folder = *path;
         if (folder.back() == '/') folder.pop_back();

@@ -2,6 +2,7 @@
 // marks, the star side bar, the breathing buttons and the sorting layers of its canvases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "HudFixture.h"
@@ -313,6 +314,10 @@ TEST_F(Hud, TheHomeSortingIsKeptAndRestoredAndTheCanvasesTakeTheirLayers) {
 // The pages put their item bar into the same canvas after the HUD, on the right where the Next button
 // sits: the button draws and takes the finger above it.
 TEST_F(Hud, TheNextButtonLiesAboveAPagesItemBar) {
+    struct ScreenBack {
+        ~ScreenBack() { engine::Device::ResetForTests(); }
+    } screenBack;
+    engine::Device::SetScreen(1280, 720, 96);
     GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     gameUI->GetComponent<engine::Canvas>()->SetSortingLayerName("commonui");
     GameObject* bar = GameObject::Create("ItemBar");
@@ -328,6 +333,13 @@ TEST_F(Hud, TheNextButtonLiesAboveAPagesItemBar) {
     const std::vector<engine::RaycastResult> hits = engine::EventSystem::Current()->RaycastAll(engine::Vector2{at.x, at.y});
     ASSERT_GE(hits.size(), 2u);
     EXPECT_EQ(hits.front().gameObject(), hud->nextButton.Get());
+    // And the Next and random buttons stay out of the right-hand column where the bars slide in.
+    const float column = 880; // the dress-up bar's left edge on this screen
+    for (GameObject* button : {hud->nextButton.Get(), hud->randomBtn.Get()}) {
+        engine::Vector3 corners[4];
+        button->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+        EXPECT_LT(std::max(corners[2].x, corners[3].x), column) << button->name();
+    }
 }
 
 } // namespace

@@ -252,6 +252,19 @@ protected:
         return state.str();
     }
 
+    // With PETGAME_ROAD_SCRIPTS naming a folder, the seeded data folder ("seed") and the recorded touch
+    // scripts go there, so the road can be played again by petgame in a window.
+    void KeepForAWindowRun(const std::string& name, const std::string& text = {}) const {
+        const char* folder = std::getenv("PETGAME_ROAD_SCRIPTS");
+        if (folder == nullptr) return;
+        const std::filesystem::path to = std::filesystem::path(folder) / name;
+        if (text.empty())
+            std::filesystem::copy(game.persistent(), to,
+                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        else
+            engine::Files::WriteText(to, text);
+    }
+
     static HatsController* HatPage() { return HatsController::instance.Get(); }
 
     // The room's HUD game button, the chooser's locked basketball panel and its tip, the hat panel into
@@ -321,7 +334,9 @@ protected:
         EXPECT_EQ(stamps.size(), 3u) << "all three stay on the hat";
 
         EXPECT_TRUE(road.Tap(CommonUI::Instance()->nextButton.Get()));
-        road.Step(int(3.2 * 60));
+        road.Step(60);
+        Shot("p003_hatdiy-done");
+        road.Step(int(2.2 * 60));
         EXPECT_FALSE(page->popObj->activeSelf()) << "the dialog waits 3.3 s";
         EXPECT_TRUE(road.WaitFor([page] { return page->popObj->activeSelf(); }, 30, "the save dialog"));
         road.Step(30);
@@ -401,6 +416,7 @@ TEST_F(DressStationRoad, FromThePetStationThroughDressUpPhotoAndStarsThenAHatDes
     // The share pays for a trip away measured on the wall clock, which runs on while the game plays.
     road.SetWallClockRunsWithFrames(true);
     Seed();
+    KeepForAWindowRun("seed");
     road.StartStage([this](engine::Engine& e) { game.Boot(e); });
     DressUp(road);
     ASSERT_TRUE(road.EndStage(GameRoad::TearDown));
@@ -416,6 +432,8 @@ TEST_F(DressStationRoad, FromThePetStationThroughDressUpPhotoAndStarsThenAHatDes
     CheckHatFiles();
     const std::string save2 = SaveText();
 
+    for (std::size_t i = 0; i < road.scripts().size(); ++i)
+        KeepForAWindowRun("stage" + std::to_string(i + 1) + ".script", road.scripts()[i].ToText());
     std::filesystem::remove_all(game.persistent());
     std::filesystem::remove_all(game.albumRoot());
     std::filesystem::create_directories(game.persistent());

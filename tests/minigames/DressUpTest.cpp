@@ -276,8 +276,12 @@ TEST_F(DressUpTest, NextShowsThePhotoAfterFiveSecondsThenTheStarPopupWithGroupBV
     ASSERT_NE(page->mSnapShot.Get(), nullptr);
     EXPECT_FALSE(page->mSnapShot->gameObject()->activeSelf());
 
+    GameObject* random = CommonUI::Instance()->randomBtn->parent();
+    ASSERT_NE(random, nullptr);
+    ASSERT_TRUE(random->activeInHierarchy());
     page->OnNextClick();
     EXPECT_FALSE(CommonUI::Instance()->nextButton->activeSelf());
+    EXPECT_FALSE(random->activeInHierarchy()) << "the whole random button goes, not only its pet look";
     EXPECT_NE(engine::Prefs::Shared().GetString("wirtedress_pet001"), "") << "the outfit is saved at the first Next";
     Advance(5.0);
     EXPECT_FALSE(page->mSnapShot->gameObject()->activeSelf());

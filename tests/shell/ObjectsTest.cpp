@@ -172,6 +172,19 @@ TEST_F(Objects, DynamicSpritePathRules) {
     }
     GameUtil::changeDynamicSprite(go, "UI/icons", "none"); // missing: nothing changes
     EXPECT_EQ(image->spriteName(), "star.png");
+
+    // A template's name without its picture: the same name still loads it.
+    GameObject* named = GameObject::Create("Named");
+    named->AddComponent<engine::SpriteRenderer>();
+    auto* preset = named->AddComponent<DynamicAsset>();
+    preset->autoLoad = false;
+    preset->StoreAssetData(image->dynamicAssetData());
+    preset->SetSpriteName("heart");
+    preset->StoreAssetData(nullptr);
+    ASSERT_EQ(preset->spriteName(), "heart");
+    GameUtil::setDynamicSprite(named, std::string("UI/atlas"), "heart");
+    ASSERT_NE(preset->dynamicAssetData(), nullptr);
+    EXPECT_EQ(preset->dynamicAssetData()->name, "atlas");
 }
 
 TEST_F(Objects, CreateNpcChoosesTemplateKindAndNameByTable) {
