@@ -4,25 +4,33 @@
 // promotion start sends the entry request in its own frame and the icons are preloaded; once the day's
 // bonus closes, "Main" places "YQMoreGameBtn" with a service icon, rounded and marked "ad", and the host
 // hears 145; the icon changes at frame 600; a tap asks the gate in landscape first, and only the right
-// digits open the host's page (25) with the click (146). After a clean quit the next morning's run shows
-// its first icon from the image cache, and the stored report queue is empty.
+// digits open the host's page (25) with the click (146). Then a scene of the test opens the house
+// interstitials: the picture's download tap opens its link and slides it out, the video is skipped after
+// its delay and its final card closed; the bridge hears 119 and 120, and the report service receives the
+// show and click reports signed with their bodies. After a clean quit the next morning's run shows its
+// first icon from the image cache, and the stored report queue is empty.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "app_frame/PromoteManager.h"
+#include "app_frame/PromoteRequests.h"
+#include "app_frame/ZAZidadi.h"
 #include "engine/core/Time.h"
 #include "engine/host/DesktopHost.h"
 #include "engine/host/HostLayer.h"
+#include "engine/json/Json.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Files.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "foundation/RunaHelper.h"
 #include "panels/BonusItemScript.h"
@@ -30,6 +38,8 @@
 #include "panels/FiveStarRateScript.h"
 #include "panels/ParentControlScript.h"
 #include "panels/promotion/EmbededMoreGameScript.h"
+#include "panels/promotion/InterstitialPanels.h"
+#include "panels/promotion/PromoteUIManager.h"
 #include "panels/promotion/RoundScript.h"
 #include "panels/promotion/WebImage.h"
 #include "GrownPetPlayer.h"
@@ -53,11 +63,18 @@ class PromotionRoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         server.Route("POST", kEntryPath, Json(EntryAnswer()));
+        // One picture and one video interstitial, then nothing more to offer.
+        server.Script("POST", kInterstitialPath, {Json(PictureInterstitial()), Json(VideoInterstitial())});
         server.Route("POST", kInterstitialPath, Json(""));
+        server.Route("GET", "/inter/film.mp4",
+                     testsupport::ScriptedAnswer::Status(
+                         200, R"(PGVIDEO1
+{"lengthMs": 8000, "width": 640, "height": 360, "color": "#3366ccff"})"));
         server.Route("POST", kReportPath, Json(R"({"act":1,"msg":"ok","data":null})"));
         auto picture = testsupport::ScriptedAnswer::Status(200, Png(128));
         picture.contentType = "image/png";
         server.Route("GET", "/icons/*", picture);
+        for (const char* path : {"/inter/pic.png", "/inter/icon.png", "/inter/bg.png"}) server.Route("GET", path, picture);
         // The settings' overlay: every promotion address at the service, and the gate asked for.
         const std::string base = server.Url("");
         engine::Files::WriteText(dir.Path() / "streaming/settingasset.json",
@@ -88,6 +105,20 @@ protected:
         return R"({"act":1,"msg":"ok","data":{"appInfo":[)" + list + "]}}";
     }
     // Reviewed already, so no rate-us panel lies over the button.
+    std::string PictureInterstitial() const {
+        return R"({"act":1,"msg":"ok","data":{"appLink":"https://games.example.com/pic","appName":"Picture Game",)"
+               R"("appId":"com.example.picture","materialType":"pic","linkType":"web","appLaunchUrl":"pic://launch",)"
+               R"("videoJumpDelay":3,"isVideoSkip":true,"materials":{"pic":")" +
+            server.Url("/inter/pic.png") + R"("}}})";
+    }
+    std::string VideoInterstitial() const {
+        return R"({"act":1,"msg":"ok","data":{"appLink":"https://games.example.com/vid","appName":"Video Game",)"
+               R"("appId":"com.example.video","materialType":"vid","icon":")" +
+            server.Url("/inter/icon.png") + R"(","linkType":"web","appLaunchUrl":"vid://launch","videoJumpDelay":3,)"
+                                            R"("isVideoSkip":true,"materials":{"vid":")" +
+            server.Url("/inter/film.mp4") + R"(","name":"film","pic":")" + server.Url("/inter/bg.png") +
+            R"(","desc":"A game"}}})";
+    }
     void Seed(const engine::DateTime& now) const {
         paneltest::SeedGrownPetPlayer(game.persistent(), now, {{FiveStarRateScript::RATE_KEY, 1}});
     }
@@ -209,6 +240,57 @@ TEST_F(PromotionRoadTest, TheRoomsMoreGamesButtonShowsServiceIconsOpensBehindThe
     road.Step(Frames(1.5));
     EXPECT_EQ(HostCalls(25).size(), 1u);
     EXPECT_EQ(HostCalls(146), std::vector<std::string>{"moregame_butt_main_entry"});
+
+    // ---- a scene of the test's opens the two house interstitials ----
+    std::vector<int> bridge;
+    ZAZidadi& z = ZAZidadi::Instance();
+    const std::array tokens{z.onInterstitialStart.Subscribe([&bridge] { bridge.push_back(119); }),
+                            z.onInterstitialStop.Subscribe([&bridge] { bridge.push_back(120); })};
+    PromoteManager* manager = GameObject::FindObjectOfType<PromoteManager>();
+    ASSERT_TRUE(road.WaitFor([manager] { return manager->mInterstitialData.size() + (manager->currentInterstitial() ? 1 : 0) >= 2; },
+                             Frames(40.0), "both interstitials fetched"));
+    ASSERT_TRUE(road.WaitFor([manager] { return manager->isInterstitialReady(); }, Frames(20.0), "the picture ready"));
+    Host().ClearCalls();
+    ASSERT_TRUE(PromoteUIManager::ShowInterstitial());
+    road.Step(Frames(0.5)); // slid in
+    auto* picture = PromoteUIManager::instertitialObject.Get()->GetComponent<InterstitialPicPanel>();
+    ASSERT_NE(picture, nullptr) << "the picture comes first";
+    ASSERT_TRUE(road.Tap(picture->download->gameObject()));
+    road.Step(Frames(0.6));
+    EXPECT_EQ(HostCalls(1), std::vector<std::string>{"https://games.example.com/pic"});
+    EXPECT_EQ(PromoteUIManager::instertitialObject.Get(), nullptr) << "slid out and gone";
+
+    ASSERT_TRUE(road.WaitFor([manager] { return manager->isInterstitialReady(); }, Frames(20.0), "the video cached"));
+    ASSERT_TRUE(PromoteUIManager::ShowInterstitial());
+    auto* video = PromoteUIManager::instertitialObject.Get()->GetComponent<InterstitialVideoPanel>();
+    ASSERT_NE(video, nullptr);
+    VideoPlayPanel* film = video->videoPanel.Get();
+    road.Step(2); // the panel has started: skip is hidden until its delay
+    ASSERT_FALSE(film->skipBtn->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(road.WaitFor([film] { return film->skipBtn->gameObject()->activeInHierarchy(); }, Frames(5.0), "skip offered"));
+    EXPECT_GE(film->t, 3.0f) << "not before its delay";
+    ASSERT_TRUE(road.Tap(film->skipBtn->gameObject()));
+    road.Step(Frames(0.5));
+    FinalPanel* card = video->finalPanel.Get();
+    ASSERT_TRUE(card->gameObject()->activeInHierarchy()) << "the final card";
+    ASSERT_TRUE(road.Tap(card->closeBtn->gameObject()));
+    road.Step(Frames(0.5));
+    EXPECT_EQ(PromoteUIManager::instertitialObject.Get(), nullptr);
+    EXPECT_EQ(bridge, (std::vector<int>{119, 120, 119, 120, 120}));
+    z.onInterstitialStart.Unsubscribe(tokens[0]);
+    z.onInterstitialStop.Unsubscribe(tokens[1]);
+
+    // The show and click reports reach the report service within its next 10-second cycles, signed
+    // with the body and the package name.
+    ASSERT_TRUE(road.WaitFor([this] { return server.Requests("POST", kReportPath).size() >= 3; }, Frames(25.0), "the reports sent"));
+    std::vector<std::string> actions;
+    for (const auto& report : server.Requests("POST", kReportPath)) {
+        EXPECT_EQ(report.Header("sign"), Requests::GetSignValue(Host().settings().bundleId, report.body));
+        const auto body = engine::ParseJson(report.body);
+        ASSERT_TRUE(body.has_value()) << report.body;
+        actions.push_back((*body)["actionType"].get<std::string>() + " " + (*body)["promoteAppId"].get<std::string>());
+    }
+    EXPECT_EQ(actions, (std::vector<std::string>{"show com.example.picture", "click com.example.picture", "show com.example.video"}));
 
     // Long enough for every entry's icons to be fetched into the cache (5 s apart).
     road.Step(Frames(12.0));
