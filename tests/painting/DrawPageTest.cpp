@@ -109,15 +109,18 @@ ScreenBox BoxOf(engine::GameObject* object) {
     return box;
 }
 
-// A child must see the whole drawing board: the frame stays clear of the HUD's home and gift buttons and
-// of the heart counter, and of the page's own button column; redo is the undo arrow turned round.
+// A child must see the whole drawing board, and a stroke into its corner must not leave the page: the
+// frame stays clear of the HUD's home, gift and next buttons and of the heart counter, and of the page's
+// own button column; redo is the undo arrow turned round.
 TEST_F(DrawPage, TheBoardsFrameLeavesTheHudAndTheButtonsClear) {
     ASSERT_NE(Open(), nullptr);
     CommonUI* hud = CommonUI::Instance();
     ASSERT_NE(hud, nullptr);
+    hud->ShowNextButton();
+    Step();
     const ScreenBox frame = BoxOf(page->bg.Get());
     EXPECT_GT(frame.right - frame.left, 600);
-    std::vector<engine::GameObject*> others = {hud->homeButton.Get(), hud->heartButton.Get(), page->BtnUndo.Get(), page->BtnRedo.Get(),
+    std::vector<engine::GameObject*> others = {hud->homeButton.Get(), hud->heartButton.Get(), hud->nextButton.Get(), page->BtnUndo.Get(), page->BtnRedo.Get(),
                                                page->BtnClear.Get(), page->BtnSave.Get(), page->BtnResetZoom.Get()};
     if (hud->heartText) others.push_back(hud->heartText->gameObject());
     for (engine::GameObject* other : others) {

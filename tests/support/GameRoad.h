@@ -37,7 +37,6 @@
 #include "foundation/FoundationTypes.h"
 #include "foundation/SettingReader.h"
 #include "economy/ScrollBaseLayer.h"
-#include "foundation/QVRunaHelper.h"
 #include "minigames/HatsController.h"
 #include "minigames/PostcardStamp.h"
 #include "minigames/Stars.h"
@@ -146,9 +145,7 @@ public:
         LoadingScene::sNextScene.clear();
         LoadingScene::sLoadingWait = 1.0f;
         GameUtil::qvPopupCount = 0;
-        GameUtil::s_canClickLastTimeMap.clear();
         GameUtil::s_playingVoice.clear();
-        QVRunaHelper::ResetClicks();
         ScrollBaseLayer::ResetForTests();
         PopupWindowBase::ResetForTests();
         GameSettingUtil::ResetForTests();
