@@ -143,7 +143,7 @@ protected:
         Texture2DIO::Clear();
     }
     fs::path Drawings() const { return game.persistent() / "213Drawing"; }
-    fs::path Album() const { return game.persistent() / "Album"; }
+    fs::path Album() const { return game.albumRoot(); }
 
     static P005Draw* Page() { return P005Draw::instance.Get(); }
     static P005_choosepic* Chooser() { return P005_choosepic::instance.Get(); }
