@@ -4,6 +4,8 @@
 // seat. Physics runs at its fixed 0.02 s step under the fixed 1/60 s frames.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cmath>
 #include <set>
 
@@ -28,11 +30,7 @@ protected:
     void SetUp() override {
         ToyRoomFixture::SetUp();
         if (HasFatalFailure()) return;
-        SeedPet(AnimalTypes::pet001, 0, -8, -3);
-        SeedPet(AnimalTypes::pet002, 1, 8, -3);
-        Start();
-        left = Pet(AnimalTypes::pet001);
-        right = Pet(AnimalTypes::pet002);
+        std::tie(left, right) = StartWithTwoPets();
         ASSERT_NE(left, nullptr);
         ASSERT_NE(right, nullptr);
         engine::GameObject* go = GameUtil::InstantiateDump("Prefab/Main_prop/Seesaw", World::instance()->gameParent.Get());

@@ -3,6 +3,8 @@
 // the swipe out, the one frame of Removed and the taps. Fixed 1/60 s frames.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "ToyRoomFixture.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "shell/CoolDownTimer.h"
@@ -20,11 +22,7 @@ protected:
     void SetUp() override {
         ToyRoomFixture::SetUp();
         if (HasFatalFailure()) return;
-        SeedPet(AnimalTypes::pet001, 0, -8, -3);
-        SeedPet(AnimalTypes::pet002, 1, 8, -3);
-        Start();
-        pet = Pet(AnimalTypes::pet001);
-        other = Pet(AnimalTypes::pet002);
+        std::tie(pet, other) = StartWithTwoPets();
         ASSERT_NE(pet, nullptr);
         ASSERT_NE(other, nullptr);
     }

@@ -5,6 +5,7 @@
 // Header only.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/graphics/Camera.h"
 #include "engine/physics2d/Collider2D.h"
@@ -30,6 +31,13 @@ protected:
         SeedPet(AnimalTypes::pet001, 0, -8, -3);
         Start();
         return Pet(AnimalTypes::pet001);
+    }
+    // The room started with two grown pets, pet001 at the left and pet002 at the right.
+    std::pair<AnimalBehaviour*, AnimalBehaviour*> StartWithTwoPets() {
+        SeedPet(AnimalTypes::pet001, 0, -8, -3);
+        SeedPet(AnimalTypes::pet002, 1, 8, -3);
+        Start();
+        return {Pet(AnimalTypes::pet001), Pet(AnimalTypes::pet002)};
     }
 
     // A toy of the given kind at (x, depth z) on the floor: the snap point 1.5 above, a drop collider
