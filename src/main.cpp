@@ -451,6 +451,14 @@ int main(int argc, char** argv) {
                                                : engine::NetworkReachability::NotReachable);
     };
     if (script) script->Attach(input, {focusApp, pauseApp, jumpClock, network});
+    // A headless or scripted run is a test or a recording: a link the game opens is logged (the host
+    // record keeps the call) instead of starting the machine's browser behind the run.
+    if (headless || script) {
+        engine::Application::SetUrlOpener([](const std::string& url) {
+            engine::LogInfo("petgame: not opening \"" + url + "\" in a scripted or headless run");
+            return true;
+        });
+    }
     engine.AddStageHook(engine::FrameStage::HostMessages, DrainHostMessages);
     RegisterTypes();
     engine::ProjectLayers::LoadFromResources();
