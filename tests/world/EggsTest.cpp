@@ -12,6 +12,8 @@
 #include "shell/SavedData.h"
 #include "shell/Timer.h"
 #include "shell/TrackingScope.h"
+#include "economy/Hint.h"
+#include "engine/animator/Animator.h"
 #include "world/AnimalBabyBehaviour.h"
 #include "world/MindBubble.h"
 #include "world/TovraBabyBehaviour.h"
@@ -91,6 +93,30 @@ TEST_F(EggsTest, ANewEggIsReadyOnItsFirstFrameNeverShowsItsCountdownAndReportsRe
     Step(3);
     EXPECT_EQ(again->state, AnimalBabyState::CanGrow);
     EXPECT_EQ(Events("petEgg", R"("v1":"3","v2":"pet001")"), 0);
+}
+
+// Every egg, of a land pet or a mermaid, carries its tap hint, listed with the room's hint manager among
+// the egg hints and hidden until it plays.
+TEST_F(EggsTest, EveryEggCarriesItsTapHint) {
+    // The room's scene holds the manager; this test room is built without one.
+    if (HintManager::instance() == nullptr) engine::GameObject::Create("HintManager")->AddComponent<HintManager>();
+    Step();
+    ASSERT_NE(HintManager::instance(), nullptr);
+    const std::size_t before = HintManager::instance()->eggHints.size();
+    for (AnimalTypes type : {AnimalTypes::pet001, AnimalTypes::pet002}) {
+        AnimalBabyBehaviour* egg = MakeBaby(type, type == AnimalTypes::pet001 ? 0 : 1);
+        ASSERT_NE(egg, nullptr);
+        Step();
+        Hint* hint = egg->gameObject()->GetComponentInChildren<Hint>();
+        ASSERT_NE(hint, nullptr) << int(type);
+        EXPECT_EQ(hint->type, HintType::HintTapEgg);
+        EXPECT_EQ(hint->animationClip, "HintTapEgg");
+        ASSERT_NE(hint->animator.Get(), nullptr);
+        EXPECT_EQ(hint->transform()->localScale().x, 0.0f);
+        hint->animator.Get()->Play("HintTapEgg");
+        EXPECT_EQ(hint->animator.Get()->currentStateName(), "HintTapEgg");
+    }
+    EXPECT_EQ(HintManager::instance()->eggHints.size(), before + 2);
 }
 
 TEST_F(EggsTest, QuickTapsCountOneStageEachWithItsParticleAndTheLastTapHatchesTheNextFrame) {
