@@ -353,6 +353,10 @@ TEST_F(RoomRewards, AGiftBoxInViewPlaysItsTapHintAfterTheWait) {
     World* room = Room();
     ASSERT_NE(room, nullptr);
     ASSERT_NE(HintManager::instance(), nullptr);
+    // The manager plays one hint at a time and the fresh room's first egg would play its own first.
+    for (auto& eggHint : HintManager::instance()->eggHints)
+        if (Hint* h = eggHint.Get()) GameObject::Destroy(h->gameObject());
+    Step();
     GameObject* box = room->CreateGift(GiftboxType::Bed, false, {}, false, true);
     ASSERT_NE(box, nullptr);
     box->transform()->SetPosition({room->cameraX(), box->transform()->position().y, box->transform()->position().z});
