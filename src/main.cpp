@@ -385,6 +385,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "petgame: cannot use the host settings '%s'\n", options->host.c_str());
             return 2;
         }
+        if (!hostSettings.streamingAssets.empty()) {
+            std::error_code ec;
+            if (!fs::is_directory(hostSettings.streamingAssets, ec)) {
+                std::fprintf(stderr, "petgame: the host's streaming assets '%s' are no folder\n", hostSettings.streamingAssets.c_str());
+                return 2;
+            }
+            engine::Folders::SetStreamingAssets(hostSettings.streamingAssets);
+        }
         engine::SetHost(std::make_unique<engine::DesktopHost>(std::move(hostSettings)));
     }
 

@@ -109,6 +109,10 @@ bool DesktopHostSettings::LoadFile(const std::filesystem::path& file) {
     if (j.contains("rewardVideoSeconds") && j["rewardVideoSeconds"].is_number()) rewardVideoSeconds = j["rewardVideoSeconds"].get<double>();
     if (j.contains("albumRoot") && j["albumRoot"].is_string()) albumRoot = j["albumRoot"].get<std::string>();
     if (j.contains("album") && j["album"].is_boolean()) album = j["album"].get<bool>();
+    if (j.contains("streamingAssets")) {
+        if (j["streamingAssets"].is_string()) streamingAssets = j["streamingAssets"].get<std::string>();
+        else LogWarning("host: setting \"streamingAssets\" must be a folder's path");
+    }
     if (j.contains("rewardVideos")) {
         if (!j["rewardVideos"].is_object()) LogWarning("host: setting \"rewardVideos\" must be an object of placement keys");
         else

@@ -20,7 +20,7 @@ struct RewardVideoPlacement {
 // What the desktop answers in place of the phone. Loaded from a small JSON file (`petgame --host
 // FILE`); every key is optional and a bad file keeps the defaults (with a log line):
 //   {"channel": "GOOGLE_PLAY", "language": "english", "notchWidth": 0, "albumRoot": "/tmp/album",
-//    "album": true, "switches": {"1104": "N"},
+//    "album": true, "streamingAssets": "/tmp/streaming", "switches": {"1104": "N"},
 //    "rewardVideos": {"default": {"ready": true, "earned": true, "seconds": 1.0},
 //                     "hat_3": {"ready": false}, "dress_3": {"earned": false}}}
 // (also "storeName", "bundleId", "deviceId", "countryCode", "deviceOsFullname", "deviceStyle",
@@ -49,6 +49,11 @@ struct DesktopHostSettings {
     // False: the host names no album folder, so album saves are refused (a phone without the
     // permission).
     bool album = true;
+    // The application package's streaming assets as this host serves them (the settings overlay
+    // "settingasset.json" and the shipped packages); empty: the built content's own folder. A test
+    // points it at a folder of its own to change a shipped setting, such as the promotion service's
+    // address, for one run.
+    std::filesystem::path streamingAssets;
     // Channel switches by question id ("Y", "N" or "O"); ids not listed answer "N".
     std::map<int, std::string> switches = {{1101, "Y"}, {1102, "Y"}, {1103, "Y"}, {1104, "Y"}, {1106, "Y"}, {1108, "Y"}, {1301, "N"}, {1302, "Y"}, {1303, "N"}, {1501, "N"}};
 

@@ -172,7 +172,9 @@ TEST(DesktopHost, AlbumFolderStaysInsideTheAlbumRoot) {
 TEST(DesktopHostSettings, FileOverlaysGoodKeysAndSkipsBadOnes) {
     testsupport::TempDir dir;
     {
-        std::ofstream(dir / "host.json") << R"({"channel":"HUAWEI","language":5,"switches":{"1104":"N","x":"Y"},"notchWidth":80})";
+        std::ofstream(dir / "host.json")
+            << R"({"channel":"HUAWEI","language":5,"switches":{"1104":"N","x":"Y"},"notchWidth":80,"streamingAssets":"/tmp/own-streaming"})";
+        std::ofstream(dir / "mistyped.json") << R"({"streamingAssets":7})";
         std::ofstream(dir / "broken.json") << "{not json";
     }
     DesktopHostSettings s;
@@ -181,6 +183,10 @@ TEST(DesktopHostSettings, FileOverlaysGoodKeysAndSkipsBadOnes) {
     EXPECT_EQ(s.language, "english") << "a mistyped key keeps its default";
     EXPECT_EQ(s.switches[1104], "N");
     EXPECT_EQ(s.notchWidth, 80);
+    EXPECT_EQ(s.streamingAssets, "/tmp/own-streaming");
+    DesktopHostSettings m;
+    EXPECT_TRUE(m.LoadFile(dir / "mistyped.json"));
+    EXPECT_TRUE(m.streamingAssets.empty()) << "the built content's streaming assets";
     DesktopHostSettings d;
     EXPECT_FALSE(d.LoadFile(dir / "broken.json"));
     EXPECT_EQ(d.channel, "GOOGLE_PLAY");
