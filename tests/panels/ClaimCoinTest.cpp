@@ -105,6 +105,8 @@ TEST_F(ClaimCoinTest, TheButtonsLookFollowsReadinessAndLanguage) {
         const engine::Color want = c.ready ? ClaimCoinScript::kReadyColour : ClaimCoinScript::kWaitingColour;
         EXPECT_FLOAT_EQ(panel->btnText1->color.r, want.r);
         EXPECT_FLOAT_EQ((c.ready ? panel->btnText2 : panel->btnText)->color.g, want.g);
+        EXPECT_TRUE(paneltest::ShownLabelsApart({panel->btnText.Get(), panel->btnText1.Get(), panel->btnText2.Get()}))
+            << "the button's two lines overlap";
         // The pulse runs only on the ready look.
         EXPECT_EQ(panel->getBtnAnim.isPlaying(), c.ready);
         engine::GameObject::DestroyImmediate(panel->gameObject());

@@ -231,6 +231,8 @@ TEST_F(DailyBonusPanelTest, TheOneMoreButtonWaitsForAVideoAndARefusedVideoLeaves
     EXPECT_EQ(panel->getMoreBtn->sprite->name(), "f03");
     EXPECT_FALSE(panel->getBtnAnim.isPlaying());
     EXPECT_EQ(panel->btnText1->color.r, ClaimCoinScript::kWaitingColour.r);
+    EXPECT_TRUE(paneltest::ShownLabelsApart({panel->btnText.Get(), panel->btnText1.Get(), panel->btnText2.Get()}))
+        << "\"Connecting...\" over \"Watch a video\"";
     Advance(5.0);
     EXPECT_FALSE(panel->fingerHint->graphic->enabled());
     Tap(panel->getMoreBtn->gameObject());
@@ -259,6 +261,7 @@ TEST_F(DailyBonusPanelTest, TheOneMoreButtonWaitsForAVideoAndARefusedVideoLeaves
     Step();
     EXPECT_EQ(panel->btnText2->text, "to get it free");
     EXPECT_EQ(panel->videoIcon->texture->name(), "ads");
+    EXPECT_TRUE(paneltest::ShownLabelsApart({panel->btnText.Get(), panel->btnText1.Get(), panel->btnText2.Get()}));
     EXPECT_EQ(panel->getMoreBtn->sprite->name(), "f04");
     EXPECT_TRUE(panel->getBtnAnim.isPlaying());
     Tap(panel->getMoreBtn->gameObject());

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+#include <cmath>
 
 #include "../shell/ShellFixture.h"
 #include "../shell/SoundManagerScope.h"
@@ -15,6 +17,8 @@
 #include "engine/platform/Device.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "foundation/QuovaEventTriggerListener.h"
 #include "support/GameFixture.h"
 
@@ -28,6 +32,21 @@ public:
         engine::DesktopHost::android_callaction_void(action, param);
     }
 };
+
+// True when no two of the labels that show text share a line: the texts of one button's look stand
+// one above the other (each line as high as its font), not over each other.
+inline bool ShownLabelsApart(const std::vector<const engine::Text*>& labels) {
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+            const engine::Text* a = labels[i];
+            const engine::Text* b = labels[j];
+            if (a->text.empty() || b->text.empty()) continue;
+            const float ya = a->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition().y;
+            const float yb = b->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition().y;
+            if (std::abs(ya - yb) < 0.5f * float(a->fontSize + b->fontSize)) return false;
+        }
+    return true;
+}
 
 class PanelFixture : public shelltest::ShellFixtureOf<testsupport::GameFixture> {
 protected:
