@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -128,6 +129,17 @@ std::vector<Json> HostCalls(const RoadRun& run, int action) {
     for (const Json& call : run.hostCalls)
         if (call.value("action", -1) == action) found.push_back(call);
     return found;
+}
+
+engine::DateTime After(engine::DateTime start, long frames) {
+    return start.Add(engine::TimeSpan::FromTicks(std::int64_t(frames) * 1000000 / kRoadFrameRate * 10));
+}
+
+std::string ClockText(engine::DateTime t) {
+    const std::int64_t fraction = t.ticks() % engine::TimeSpan::kTicksPerSecond;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, ".%07lld", static_cast<long long>(fraction));
+    return t.ToText(engine::DateFormat::DateTimeSeconds) + digits;
 }
 
 bool PicturesDiffer(const fs::path& a, const fs::path& b, double share) {

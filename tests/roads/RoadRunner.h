@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/DateTime.h"
 #include "engine/prefs/Prefs.h"
 #include "support/SavedFileReader.h"
 
@@ -55,6 +56,14 @@ const Json* Find(const Json& dump, const std::string& path);
 const Json* Component(const Json* object, const std::string& type);
 // The host record's calls with that action id.
 std::vector<Json> HostCalls(const RoadRun& run, int action);
+
+// The runner's frames and the wall clock they move: each 1/60 s frame moves a manual clock on by its whole
+// microseconds, so a stage that starts where the last one's frames and the time away left the clock
+// starts at `After(start, frames)` plus the gap.
+constexpr int kRoadFrameRate = 60;
+engine::DateTime After(engine::DateTime start, long frames);
+// The clock's face as --clock takes it, to the tenth of a microsecond.
+std::string ClockText(engine::DateTime t);
 
 // True when two PNG files differ in more than `share` of their pixels (or either cannot be read).
 bool PicturesDiffer(const std::filesystem::path& a, const std::filesystem::path& b, double share = 0.01);

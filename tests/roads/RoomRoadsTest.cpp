@@ -2,7 +2,6 @@
 // set by --clock and moving on with the frames, so every stage starts where the last one's frames and the
 // time away left the clock, and the shared random generator on a fixed seed. The egg road starts from a
 // fresh data folder and leaves a grown room; the roads after it start from a copy of that room.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -17,21 +16,7 @@ namespace fs = std::filesystem;
 using namespace roads;
 
 constexpr const char* kSeed = "12345";
-constexpr int kFrameRate = 60;
 const engine::DateTime kStart = *engine::DateTime::FromParts(2026, 6, 2, 17, 0, 0);
-
-// The clock's face as --clock takes it, to the tenth of a microsecond.
-std::string ClockText(engine::DateTime t) {
-    const std::int64_t fraction = t.ticks() % engine::TimeSpan::kTicksPerSecond;
-    char digits[16];
-    std::snprintf(digits, sizeof digits, ".%07lld", static_cast<long long>(fraction));
-    return t.ToText(engine::DateFormat::DateTimeSeconds) + digits;
-}
-
-// Where a run of `frames` frames leaves the wall clock: each frame moves it on by its whole microseconds.
-engine::DateTime After(engine::DateTime start, long frames) {
-    return start.Add(engine::TimeSpan::FromTicks(std::int64_t(frames) * 1000000 / kFrameRate * 10));
-}
 
 double Number(const std::string& text) { return std::stod(text); }
 
