@@ -140,8 +140,9 @@ protected:
 // ago; the Tovra girl pays only the ticks as well, as her reference time ("tovraLastTime") is never
 // written, so her time away is always none. Three hours later a relaunch finds every key of the save,
 // the characters where they were saved and every standing object where the last run left it, but not
-// the trash, whose ten minutes ran out meanwhile. Two hours after that the meters fall by the play's
-// ticks alone: five hours away charge nothing, as every type's one charge has been made.
+// the trash, whose ten minutes ran out meanwhile. Two hours after that, 15 s of play ended by the back key
+// (the host confirms the quit and the game ends itself), the meters fall by the play's ticks alone: five
+// hours away charge nothing, as every type's one charge has been made.
 TEST_F(LifecycleRoads, AGrownRoomIsQuitAndRelaunchedHoursLaterWithItsSaveItsPlacesAndItsMetersAsTheTimeAwaySays) {
     const engine::DateTime left = m_clock.AddHours(-5);
     const std::string trash = R"({"list":[{"x":2.5,"z":-9.2,"type":0,"coinAmount":1,"addStartTime":)" +
@@ -212,8 +213,12 @@ TEST_F(LifecycleRoads, AGrownRoomIsQuitAndRelaunchedHoursLaterWithItsSaveItsPlac
 
     // ---- two hours later: 15 s of play again ----
     Away(2 * 3600);
-    Run("later", "lifecycle-play.road", 900, {}, meeting);
+    RoadOptions quitting;
+    quitting.recordHost = true;
+    RoadRun quit = Run("later", "lifecycle-back.road", 1200, quitting, meeting);
     if (HasFailure()) return;
+    EXPECT_EQ(HostCalls(quit, 16).size(), 1u) << "the back key asked the host to quit";
+    EXPECT_NE(quit.log.find("petgame: ran 901 frames"), std::string::npos) << "the game ended itself after the back key";
     const testsupport::SavedPairs later = Saved();
     const double laterTicks = (Number(back["pet001HungerValue"]) - Number(later["pet001HungerValue"])) / kTick;
     EXPECT_GE(laterTicks, 1.5);
