@@ -117,6 +117,8 @@ TEST(RunnerSmokeTest, BadOptionsFailAtOnceWithExitTwoAndAReason) {
     std::ofstream(dir / "a-file") << "not a folder";
     std::filesystem::create_directories(dir / "a-folder");
     const std::string file = (dir / "a-file").string(), folder = (dir / "a-folder").string();
+    std::ofstream(dir / "host.json") << R"({"streamingAssets": ")" + folder + R"(/missing"})";
+    const std::string host = (dir / "host.json").string();
     struct Case {
         std::string args;
         std::string reason;
@@ -149,6 +151,7 @@ TEST(RunnerSmokeTest, BadOptionsFailAtOnceWithExitTwoAndAReason) {
         {"--screenshot-at 3:" + folder + "/missing/shot.png", "the folder '" + folder + "/missing' does not exist", true},
         {"--data " + file, "--data '" + file + "' cannot be the data folder: it is a file, not a folder", true},
         {"--data " + file + "/sub", "--data '" + file + "/sub' cannot be the data folder: it cannot be made", true},
+        {"--host " + host, "the host's streaming assets '" + folder + "/missing' are no folder", true},
     };
     for (const Case& c : cases) {
         // The --data the helper passes comes first, so a --data in the case is the one that counts.
