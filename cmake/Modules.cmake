@@ -61,3 +61,39 @@ function(petgame_add_benchmark name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# petgame_fuzz_copy(<library>): with PETGAME_FUZZ, a second build of the library named <library>_fuzz,
+# carrying libFuzzer's coverage hooks, for the fuzz targets alone (they link it instead of <library>):
+# the mutations follow the branches of the readers they drive, while the game, the tests and the
+# benchmarks of the same tree link the plain library and measure the code a player runs. The copy links
+# the copies of the project's libraries the original links. Call it in the library's own folder after
+# its last target_sources, so the per-file properties of its sources hold for the copy too.
+function(petgame_fuzz_copy lib)
+  if(NOT PETGAME_FUZZ)
+    return()
+  endif()
+  get_property(copied GLOBAL PROPERTY PETGAME_FUZZ_COPIES)
+  get_target_property(sources ${lib} SOURCES)
+  add_library(${lib}_fuzz STATIC ${sources})
+  foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS INTERFACE_COMPILE_DEFINITIONS
+                   COMPILE_OPTIONS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(values ${lib} ${property})
+    if(NOT values)
+      continue()
+    endif()
+    set(mapped)
+    foreach(value ${values})
+      foreach(other ${copied})
+        if(value STREQUAL other)
+          set(value ${other}_fuzz)
+        elseif(value STREQUAL "$<LINK_ONLY:${other}>")
+          set(value "$<LINK_ONLY:${other}_fuzz>")
+        endif()
+      endforeach()
+      list(APPEND mapped "${value}")
+    endforeach()
+    set_property(TARGET ${lib}_fuzz PROPERTY ${property} "${mapped}")
+  endforeach()
+  target_compile_options(${lib}_fuzz PRIVATE -fsanitize=fuzzer-no-link)
+  set_property(GLOBAL APPEND PROPERTY PETGAME_FUZZ_COPIES ${lib})
+endfunction()
