@@ -1,9 +1,17 @@
 #include "engine/skeleton/Attachment.h"
 
+#include <atomic>
+
 #include "engine/skeleton/MeshAttachment.h"
 #include "engine/skeleton/Skeleton.h"
 
 namespace engine {
+
+void Attachment::Restamp() {
+    // Skins may be read off the main thread; the stamps stay unique all the same.
+    static std::atomic<std::uint64_t> next{0};
+    m_stamp = next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void VertexWeights::ComputeWorldVertices(const Skeleton& skeleton, const Slot& slot, float* out) const {
     const auto& skeletonBones = skeleton.bones();

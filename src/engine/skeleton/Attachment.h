@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,12 +30,20 @@ public:
     // An independent copy with the same name. The caller owns it.
     virtual std::shared_ptr<Attachment> Copy() const = 0;
 
+    // Changes whenever the picture or the shape it draws changes (region, texture coordinates, corner
+    // offsets, geometry) and is never the same for two attachments, so a built mesh can tell that it
+    // may keep its triangles. Colours are public fields and are compared by value instead.
+    std::uint64_t stamp() const { return m_stamp; }
+
 protected:
-    Attachment(std::string name, AttachmentType type) : m_name(std::move(name)), m_type(type) {}
+    Attachment(std::string name, AttachmentType type) : m_name(std::move(name)), m_type(type) { Restamp(); }
+    // Every operation that changes what is drawn calls it.
+    void Restamp();
 
 private:
     std::string m_name;
     AttachmentType m_type;
+    std::uint64_t m_stamp = 0;
 };
 
 // Bone-weighted or plain vertex positions, shared by meshes and bounding boxes.

@@ -8,9 +8,13 @@ MeshAttachment::MeshAttachment(std::string name)
 void MeshAttachment::SetGeometry(MeshGeometry geometry) {
     m_geometry = std::make_shared<const MeshGeometry>(std::move(geometry));
     m_parent.reset();
+    Restamp();
 }
 
-void MeshAttachment::SetRegion(std::shared_ptr<const AtlasRegion> region) { m_region = std::move(region); }
+void MeshAttachment::SetRegion(std::shared_ptr<const AtlasRegion> region) {
+    m_region = std::move(region);
+    Restamp();
+}
 
 void MeshAttachment::UpdateUVs() {
     const auto& regionUVs = m_geometry->regionUVs;
@@ -45,6 +49,7 @@ void MeshAttachment::UpdateUVs() {
             m_uvs[i + 1] = v2 + py / h * (v - v2);
         }
     }
+    Restamp();
 }
 
 std::shared_ptr<MeshAttachment> MeshAttachment::NewLinkedMesh(std::string name) const {

@@ -8,6 +8,7 @@ namespace engine {
 
 void RegionAttachment::SetRegion(std::shared_ptr<const AtlasRegion> region) {
     m_region = std::move(region);
+    Restamp();
     if (m_region) SetUVs(m_region->u, m_region->v, m_region->u2, m_region->v2, m_region->rotate);
 }
 
@@ -20,6 +21,7 @@ void RegionAttachment::SetUVs(float u, float v, float u2, float v2, bool rotate)
     } else {
         m_uvs = {u, v2, u, v, u2, v, u2, v2};
     }
+    Restamp();
 }
 
 void RegionAttachment::UpdateOffset() {
@@ -48,6 +50,7 @@ void RegionAttachment::UpdateOffset() {
     put(1, left, top);
     put(2, right, top);
     put(3, right, bottom);
+    Restamp();
 }
 
 void RegionAttachment::ComputeWorldVertices(const Bone& bone, float* out) const {

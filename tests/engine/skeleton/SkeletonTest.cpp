@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "SkeletonFixture.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
@@ -223,6 +227,128 @@ TEST_F(SkeletonTest, MeshOutputInDrawOrderPerPage) {
     BuildSkeletonMesh(s, {}, mesh);
     EXPECT_EQ(mesh.positions.size(), 4u);
     EXPECT_EQ(mesh.submeshes.size(), 1u);
+}
+
+// Every list of two meshes, exactly.
+void ExpectSameMesh(const SkeletonMesh& kept, const SkeletonMesh& fresh, const std::string& what) {
+    ASSERT_EQ(kept.positions.size(), fresh.positions.size()) << what;
+    for (std::size_t i = 0; i < kept.positions.size(); ++i) {
+        EXPECT_EQ(kept.positions[i].x, fresh.positions[i].x) << what << " vertex " << i;
+        EXPECT_EQ(kept.positions[i].y, fresh.positions[i].y) << what << " vertex " << i;
+        EXPECT_EQ(kept.positions[i].z, fresh.positions[i].z) << what << " vertex " << i;
+    }
+    ASSERT_EQ(kept.uvs.size(), fresh.uvs.size()) << what;
+    for (std::size_t i = 0; i < kept.uvs.size(); ++i) {
+        EXPECT_EQ(kept.uvs[i].x, fresh.uvs[i].x) << what << " vertex " << i;
+        EXPECT_EQ(kept.uvs[i].y, fresh.uvs[i].y) << what << " vertex " << i;
+    }
+    EXPECT_EQ(kept.colors, fresh.colors) << what;
+    EXPECT_EQ(kept.indices, fresh.indices) << what;
+    ASSERT_EQ(kept.submeshes.size(), fresh.submeshes.size()) << what;
+    for (std::size_t i = 0; i < kept.submeshes.size(); ++i) {
+        EXPECT_EQ(kept.submeshes[i].page, fresh.submeshes[i].page) << what << " run " << i;
+        EXPECT_EQ(kept.submeshes[i].firstIndex, fresh.submeshes[i].firstIndex) << what << " run " << i;
+        EXPECT_EQ(kept.submeshes[i].indexCount, fresh.submeshes[i].indexCount) << what << " run " << i;
+    }
+}
+
+// A mesh built again keeps what did not change since its last build; after any change it must still be
+// exactly what a build into an empty mesh gives.
+TEST_F(SkeletonTest, MeshBuiltAgainAfterAChangeEqualsAFreshBuild) {
+    auto other = MakeAtlasPage("other.png", 32, 32);
+    auto otherRegion = MakeWholePageRegion(other);
+    struct Parts {
+        Skeleton& s;
+        RegionAttachment& eye;
+        MeshAttachment& arm;
+    };
+    struct Change {
+        const char* what;
+        std::function<void(Parts&)> apply;
+        SkeletonMeshOptions options{.zSpacing = -0.01f, .premultipliedAlpha = true};
+    };
+    MeshGeometry armShape;
+    // Four vertices, the outer two on the arm alone, the inner two shared with the body.
+    armShape.weights.bones = {1, 2, 1, 2, 2, 1, 2, 2, 1, 2};
+    armShape.weights.vertices = {0, 0, 1, 0.3f, 0, 1, 0, 0.1f, 0.5f, 0.1f, 0.1f, 0.5f, 0, 0, 0.5f, 0, 0.1f, 0.5f};
+    armShape.weights.worldVerticesLength = 8;
+    armShape.triangles = {0, 1, 2, 2, 3, 0};
+    armShape.regionUVs = {0, 0, 0, 1, 1, 1, 1, 0};
+    const std::vector<Change> changes = {
+        {"nothing", [](Parts&) {}},
+        {"a bone turned", [](Parts& p) { p.s.FindBone("body")->rotation = 30; }},
+        {"the arm alone bent", [](Parts& p) { p.s.FindBone("arm")->rotation = 10; }},
+        {"the skeleton moved", [](Parts& p) { p.s.x = 2; }},
+        {"a slot's colour", [](Parts& p) { p.s.FindSlot("eye")->color = Color(1, 1, 1, 0.25f); }},
+        {"a picture's colour", [](Parts& p) { p.eye.color = Color(0, 1, 0, 1); }},
+        {"the mesh's colour", [](Parts& p) { p.arm.color = Color(0, 0, 1, 0.5f); }},
+        {"the skeleton's colour", [](Parts& p) { p.s.color = Color(0.5f, 0.5f, 0.5f, 1); }},
+        {"a slot hidden", [](Parts& p) { p.s.FindSlot("eye")->SetAttachment(nullptr); }},
+        {"a slot shows another picture",
+         [&](Parts& p) { p.s.FindSlot("eye")->SetAttachment(MakeRegion("patch", otherRegion, 0.1f, 0.1f)); }},
+        {"the draw order", [](Parts& p) { p.s.drawOrder() = {2, 0, 1}; }},
+        {"the picture's region", [&](Parts& p) { p.eye.SetRegion(otherRegion); }},
+        {"the picture's size", [](Parts& p) {
+             p.eye.width = 0.3f;
+             p.eye.UpdateOffset();
+         }},
+        {"the picture's texture coordinates", [](Parts& p) { p.eye.SetUVs(0, 1, 0.5f, 0.5f, true); }},
+        {"the mesh's shape", [&](Parts& p) {
+             MeshGeometry g = armShape;
+             g.weights.vertices[0] = 0.2f;
+             g.triangles = {0, 1, 2};
+             p.arm.SetGeometry(g);
+         }},
+        {"the mesh's region", [&](Parts& p) {
+             p.arm.SetRegion(otherRegion);
+             p.arm.UpdateUVs();
+         }},
+        {"the depth step", [](Parts&) {}, {.zSpacing = 0.5f, .premultipliedAlpha = true}},
+        {"straight alpha", [](Parts&) {}, {.zSpacing = -0.01f, .premultipliedAlpha = false}},
+    };
+    for (const Change& change : changes) {
+        Skeleton s(pet.data);
+        s.UnshareSkin();
+        auto eye = std::static_pointer_cast<RegionAttachment>(s.skin()->GetAttachment(1, "eye"));
+        auto arm = std::make_shared<MeshAttachment>("arm");
+        arm->SetGeometry(armShape);
+        arm->SetRegion(pet.atlas->regions()[3]);
+        arm->UpdateUVs();
+        s.FindSlot("arm")->SetAttachment(arm);
+        s.UpdateWorldTransform();
+        SkeletonMesh kept;
+        BuildSkeletonMesh(s, {.zSpacing = -0.01f, .premultipliedAlpha = true}, kept);
+        BuildSkeletonMesh(s, {.zSpacing = -0.01f, .premultipliedAlpha = true}, kept);
+        Parts parts{s, *eye, *arm};
+        change.apply(parts);
+        s.UpdateWorldTransform();
+        BuildSkeletonMesh(s, change.options, kept);
+        SkeletonMesh fresh;
+        BuildSkeletonMesh(s, change.options, fresh);
+        ExpectSameMesh(kept, fresh, change.what);
+        // And the build after the change, with nothing new, keeps it.
+        BuildSkeletonMesh(s, change.options, kept);
+        ExpectSameMesh(kept, fresh, std::string(change.what) + ", built once more");
+    }
+}
+
+// A mesh built from one skeleton and then given another of the same data in another pose.
+TEST_F(SkeletonTest, MeshBuiltAgainForAnotherSkeletonFollowsIt) {
+    Skeleton first(pet.data), second(pet.data);
+    second.FindBone("body")->rotation = 45;
+    second.FindSlot("eye")->color = Color(1, 0, 0, 1);
+    first.UpdateWorldTransform();
+    second.UpdateWorldTransform();
+    SkeletonMesh kept, fresh;
+    BuildSkeletonMesh(first, {}, kept);
+    BuildSkeletonMesh(second, {}, kept);
+    BuildSkeletonMesh(second, {}, fresh);
+    ExpectSameMesh(kept, fresh, "another skeleton");
+    // A cleared mesh is empty and builds afresh.
+    kept.Clear();
+    EXPECT_TRUE(kept.positions.empty());
+    BuildSkeletonMesh(second, {}, kept);
+    ExpectSameMesh(kept, fresh, "after Clear");
 }
 
 TEST_F(SkeletonTest, BoundsCoverShownAttachments) {
