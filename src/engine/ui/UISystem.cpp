@@ -11,6 +11,7 @@
 #include "engine/ui/LayoutController.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/InterfaceLookup.h"
 #include "engine/ui/BaseRaycaster.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -81,13 +82,15 @@ void UISystem::LayoutAll() {
     // that fitted themselves); then layout groups place their children, parents first.
     for (Canvas* c : canvases()) {
         if (!c->isRootCanvas()) continue;
+        // Every frame asks it of every component under every canvas, and few are fitters or groups:
+        // the answers are remembered per type (types never change), so most components cost no cast.
+        static InterfaceLookup<ILayoutSelfController> selfControllers;
+        static InterfaceLookup<ILayoutController> controllers;
         std::vector<Component*> all = c->gameObject()->GetComponentsInChildren<Component>();
         for (auto it = all.rbegin(); it != all.rend(); ++it)
-            if (auto* f = dynamic_cast<ILayoutSelfController*>(*it); f && (*it)->enabled()) f->SetLayout();
+            if (auto* f = selfControllers.Find(*it); f && (*it)->enabled()) f->SetLayout();
         for (Component* comp : all)
-            if (auto* l = dynamic_cast<ILayoutController*>(comp);
-                l && comp->enabled() && !dynamic_cast<ILayoutSelfController*>(comp))
-                l->SetLayout();
+            if (auto* l = controllers.Find(comp); l && comp->enabled() && !selfControllers.Find(comp)) l->SetLayout();
     }
 }
 

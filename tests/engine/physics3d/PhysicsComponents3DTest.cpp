@@ -27,8 +27,12 @@ public:
     void OnCollisionExit(const Collision& c) override { Note("exit", c.gameObject); }
     void OnTriggerEnter(Collider* o) override { Note("trigger-enter", o ? o->gameObject() : nullptr); }
     void OnTriggerExit(Collider* o) override { Note("trigger-exit", o ? o->gameObject() : nullptr); }
-    void OnCollisionStay(const Collision&) override { ++stays; }
+    void OnCollisionStay(const Collision&) override {
+        ++stays;
+        if (staysOut) ++*staysOut;
+    }
     int stays = 0;
+    int* staysOut = nullptr; // counts on after the recorder is gone
 
 private:
     void Note(const char* what, GameObject* other) {
@@ -64,6 +68,34 @@ TEST_F(Physics3DComponents, ABallFallsOntoTheFloorAndBothSidesHearIt) {
     EXPECT_NEAR(ball->transform()->position().y, 0.25f, 0.03f);
     EXPECT_EQ(log, (std::vector<std::string>{"ball:enter:floor", "floor:enter:ball"}));
     EXPECT_GT(ball->GetComponent<Recorder>()->stays, 10);
+}
+
+// The receivers of an object touching every step are remembered between steps: one added while it
+// rests hears every step from then on, one taken off hears no more, and neither changes what the
+// others hear.
+TEST_F(Physics3DComponents, AReceiverAddedOrTakenOffWhileResting) {
+    Floor();
+    auto* ball = Ball({0, 1, 0});
+    Advance(1.5);
+    Recorder* first = ball->GetComponent<Recorder>();
+    int firstStays = 0;
+    first->staysOut = &firstStays;
+    std::vector<std::string> laterLog;
+    auto* later = ball->AddComponent<Recorder>(&laterLog);
+    Step(6);
+    EXPECT_GT(later->stays, 0);
+    EXPECT_EQ(later->stays, firstStays) << "heard every step since it was added";
+    GameObject::Destroy(first);
+    const int firstHeard = firstStays, laterHeard = later->stays;
+    Step(6);
+    EXPECT_EQ(firstStays, firstHeard) << "taken off, it hears no more";
+    EXPECT_GT(later->stays, laterHeard);
+    // The ball leaves: only the receiver still on it hears the exit.
+    log.clear();
+    ball->transform()->SetPosition({0, 5, 0});
+    Step(3);
+    EXPECT_EQ(laterLog, (std::vector<std::string>{"ball:exit:floor"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"floor:exit:ball"}));
 }
 
 TEST_F(Physics3DComponents, ABodyMadeKinematicMovesOnceItIsDynamicAgain) {
