@@ -414,6 +414,7 @@ int main(int argc, char** argv) {
     engine::Device::SetScreen(graphics ? graphics->width() : graphicsOptions.width,
                               graphics ? graphics->height() : graphicsOptions.height, 96.0f);
     if (graphics && (!options->screenshot.empty() || !options->shotsAt.empty())) graphics->SetKeepLastFrame(true);
+    const bool pictureKept = !options->screenshot.empty() || !options->shotsAt.empty();
 
     // Headless runs step a fixed 1/60 s frame grid, so a run is the same every time; so do scripted window
     // runs, whose input is stamped with those frames (their pacing stays the machine's). Their wall clock
@@ -446,7 +447,10 @@ int main(int argc, char** argv) {
     engine::Engine engine(fixedFrames ? static_cast<engine::FrameClock&>(clock) : realClock);
     engine::SavePrefsOnPauseAndQuit(engine);
     engine::InputSystem& input = engine.Module<engine::InputSystem>();
-    engine.Module<engine::SceneRendering>();
+    // Headless, the screen is seen only through the pictures the run writes: without any, no frame
+    // is painted to it (the software rasteriser's painting was most of a start's cost), while the
+    // frames still make their draw lists and cameras drawing into textures (captures) draw as ever.
+    engine.Module<engine::SceneRendering>().SetScreenShown(!headless || pictureKept);
     // Focus and pause reach the game as the engine's notices and the host's background notice,
     // from the window or from a script's lines alike.
     auto focusApp = [&engine](bool focused) { engine.SendApplicationFocus(focused); };

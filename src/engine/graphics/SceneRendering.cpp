@@ -125,7 +125,12 @@ void SceneRendering::RenderFrame() {
         m_stats = {};
         return;
     }
-    const std::vector<RenderCamera> cameras = renderCameras();
+    std::vector<RenderCamera> cameras = renderCameras();
+    if (!m_screenShown) {
+        std::erase_if(cameras, [](const RenderCamera& c) { return !c.targetTexture; });
+        m_stats = cameras.empty() ? RenderStats{} : engine::Renderer::Render(cameras, m_list);
+        return;
+    }
     if (std::none_of(cameras.begin(), cameras.end(), [](const RenderCamera& c) { return !c.targetTexture; })) {
         const std::shared_ptr<RenderTexture> previous = Graphics::GetRenderTarget();
         Graphics::SetRenderTarget(nullptr);

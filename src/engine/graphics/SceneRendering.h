@@ -55,6 +55,14 @@ public:
     // Collect, then draw through the cameras when a context exists. The Render stage calls this.
     void RenderFrame();
 
+    // Whether anyone can see or read the screen's picture (on unless turned off). Off, the frames still
+    // run the cameras' pre-render hooks and fill the list, and cameras drawing into textures draw as
+    // ever, but nothing is drawn to the screen, the canvases' overlays neither: a headless run that
+    // writes no picture of its frames turns it off, so the software rasteriser does not paint frames
+    // nobody looks at. Safe anywhere.
+    void SetScreenShown(bool shown) { m_screenShown = shown; }
+    bool screenShown() const { return m_screenShown; }
+
     // Components join and leave as they are enabled and disabled.
     void Register(Camera* camera);
     void Unregister(Camera* camera);
@@ -68,6 +76,7 @@ private:
     std::map<DrawSourceId, std::function<void(DrawList&)>> m_sources;
     DrawSourceId m_nextSource = 1;
     bool m_collecting = false;
+    bool m_screenShown = true;
     DrawList m_list;
     RenderStats m_stats;
     std::uint64_t m_hook = 0;

@@ -120,6 +120,8 @@ void UISystem::RenderOverlays() {
     DrawList list;
     AddOverlayCanvases(list);
     if (list.items().empty()) return;
+    // Overlays are drawn on the screen only, so not at all while nobody sees it.
+    if (const SceneRendering* rendering = SceneRendering::Current(); rendering && !rendering->screenShown()) return;
     Renderer::RenderWithCamera(OverlayCamera(ctx->width(), ctx->height()), list);
 }
 

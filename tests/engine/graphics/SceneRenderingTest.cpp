@@ -190,6 +190,50 @@ TEST_F(SceneRenderingTest, AFrameWithoutAScreenCameraClearsTheScreen) {
     EXPECT_EQ(Graphics::CaptureScreenshotAsTexture()->GetPixel32(5, 5), Color32::From(SceneRendering::kNoCameraColor));
 }
 
+// A screen nobody sees is not painted: the frame still makes its list and cameras drawing into
+// textures still draw, and painting starts again with the next frame once it is shown.
+TEST_F(SceneRenderingTest, AScreenNobodySeesIsNotPaintedWhileTexturesAre) {
+    if (!graphicstest::Context()) GTEST_SKIP() << "no headless GL context on this machine";
+    auto& rendering = engine().Module<SceneRendering>();
+    auto* screenCam = GameObject::Create("Main Camera")->AddComponent<Camera>();
+    screenCam->transform()->SetPosition({0, 0, -10});
+    screenCam->orthographicSize = 0.16f;
+    screenCam->backgroundColor = Color(1, 0, 0, 1);
+    auto target = RenderTexture::Make(8, 8);
+    auto* captureCam = GameObject::Create("Capture")->AddComponent<Camera>();
+    captureCam->transform()->SetPosition({0, 0, -10});
+    captureCam->orthographicSize = 0.16f;
+    captureCam->backgroundColor = Color(1, 0, 0, 1);
+    captureCam->targetTexture = target;
+    AddSprite("dot", "Default", 0, {0.1f, 0.1f, 0});
+    auto captured = [&] {
+        Graphics::SetRenderTarget(target);
+        auto back = Texture2D::Create(8, 8);
+        back->ReadPixels(Rect(0, 0, 8, 8), 0, 0, false);
+        Graphics::SetRenderTarget(nullptr);
+        return back->GetPixel32(1, 1);
+    };
+    Step(1);
+    EXPECT_EQ(Graphics::CaptureScreenshotAsTexture()->GetPixel32(5, 5), Color32(255, 0, 0, 255));
+
+    rendering.SetScreenShown(false);
+    screenCam->backgroundColor = Color(0, 1, 0, 1);
+    captureCam->backgroundColor = Color(0, 0, 1, 1);
+    Step(1);
+    EXPECT_EQ(Graphics::CaptureScreenshotAsTexture()->GetPixel32(5, 5), Color32(255, 0, 0, 255)) << "the screen was not painted";
+    EXPECT_EQ(captured(), Color32(0, 0, 255, 255)) << "the capture camera drew";
+    EXPECT_EQ(rendering.list().items().size(), 1u) << "the list was made";
+    // Even with no camera drawing to the screen, it is left as it is.
+    screenCam->gameObject()->SetActive(false);
+    Step(1);
+    EXPECT_EQ(Graphics::CaptureScreenshotAsTexture()->GetPixel32(5, 5), Color32(255, 0, 0, 255));
+
+    screenCam->gameObject()->SetActive(true);
+    rendering.SetScreenShown(true);
+    Step(1);
+    EXPECT_EQ(Graphics::CaptureScreenshotAsTexture()->GetPixel32(5, 5), Color32(0, 255, 0, 255));
+}
+
 TEST_F(SceneRenderingTest, OwnMaterialIsACopyTheSharedOneStaysAsItWas) {
     auto shared = Material::Create("Sprites/Default");
     ASSERT_TRUE(shared);

@@ -7,6 +7,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Folders.h"
+#include "engine/graphics/SceneRendering.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/GameObject.h"
@@ -171,6 +172,17 @@ TEST_F(UITemplateTest, PageFromATemplateLaysOutDrawsAndTakesTaps) {
         EXPECT_EQ(shot->GetPixel32(48, 4), Color32(0, 0, 255, 255)) << "the bar";
         EXPECT_EQ(shot->GetPixel32(54, 58), Color32(255, 204, 0, 255)) << "the button";
         rendertest::ExpectGoldenFile(*shot, testsupport::SourcePath("tests/engine/templates/golden/page.png"), 16, 12);
+
+        // A screen nobody sees gets neither the cameras' pictures nor the overlay, until it is shown.
+        auto& rendering = engine().Module<SceneRendering>();
+        Graphics::Clear(true, true, Color(0, 0, 0, 1));
+        rendering.SetScreenShown(false);
+        Step();
+        EXPECT_EQ(Graphics::CaptureScreenshotAsTexture()->GetPixel32(54, 58), Color32(0, 0, 0, 255)) << "no button painted";
+        EXPECT_EQ(Graphics::CaptureScreenshotAsTexture()->GetPixel32(24, 44), Color32(0, 0, 0, 255)) << "no pet painted";
+        rendering.SetScreenShown(true);
+        Step();
+        EXPECT_EQ(Graphics::CaptureScreenshotAsTexture()->GetPixel32(54, 58), Color32(255, 204, 0, 255));
     }
 
     auto* counter = page->GetComponent<Counter>();
