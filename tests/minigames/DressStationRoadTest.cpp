@@ -6,14 +6,18 @@
 // the star popup's claim back to "Main", where the pet stands at its station in the new outfit and
 // "IsDressSuccess" is cleared. A second stage opens the chooser from the HUD, finds basketball locked
 // and designs a hat: base 1, an accessory, two ornaments tapped and one dragged, the save dialog's Yes,
-// back to "Main" with "/Hat1.png" written and the hat flying to the pet station, where it pops. An
-// outside reader checks the save file, the preferences and the picture after each stage; the replay of
-// the recorded touches ends in the same files. PETGAME_ROAD_SHOTS=folder keeps screen pictures of the
-// key moments.
+// back to "Main" with "/Hat1.png" written and the hat flying to the pet station, where it pops. A third
+// stage opens the pet station again and finds the drawn hat as the last cell of the page's pet hats,
+// and the pet wears it. An outside reader checks the save file, the preferences and the picture after
+// each stage; the replay of the recorded touches ends in the same files. PETGAME_ROAD_SHOTS=folder keeps
+// screen pictures of the key moments; PETGAME_RECORD_ROADS=folder writes the stages as the runner's
+// roads (tests/roads/dress.road, hat.road, hatbar.road).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -22,7 +26,7 @@
 #include "economy/ScrollBaseLayer.h"
 #include "economy/ScrollItemUtil.h"
 #include "shell/DataManagerShortcuts.h"
-#include "engine/core/NumberText.h"
+#include "engine/core/Clock.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/host/DesktopHost.h"
@@ -54,6 +58,7 @@
 #include "shell/GameDataManager.h"
 #include "shell/SavedData.h"
 #include "shell/YQDataMangager.h"
+#include "support/DressRoadSeed.h"
 #include "support/GameRoad.h"
 #include "support/RenderTestSupport.h"
 #include "support/RoadDriver.h"
@@ -69,7 +74,8 @@ using engine::Vector2;
 using testsupport::GameRoad;
 using testsupport::RoadDriver;
 
-constexpr float kDepthRatio = 2.7475f;
+// The pet-hat category's catalogue hats; the drawn ones follow them in the bar.
+constexpr int kDrawnHats = 32;
 
 class DressStationRoad : public ::testing::Test {
 protected:
@@ -88,23 +94,11 @@ protected:
         {
             auto prefs = engine::Prefs::OpenFile(game.persistent() / engine::Prefs::kFileName);
             ASSERT_TRUE(prefs);
-            for (const char* key : {"IsPetGrowUp_pet001", "IsOwnPet_pet001", "IsPetGrowUp_tovra001", "IsOwnPet_tovra001",
-                                    "IsOwnGame_p003_hatdiy"})
-                prefs->SetInt(key, 1);
-            prefs->SetInt("GameHeartNumber", 100);
+            testsupport::DressRoadSeed::WritePrefs(*prefs);
         }
         engine::Folders::SetPersistent(game.persistent());
         SavedData::ResetForTests();
-        SavedData::SetString("pet001", "3");
-        SavedData::SetString("pet001Number", "0");
-        SavedData::SetString("pet001x", "12.00");
-        SavedData::SetString("pet001y", engine::NumberText::Fixed(-4.0f / kDepthRatio, 2));
-        SavedData::SetString("pet001z", "-4.00");
-        SavedData::SetString("AnimalId", "1");
-        SavedData::SetInt("animalId 0_first_time_appear", 1);
-        SavedData::SetInt("IsGetPetDress", 1);
-        SavedData::SetInt("IsGetTovraDress", 1);
-        SavedData::SetInt("GamesUnlocked", 1);
+        for (const auto& [key, value] : testsupport::DressRoadSeed::SavedPairs()) SavedData::SetString(key, value);
         SavedData::Save();
         SavedData::ResetForTests();
         engine::Folders::ResetToDefaults();
@@ -265,6 +259,37 @@ protected:
             engine::Files::WriteText(to, text);
     }
 
+    // With PETGAME_RECORD_ROADS naming a folder, the three stages' scripts go there as the runner's roads
+    // (dress.road, hat.road, hatbar.road), each headed by what it plays, the wall clock it starts at and the
+    // frames it runs.
+    static void RecordForTheRunner(const RoadDriver& road, const std::vector<engine::DateTime>& starts) {
+        const char* folder = std::getenv("PETGAME_RECORD_ROADS");
+        if (folder == nullptr) return;
+        const char* names[] = {"dress", "hat", "hatbar"};
+        const char* plays[] = {
+            "# From the room of a player with a grown pet and girl (tests/support/DressRoadSeed.h): a tap on the pet\n"
+            "# dress station opens the dress-up page; a hair item tapped, an outfit dragged onto the pet, eyes tapped\n"
+            "# (two stars); Next, the photo with its album, mail and share buttons, five seconds away for the share's\n"
+            "# ten hearts; Next, the star popup's claim back to the room, where the pet stands at its station.\n",
+            "# A minute later: the HUD's game button, the locked basketball's tip, the hat panel; base 1, an accessory,\n"
+            "# two ornaments tapped and one dragged onto the hat, Next, the save dialog's Yes; back in the room the\n"
+            "# new hat flies to the pet dress station.\n",
+            "# A minute later: the pet dress station again; the dress-up page's pet hats pushed along to the drawn\n"
+            "# hat's cell after the catalogue's, which a tap puts on the pet. The road ends on the page.\n"};
+        for (std::size_t i = 0; i < road.scripts().size() && i < std::size(names); ++i) {
+            const engine::DateTime at = starts[i];
+            char fraction[16];
+            std::snprintf(fraction, sizeof fraction, ".%07lld",
+                          static_cast<long long>(at.ticks() % engine::TimeSpan::kTicksPerSecond));
+            const std::string head = std::string(plays[i]) +
+                "# Recorded by the dress station road of the mini-game tests (PETGAME_RECORD_ROADS).\n# clock " +
+                at.ToText(engine::DateFormat::DateTimeSeconds) + fraction + "\n# frames " +
+                std::to_string(road.stageFrames()[i]) + "\n";
+            engine::Files::WriteText(std::filesystem::path(folder) / (std::string(names[i]) + ".road"),
+                                     head + road.scripts()[i].ToText());
+        }
+    }
+
     static HatsController* HatPage() { return HatsController::instance.Get(); }
 
     // The room's HUD game button, the chooser's locked basketball panel and its tip, the hat panel into
@@ -361,6 +386,81 @@ protected:
         return state.str();
     }
 
+    // The room a minute after the hat: the pet station's tap opens the dress-up page again, whose pet-hat
+    // category now ends in the drawn hat's cell (the catalogue's hats, then slot 1); the bar is pushed
+    // along until that cell shows, and a tap on it puts the drawn hat on the pet. The stage ends on the
+    // page. Answers what the replay must repeat.
+    std::string WearDrawnHat(RoadDriver& road) {
+        EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "Main"));
+        road.Step(90);
+        auto* station = GameObject::FindObjectOfType<PetDressBehaviour>();
+        EXPECT_NE(station, nullptr);
+        if (station == nullptr || !road.Tap(station->touch->gameObject())) return "no station";
+        EXPECT_TRUE(road.WaitFor([] { return Page() != nullptr && Page()->finishLoadingRuns() == 1; }, 900, "p001_dress"));
+        P001Scene* page = Page();
+        if (page == nullptr) return "no page";
+        EXPECT_TRUE(road.WaitFor([page] { return Showing(page, "phair"); }, 600, "phair open"));
+        if (!Open(road, page, "phat")) return "no hats";
+        ScrollItemUtil* drawn = Cell(page, kDrawnHats + 1);
+        EXPECT_NE(drawn, nullptr) << "no cell for the drawn hat";
+        if (drawn == nullptr) return "no drawn hat";
+        EXPECT_TRUE(drawn->m_isDiy);
+        EXPECT_EQ(Cell(page, kDrawnHats + 2), nullptr) << "one hat drawn, one cell";
+        // Well inside the bar's view, where a tap reaches the cell.
+        auto onScreen = [](GameObject* cell) {
+            const auto at = RoadDriver::ScreenPointOf(cell);
+            return at && at->x > 100 && at->x < RoadDriver::ScreenWidth() - 100 && at->y > 100 &&
+                at->y < engine::Device::screenHeight() - 100;
+        };
+        // Finger pushes along the bar (across it a drag takes the item out), each from the on-screen cell
+        // nearest the drawn one's side, until the drawn one shows.
+        for (int push = 0; push < 40 && !onScreen(drawn->gameObject()); ++push) {
+            const auto target = RoadDriver::ScreenPointOf(drawn->gameObject());
+            ScrollItemUtil* from = nullptr;
+            Vector2 start;
+            for (ScrollItemUtil* cell : page->m_scroll->items()) {
+                const auto at = RoadDriver::ScreenPointOf(cell->gameObject());
+                if (cell->m_index <= 0 || !at || !onScreen(cell->gameObject())) continue;
+                if (!from || (target && (*at - *target).magnitude() < (start - *target).magnitude())) {
+                    from = cell;
+                    start = *at;
+                }
+            }
+            if (from == nullptr || !target) return "no cell on the screen";
+            const Vector2 way = *target - start;
+            const Vector2 back = std::abs(way.x) > std::abs(way.y) ? Vector2{way.x > 0 ? -1.0f : 1.0f, 0}
+                                                                   : Vector2{0, way.y > 0 ? -1.0f : 1.0f};
+            road.Down(start);
+            road.MoveTo(start + back * 400, 10);
+            road.Up(road.finger());
+            road.Step(30);
+        }
+        EXPECT_TRUE(onScreen(drawn->gameObject())) << "the bar never showed the drawn hat";
+        Shot("p001_dress-drawn-hat");
+        EXPECT_TRUE(road.Tap(drawn->gameObject()));
+        road.Step(60);
+        Shot("p001_dress-drawn-hat-worn");
+        return DrawnHatWorn();
+    }
+
+    // The dress-up page's pet wearing the drawn hat: the model's hat node shown with the picture on it.
+    static std::string DrawnHatWorn() {
+        P001Scene* page = Page();
+        Model* pet = page ? page->m_curModel.Get() : nullptr;
+        EXPECT_NE(pet, nullptr) << "not on the dress-up page";
+        if (pet == nullptr) return "no pet";
+        engine::Transform* node = pet->transform()->Find("phatNode");
+        EXPECT_TRUE(node && node->gameObject()->activeInHierarchy()) << "the pet wears no drawn hat";
+        engine::Transform* image = node ? node->Find("phatImg") : nullptr;
+        auto* sprite = image ? image->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+        EXPECT_TRUE(sprite && sprite->sprite) << "the drawn hat has no picture";
+        EXPECT_EQ(pet->getClothByName(ModelBase::PHAT), kDrawnHats + 1);
+        std::ostringstream state;
+        state << pet->getClothByName(ModelBase::PHAT) << ' ' << GameDataManager::GetHeartNumber() << ' '
+              << page->m_changedCates.size();
+        return state.str();
+    }
+
     // The kept hat as an outside reader finds it: slot 1, a 256 x 256 picture with some see-through and
     // some drawn pixels, the next slot 2 and the room's fly-in flag spent.
     void CheckHatFiles() const {
@@ -408,7 +508,7 @@ protected:
     GameRoad game{dir.Path()};
 };
 
-TEST_F(DressStationRoad, FromThePetStationThroughDressUpPhotoAndStarsThenAHatDesignedAndKeptTheSameWayTwice) {
+TEST_F(DressStationRoad, FromThePetStationThroughDressUpPhotoAndStarsThenAHatDesignedKeptAndWornFromTheBarTheSameWayTwice) {
     const engine::DateTime start = *engine::DateTime::FromParts(2026, 6, 3, 10, 0, 0);
     // The kept hat is drawn by the page's save camera.
     if (!rendertest::TryContext(game.screenWidth, game.screenHeight)) GTEST_SKIP() << "no headless GL context";
@@ -417,6 +517,7 @@ TEST_F(DressStationRoad, FromThePetStationThroughDressUpPhotoAndStarsThenAHatDes
     road.SetWallClockRunsWithFrames(true);
     Seed();
     KeepForAWindowRun("seed");
+    std::vector<engine::DateTime> starts = {engine::Clock::now()};
     road.StartStage([this](engine::Engine& e) { game.Boot(e); });
     DressUp(road);
     ASSERT_TRUE(road.EndStage(GameRoad::TearDown));
@@ -425,6 +526,7 @@ TEST_F(DressStationRoad, FromThePetStationThroughDressUpPhotoAndStarsThenAHatDes
     const std::string save1 = SaveText();
 
     road.Gap(60);
+    starts.push_back(engine::Clock::now());
     road.StartStage([this](engine::Engine& e) { game.Boot(e); });
     DesignHat(road);
     ASSERT_TRUE(road.EndStage(GameRoad::TearDown));
@@ -432,8 +534,17 @@ TEST_F(DressStationRoad, FromThePetStationThroughDressUpPhotoAndStarsThenAHatDes
     CheckHatFiles();
     const std::string save2 = SaveText();
 
+    road.Gap(60);
+    starts.push_back(engine::Clock::now());
+    road.StartStage([this](engine::Engine& e) { game.Boot(e); });
+    const std::string worn = WearDrawnHat(road);
+    ASSERT_TRUE(road.EndStage(GameRoad::TearDown));
+    ASSERT_FALSE(HasFailure());
+    const std::string save3 = SaveText();
+
     for (std::size_t i = 0; i < road.scripts().size(); ++i)
         KeepForAWindowRun("stage" + std::to_string(i + 1) + ".script", road.scripts()[i].ToText());
+    RecordForTheRunner(road, starts);
     std::filesystem::remove_all(game.persistent());
     std::filesystem::remove_all(game.albumRoot());
     std::filesystem::create_directories(game.persistent());
@@ -448,6 +559,11 @@ TEST_F(DressStationRoad, FromThePetStationThroughDressUpPhotoAndStarsThenAHatDes
     ASSERT_TRUE(road.EndStage(GameRoad::TearDown));
     CheckHatFiles();
     EXPECT_EQ(SaveText(), save2);
+    road.Gap(60);
+    road.ReplayStage(2, [this](engine::Engine& e) { game.Boot(e); });
+    EXPECT_EQ(DrawnHatWorn(), worn);
+    ASSERT_TRUE(road.EndStage(GameRoad::TearDown));
+    EXPECT_EQ(SaveText(), save3);
 }
 
 } // namespace
