@@ -155,6 +155,33 @@ TEST_F(ModelContentTest, OutfitFromTheCatalogueIsSavedAndReadBack) {
     EXPECT_EQ(Shown(mermaid, "pupill_L"), "cloth" + ArtNumber("peyes_2") + "_pupill");
 }
 
+// A drawn hat, the hat page's 256-pixel picture hung on the hat bone by its bottom-left corner, sits on
+// the head of the land pet and the mermaid: centred over the bone, about the head's width (the pet's
+// collider), its lower part below the bone where the brim meets the head. Unplaced, the picture stood
+// off to the upper right at two and a half times the pet's width.
+TEST_F(ModelContentTest, ADrawnHatSitsOnThePetsHead) {
+    auto picture = engine::Texture2D::Create(256, 256);
+    ASSERT_TRUE(Texture2DIO::SaveTexture(*picture, engine::Folders::persistent().string() + "/Hat1.png"));
+    for (const char* npc : {"pet001", "pet010"}) {
+        SCOPED_TRACE(npc);
+        Model* pet = GameUtil::CreateNpc(npc, nullptr, true);
+        ASSERT_NE(pet, nullptr);
+        pet->changeDressUp("phat", 33, false);
+        engine::Transform* node = pet->gameObject()->transform()->Find("phatNode");
+        ASSERT_TRUE(node && node->gameObject()->activeSelf());
+        auto* image = node->Find("phatImg")->gameObject()->GetComponent<engine::SpriteRenderer>();
+        ASSERT_TRUE(image && image->sprite);
+        const engine::Bounds hat = image->bounds();
+        const engine::Vector3 bone = node->position();
+        const float width = pet->gameObject()->GetComponent<engine::BoxCollider2D>()->size().x;
+        EXPECT_NEAR(hat.center.x, bone.x, 0.1f * width);
+        EXPECT_GT(hat.size().x, 0.7f * width);
+        EXPECT_LT(hat.size().x, 1.5f * width);
+        EXPECT_LT(hat.min().y, bone.y);
+        EXPECT_GT(hat.max().y, bone.y + 0.4f * hat.size().y);
+    }
+}
+
 // Every table animation of the three characters plays on the real rigs.
 TEST_F(ModelContentTest, TableAnimationsExistInTheRigs) {
     for (const char* npc : {"Atovra_b", "pet001", "pet010"}) {
