@@ -8,7 +8,8 @@
 // and designs a hat: base 1, an accessory, two ornaments tapped and one dragged, the save dialog's Yes,
 // back to "Main" with "/Hat1.png" written and the hat flying to the pet station, where it pops. A third
 // stage opens the pet station again and finds the drawn hat as the last cell of the page's pet hats,
-// and the pet wears it. An outside reader checks the save file, the preferences and the picture after
+// and the pet wears it; a fourth pans the room to the person station and dresses the girl the same way
+// as the pet, without the share. An outside reader checks the save file, the preferences and the picture after
 // each stage; the replay of the recorded touches ends in the same files. PETGAME_ROAD_SHOTS=folder keeps
 // screen pictures of the key moments; PETGAME_RECORD_ROADS=folder writes the stages as the runner's
 // roads (tests/roads/dress.road, hat.road, hatbar.road).
@@ -43,7 +44,6 @@
 #include "engine/tween/TweenManager.h"
 #include "economy/PopupItemGetNew.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/ImageCodec.h"
 #include "engine/render/Texture2D.h"
 #include "foundation/RunaHelper.h"
 #include "minigames/ChooseGame.h"
@@ -60,11 +60,13 @@
 #include "shell/YQDataMangager.h"
 #include "support/DressRoadSeed.h"
 #include "support/GameRoad.h"
+#include "support/KeptHatPicture.h"
 #include "support/RenderTestSupport.h"
 #include "support/RoadDriver.h"
 #include "support/SavedFileReader.h"
 #include "support/TempDir.h"
 #include "world/AnimalBehaviour.h"
+#include "world/TovraBehaviour.h"
 #include "world/World.h"
 
 namespace {
@@ -149,6 +151,48 @@ protected:
         return road.WaitFor([&] { return Showing(page, category); }, 120, "the " + category + " cells");
     }
 
+    // Back in the room, the dressed character (`find` answers it once the room has it) stands at its
+    // station's anchor as the room starts. Answers where it stands (x, depth).
+    template <class Find>
+    static std::string AtItsStation(RoadDriver& road, Find find, const char* anchorName) {
+        auto character = [&find] { return World::instance() ? find() : nullptr; };
+        EXPECT_TRUE(road.WaitFor([&] { return character() != nullptr; }, 60, "the dressed character in the room"));
+        GameObject* anchor = World::instance() ? World::instance()->FindAnchor(anchorName) : nullptr;
+        EXPECT_TRUE(character() && anchor) << anchorName;
+        if (!character() || !anchor) return "nowhere";
+        const engine::Vector3 at = character()->transform()->position();
+        EXPECT_NEAR(at.x, anchor->transform()->position().x, 0.3f) << anchorName;
+        std::ostringstream where;
+        where << at.x << ' ' << at.z;
+        return where.str();
+    }
+
+    // The first Next: the final show, then the photo popup 5.1 s later, settled.
+    static void ToThePhoto(RoadDriver& road, P001Scene* page, const std::string& shots) {
+        EXPECT_TRUE(road.Tap(CommonUI::Instance()->nextButton.Get()));
+        Shot(shots + "-dressed");
+        EXPECT_TRUE(road.WaitFor([page] { return page->mSnapShot.Get() && page->mSnapShot->gameObject()->activeSelf(); }, 400,
+                                 "the photo popup"));
+        road.Step(40);
+        Shot(shots + "-photo");
+    }
+    // The second Next: the star popup, its claim once the hearts have shown, back to "Main". Answers the
+    // hearts before the claim and the hearts it pays (two stars).
+    static std::pair<int, int> ClaimTheStars(RoadDriver& road, const std::string& shots) {
+        EXPECT_TRUE(road.Tap(CommonUI::Instance()->nextButton.Get()));
+        EXPECT_TRUE(road.WaitFor([] { return GameObject::FindObjectOfType<Stars>() != nullptr; }, 120, "the star popup"));
+        Stars* stars = GameObject::FindObjectOfType<Stars>();
+        if (stars == nullptr) return {0, 0};
+        EXPECT_TRUE(road.WaitFor([stars] { return stars->cliam.Get() && stars->cliam->activeInHierarchy(); }, 600, "the claim button"));
+        Shot(shots + "-stars");
+        const int before = GameDataManager::GetHeartNumber();
+        const int earned = stars->heartNum;
+        EXPECT_TRUE(earned == 2 || earned == 20) << earned;
+        EXPECT_TRUE(road.Tap(stars->cliam.Get()));
+        EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "back in Main"));
+        return {before, earned};
+    }
+
     // The dress-up visit from the station's tap back to the room. Answers what the replay must repeat.
     std::string DressUp(RoadDriver& road) {
         EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "Main"));
@@ -181,13 +225,7 @@ protected:
         EXPECT_EQ(page->m_changedCates, (std::vector<std::string>{"phair", "poutfit", "peyes"}));
         EXPECT_EQ(page->addStar, 2);
 
-        CommonUI* hud = CommonUI::Instance();
-        EXPECT_TRUE(road.Tap(hud->nextButton.Get()));
-        Shot("p001_dress-dressed");
-        EXPECT_TRUE(road.WaitFor([page] { return page->mSnapShot.Get() && page->mSnapShot->gameObject()->activeSelf(); }, 400,
-                                 "the photo popup"));
-        road.Step(40);
-        Shot("p001_dress-photo");
+        ToThePhoto(road, page, "p001_dress");
         takephoto* photo = page->mSnapShot.Get();
         if (photo == nullptr) return "no photo";
         for (GameObject* button : {photo->photosBtn.Get(), photo->emailBtn.Get(), photo->shareBtn.Get()}) {
@@ -216,30 +254,13 @@ protected:
         road.Focus(true);
         EXPECT_TRUE(road.WaitFor([hearts] { return GameDataManager::GetHeartNumber() == hearts + 10; }, 240, "the share's ten hearts"));
 
-        EXPECT_TRUE(road.Tap(hud->nextButton.Get()));
-        EXPECT_TRUE(road.WaitFor([] { return GameObject::FindObjectOfType<Stars>() != nullptr; }, 120, "the star popup"));
-        Stars* stars = GameObject::FindObjectOfType<Stars>();
-        EXPECT_TRUE(road.WaitFor([stars] { return stars->cliam.Get() && stars->cliam->activeInHierarchy(); }, 600, "the claim button"));
-        Shot("p001_dress-stars");
-        const int beforeClaim = GameDataManager::GetHeartNumber();
-        const int earned = stars->heartNum;
-        EXPECT_TRUE(earned == 2 || earned == 20) << earned;
-        EXPECT_TRUE(road.Tap(stars->cliam.Get()));
-        EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "back in Main"));
+        const auto [beforeClaim, earned] = ClaimTheStars(road, "p001_dress");
+        EXPECT_FALSE(Stars::isHuman);
         // The room puts the pet at its station as it starts; the pet's own walk takes it on from there.
-        auto pet = [] {
-            World* room = World::instance();
-            return room ? room->GetAnimalBehaviour(AnimalTypes::pet001) : nullptr;
-        };
-        EXPECT_TRUE(road.WaitFor([&] { return pet() != nullptr; }, 60, "the pet in the room"));
-        GameObject* anchor = World::instance() ? World::instance()->FindAnchor("PetDress_pos") : nullptr;
-        EXPECT_TRUE(pet() && anchor);
         std::ostringstream state;
-        if (pet() && anchor) {
-            const engine::Vector3 at = pet()->transform()->position(), there = anchor->transform()->position();
-            EXPECT_NEAR(at.x, there.x, 0.3f);
-            state << at.x << ' ' << at.z << ' ';
-        }
+        state << AtItsStation(
+                     road, [] { return World::instance()->GetAnimalBehaviour(AnimalTypes::pet001); }, "PetDress_pos")
+              << ' ';
         road.Step(120);
         EXPECT_EQ(GameDataManager::GetHeartNumber(), beforeClaim + earned);
         state << GameDataManager::GetHeartNumber();
@@ -259,13 +280,51 @@ protected:
             engine::Files::WriteText(to, text);
     }
 
+    // The room a minute after that: the person station, panned into view, opens the dress-up page for the
+    // girl; hair, a top and a skirt tapped (two stars), Next, the photo, Next, the star popup's claim back to
+    // the room, where the girl stands at her station. Answers what the replay must repeat.
+    std::string DressGirl(RoadDriver& road) {
+        EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "Main"));
+        road.Step(90);
+        auto* station = GameObject::FindObjectOfType<TovraDressBehaviour>();
+        EXPECT_NE(station, nullptr);
+        if (station == nullptr) return "no person station";
+        if (!road.PanIntoView(station->touch->gameObject(), {RoadDriver::ScreenWidth() * 0.5f, 40})) return "out of view";
+        road.Step(30);
+        EXPECT_TRUE(road.Tap(station->touch->gameObject()));
+        EXPECT_TRUE(road.WaitFor([] { return Page() != nullptr && Page()->finishLoadingRuns() == 1; }, 900, "p001_dress"));
+        P001Scene* page = Page();
+        if (page == nullptr) return "no page";
+        EXPECT_EQ(page->npcName.rfind("Atovra", 0), 0u) << page->npcName;
+        EXPECT_TRUE(road.WaitFor([page] { return Showing(page, "hair"); }, 600, "hair open"));
+        EXPECT_TRUE(road.Tap(Cell(page, 2)->gameObject()));
+        road.Step(10);
+        for (const char* category : {"cloth", "bottoms"}) {
+            if (!Open(road, page, category)) return std::string("no ") + category;
+            EXPECT_TRUE(road.Tap(Cell(page, 2)->gameObject()));
+            road.Step(10);
+        }
+        EXPECT_EQ(page->m_changedCates, (std::vector<std::string>{"hair", "cloth", "bottoms"}));
+        EXPECT_EQ(page->addStar, 2);
+        ToThePhoto(road, page, "p001_dress-girl");
+        const int earned = ClaimTheStars(road, "p001_dress-girl").second;
+        EXPECT_TRUE(Stars::isHuman);
+        std::ostringstream state;
+        state << AtItsStation(
+                     road, [] { return World::instance()->GetTovraBehaviour(TovraTypes::tovra001); }, "TovraDress_pos")
+              << ' ';
+        road.Step(120);
+        state << earned << ' ' << GameDataManager::GetHeartNumber();
+        return state.str();
+    }
+
     // With PETGAME_RECORD_ROADS naming a folder, the three stages' scripts go there as the runner's roads
-    // (dress.road, hat.road, hatbar.road), each headed by what it plays, the wall clock it starts at and the
+    // (dress.road, hat.road, hatbar.road, dressgirl.road), each headed by what it plays, the wall clock it starts at and the
     // frames it runs.
     static void RecordForTheRunner(const RoadDriver& road, const std::vector<engine::DateTime>& starts) {
         const char* folder = std::getenv("PETGAME_RECORD_ROADS");
         if (folder == nullptr) return;
-        const char* names[] = {"dress", "hat", "hatbar"};
+        const char* names[] = {"dress", "hat", "hatbar", "dressgirl"};
         const char* plays[] = {
             "# From the room of a player with a grown pet and girl (tests/support/DressRoadSeed.h): a tap on the pet\n"
             "# dress station opens the dress-up page; a hair item tapped, an outfit dragged onto the pet, eyes tapped\n"
@@ -275,7 +334,10 @@ protected:
             "# two ornaments tapped and one dragged onto the hat, Next, the save dialog's Yes; back in the room the\n"
             "# new hat flies to the pet dress station.\n",
             "# A minute later: the pet dress station again; the dress-up page's pet hats pushed along to the drawn\n"
-            "# hat's cell after the catalogue's, which a tap puts on the pet. The road ends on the page.\n"};
+            "# hat's cell after the catalogue's, which a tap puts on the pet. The road ends on the page.\n",
+            "# A minute later: the room panned to the person station, whose tap opens the dress-up page for the girl;\n"
+            "# hair, a top and a skirt tapped (two stars), Next, the photo, Next, the star popup's claim back to the\n"
+            "# room, where the girl stands at her station.\n"};
         for (std::size_t i = 0; i < road.scripts().size() && i < std::size(names); ++i) {
             const engine::DateTime at = starts[i];
             char fraction[16];
@@ -464,17 +526,7 @@ protected:
     // The kept hat as an outside reader finds it: slot 1, a 256 x 256 picture with some see-through and
     // some drawn pixels, the next slot 2 and the room's fly-in flag spent.
     void CheckHatFiles() const {
-        const auto bytes = engine::Files::ReadBytes(game.persistent() / "Hat1.png");
-        ASSERT_TRUE(bytes);
-        engine::image::DecodedImage picture;
-        ASSERT_TRUE(engine::image::Decode(bytes->data(), bytes->size(), picture));
-        EXPECT_EQ(picture.width, 256);
-        EXPECT_EQ(picture.height, 256);
-        ASSERT_EQ(picture.channels, 4);
-        int clear = 0, drawn = 0;
-        for (std::size_t i = 3; i < picture.pixels.size(); i += 4) (picture.pixels[i] == 0 ? clear : drawn) += 1;
-        EXPECT_GT(clear, 0);
-        EXPECT_GT(drawn, 256 * 256 / 20) << "the hat fills part of the picture";
+        testsupport::ExpectAKeptHatPicture(game.persistent() / "Hat1.png");
         auto prefs = engine::Prefs::OpenFile(game.persistent() / engine::Prefs::kFileName);
         ASSERT_TRUE(prefs);
         EXPECT_EQ(prefs->GetInt("Hatnum", -1), 1);
@@ -498,6 +550,18 @@ protected:
         EXPECT_NE(prefs->GetString("wirtedress_pet001", ""), "") << "the outfit was saved";
         const int hearts = prefs->GetInt("GameHeartNumber", 0);
         EXPECT_TRUE(hearts == 100 + 10 + 2 || hearts == 100 + 10 + 20) << hearts;
+    }
+
+    // What the girl's visit leaves: her outfit saved under her model's name (her template's last letter),
+    // the room's keys cleared.
+    void CheckGirlFiles() const {
+        auto prefs = engine::Prefs::OpenFile(game.persistent() / engine::Prefs::kFileName);
+        ASSERT_TRUE(prefs);
+        const std::string girl = prefs->GetString("ChoosedNpcName", "");
+        ASSERT_EQ(girl.rfind("Atovra_", 0), 0u) << girl;
+        EXPECT_NE(prefs->GetString("wirtedress_" + girl.substr(girl.size() - 1), ""), "") << "the girl's outfit was saved";
+        EXPECT_EQ(prefs->GetInt("IsDressSuccess", -1), 0);
+        EXPECT_EQ(prefs->GetInt("GameInP001TovraType", -1), 0);
     }
 
     std::string SaveText() const {
@@ -542,6 +606,15 @@ TEST_F(DressStationRoad, FromThePetStationThroughDressUpPhotoAndStarsThenAHatDes
     ASSERT_FALSE(HasFailure());
     const std::string save3 = SaveText();
 
+    road.Gap(60);
+    starts.push_back(engine::Clock::now());
+    road.StartStage([this](engine::Engine& e) { game.Boot(e); });
+    DressGirl(road);
+    ASSERT_TRUE(road.EndStage(GameRoad::TearDown));
+    ASSERT_FALSE(HasFailure());
+    CheckGirlFiles();
+    const std::string save4 = SaveText();
+
     for (std::size_t i = 0; i < road.scripts().size(); ++i)
         KeepForAWindowRun("stage" + std::to_string(i + 1) + ".script", road.scripts()[i].ToText());
     RecordForTheRunner(road, starts);
@@ -564,6 +637,11 @@ TEST_F(DressStationRoad, FromThePetStationThroughDressUpPhotoAndStarsThenAHatDes
     EXPECT_EQ(DrawnHatWorn(), worn);
     ASSERT_TRUE(road.EndStage(GameRoad::TearDown));
     EXPECT_EQ(SaveText(), save3);
+    road.Gap(60);
+    road.ReplayStage(3, [this](engine::Engine& e) { game.Boot(e); });
+    ASSERT_TRUE(road.EndStage(GameRoad::TearDown));
+    CheckGirlFiles();
+    EXPECT_EQ(SaveText(), save4);
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 // The dress-up and hat roads through the real runner, on one data folder seeded as a player with a grown
 // pet and girl would have left it (support/DressRoadSeed.h): the pet sent from its dress station to the
 // dress-up page, dressed, photographed, rated and paid; a hat designed and kept, flying to the pet
-// station; and the drawn hat found at the end of the dress-up page's pet hats and worn. Each road was
-// recorded by the in-process dress station road (minigames/DressStationRoadTest.cpp,
-// PETGAME_RECORD_ROADS) and plays here with the wall clock and the frame count its header names and the
-// shared random generator on the recorder's seed. The checks read only what a run leaves: the dump, the
-// saved file, the stored preferences, the host record, the log, the hat picture and pictures of the
-// road's stages compared only for a change.
+// station; the drawn hat found at the end of the dress-up page's pet hats and worn; and the girl sent
+// from her station, dressed, rated and paid. Each road was recorded by the in-process dress station road
+// (minigames/DressStationRoadTest.cpp, PETGAME_RECORD_ROADS) and plays here with the wall clock and the
+// frame count its header names and the shared random generator on the recorder's seed. The checks read
+// only what a run leaves: the dump, the saved file, the stored preferences, the host record, the log,
+// the hat picture and pictures of the road's stages compared only for a change.
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "RoadRunner.h"
-#include "engine/render/ImageCodec.h"
 #include "support/DressRoadSeed.h"
+#include "support/KeptHatPicture.h"
 
 namespace {
 
@@ -114,8 +114,8 @@ protected:
 
 // The pet's visit to the dress-up page and back with its outfit and its stars' hearts; then the hat,
 // kept as slot 1 and flown to the pet station; then the drawn hat as the last of the page's pet hats,
-// worn by the pet.
-TEST_F(DressRoads, APetDressedRatedAndPaidThenAHatKeptAndWornFromTheDressUpBar) {
+// worn by the pet; then the girl's visit.
+TEST_F(DressRoads, APetDressedRatedAndPaidThenAHatKeptAndWornFromTheDressUpBarThenTheGirlDressed) {
     // ---- dress.road ----
     const std::vector<long> dressTouches = TouchFrames("dress.road");
     ASSERT_GE(dressTouches.size(), 6u);
@@ -167,17 +167,7 @@ TEST_F(DressRoads, APetDressedRatedAndPaidThenAHatKeptAndWornFromTheDressUpBar) 
     // The room took the kept hat for its fly-in (not the hearts alone of a visit without a hat).
     EXPECT_EQ(Pref("AddHeart_005"), "false");
     EXPECT_EQ(PrefInt("GameHeartNumber"), testsupport::DressRoadSeed::kHearts + 12 + 5) << "the hat pays five on its arrival";
-    const std::string bytes = ReadFile(m_data / "Hat1.png");
-    engine::image::DecodedImage picture;
-    ASSERT_TRUE(engine::image::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), picture))
-        << "no readable Hat1.png";
-    EXPECT_EQ(picture.width, 256);
-    EXPECT_EQ(picture.height, 256);
-    ASSERT_EQ(picture.channels, 4);
-    int clear = 0, drawn = 0;
-    for (std::size_t i = 3; i < picture.pixels.size(); i += 4) (picture.pixels[i] == 0 ? clear : drawn) += 1;
-    EXPECT_GT(clear, 0);
-    EXPECT_GT(drawn, 256 * 256 / 20) << "the hat fills part of the picture";
+    testsupport::ExpectAKeptHatPicture(m_data / "Hat1.png");
     EXPECT_FALSE(fs::exists(m_data / "Hat2.png"));
 
     // ---- hatbar.road ----
@@ -199,6 +189,27 @@ TEST_F(DressRoads, APetDressedRatedAndPaidThenAHatKeptAndWornFromTheDressUpBar) 
     EXPECT_TRUE(PicturesDiffer(Picture("hatbar", beforeWearing), bar.screenshot, 0.001)) << "the hat never went on";
     // Leaving nothing finished, the page keeps the saved outfit as it was.
     EXPECT_EQ(Pref("wirtedress_pet001"), outfit);
+
+    // ---- dressgirl.road ----
+    const std::vector<long> girlTouches = TouchFrames("dressgirl.road");
+    ASSERT_GE(girlTouches.size(), 6u);
+    const long girlInRoom = girlTouches.front(), girlDressed = girlTouches[girlTouches.size() / 2];
+    RoadRun girl = PlayToTheRoom("dressgirl", "dressgirl.road", {girlInRoom, girlDressed});
+    if (HasFailure()) return;
+    EXPECT_TRUE(PicturesDiffer(Picture("dressgirl", girlInRoom), Picture("dressgirl", girlDressed))) << "the page never showed";
+    EXPECT_TRUE(PicturesDiffer(Picture("dressgirl", girlDressed), girl.screenshot)) << "never back in the room";
+    const std::string name = Pref("ChoosedNpcName");
+    ASSERT_EQ(name.rfind("Atovra_", 0), 0u) << "the person station chose " << name;
+    // Under her model's name, her template's last letter.
+    const std::string model = name.substr(name.size() - 1);
+    for (const char* category : {"hair", "cloth", "bottoms"})
+        EXPECT_NE(Pref("wirtedress_" + model).find(std::string("#dress_") + model + "_" + category), std::string::npos)
+            << "the girl's outfit was saved: " << Pref("wirtedress_" + model);
+    EXPECT_EQ(PrefInt("IsDressSuccess"), 0);
+    EXPECT_EQ(PrefInt("GameInP001TovraType"), 0) << "the room read and cleared it";
+    EXPECT_EQ(PrefInt("GameHeartNumber"), testsupport::DressRoadSeed::kHearts + 17 + 2) << "her two stars";
+    EXPECT_EQ(Pref("wirtedress_pet001"), outfit) << "the pet's outfit stays";
+    EXPECT_EQ(Saved()["tovra001"], "3");
 }
 
 } // namespace

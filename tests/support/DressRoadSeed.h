@@ -1,7 +1,6 @@
 #pragma once
 // The player the dress-up and hat roads start from, as an earlier play would have left the data folder: a
-// grown pet (pet001) standing near the pet dress station and a grown girl (tovra001), both dress stations
-// won, the games open, the hat page owned (the basketball not) and 100 hearts. The in-process road writes
+// grown pet (pet001) and a grown girl (tovra001) in the room, both dress stations won, the games open, the hat page owned (the basketball not) and 100 hearts. The in-process road writes
 // the save pairs through the game's save store, the roads through the runner as the save file an outside
 // tool would write; both write the preferences here. Header only.
 #include <filesystem>
@@ -36,6 +35,13 @@ struct DressRoadSeed {
                 {"pet001z", "-4.00"},
                 {"AnimalId", "1"},
                 {"animalId 0_first_time_appear", "1"},
+                {"tovra001", "3"},
+                {"tovra001Number", "0"},
+                {"tovra001x", "2.00"},
+                {"tovra001y", engine::NumberText::Fixed(-4.0f / kDepthRatio, 2)},
+                {"tovra001z", "-4.00"},
+                {"TovraId", "1"},
+                {"tovraId 0_first_time_appear", "1"},
                 {"IsGetPetDress", "1"},
                 {"IsGetTovraDress", "1"},
                 {"GamesUnlocked", "1"}};
