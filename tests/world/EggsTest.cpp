@@ -4,6 +4,8 @@
 // and the Tovra newborn's single first meal; and the stored values that cannot be trusted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PetRoomFixture.h"
 #include "engine/core/Clock.h"
 #include "engine/scene/Transform.h"
@@ -117,6 +119,43 @@ TEST_F(EggsTest, EveryEggCarriesItsTapHint) {
         EXPECT_EQ(hint->animator.Get()->currentStateName(), "HintTapEgg");
     }
     EXPECT_EQ(HintManager::instance()->eggHints.size(), before + 2);
+}
+
+// An egg in view: its hint stays invisible through the first wait, then bounces once above the egg and is
+// gone again; once the egg has hatched the newborn carries no tap hint.
+TEST_F(EggsTest, AnEggsHintShowsOnlyWhileItPlaysAboveTheEggAndStopsWhenItHatches) {
+    if (HintManager::instance() == nullptr) engine::GameObject::Create("HintManager")->AddComponent<HintManager>();
+    AnimalBabyBehaviour* egg = MakeBaby(AnimalTypes::pet001, 0);
+    ASSERT_NE(egg, nullptr);
+    Step();
+    Hint* hint = egg->gameObject()->GetComponentInChildren<Hint>();
+    ASSERT_NE(hint, nullptr);
+    const engine::Transform* shown = hint->transform();
+    auto visible = [&] { return shown->localScale().x > 0.01f && hint->gameObject()->activeInHierarchy(); };
+    // The wait (5 s) and the longest interval (11 s), a frame at a time.
+    float firstShown = -1, lastShown = -1, highest = -1e9f;
+    for (int frame = 1; frame <= 17 * 60; ++frame) {
+        Step();
+        if (!visible()) continue;
+        if (firstShown < 0) firstShown = frame / 60.0f;
+        lastShown = frame / 60.0f;
+        highest = std::max(highest, shown->position().y);
+    }
+    ASSERT_GT(firstShown, 0) << "the hint never played";
+    EXPECT_GE(firstShown, 5 + 8 - 0.1f);
+    EXPECT_LE(lastShown - firstShown, 1.5f) << "shown only while its clip plays";
+    EXPECT_GT(highest, egg->transform()->position().y + 1.5f) << "above the egg";
+    EXPECT_FALSE(visible()) << "hidden again after the clip";
+
+    TapTo(egg, 3);
+    Step();
+    ASSERT_EQ(egg->type, AnimalLifeTypes::Newborn);
+    EXPECT_FALSE(hint->gameObject()->activeInHierarchy());
+    for (int frame = 0; frame < 20 * 60; ++frame) {
+        Step();
+        ASSERT_FALSE(visible()) << "a tap hint over the newborn after " << frame << " frames";
+    }
+    EXPECT_EQ(HintManager::instance()->state, HintManState::None) << "nothing took the manager's turn";
 }
 
 TEST_F(EggsTest, QuickTapsCountOneStageEachWithItsParticleAndTheLastTapHatchesTheNextFrame) {
