@@ -35,6 +35,13 @@ std::string ReadFile(const fs::path& file) {
     return text.str();
 }
 
+long FramesOf(const std::string& road) {
+    std::istringstream lines(ReadFile(fs::path(PETGAME_ROADS_DIR) / road));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("# frames ", 0) == 0) return std::stol(line.substr(9));
+    return 0;
+}
+
 RoadRun RunRoad(const std::string& name, const std::string& road, long frames, const fs::path& data,
                 const RoadOptions& options) {
     const fs::path out = fs::path(PETGAME_ROADS_OUT) / name;

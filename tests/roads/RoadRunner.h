@@ -47,6 +47,10 @@ std::string ReadFile(const std::filesystem::path& file);
 RoadRun RunRoad(const std::string& name, const std::string& road, long frames, const std::filesystem::path& data,
                 const RoadOptions& options = {});
 
+// The frames a recorded road runs, from its "# frames N" line (the road named relative to tests/roads);
+// 0 when it has none.
+long FramesOf(const std::string& road);
+
 // The error lines of a run's log that no road expects (beyond the ones every run logs, `alsoExpected`).
 std::vector<std::string> UnexpectedErrors(const std::string& log, const std::vector<std::string>& alsoExpected = {});
 

@@ -3,8 +3,6 @@
 // shares its data folder between them.
 #include "RoadRunner.h"
 
-#include <sstream>
-
 #include "support/MiniGameWins.h"
 
 namespace {
@@ -42,14 +40,6 @@ TEST_F(Roads, TheFirstEggHatches) {
     testsupport::SavedPairs saved = Saved();
     EXPECT_EQ(saved["babyType0"], "Newborn");
     EXPECT_NE(Find(run.dump, "Main/World/gameParent/AnimalBaby_pet001"), nullptr);
-}
-
-// The frames a recorded road runs, from its "# frames N" line; 0 when it has none.
-long FramesOf(const std::string& road) {
-    std::istringstream lines(ReadFile(std::filesystem::path(PETGAME_ROADS_DIR) / road));
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("# frames ", 0) == 0) return std::stol(line.substr(9));
-    return 0;
 }
 
 // The whole room road's six stages as the world tests' road recorded them (room1.road .. room6.road),

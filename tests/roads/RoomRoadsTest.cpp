@@ -37,9 +37,11 @@ void SetSaved(const fs::path& data, const std::string& key, const std::string& v
 
 class RoomRoads : public RoadFixture {
 protected:
-    // A stage that starts at `clock` and runs `frames` frames; the clock after it is kept.
-    RoadRun Run(const std::string& stage, const std::string& road, long frames, RoadOptions options = {},
+    // A stage that starts at `clock` and runs the road's recorded frames; the clock after it is kept.
+    RoadRun Run(const std::string& stage, const std::string& road, RoadOptions options = {},
                 const std::vector<std::string>& expectedErrors = {}) {
+        const long frames = FramesOf(road);
+        EXPECT_GT(frames, 0) << road << " has no frame count";
         options.clock = ClockText(m_clock);
         options.extra.insert(options.extra.end(), {"--seed", kSeed});
         RoadRun run = Stage(stage, road, frames, options, expectedErrors);
@@ -52,12 +54,11 @@ protected:
     // When it goes through, the room it leaves is kept for the roads after it.
     std::vector<RoadRun> EggRoad() {
         const double gaps[] = {0, 30, 10, 3};
-        const long frames[] = {1000, 1668, 3498, 668};
         std::vector<RoadRun> runs;
         for (int i = 0; i < 4; ++i) {
             Away(gaps[i]);
             const std::string n = std::to_string(i + 1);
-            runs.push_back(Run("eggs" + n, "eggs" + n + ".road", frames[i]));
+            runs.push_back(Run("eggs" + n, "eggs" + n + ".road"));
         }
         if (!HasFailure()) {
             const fs::path keep = fs::path(PETGAME_ROADS_OUT) / "grown-room";
@@ -128,7 +129,7 @@ TEST_F(RoomRoads, AHungryPetIsFedAndItsTrashPaysAHeart) {
     Away(5 * 3600);
     SetSaved(m_data, "pet001HungerValue", "0.2");
     // Two pets meeting at one depth say so on the error channel, as the game always has.
-    RoadRun run = Run("feed", "feed.road", 1202, {}, {"BeginCommunication"});
+    RoadRun run = Run("feed", "feed.road", {}, {"BeginCommunication"});
     const testsupport::SavedPairs after = Saved();
     for (const char* key : {"pet001", "pet002", "tovra001", "AnimalId", "IsGetPetDress", "MatchingMachine"})
         EXPECT_EQ(after[key], before[key]) << key << " kept over the relaunch";
@@ -159,7 +160,7 @@ TEST_F(RoomRoads, APetPutOnTheTrampolineBouncesAndEarnsAHeart) {
     Away(1200);
     RoadOptions options;
     options.extra = {"--log-level", "log"};
-    RoadRun run = Run("toy", "toy.road", 994, options, {"BeginCommunication"});
+    RoadRun run = Run("toy", "toy.road", options, {"BeginCommunication"});
     EXPECT_NE(run.dump.dump().find(R"("ToyTrampoline")"), std::string::npos) << "the trampoline stands in the room";
     std::size_t hearts = 0;
     for (std::size_t at = run.log.find("TRACK-BQ-EVENT"); at != std::string::npos; at = run.log.find("TRACK-BQ-EVENT", at + 1))
@@ -176,7 +177,7 @@ TEST_F(RoomRoads, TheSettingsPanelMutesTheGameAndOpensTheStorePage) {
     RoadOptions options;
     options.recordHost = true;
     // Opening the panel names the host's channel on the error channel, as the game always has.
-    RoadRun run = Run("settings", "settings.road", 541, options, {"GameSettingUtil: channel"});
+    RoadRun run = Run("settings", "settings.road", options, {"GameSettingUtil: channel"});
     EXPECT_EQ(PrefInt("isSound2DMute"), 1);
     const std::vector<Json> rate = HostCalls(run, 23);
     ASSERT_EQ(rate.size(), 1u) << run.hostCalls.dump(1);
@@ -196,7 +197,7 @@ TEST_F(RoomRoads, TheDailyBonusOverThreeDaysWithGrantedAndRefusedVideosTheRateUs
     m_clock = *engine::DateTime::FromParts(2026, 6, 3, 18, 0, 0);
     // The panel logs each day's state on the error channel, as the game always has.
     const std::vector<std::string> dailyLog = {"---------daily---"};
-    RoadRun day1 = Run("day1", "bonus1.road", 1521, first, dailyLog);
+    RoadRun day1 = Run("day1", "bonus1.road", first, dailyLog);
     EXPECT_EQ(Pref("getted_items").find("neck_2") != std::string::npos, true) << Pref("getted_items");
     EXPECT_EQ(Pref("getted_items").find("hair_3") != std::string::npos, true) << "the granted video's day 2";
     EXPECT_EQ(PrefInt("Is_Reviewed_Store"), 1) << "the rate-us panel paid";
@@ -209,14 +210,14 @@ TEST_F(RoomRoads, TheDailyBonusOverThreeDaysWithGrantedAndRefusedVideosTheRateUs
     RoadOptions second;
     second.host = HostSettings("refusing-host", R"({"rewardVideoEarned": false})");
     m_clock = *engine::DateTime::FromParts(2026, 6, 4, 18, 0, 0);
-    RoadRun day2 = Run("day2", "bonus2.road", 964, second, dailyLog);
+    RoadRun day2 = Run("day2", "bonus2.road", second, dailyLog);
     EXPECT_EQ(Pref("getted_items").find("hat_3"), std::string::npos) << "the unwatched video kept day 4 back";
     EXPECT_TRUE(PicturesDiffer(day1.screenshot, day2.screenshot));
 
     // The third day offline: day 4, and day 5 for the video; the unsent batch stays in the preferences.
     m_clock = *engine::DateTime::FromParts(2026, 6, 5, 18, 0, 0);
     // Offline, the game says so on the error channel; two pets meeting at one depth say so as well.
-    Run("day3", "bonus3.road", 781, {}, {"---------daily---", "Internet not reachable!", "BeginCommunication"});
+    Run("day3", "bonus3.road", {}, {"---------daily---", "Internet not reachable!", "BeginCommunication"});
     EXPECT_NE(Pref("getted_items").find("hat_3"), std::string::npos) << Pref("getted_items");
     EXPECT_NE(Pref("getted_items").find("dress_3"), std::string::npos) << Pref("getted_items");
     EXPECT_NE(Pref("BQJsonName").find(R"("$action":"enterMap")"), std::string::npos) << Pref("BQJsonName");

@@ -213,6 +213,19 @@ public:
         road.Step(2);
         ASSERT_EQ(pet->state(), AnimalState::Dragging);
     }
+    // While `owner` stands outside the middle of the screen (the pet was picked up far from it), the
+    // carried pet is held at the screen's edge on its side, where the room pans along.
+    static void CarryIntoView(RoadDriver& road, const GameObject* owner) {
+        const float width = float(RoadDriver::ScreenWidth());
+        for (int tries = 0; tries < 20; ++tries) {
+            const auto at = RoadDriver::ScreenPointOf(owner);
+            ASSERT_TRUE(at) << "the road lost " << owner->name();
+            if (at->x > width * 0.2f && at->x < width * 0.8f) return;
+            road.MoveTo({at->x < width / 2 ? 8.0f : width - 8.0f, road.finger().y}, 10);
+            road.Step(20);
+        }
+        ADD_FAILURE() << "the carried pet did not pan " << owner->name() << " into view";
+    }
     // The carried pet's own point (where a release looks for a drop target) brought over `where` on the
     // room's 2D plane. The finger corrects its aim a few times, as a player's does, because the pet hangs
     // under it at its own offset.
@@ -245,6 +258,7 @@ public:
         ASSERT_NE(drop, nullptr);
         PickUp(road, pet, owner);
         if (HasFatalFailure()) return;
+        CarryIntoView(road, owner);
         Aim(road, pet, ClearPointOf(drop, owner, pet->gameObject()));
         LetGoOver(road, pet, owner, drop);
     }
@@ -258,6 +272,75 @@ public:
         road.MoveTo({s.x, s.y}, 30);
         road.Step(30);
         LetGoOver(road, pet, Bed()->gameObject(), DropCollider<Collideable>(Bed()->gameObject()));
+    }
+
+    // The tracked events of that name and those parameters logged since line `from` of the road's log
+    // (the client's batch may have been sent, and emptied, on the way).
+    static int Tracked(const RoadDriver& road, std::size_t from, const std::string& name, const std::string& params) {
+        int n = 0;
+        const auto& logs = road.logs();
+        for (std::size_t i = from; i < logs.size(); ++i)
+            if (logs[i].condition.find("TRACK-BQ-EVENT:</color> <color=#F020F0>" + name) != std::string::npos &&
+                logs[i].condition.find(params) != std::string::npos)
+                ++n;
+        return n;
+    }
+    // A grown pet fed `meals` times from the food box, each meal once it can eat, the box carried onto it
+    // as it walks. The meals leave no trash but the last (the third of a run), which lies where it ate:
+    // answered as (x, depth).
+    static Vector2 MealsFromTheFoodBox(RoadDriver& road, AnimalBehaviour* pet, int meals) {
+        World* room = Room();
+        Vector2 left{1e9f, 1e9f};
+        [&] {
+            ASSERT_NE(pet, nullptr);
+            ASSERT_TRUE(road.WaitFor([&] { return room->uiFoodBox->activeInHierarchy(); }, 5 * kFps, "the food box"));
+            for (int meal = 1; meal <= meals; ++meal) {
+                SCOPED_TRACE("meal " + std::to_string(meal));
+                ASSERT_TRUE(road.WaitFor([&] { return pet->AbleToEat() && pet->state() != AnimalState::StopForFood; }, 20 * kFps,
+                                         "the pet able to eat"));
+                ASSERT_TRUE(road.PanIntoView(pet->gameObject(), Floor(), 500));
+                const std::size_t trash = room->listTrash.list.size();
+                ASSERT_TRUE(road.Press(room->uiFoodBox.Get()));
+                road.Step(2);
+                ASSERT_TRUE(road.Follow(pet->gameObject()->name(), 10));
+                road.Up(road.finger());
+                ASSERT_EQ(pet->state(), AnimalState::Eating);
+                ASSERT_TRUE(road.WaitFor([&] { return pet->state() != AnimalState::Eating; }, 15 * kFps, "the meal's end"));
+                if (meal < meals) {
+                    EXPECT_EQ(room->listTrash.list.size(), trash);
+                    continue;
+                }
+                ASSERT_EQ(room->listTrash.list.size(), trash + 1) << "the last meal's trash";
+                const TrashData& t = room->listTrash.list.back();
+                EXPECT_EQ(t.type, 0);
+                EXPECT_NEAR(t.x, pet->transform()->position().x, 0.5f);
+                left = {t.x, t.z};
+            }
+            road.Step(30);
+        }();
+        return left;
+    }
+    // The trash lying at (x, depth) tapped once nothing stands over it (a tap there would pick up a pet):
+    // it goes and pays a heart.
+    static void TapTrash(RoadDriver& road, Vector2 at) {
+        World* room = Room();
+        GameObject* trash = nullptr;
+        for (const TrashData& t : room->listTrash.list)
+            if (t.type == 0 && std::abs(t.x - at.x) < 1e-3f && std::abs(t.z - at.y) < 1e-3f) trash = t.go.Get();
+        ASSERT_NE(trash, nullptr) << "the meal's trash is not there";
+        const std::size_t before = room->listTrash.list.size();
+        const std::size_t from = road.logs().size();
+        ASSERT_TRUE(road.PanIntoView(trash, Floor()));
+        ASSERT_TRUE(road.WaitFor(
+            [&] {
+                const Vector3 p = trash->transform()->position();
+                return engine::Physics2D::OverlapPointAll({p.x, p.y}).size() == 1;
+            },
+            40 * kFps, "nothing over the trash"));
+        ASSERT_TRUE(road.Tap(trash));
+        EXPECT_EQ(room->listTrash.list.size(), before - 1);
+        EXPECT_EQ(Tracked(road, from, "getHeart", R"("v1":"5","v2":"1")"), 1);
+        road.Step(30);
     }
 
     // What the replay must reproduce: the babies, the grown characters, the bed's seats, the gift boxes

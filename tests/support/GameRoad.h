@@ -68,6 +68,8 @@ public:
     std::filesystem::path albumRoot() const { return m_root / "album"; }
     int screenWidth = 1280;
     int screenHeight = 720;
+    // What the host stand-in answers in the stages booted from now on (its album stays the road's own).
+    engine::DesktopHostSettings hostSettings;
 
     // The stage's boot: what petgame does before its first frame.
     void Boot(engine::Engine& engine) const {
@@ -80,7 +82,7 @@ public:
         engine::Application::SetVersion("1.0.0");
         engine::Application::SetEditor(false);
         engine::Resources::ClearCache();
-        engine::DesktopHostSettings host;
+        engine::DesktopHostSettings host = hostSettings;
         host.albumRoot = albumRoot();
         engine::SetHost(std::make_unique<engine::DesktopHost>(std::move(host)));
         SettingReader::SetResourceLoader([](std::string_view) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
 
 #include "engine/EngineTypes.h"
 #include "engine/core/Random.h"
@@ -9,6 +12,7 @@
 #include "engine/host/HostLayer.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Files.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LayerMask.h"
 #include "engine/scene/Transform.h"
@@ -83,6 +87,20 @@ bool RoadDriver::EndStage(const std::function<void()>& teardown) {
     return clean;
 }
 
+bool RoadDriver::RecordStage(std::size_t index, const std::string& file, const std::string& about) const {
+    const char* folder = std::getenv("PETGAME_RECORD_ROADS");
+    if (folder == nullptr || *folder == '\0') return false;
+    EXPECT_LT(index, m_scripts.size()) << file;
+    if (index >= m_scripts.size()) return false;
+    std::string text;
+    std::istringstream lines(about);
+    for (std::string line; std::getline(lines, line);) text += line.empty() ? "#\n" : "# " + line + "\n";
+    text += "# frames " + std::to_string(m_stageFrames[index]) + "\n" + m_scripts[index].ToText();
+    const bool written = engine::Files::WriteText(std::filesystem::path(folder) / file, text);
+    EXPECT_TRUE(written) << "cannot write " << file << " into " << folder;
+    return written;
+}
+
 void RoadDriver::Gap(double seconds) { m_wallClock->Advance(engine::TimeSpan::FromSeconds(seconds)); }
 
 void RoadDriver::Step(int frames) {
@@ -153,6 +171,17 @@ void RoadDriver::Pause(bool paused) {
     line.kind = paused ? engine::InputScript::Line::Kind::Pause : engine::InputScript::Line::Kind::Resume;
     m_recording.Add(line);
     Background(*m_engine, paused);
+    Step();
+}
+
+void RoadDriver::Network(bool online) {
+    EXPECT_FALSE(m_replaying) << "a replayed stage takes no new network changes";
+    engine::InputScript::Line line;
+    line.frame = m_frame + 1;
+    line.kind = online ? engine::InputScript::Line::Kind::Online : engine::InputScript::Line::Kind::Offline;
+    m_recording.Add(line);
+    engine::Device::SetReachability(online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                           : engine::NetworkReachability::NotReachable);
     Step();
 }
 

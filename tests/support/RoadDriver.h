@@ -68,6 +68,10 @@ public:
     std::int64_t frame() const { return m_frame; }
     // The lines logged during the stages so far.
     const std::vector<engine::LogMessage>& logs() const { return m_logs; }
+    // With PETGAME_RECORD_ROADS naming a folder: the ended stage `index`'s script written there as `file`
+    // for the real runner, under `about` (comment lines without their "# ") and its "# frames N" line.
+    // Answers whether it wrote one.
+    bool RecordStage(std::size_t index, const std::string& file, const std::string& about) const;
 
     // ---- frames ----
     void Step(int frames = 1);
@@ -84,6 +88,8 @@ public:
     // The application goes to the background or comes back, as petgame's pause lines do it: the
     // engine's pause notice and the host's background message.
     void Pause(bool paused);
+    // The network goes away or comes back, recorded as the script's offline or online line.
+    void Network(bool online);
     // Down and up on the named object's present screen point, `holdFrames` apart.
     bool Tap(const std::string& name, int holdFrames = 2);
     bool Tap(const engine::GameObject* object, int holdFrames = 2);

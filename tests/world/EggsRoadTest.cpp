@@ -14,7 +14,9 @@
 // on; its heart is reported, none flies (the sleep was restored at load); pet002, a mermaid, dropped on
 // the bed finds no seat there.
 // An outside reader checks the save file and the preferences after each stage; the replay of the recorded
-// touches ends with the same save file and the same room.
+// touches ends with the same save file and the same room. With PETGAME_RECORD_ROADS set to a folder, the
+// four scripts are written there (eggs1.road .. eggs4.road) for the real runner, whose room roads run
+// them on the same clock (--clock, moving on with the frames) and the same seed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,6 +65,20 @@ TEST_F(EggsRoadTest, AnEggHatchesGrowsAndBringsTheGirlTheStationsASecondPetAndAS
         (stages.*checks[stage])();
     }
     const std::string save = stages.SaveText();
+    const char* about[] = {
+        "The egg road, stage 1, from a fresh data folder: the first egg tapped three times (each tap counted),\n"
+        "the newborn shows affection, gets hungry, and the milk bottle is carried onto it and held there; it eats\n"
+        "and, the room being in its tutorial mode, becomes ready to grow.",
+        "The egg road, stage 2, half a minute later: a tap grows the newborn into pet001 (its game opens), three\n"
+        "gift boxes follow (the Tovra newborn, the pet dress station through its popup); the egg shop from the HUD\n"
+        "sells pet002 for hearts, its egg is hatched and fed once and sleeps.",
+        "The egg road, stage 3, ten seconds later: pet002 sleeps, takes two more meals and grows (a mermaid);\n"
+        "tovra001 is fed and grows; pet001 is carried onto the bed and lies down for ten seconds.",
+        "The egg road, stage 4, three seconds later: pet001 lies in its seat with the rest of its countdown,\n"
+        "wakes and walks on; pet002, a mermaid, carried onto the bed finds no seat there."};
+    for (std::size_t stage = 0; stage < digests.size(); ++stage)
+        road.RecordStage(stage, "eggs" + std::to_string(stage + 1) + ".road",
+                         std::string(about[stage]) + "\nRecorded by the world tests' eggs road (PETGAME_RECORD_ROADS).");
 
     // The replay of the recorded touches from an empty folder again.
     std::filesystem::remove_all(game.persistent());

@@ -82,16 +82,8 @@ protected:
         Trophies* shelf = Room()->trophies.Get();
         return shelf ? shelf->getNewTrophy() : nullptr;
     }
-    // The tracked events of that name and those parameters logged since line `from` of the road's log
-    // (the client's batch may have been sent, and emptied, on the way).
     static int Tracked(const RoadDriver& road, std::size_t from, const std::string& name, const std::string& params) {
-        int n = 0;
-        const auto& logs = road.logs();
-        for (std::size_t i = from; i < logs.size(); ++i)
-            if (logs[i].condition.find("TRACK-BQ-EVENT:</color> <color=#F020F0>" + name) != std::string::npos &&
-                logs[i].condition.find(params) != std::string::npos)
-                ++n;
-        return n;
+        return EggsRoadStages::Tracked(road, from, name, params);
     }
     // Hearts on their way from a point in the room to the HUD's counter (copies of its heart icon).
     static int FlyingHearts() {
@@ -114,36 +106,7 @@ protected:
     }
 
     // ---- stage 2, after pet001 has grown: three meals from the food box ----
-    void ThreeMeals(RoadDriver& road) {
-        World* room = Room();
-        AnimalBehaviour* pet = Pet(AnimalTypes::pet001);
-        ASSERT_NE(pet, nullptr);
-        ASSERT_TRUE(road.WaitFor([&] { return room->uiFoodBox->activeInHierarchy(); }, 5 * kFps, "the food box"));
-        for (int meal = 1; meal <= 3; ++meal) {
-            SCOPED_TRACE("meal " + std::to_string(meal));
-            ASSERT_TRUE(road.WaitFor([&] { return pet->AbleToEat() && pet->state() != AnimalState::StopForFood; }, 20 * kFps,
-                                     "pet001 able to eat"));
-            ASSERT_TRUE(road.PanIntoView(pet->gameObject(), Floor(), 500));
-            const std::size_t trash = room->listTrash.list.size();
-            ASSERT_TRUE(road.Press(room->uiFoodBox.Get()));
-            road.Step(2);
-            ASSERT_TRUE(road.Follow(pet->gameObject()->name(), 10));
-            road.Up(road.finger());
-            ASSERT_EQ(pet->state(), AnimalState::Eating);
-            ASSERT_TRUE(road.WaitFor([&] { return pet->state() != AnimalState::Eating; }, 15 * kFps, "the meal's end"));
-            if (meal < 3) {
-                EXPECT_EQ(room->listTrash.list.size(), trash);
-                continue;
-            }
-            // The third meal leaves its trash where the pet ate.
-            ASSERT_EQ(room->listTrash.list.size(), trash + 1);
-            const TrashData& left = room->listTrash.list.back();
-            EXPECT_EQ(left.type, 0);
-            EXPECT_NEAR(left.x, pet->transform()->position().x, 0.5f);
-            m_mealTrash = {left.x, left.z};
-        }
-        road.Step(30);
-    }
+    void ThreeMeals(RoadDriver& road) { m_mealTrash = EggsRoadStages::MealsFromTheFoodBox(road, Pet(AnimalTypes::pet001), 3); }
     // The meal's trash among the saved ones (an outside reader's view of "TrashList").
     bool MealTrashSaved(const SavedPairs& saved) const {
         const auto trash = engine::ParseJson(saved["TrashList"]);
@@ -157,27 +120,7 @@ protected:
     }
 
     // ---- stage 3, first: the trash tapped, a heart ----
-    void TapTheTrash(RoadDriver& road) {
-        World* room = Room();
-        GameObject* trash = nullptr;
-        for (const TrashData& t : room->listTrash.list)
-            if (t.type == 0 && std::abs(t.x - m_mealTrash.x) < 1e-3f && std::abs(t.z - m_mealTrash.y) < 1e-3f) trash = t.go.Get();
-        ASSERT_NE(trash, nullptr) << "the meal's trash is not back";
-        const std::size_t before = room->listTrash.list.size();
-        const std::size_t from = road.logs().size();
-        ASSERT_TRUE(road.PanIntoView(trash, Floor()));
-        // Once nothing stands over it (a tap there would pick up a pet).
-        ASSERT_TRUE(road.WaitFor(
-            [&] {
-                const Vector3 p = trash->transform()->position();
-                return engine::Physics2D::OverlapPointAll({p.x, p.y}).size() == 1;
-            },
-            40 * kFps, "nothing over the trash"));
-        ASSERT_TRUE(road.Tap(trash));
-        EXPECT_EQ(room->listTrash.list.size(), before - 1);
-        EXPECT_EQ(Tracked(road, from, "getHeart", R"("v1":"5","v2":"1")"), 1);
-        road.Step(30);
-    }
+    void TapTheTrash(RoadDriver& road) { EggsRoadStages::TapTrash(road, m_mealTrash); }
 
     // ---- between stages 4 and 5: what the jumper and basketball games leave ----
     void WinInTheMiniGames() const {
@@ -435,15 +378,11 @@ TEST_F(WholeRoomRoadTest, EggsBedsMealsFurnitureATrophyAndTheMachineAcrossSixSta
     }
     const std::string save = stages.SaveText();
 
-    if (const char* folder = std::getenv("PETGAME_RECORD_ROADS")) {
-        for (std::size_t i = 0; i < road.scripts().size(); ++i) {
-            const std::string n = std::to_string(i + 1);
-            const std::string head = "# The whole room road's stage " + n +
-                " as the world tests' road recorded it (PETGAME_RECORD_ROADS); a stage of six on one data folder.\n"
-                "# frames " +
-                std::to_string(road.stageFrames()[i]) + "\n";
-            engine::Files::WriteText(std::filesystem::path(folder) / ("room" + n + ".road"), head + road.scripts()[i].ToText());
-        }
+    for (std::size_t i = 0; i < road.scripts().size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        road.RecordStage(i, "room" + n + ".road",
+                         "The whole room road's stage " + n +
+                             " as the world tests' road recorded it (PETGAME_RECORD_ROADS); a stage of six on one data folder.");
     }
 
     // The replay of the six recorded scripts from an empty folder again.
