@@ -79,6 +79,31 @@ public:
     void StartStage(RoadDriver& road) {
         road.StartStage([this](engine::Engine& e) { game.Boot(e); });
     }
+    // The time away before each stage, in seconds.
+    static constexpr double kGaps[4] = {0, 30, 10, 3};
+    // Stage `index` (0 to 3) whole: the time away before it, the game started, the room reached and the
+    // stage's play. The caller ends the stage.
+    void Play(RoadDriver& road, int index) {
+        road.Gap(kGaps[index]);
+        StartStage(road);
+        ReachRoom(road);
+        if (HasFatalFailure()) return;
+        switch (index) {
+        case 0: PlayStage1(road); break;
+        case 1: PlayStage2(road); break;
+        case 2: PlayStage3(road); break;
+        default: PlayStage4(road); break;
+        }
+    }
+    // What an outside reader finds after stage `index`.
+    void Check(int index) const {
+        switch (index) {
+        case 0: CheckStage1(); break;
+        case 1: CheckStage2(); break;
+        case 2: CheckStage3(); break;
+        default: CheckStage4(); break;
+        }
+    }
     static World* Room() { return World::instance(); }
     static AnimalBabyBehaviour* PetBaby(const char* name) {
         GameObject* obj = GameObject::Find(name);

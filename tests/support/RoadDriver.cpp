@@ -25,6 +25,10 @@ void Background(engine::Engine& e, bool paused) {
     e.SendApplicationPause(paused);
     engine::Host().NotifyBackground(paused);
 }
+void SetOnline(bool online) {
+    engine::Device::SetReachability(online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                           : engine::NetworkReachability::NotReachable);
+}
 } // namespace
 
 RoadDriver::RoadDriver(engine::DateTime start) {
@@ -46,6 +50,7 @@ void RoadDriver::StartStage(const std::function<void(engine::Engine&)>& boot, co
     m_frame = 0;
     m_frameClock.Set(0);
     m_recording = {};
+    m_aims.clear();
     m_replaying = replay != nullptr;
     m_replay = replay ? *replay : engine::InputScript();
     m_down = false;
@@ -57,10 +62,7 @@ void RoadDriver::StartStage(const std::function<void(engine::Engine&)>& boot, co
         m_replay.Attach(m_engine->Module<engine::InputSystem>(),
                         {[e](bool focused) { e->SendApplicationFocus(focused); }, [e](bool paused) { Background(*e, paused); },
                          [clock = m_wallClock](double seconds) { clock->Advance(engine::TimeSpan::FromSeconds(seconds)); },
-                         [](bool online) {
-                             engine::Device::SetReachability(online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
-                                                                    : engine::NetworkReachability::NotReachable);
-                         }});
+                         SetOnline});
     }
     if (boot) boot(*m_engine);
 }
@@ -82,6 +84,7 @@ bool RoadDriver::EndStage(const std::function<void()>& teardown) {
     if (!m_replaying) {
         m_scripts.push_back(m_recording);
         m_stageFrames.push_back(m_frame);
+        m_stageAims.push_back(m_aims);
     }
     m_replaying = false;
     return clean;
@@ -95,7 +98,16 @@ bool RoadDriver::RecordStage(std::size_t index, const std::string& file, const s
     std::string text;
     std::istringstream lines(about);
     for (std::string line; std::getline(lines, line);) text += line.empty() ? "#\n" : "# " + line + "\n";
-    text += "# frames " + std::to_string(m_stageFrames[index]) + "\n" + m_scripts[index].ToText();
+    text += "# frames " + std::to_string(m_stageFrames[index]) + "\n";
+    // Each press names what it aimed at, so a road that misses after a change says what it meant.
+    const auto& aims = m_stageAims[index];
+    std::istringstream events(m_scripts[index].ToText());
+    for (std::string line; std::getline(events, line);) {
+        const std::size_t space = line.find(' ');
+        const auto aim = aims.find(std::strtoll(line.c_str(), nullptr, 10));
+        if (aim != aims.end() && line.compare(space + 1, 7, "touch 0") == 0) line += "  # " + aim->second;
+        text += line + "\n";
+    }
     const bool written = engine::Files::WriteText(std::filesystem::path(folder) / file, text);
     EXPECT_TRUE(written) << "cannot write " << file << " into " << folder;
     return written;
@@ -154,35 +166,29 @@ void RoadDriver::Up(engine::Vector2 at) {
     m_down = false;
 }
 
-void RoadDriver::Focus(bool focused) {
-    EXPECT_FALSE(m_replaying) << "a replayed stage takes no new focus changes";
+void RoadDriver::Notice(engine::InputScript::Line::Kind kind, const std::function<void()>& send) {
+    EXPECT_FALSE(m_replaying) << "a replayed stage takes no new notices";
     engine::InputScript::Line line;
     line.frame = m_frame + 1;
-    line.kind = focused ? engine::InputScript::Line::Kind::FocusGained : engine::InputScript::Line::Kind::FocusLost;
+    line.kind = kind;
     m_recording.Add(line);
-    m_engine->SendApplicationFocus(focused);
+    send();
     Step();
+}
+
+void RoadDriver::Focus(bool focused) {
+    using Kind = engine::InputScript::Line::Kind;
+    Notice(focused ? Kind::FocusGained : Kind::FocusLost, [&] { m_engine->SendApplicationFocus(focused); });
 }
 
 void RoadDriver::Pause(bool paused) {
-    EXPECT_FALSE(m_replaying) << "a replayed stage takes no new pauses";
-    engine::InputScript::Line line;
-    line.frame = m_frame + 1;
-    line.kind = paused ? engine::InputScript::Line::Kind::Pause : engine::InputScript::Line::Kind::Resume;
-    m_recording.Add(line);
-    Background(*m_engine, paused);
-    Step();
+    using Kind = engine::InputScript::Line::Kind;
+    Notice(paused ? Kind::Pause : Kind::Resume, [&] { Background(*m_engine, paused); });
 }
 
 void RoadDriver::Network(bool online) {
-    EXPECT_FALSE(m_replaying) << "a replayed stage takes no new network changes";
-    engine::InputScript::Line line;
-    line.frame = m_frame + 1;
-    line.kind = online ? engine::InputScript::Line::Kind::Online : engine::InputScript::Line::Kind::Offline;
-    m_recording.Add(line);
-    engine::Device::SetReachability(online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
-                                           : engine::NetworkReachability::NotReachable);
-    Step();
+    using Kind = engine::InputScript::Line::Kind;
+    Notice(online ? Kind::Online : Kind::Offline, [&] { SetOnline(online); });
 }
 
 bool RoadDriver::Press(const std::string& name) {
@@ -197,7 +203,10 @@ bool RoadDriver::Press(const engine::GameObject* object) {
         ADD_FAILURE() << "the road cannot touch " << (object ? object->name() : std::string("nothing"));
         return false;
     }
+    // Named before the touch lands: a tap may take its target away in that frame.
+    const std::string aim = object->name();
     Down(*at);
+    m_aims[m_frame] = aim;
     return true;
 }
 

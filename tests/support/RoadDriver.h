@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,6 +134,8 @@ public:
     static int ScreenWidth();
 
 private:
+    // Records the script's notice line of that kind for the next frame, sends it and runs that frame.
+    void Notice(engine::InputScript::Line::Kind kind, const std::function<void()>& send);
     void Feed(engine::InputEvent::Kind kind, engine::Vector2 at);
     // Records and queues one finger's event for the next frame without running it.
     void Queue(engine::InputEvent::Kind kind, int finger, engine::Vector2 at);
@@ -146,6 +149,9 @@ private:
     engine::InputScript m_recording;
     std::vector<engine::InputScript> m_scripts;
     std::vector<std::int64_t> m_stageFrames;
+    // The objects the presses of this stage (and of each ended one) aimed at, by the press's frame.
+    std::map<std::int64_t, std::string> m_aims;
+    std::vector<std::map<std::int64_t, std::string>> m_stageAims;
     // The script a replayed stage feeds (the input system's feeder reads it while the stage runs).
     engine::InputScript m_replay;
     bool m_replaying = false;

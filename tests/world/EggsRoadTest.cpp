@@ -46,23 +46,14 @@ TEST_F(EggsRoadTest, AnEggHatchesGrowsAndBringsTheGirlTheStationsASecondPetAndAS
     RoadDriver road(start);
     // The bed's countdown runs on the wall clock.
     road.SetWallClockRunsWithFrames(true);
-    const double gaps[] = {0, 30, 10, 3};
-    void (EggsRoadStages::*plays[])(RoadDriver&) = {&EggsRoadStages::PlayStage1, &EggsRoadStages::PlayStage2,
-                                                    &EggsRoadStages::PlayStage3, &EggsRoadStages::PlayStage4};
-    void (EggsRoadStages::*checks[])() const = {&EggsRoadStages::CheckStage1, &EggsRoadStages::CheckStage2,
-                                                &EggsRoadStages::CheckStage3, &EggsRoadStages::CheckStage4};
     std::vector<std::string> digests;
     for (int stage = 0; stage < 4; ++stage) {
         SCOPED_TRACE("stage " + std::to_string(stage + 1));
-        road.Gap(gaps[stage]);
-        stages.StartStage(road);
-        stages.ReachRoom(road);
-        if (HasFatalFailure()) return;
-        (stages.*plays[stage])(road);
+        stages.Play(road, stage);
         if (HasFatalFailure()) return;
         digests.push_back(EggsRoadStages::Digest());
         ASSERT_TRUE(road.EndStage(GameRoad::TearDown));
-        (stages.*checks[stage])();
+        stages.Check(stage);
     }
     const std::string save = stages.SaveText();
     const char* about[] = {
@@ -86,7 +77,7 @@ TEST_F(EggsRoadTest, AnEggHatchesGrowsAndBringsTheGirlTheStationsASecondPetAndAS
     road.wallClock().SetLocalNow(start);
     for (std::size_t stage = 0; stage < digests.size(); ++stage) {
         SCOPED_TRACE("replay of stage " + std::to_string(stage + 1));
-        road.Gap(gaps[stage]);
+        road.Gap(EggsRoadStages::kGaps[stage]);
         road.ReplayStage(stage, [this](engine::Engine& e) { game.Boot(e); });
         EXPECT_EQ(EggsRoadStages::Digest(), digests[stage]);
         ASSERT_TRUE(road.EndStage(GameRoad::TearDown));

@@ -70,16 +70,9 @@ protected:
         EggsRoadStages stages{game};
         RoadDriver road(*engine::DateTime::FromParts(2026, 6, 2, 17, 0, 0));
         road.SetWallClockRunsWithFrames(true);
-        const double gaps[] = {0, 30, 10, 3};
-        void (EggsRoadStages::*plays[])(RoadDriver&) = {&EggsRoadStages::PlayStage1, &EggsRoadStages::PlayStage2,
-                                                        &EggsRoadStages::PlayStage3, &EggsRoadStages::PlayStage4};
         for (int stage = 0; stage < 4; ++stage) {
             SCOPED_TRACE("eggs road stage " + std::to_string(stage + 1));
-            road.Gap(gaps[stage]);
-            stages.StartStage(road);
-            stages.ReachRoom(road);
-            if (HasFatalFailure()) return;
-            (stages.*plays[stage])(road);
+            stages.Play(road, stage);
             if (HasFatalFailure()) return;
             ASSERT_TRUE(road.EndStage(GameRoad::TearDown));
         }
