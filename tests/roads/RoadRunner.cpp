@@ -35,6 +35,17 @@ std::string ReadFile(const fs::path& file) {
     return text.str();
 }
 
+std::string ClockText(engine::DateTime t) {
+    const std::int64_t fraction = t.ticks() % engine::TimeSpan::kTicksPerSecond;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, ".%07lld", static_cast<long long>(fraction));
+    return t.ToText(engine::DateFormat::DateTimeSeconds) + digits;
+}
+
+engine::DateTime After(engine::DateTime start, long frames) {
+    return start.Add(engine::TimeSpan::FromTicks(std::int64_t(frames) * 1000000 / 60 * 10));
+}
+
 long FramesOf(const std::string& road) {
     std::istringstream lines(ReadFile(fs::path(PETGAME_ROADS_DIR) / road));
     for (std::string line; std::getline(lines, line);)
@@ -136,17 +147,6 @@ std::vector<Json> HostCalls(const RoadRun& run, int action) {
     for (const Json& call : run.hostCalls)
         if (call.value("action", -1) == action) found.push_back(call);
     return found;
-}
-
-engine::DateTime After(engine::DateTime start, long frames) {
-    return start.Add(engine::TimeSpan::FromTicks(std::int64_t(frames) * 1000000 / kRoadFrameRate * 10));
-}
-
-std::string ClockText(engine::DateTime t) {
-    const std::int64_t fraction = t.ticks() % engine::TimeSpan::kTicksPerSecond;
-    char digits[16];
-    std::snprintf(digits, sizeof digits, ".%07lld", static_cast<long long>(fraction));
-    return t.ToText(engine::DateFormat::DateTimeSeconds) + digits;
 }
 
 bool PicturesDiffer(const fs::path& a, const fs::path& b, double share) {

@@ -47,6 +47,15 @@ std::string ReadFile(const std::filesystem::path& file);
 RoadRun RunRoad(const std::string& name, const std::string& road, long frames, const std::filesystem::path& data,
                 const RoadOptions& options = {});
 
+// The roads recorded in process (the world tests' road driver) start on this wall clock and seed, the
+// clock moving on with the frames; their runs here are given the same (--clock, --seed).
+constexpr const char* kRoadSeed = "12345";
+inline const engine::DateTime kRoadStart = *engine::DateTime::FromParts(2026, 6, 2, 17, 0, 0);
+// The clock's face as --clock takes it, to the tenth of a microsecond.
+std::string ClockText(engine::DateTime t);
+// Where a run of `frames` frames leaves the wall clock: each frame moves it on by its whole microseconds.
+engine::DateTime After(engine::DateTime start, long frames);
+
 // The frames a recorded road runs, from its "# frames N" line (the road named relative to tests/roads);
 // 0 when it has none.
 long FramesOf(const std::string& road);
@@ -60,14 +69,6 @@ const Json* Find(const Json& dump, const std::string& path);
 const Json* Component(const Json* object, const std::string& type);
 // The host record's calls with that action id.
 std::vector<Json> HostCalls(const RoadRun& run, int action);
-
-// The runner's frames and the wall clock they move: each 1/60 s frame moves a manual clock on by its whole
-// microseconds, so a stage that starts where the last one's frames and the time away left the clock
-// starts at `After(start, frames)` plus the gap.
-constexpr int kRoadFrameRate = 60;
-engine::DateTime After(engine::DateTime start, long frames);
-// The clock's face as --clock takes it, to the tenth of a microsecond.
-std::string ClockText(engine::DateTime t);
 
 // True when two PNG files differ in more than `share` of their pixels (or either cannot be read).
 bool PicturesDiffer(const std::filesystem::path& a, const std::filesystem::path& b, double share = 0.01);

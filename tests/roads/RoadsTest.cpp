@@ -44,11 +44,14 @@ TEST_F(Roads, TheFirstEggHatches) {
 
 // The whole room road's six stages as the world tests' road recorded them (room1.road .. room6.road),
 // one run each on one data folder, with the mini games' results written into the preferences before the
-// fifth. The runner's own clock and random draws are not the road's, so a touch may find its target
-// elsewhere; every run still ends in the room without an unexpected error, and the fifth start plays
-// the trophy and furniture news the preferences announce, once. Two characters that start a
-// conversation log the fixed draw order they give themselves, at error level.
+// fifth. Each stage runs on the recorder's wall clock (--clock: where the last stage's frames and the time
+// away left it) and seed, so every touch finds its target as it did there: the runner ends with the wins
+// the road made (the trampoline taken, the machine's pet016 egg) and the fifth start plays the trophy and
+// furniture news the preferences announce, once. Two characters that start a conversation log the fixed
+// draw order they give themselves, at error level.
 TEST_F(Roads, TheWholeRoomRoadsStagesRun) {
+    const double gaps[] = {0, 30, 10, 3, 60, 60};
+    engine::DateTime clock = kRoadStart;
     for (int stage = 1; stage <= 6; ++stage) {
         const std::string road = "room" + std::to_string(stage) + ".road";
         SCOPED_TRACE(road);
@@ -59,7 +62,12 @@ TEST_F(Roads, TheWholeRoomRoadsStagesRun) {
             ASSERT_TRUE(prefs);
             testsupport::WriteMiniGameWins(*prefs);
         }
-        RoadRun run = Stage("room" + std::to_string(stage), road, frames, {}, {"BeginCommunication....."});
+        clock = clock.AddSeconds(gaps[stage - 1]);
+        RoadOptions options;
+        options.clock = ClockText(clock);
+        options.extra = {"--seed", kRoadSeed};
+        RoadRun run = Stage("room" + std::to_string(stage), road, frames, options, {"BeginCommunication....."});
+        clock = After(clock, frames);
         if (HasFailure()) return;
         if (stage == 1) {
             EXPECT_NE(Find(run.dump, "Main/World/gameParent/AnimalBaby_pet001"), nullptr);
@@ -71,7 +79,13 @@ TEST_F(Roads, TheWholeRoomRoadsStagesRun) {
     EXPECT_EQ(prefs->GetInt("P004GetNewTrophy", -1), 0);
     EXPECT_EQ(prefs->GetInt("Is_Get_New_Item", -1), 0);
     EXPECT_EQ(prefs->GetInt("IsOwnPet_pet001", 0), 1);
-    EXPECT_EQ(Saved()["session_num"], "6");
+    EXPECT_EQ(prefs->GetInt("IsOwnPet_pet016", 0), 1) << "the machine's pair matched";
+    const testsupport::SavedPairs saved = Saved();
+    EXPECT_EQ(saved["session_num"], "6");
+    EXPECT_EQ(saved["pet002"], "3");
+    EXPECT_EQ(saved["pet016"], "0") << "pet016's egg";
+    EXPECT_EQ(saved["Item_Trampoline_claimed"], "1");
+    EXPECT_EQ(saved["MatchingMachine"], "1");
 }
 
 } // namespace

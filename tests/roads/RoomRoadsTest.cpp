@@ -15,9 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace roads;
 
-constexpr const char* kSeed = "12345";
-const engine::DateTime kStart = *engine::DateTime::FromParts(2026, 6, 2, 17, 0, 0);
-
 double Number(const std::string& text) { return std::stod(text); }
 
 // Sets one pair in the saved file as a player's earlier play would have left it.
@@ -43,7 +40,7 @@ protected:
         const long frames = FramesOf(road);
         EXPECT_GT(frames, 0) << road << " has no frame count";
         options.clock = ClockText(m_clock);
-        options.extra.insert(options.extra.end(), {"--seed", kSeed});
+        options.extra.insert(options.extra.end(), {"--seed", kRoadSeed});
         RoadRun run = Stage(stage, road, frames, options, expectedErrors);
         m_clock = After(m_clock, frames);
         return run;
@@ -92,7 +89,7 @@ protected:
         return prefs ? prefs->GetInt(key, 0) : -1;
     }
 
-    engine::DateTime m_clock = kStart;
+    engine::DateTime m_clock = kRoadStart;
 };
 
 // From a fresh folder: the first egg hatches and is fed with the milk bottle; half a minute later it grows
