@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 using namespace roads;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-constexpr const char* kSeed = "12345";
 // One meter tick: what five seconds of play take from a full meter.
 constexpr double kTick = 1.0 / 720;
 // Minutes away that empty a full meter.
@@ -72,7 +71,7 @@ protected:
     RoadRun Run(const std::string& stage, const std::string& road, long frames, RoadOptions options = {},
                 const std::vector<std::string>& expectedErrors = {}) {
         options.clock = ClockText(m_clock);
-        options.extra.insert(options.extra.end(), {"--seed", kSeed, "--log-level", "log"});
+        options.extra.insert(options.extra.end(), {"--seed", kRoadSeed, "--log-level", "log"});
         RoadRun run = Stage(stage, road, frames, options, expectedErrors);
         m_clock = After(m_clock, frames);
         return run;
