@@ -7,7 +7,9 @@
 #include <cstddef>
 
 #include "engine/render/DrawOrder.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Vertex.h"
 
@@ -112,7 +114,10 @@ int BareGlFloor::Draw(const std::vector<engine::RenderCamera>& cameras, const en
     for (const auto& c : cameras)
         if (!c.targetTexture) sorted.push_back(&c);
     std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The screen the renderer draws to: headless it is a framebuffer of the context's own, and the
+    // default framebuffer 0 of a surfaceless context draws nothing at all.
+    const std::shared_ptr<engine::RenderTexture> previous = engine::Graphics::GetRenderTarget();
+    engine::Graphics::SetRenderTarget(nullptr);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_DEPTH_TEST);
@@ -161,6 +166,7 @@ int BareGlFloor::Draw(const std::vector<engine::RenderCamera>& cameras, const en
     }
     glBindVertexArray(0);
     glUseProgram(0);
+    engine::Graphics::SetRenderTarget(previous);
     return calls;
 }
 

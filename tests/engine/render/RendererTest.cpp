@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "support/BareGlFloor.h"
 #include "support/RenderTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/Graphics.h"
@@ -274,6 +277,40 @@ TEST_F(RendererTest, CamerasByDepthWithCullingMasksAndBatches) {
     for (int i = 0; i < 6; ++i)
         list.AddSprite(i % 2 ? *sRed : *sBlue, At(0, 0), Color::white(), false, false, world);
     EXPECT_EQ(Renderer::RenderWithCamera(camera, list).drawCalls, 6) << "alternating textures keep their order";
+}
+
+// The render benchmarks measure the renderer against the bare-GL floor: the floor must put the same
+// picture on the same screen, or the benchmark compares against drawing nothing.
+TEST_F(RendererTest, BareGlFloorDrawsTheRenderersPictureOnTheScreen) {
+    auto red = Solid(Color::red()), blue = Solid(Color(0, 0, 1, 0.5f));
+    auto sRed = Sprite::Create(red, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 100.0f / 24);
+    auto sBlue = Sprite::Create(blue, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 100.0f / 24);
+    DrawSettings s;
+    list.AddSprite(*sRed, At(-8, -8), Color::white(), false, false, s);
+    list.AddSprite(*sBlue, At(0, 0), Color::white(), false, false, s);
+    list.AddSprite(*sRed, At(8, 8), Color(1, 1, 1, 0.5f), false, false, s);
+    RenderCamera screen = camera;
+    screen.targetTexture = nullptr;
+    const int w = rendertest::Context().width(), h = rendertest::Context().height();
+    Renderer::Render({screen}, list);
+    const auto drawn = rendertest::ReadBack(nullptr);
+    Graphics::SetRenderTarget(nullptr);
+    Graphics::Clear(true, true, Color::green());
+    testsupport::BareGlFloor floor;
+    ASSERT_TRUE(floor.ready());
+    EXPECT_EQ(floor.Draw({screen}, list), 3) << "one call per run of one texture";
+    const auto bare = rendertest::ReadBack(nullptr);
+    int off = 0, sprite = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color32 a = drawn->GetPixel32(x, y), b = bare->GetPixel32(x, y);
+            // Colour only: the floor's one blend composes alpha the plain way.
+            off += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2 ? 1 : 0;
+            sprite += a.r > 100 || a.b > 100 ? 1 : 0;
+        }
+    EXPECT_EQ(off, 0);
+    EXPECT_GT(sprite, 24 * 24) << "the sprites cover part of the screen";
+    EXPECT_EQ(Graphics::GetRenderTarget(), nullptr);
 }
 
 TEST(SortingLayerTest, NamesResolveExactThenCaseInsensitiveThenDefault) {
