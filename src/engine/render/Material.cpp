@@ -26,11 +26,15 @@ Material::Material(std::shared_ptr<Shader> shader) : m_shader(std::move(shader))
 
 void Material::SetShader(std::shared_ptr<Shader> shader) {
     if (shader) m_shader = std::move(shader);
+    Changed();
 }
 
 int Material::renderQueue() const { return m_renderQueue >= 0 ? m_renderQueue : (m_shader ? m_shader->renderQueue() : 3000); }
 
-void Material::SetFloat(const std::string& name, float value) { m_values[name] = {ShaderPropertyType::Float, {value, 0, 0, 0}, nullptr}; }
+void Material::SetFloat(const std::string& name, float value) {
+    m_values[name] = {ShaderPropertyType::Float, {value, 0, 0, 0}, nullptr};
+    Changed();
+}
 
 float Material::GetFloat(const std::string& name) const {
     if (auto* v = FindValue(name)) return v->v.x;
@@ -39,7 +43,10 @@ float Material::GetFloat(const std::string& name) const {
     return 0.0f;
 }
 
-void Material::SetColor(const std::string& name, Color c) { m_values[name] = {ShaderPropertyType::Color, {c.r, c.g, c.b, c.a}, nullptr}; }
+void Material::SetColor(const std::string& name, Color c) {
+    m_values[name] = {ShaderPropertyType::Color, {c.r, c.g, c.b, c.a}, nullptr};
+    Changed();
+}
 
 Color Material::GetColor(const std::string& name) const {
     Vector4 v = GetVector(name);
@@ -47,7 +54,10 @@ Color Material::GetColor(const std::string& name) const {
     return {v.x, v.y, v.z, v.w};
 }
 
-void Material::SetVector(const std::string& name, Vector4 value) { m_values[name] = {ShaderPropertyType::Vector, value, nullptr}; }
+void Material::SetVector(const std::string& name, Vector4 value) {
+    m_values[name] = {ShaderPropertyType::Vector, value, nullptr};
+    Changed();
+}
 
 Vector4 Material::GetVector(const std::string& name) const {
     if (auto* v = FindValue(name)) return v->v;
@@ -58,6 +68,7 @@ Vector4 Material::GetVector(const std::string& name) const {
 
 void Material::SetTexture(const std::string& name, std::shared_ptr<Texture> texture) {
     m_values[name] = {ShaderPropertyType::Texture, {}, std::move(texture)};
+    Changed();
 }
 
 std::shared_ptr<Texture> Material::GetTexture(const std::string& name) const {
@@ -82,6 +93,7 @@ bool Material::IsKeywordEnabled(const std::string& keyword) const {
 void Material::CopyPropertiesFromMaterial(const Material& other) {
     for (const auto& [name, value] : other.m_values) m_values[name] = value;
     m_keywords = other.m_keywords;
+    Changed();
 }
 
 const Material::Value* Material::FindValue(const std::string& name) const {
@@ -90,6 +102,20 @@ const Material::Value* Material::FindValue(const std::string& name) const {
 }
 
 BlendState Material::effectiveBlend() const {
+    if (!m_drawStateKnown) {
+        m_blend = WorkOutBlend();
+        m_cull = WorkOutCull();
+        m_drawStateKnown = true;
+    }
+    return m_blend;
+}
+
+CullMode Material::effectiveCull() const {
+    effectiveBlend();
+    return m_cull;
+}
+
+BlendState Material::WorkOutBlend() const {
     auto factor = [](float code) {
         int c = int(code);
         return c >= 0 && c <= 10 ? BlendFactor(c) : BlendFactor::One;
@@ -106,7 +132,7 @@ BlendState Material::effectiveBlend() const {
     return m_shader ? m_shader->desc().blend : BlendState{};
 }
 
-CullMode Material::effectiveCull() const {
+CullMode Material::WorkOutCull() const {
     for (const char* name : {"_CullMode", "_Cull"})
         if (HasProperty(name)) {
             int c = int(GetFloat(name));

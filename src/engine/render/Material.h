@@ -81,8 +81,17 @@ private:
     std::shared_ptr<Shader> m_shader;
     std::string m_name;
     int m_renderQueue = -1;
+    // Every change of a value or the shader forgets the blend and cull worked out from them, which
+    // every draw asks for.
+    void Changed() { m_drawStateKnown = false; }
+    BlendState WorkOutBlend() const;
+    CullMode WorkOutCull() const;
+
     std::map<std::string, Value> m_values;
     std::vector<std::string> m_keywords;
+    mutable bool m_drawStateKnown = false;
+    mutable BlendState m_blend;
+    mutable CullMode m_cull = CullMode::Off;
 };
 
 } // namespace engine

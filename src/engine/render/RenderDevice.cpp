@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cstring>
+
 #include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
@@ -24,11 +26,6 @@ GLenum ToGl(BlendFactor f) {
     case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
     }
     return GL_ONE;
-}
-
-bool EndsWith(const std::string& s, const char* suffix) {
-    std::size_t n = std::char_traits<char>::length(suffix);
-    return s.size() > n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
 const Texture* ResolveTexture(const std::string& name, const Material& material, const Texture* mainTexture) {
@@ -76,70 +73,48 @@ void SetScissor(bool enabled, int x, int y, int width, int height) {
     glScissor(x, y, std::max(0, width), std::max(0, height));
 }
 
-void DrawGeometry(const Vertex* vertices, std::size_t vertexCount, const std::uint32_t* indices, std::size_t indexCount,
-                  Primitive primitive, const Material& material, const Texture* mainTexture, const Matrix4x4& mvp) {
-    RenderDevice* d = Device();
-    if (!d || !material.shader() || vertexCount == 0) return;
-    const Shader::Program* prog = material.shader()->ProgramFor(material.shaderKeywords());
-    if (!prog) return;
+DrawStateCache::DrawStateCache(unsigned program) : program(program) {
+    for (unsigned& t : textures) t = ~0u;
+}
 
-    // Resolve (and upload) every texture first: uploads bind unit 0 themselves.
-    struct Bound {
-        int location;
-        unsigned id;
-    };
-    Bound bound[16];
-    int units = 0;
-    for (const auto& u : prog->uniforms) {
-        if (u.type != GL_SAMPLER_2D || units >= 16) continue;
-        const Texture* t = ResolveTexture(u.name, material, mainTexture);
-        bound[units++] = {u.location, t ? t->nativeTexture() : 0};
+namespace {
+void SendUniform(const Shader::Uniform& u, const Vector4& v) {
+    if (u.known && u.last.x == v.x && u.last.y == v.y && u.last.z == v.z && u.last.w == v.w) return;
+    u.last = v;
+    u.known = true;
+    switch (u.type) {
+    case GL_FLOAT: glUniform1f(u.location, v.x); break;
+    case GL_FLOAT_VEC2: glUniform2f(u.location, v.x, v.y); break;
+    case GL_FLOAT_VEC3: glUniform3f(u.location, v.x, v.y, v.z); break;
+    case GL_FLOAT_VEC4: glUniform4f(u.location, v.x, v.y, v.z, v.w); break;
+    case GL_INT:
+    case GL_BOOL:
+    case GL_SAMPLER_2D: glUniform1i(u.location, int(v.x)); break;
+    default: break;
     }
+}
 
-    glUseProgram(prog->id);
-    for (int i = 0; i < units; ++i) {
-        glActiveTexture(GL_TEXTURE0 + i);
-        glBindTexture(GL_TEXTURE_2D, bound[i].id);
-        glUniform1i(bound[i].location, i);
+void SetBlend(const BlendState& blend, DrawStateCache& c) {
+    if (!blend.enabled) {
+        if (c.blend != 0) glDisable(GL_BLEND);
+        c.blend = 0;
+        return;
     }
-    glActiveTexture(GL_TEXTURE0);
+    if (c.blend != 1) glEnable(GL_BLEND);
+    c.blend = 1;
+    const BlendState& b = c.blendFuncs;
+    if (c.blendFuncsKnown && b.srcColor == blend.srcColor && b.dstColor == blend.dstColor && b.srcAlpha == blend.srcAlpha &&
+        b.dstAlpha == blend.dstAlpha)
+        return;
+    glBlendFuncSeparate(ToGl(blend.srcColor), ToGl(blend.dstColor), ToGl(blend.srcAlpha), ToGl(blend.dstAlpha));
+    c.blendFuncs = blend;
+    c.blendFuncsKnown = true;
+}
 
-    for (const auto& u : prog->uniforms) {
-        if (u.type == GL_SAMPLER_2D) continue;
-        if (u.name == "u_MVP") {
-            glUniformMatrix4fv(u.location, 1, GL_FALSE, mvp.data());
-            continue;
-        }
-        Vector4 v{};
-        if (EndsWith(u.name, "_TexelSize")) {
-            const Texture* t = ResolveTexture(u.name.substr(0, u.name.size() - 10), material, mainTexture);
-            if (t) v = {1.0f / t->width(), 1.0f / t->height(), float(t->width()), float(t->height())};
-        } else if (const Material::Value* mv = material.FindValue(u.name)) {
-            v = mv->v;
-        } else if (const ShaderProperty* p = material.shader()->FindProperty(u.name)) {
-            v = p->value;
-        } else if (const Vector4* g = FindGlobalShaderValue(u.name)) {
-            v = *g;
-        }
-        switch (u.type) {
-        case GL_FLOAT: glUniform1f(u.location, v.x); break;
-        case GL_FLOAT_VEC2: glUniform2f(u.location, v.x, v.y); break;
-        case GL_FLOAT_VEC3: glUniform3f(u.location, v.x, v.y, v.z); break;
-        case GL_FLOAT_VEC4: glUniform4f(u.location, v.x, v.y, v.z, v.w); break;
-        case GL_INT:
-        case GL_BOOL: glUniform1i(u.location, int(v.x)); break;
-        default: break;
-        }
-    }
-
-    BlendState blend = material.effectiveBlend();
-    if (blend.enabled) {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(ToGl(blend.srcColor), ToGl(blend.dstColor), ToGl(blend.srcAlpha), ToGl(blend.dstAlpha));
-    } else {
-        glDisable(GL_BLEND);
-    }
-    switch (material.effectiveCull()) {
+void SetCull(CullMode cull, DrawStateCache& c) {
+    if (c.cull == int(cull)) return;
+    c.cull = int(cull);
+    switch (cull) {
     case CullMode::Off: glDisable(GL_CULL_FACE); break;
     case CullMode::Front:
         glEnable(GL_CULL_FACE);
@@ -150,20 +125,112 @@ void DrawGeometry(const Vertex* vertices, std::size_t vertexCount, const std::ui
         glCullFace(GL_BACK);
         break;
     }
-    glDisable(GL_DEPTH_TEST);
+}
 
+GLenum ModeOf(Primitive primitive) {
+    return primitive == Primitive::Triangles    ? GL_TRIANGLES
+        : primitive == Primitive::TriangleStrip ? GL_TRIANGLE_STRIP
+                                                : GL_LINES;
+}
+
+// New storage, then the data: a buffer still read by queued draws is never written over.
+void Stream(GLenum target, std::size_t bytes, const void* data) {
+    glBufferData(target, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+}
+} // namespace
+
+bool BindMaterial(const Material& material, const Texture* mainTexture, const Matrix4x4& mvp, DrawStateCache* cache) {
+    if (!material.shader()) return false;
+    const Shader::Program* prog = material.shader()->ProgramFor(material.shaderKeywords());
+    if (!prog) return false;
+    DrawStateCache fresh;
+    DrawStateCache& c = cache ? *cache : fresh;
+
+    // Resolve (and upload) every texture first: uploads bind unit 0 themselves.
+    unsigned bound[kTextureUnits];
+    const std::uint32_t setups = Device()->textureSetups;
+    for (const auto& u : prog->uniforms) {
+        if (u.source != Shader::UniformSource::Sampler || u.unit >= kTextureUnits) continue;
+        const Texture* t = ResolveTexture(u.name, material, mainTexture);
+        bound[u.unit] = t ? t->nativeTexture() : 0;
+    }
+    if (Device()->textureSetups != setups) c = DrawStateCache{c.program};
+
+    if (c.program != prog->id) glUseProgram(prog->id);
+    c.program = prog->id;
+    for (const auto& u : prog->uniforms) {
+        switch (u.source) {
+        case Shader::UniformSource::Sampler:
+            if (u.unit >= kTextureUnits) break;
+            if (c.textures[u.unit] != bound[u.unit]) {
+                if (c.activeUnit != u.unit) glActiveTexture(GL_TEXTURE0 + u.unit);
+                c.activeUnit = u.unit;
+                glBindTexture(GL_TEXTURE_2D, bound[u.unit]);
+                c.textures[u.unit] = bound[u.unit];
+            }
+            SendUniform(u, {float(u.unit), 0, 0, 0});
+            break;
+        case Shader::UniformSource::Mvp:
+            if (!prog->mvpKnown || std::memcmp(prog->lastMvp.data(), mvp.data(), sizeof(float) * 16) != 0) {
+                glUniformMatrix4fv(u.location, 1, GL_FALSE, mvp.data());
+                prog->lastMvp = mvp;
+                prog->mvpKnown = true;
+            }
+            break;
+        case Shader::UniformSource::TexelSize: {
+            Vector4 v{};
+            if (const Texture* t = ResolveTexture(u.texture, material, mainTexture))
+                v = {1.0f / t->width(), 1.0f / t->height(), float(t->width()), float(t->height())};
+            SendUniform(u, v);
+            break;
+        }
+        case Shader::UniformSource::Value: {
+            Vector4 v{};
+            if (const Material::Value* mv = material.FindValue(u.name)) {
+                v = mv->v;
+            } else if (u.property != nullptr) {
+                v = u.property->value;
+            } else if (const Vector4* g = FindGlobalShaderValue(u.name)) {
+                v = *g;
+            }
+            SendUniform(u, v);
+            break;
+        }
+        }
+    }
+    if (c.activeUnit != 0) glActiveTexture(GL_TEXTURE0);
+    c.activeUnit = 0;
+
+    SetBlend(material.effectiveBlend(), c);
+    SetCull(material.effectiveCull(), c);
+    if (!c.depthOff) glDisable(GL_DEPTH_TEST);
+    c.depthOff = true;
+    return true;
+}
+
+void UploadStream(const Vertex* vertices, std::size_t vertexCount, const std::uint32_t* indices, std::size_t indexCount) {
+    RenderDevice* d = Device();
+    if (!d) return;
     glBindVertexArray(d->vao);
     glBindBuffer(GL_ARRAY_BUFFER, d->vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
-    GLenum mode = primitive == Primitive::Triangles ? GL_TRIANGLES
-        : primitive == Primitive::TriangleStrip     ? GL_TRIANGLE_STRIP
-                                                    : GL_LINES;
-    if (indices && indexCount) {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * sizeof(std::uint32_t)), indices, GL_STREAM_DRAW);
-        glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_INT, nullptr);
-    } else {
-        glDrawArrays(mode, 0, GLsizei(vertexCount));
-    }
+    Stream(GL_ARRAY_BUFFER, vertexCount * sizeof(Vertex), vertices);
+    if (indices && indexCount) Stream(GL_ELEMENT_ARRAY_BUFFER, indexCount * sizeof(std::uint32_t), indices);
+}
+
+void DrawStreamRange(Primitive primitive, std::size_t firstIndex, std::size_t indexCount) {
+    glDrawElements(ModeOf(primitive), GLsizei(indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(firstIndex * sizeof(std::uint32_t)));
+}
+
+void DrawGeometry(const Vertex* vertices, std::size_t vertexCount, const std::uint32_t* indices, std::size_t indexCount,
+                  Primitive primitive, const Material& material, const Texture* mainTexture, const Matrix4x4& mvp) {
+    if (!Device() || vertexCount == 0 || !BindMaterial(material, mainTexture, mvp)) return;
+    UploadStream(vertices, vertexCount, indices, indexCount);
+    if (indices && indexCount)
+        DrawStreamRange(primitive, 0, indexCount);
+    else
+        glDrawArrays(ModeOf(primitive), 0, GLsizei(vertexCount));
 }
 
 } // namespace engine::detail

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Vertex.h"
 
 namespace engine {
@@ -30,6 +31,9 @@ struct RenderDevice {
     std::shared_ptr<RenderTexture> activeTarget; // null: the screen
     unsigned vao = 0, vbo = 0, ibo = 0;
     std::size_t vboCapacity = 0, iboCapacity = 0;
+    // Counts the binds textures make while they are made or filled (on the active unit or unit 0),
+    // which undo what a DrawStateCache knows of the texture units.
+    std::uint32_t textureSetups = 0;
 };
 
 // The live device, or null when no context exists.
@@ -42,6 +46,34 @@ std::uint32_t CurrentGeneration();
 void BindActiveTarget(int* width = nullptr, int* height = nullptr);
 // Size of the active target (or the screen).
 void ActiveTargetSize(int& width, int& height);
+
+constexpr int kTextureUnits = 16;
+
+// The GL state a run of draws has set, so each draw of the run sets only what differs from the one
+// before. Everything starts unknown; it holds only while nothing else touches GL in between.
+struct DrawStateCache {
+    unsigned program = ~0u;
+    unsigned textures[kTextureUnits];
+    int activeUnit = -1;
+    int blend = -1; // 0 off, 1 on
+    BlendState blendFuncs;
+    bool blendFuncsKnown = false;
+    int cull = -1; // CullMode, -1 unknown
+    bool depthOff = false;
+    explicit DrawStateCache(unsigned program = ~0u);
+};
+
+// Makes a material current for drawing: its program, textures, uniforms, blend and cull state, depth
+// test off. mainTexture, when set, stands in for the material's "_MainTex". With a cache only the
+// changes reach GL. False (nothing set) when the material's program cannot draw.
+bool BindMaterial(const Material& material, const Texture* mainTexture, const Matrix4x4& mvp,
+                  DrawStateCache* cache = nullptr);
+
+// A run's geometry in the device's stream buffers, one upload each, fresh storage every time so
+// draws still queued on the old contents never hold the upload up. Leaves the device's arrays bound.
+void UploadStream(const Vertex* vertices, std::size_t vertexCount, const std::uint32_t* indices, std::size_t indexCount);
+// Draws indexCount indices from firstIndex of the uploaded stream.
+void DrawStreamRange(Primitive primitive, std::size_t firstIndex, std::size_t indexCount);
 
 // Draws vertices through a material: its shader, properties, blend and cull state. mainTexture,
 // when set, stands in for the material's "_MainTex". An empty index list draws the vertices in order.

@@ -27,39 +27,67 @@ bool SameClip(const DrawSettings& a, const DrawSettings& b) {
 // Skeleton materials pass the stencil "always" (8), so skeletons inside a mask draw unclipped.
 bool IgnoresStencil(const Material& m) { return m.HasProperty("_StencilComp") && m.GetInt("_StencilComp") == 8; }
 
-void SetStencil(const DrawSettings& s, const Material& m) {
-    glColorMask(s.colorWrite, s.colorWrite, s.colorWrite, s.colorWrite);
+// The stencil and colour-write state of one draw, as GL gets it.
+struct StencilState {
+    bool colorWrite = true;
+    int mode = -1; // 0 test off, 1 test, 2 push, 3 pop; -1 unknown
+    int ref = 0;
+    bool operator==(const StencilState&) const = default;
+};
+
+StencilState StencilFor(const DrawSettings& s, const Material& m) {
     switch (s.stencil) {
-    case DrawSettings::Stencil::Push:
+    case DrawSettings::Stencil::Push: return {s.colorWrite, 2, s.stencilRef};
+    case DrawSettings::Stencil::Pop: return {s.colorWrite, 3, s.stencilRef};
+    case DrawSettings::Stencil::Test:
+        if (s.stencilRef == 0 || IgnoresStencil(m)) return {s.colorWrite, 0, 0};
+        return {s.colorWrite, 1, s.stencilRef};
+    }
+    return {s.colorWrite, 0, 0};
+}
+
+void SetStencil(const StencilState& s, StencilState& current) {
+    if (s == current) return;
+    if (s.colorWrite != current.colorWrite || current.mode < 0)
+        glColorMask(s.colorWrite, s.colorWrite, s.colorWrite, s.colorWrite);
+    const bool same = s.mode == current.mode && s.ref == current.ref;
+    current = s;
+    if (same) return;
+    switch (s.mode) {
+    case 2:
         glEnable(GL_STENCIL_TEST);
         glStencilMask(0xFF);
-        glStencilFunc(GL_EQUAL, s.stencilRef > 0 ? s.stencilRef - 1 : 0, 0xFF);
+        glStencilFunc(GL_EQUAL, s.ref > 0 ? s.ref - 1 : 0, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
         return;
-    case DrawSettings::Stencil::Pop:
+    case 3:
         glEnable(GL_STENCIL_TEST);
         glStencilMask(0xFF);
-        glStencilFunc(GL_EQUAL, s.stencilRef, 0xFF);
+        glStencilFunc(GL_EQUAL, s.ref, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
         return;
-    case DrawSettings::Stencil::Test:
-        if (s.stencilRef == 0 || IgnoresStencil(m)) {
-            glDisable(GL_STENCIL_TEST);
-            return;
-        }
+    case 1:
         glEnable(GL_STENCIL_TEST);
         glStencilMask(0x00);
-        glStencilFunc(GL_EQUAL, s.stencilRef, 0xFF);
+        glStencilFunc(GL_EQUAL, s.ref, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
         return;
+    default: glDisable(GL_STENCIL_TEST); return;
     }
 }
+
+// Neighbours in drawing order that share material, texture and clip: one draw call.
+struct Batch {
+    std::uint32_t item; // the first item's place in the list
+    std::size_t firstIndex, indexCount;
+};
 
 struct Scratch {
     std::vector<std::uint32_t> order;
     std::vector<float> distance;
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
+    std::vector<Batch> batches;
 };
 Scratch& S() {
     static Scratch s;
@@ -123,11 +151,14 @@ RenderStats Renderer::RenderWithCamera(const RenderCamera& camera, const DrawLis
     Matrix4x4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
     const auto& verts = list.vertices();
     const auto& idx = list.indices();
+    // The camera's whole geometry goes up at once; each batch then draws a range of it.
+    s.vertices.clear();
+    s.indices.clear();
+    s.batches.clear();
     std::size_t i = 0;
     while (i < s.order.size()) {
         const DrawSettings& key = items[s.order[i]].settings;
-        s.vertices.clear();
-        s.indices.clear();
+        Batch batch{s.order[i], s.indices.size(), 0};
         std::size_t j = i;
         for (; j < s.order.size(); ++j) {
             const DrawList::Item& it = items[s.order[j]];
@@ -139,19 +170,31 @@ RenderStats Renderer::RenderWithCamera(const RenderCamera& camera, const DrawLis
             for (std::uint32_t n = 0; n < it.indexCount; ++n) s.indices.push_back(base + idx[it.firstIndex + n]);
             ++stats.items;
         }
-        if (key.clip) {
-            detail::SetScissor(true, int(std::floor(key.clipRect.x)), int(std::floor(key.clipRect.y)),
-                               int(std::ceil(key.clipRect.width)), int(std::ceil(key.clipRect.height)));
-        } else {
-            detail::SetScissor(true, vx, vy, vw, vh);
+        batch.indexCount = s.indices.size() - batch.firstIndex;
+        s.batches.push_back(batch);
+        i = j;
+    }
+    if (!s.vertices.empty()) detail::UploadStream(s.vertices.data(), s.vertices.size(), s.indices.data(), s.indices.size());
+
+    detail::DrawStateCache state;
+    StencilState stencil;
+    Rect scissor{-1, -1, -1, -1};
+    glEnable(GL_SCISSOR_TEST);
+    for (const Batch& batch : s.batches) {
+        const DrawSettings& key = items[batch.item].settings;
+        const Rect clip = key.clip ? Rect{std::floor(key.clipRect.x), std::floor(key.clipRect.y),
+                                          std::ceil(key.clipRect.width), std::ceil(key.clipRect.height)}
+                                   : Rect{float(vx), float(vy), float(vw), float(vh)};
+        if (!(clip == scissor)) {
+            glScissor(int(clip.x), int(clip.y), std::max(0, int(clip.width)), std::max(0, int(clip.height)));
+            scissor = clip;
         }
         const Material& mat = key.material ? *key.material : DefaultMaterial();
-        SetStencil(key, mat);
-        detail::DrawGeometry(s.vertices.data(), s.vertices.size(), s.indices.data(), s.indices.size(),
-                             detail::Primitive::Triangles, mat, key.texture, vp);
+        SetStencil(StencilFor(key, mat), stencil);
         ++stats.drawCalls;
-        stats.triangles += int(s.indices.size() / 3);
-        i = j;
+        stats.triangles += int(batch.indexCount / 3);
+        if (batch.indexCount == 0 || !detail::BindMaterial(mat, key.texture, vp, &state)) continue;
+        detail::DrawStreamRange(detail::Primitive::Triangles, batch.firstIndex, batch.indexCount);
     }
     detail::SetScissor(false);
     glDisable(GL_STENCIL_TEST);

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -24,6 +25,8 @@ Registry& Reg() {
     }
     return r;
 }
+
+constexpr std::string_view kTexelSize = "_TexelSize";
 
 const char* kCommonVertex = R"(
 layout(location = 0) in vec3 a_position;
@@ -146,6 +149,7 @@ const Shader::Program* Shader::ProgramFor(const std::vector<std::string>& enable
     p.id = prog;
     GLint count = 0;
     glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
+    int units = 0;
     for (GLint i = 0; i < count; ++i) {
         char name[256] = {};
         GLint size = 0;
@@ -156,6 +160,17 @@ const Shader::Program* Shader::ProgramFor(const std::vector<std::string>& enable
         if (auto br = u.name.find('['); br != std::string::npos) u.name.resize(br);
         u.type = type;
         u.location = glGetUniformLocation(prog, name);
+        if (type == GL_SAMPLER_2D) {
+            u.source = UniformSource::Sampler;
+            u.unit = units++;
+        } else if (u.name == "u_MVP") {
+            u.source = UniformSource::Mvp;
+        } else if (u.name.size() > kTexelSize.size() && u.name.ends_with(kTexelSize)) {
+            u.source = UniformSource::TexelSize;
+            u.texture = u.name.substr(0, u.name.size() - kTexelSize.size());
+        } else {
+            u.property = FindProperty(u.name);
+        }
         p.uniforms.push_back(std::move(u));
     }
     return &p;

@@ -94,16 +94,32 @@ public:
     explicit Shader(ShaderDesc desc) : m_desc(std::move(desc)) {}
     ~Shader();
 
+    // Where a uniform's value comes from, worked out once when its program links.
+    enum class UniformSource {
+        Sampler, // a texture unit (the sampler's place among the program's samplers)
+        Mvp, // "u_MVP"
+        TexelSize, // "<sampler>_TexelSize"
+        Value // the material's value, else the shader's default, else a global
+    };
     struct Uniform {
         std::string name;
         unsigned type = 0;
         int location = -1;
+        UniformSource source = UniformSource::Value;
+        std::string texture; // TexelSize: the sampler it measures
+        const ShaderProperty* property = nullptr; // Value: the shader's default, when declared
+        int unit = 0; // Sampler
+        // The value GL holds (a uniform is its program's own state), so a draw sends only changes.
+        mutable Vector4 last{};
+        mutable bool known = false;
     };
     struct Program {
         unsigned id = 0;
         std::uint32_t generation = 0;
         bool failed = false;
         std::vector<Uniform> uniforms;
+        mutable Matrix4x4 lastMvp;
+        mutable bool mvpKnown = false;
     };
     // Engine-internal: the program for these enabled keywords (others are ignored); null if it failed.
     const Program* ProgramFor(const std::vector<std::string>& enabledKeywords) const;

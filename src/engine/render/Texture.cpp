@@ -16,12 +16,14 @@ void Texture::DropGpu() const {
 }
 
 void Texture::BindForSetup() const {
+    if (detail::RenderDevice* d = detail::Device()) ++d->textureSetups;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_gl);
 }
 
 void Texture::ApplySamplerState() const {
     if (!m_samplerDirty || !m_gl) return;
+    if (detail::RenderDevice* d = detail::Device()) ++d->textureSetups;
     glBindTexture(GL_TEXTURE_2D, m_gl);
     GLint mag = m_filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     GLint min = mag;

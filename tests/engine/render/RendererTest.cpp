@@ -279,6 +279,81 @@ TEST_F(RendererTest, CamerasByDepthWithCullingMasksAndBatches) {
     EXPECT_EQ(Renderer::RenderWithCamera(camera, list).drawCalls, 6) << "alternating textures keep their order";
 }
 
+// A camera's geometry goes up once and each batch draws its own range of it: a batch that a clip
+// splits off between two items of one texture draws between them, and items after it that share
+// everything still go in one call.
+TEST_F(RendererTest, BatchSplitByAClipDrawsInItsPlace) {
+    auto white = Solid(Color::white());
+    auto full = Sprite::Create(white, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 100.0f / 16);
+    auto quarter = Sprite::Create(white, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 100.0f / 8);
+    DrawSettings plain, leftHalf;
+    leftHalf.clip = true;
+    leftHalf.clipRect = Rect(0, 0, 32, 64);
+    list.AddSprite(*full, At(0, 0), Color::red(), false, false, plain);
+    list.AddSprite(*full, At(0, 0), Color::blue(), false, false, leftHalf);
+    list.AddSprite(*quarter, At(-16, 16), Color::green(), false, false, plain);
+    list.AddSprite(*quarter, At(16, -16), Color(1, 1, 0, 1), false, false, plain);
+    EXPECT_EQ(Renderer::RenderWithCamera(camera, list).drawCalls, 3);
+    auto img = rendertest::ReadBack(target);
+    EXPECT_EQ(At32(img, 48, 48), Color32(255, 0, 0, 255)) << "the first item, outside the clip";
+    EXPECT_EQ(At32(img, 16, 16), Color32(0, 0, 255, 255)) << "the clipped item over it";
+    EXPECT_EQ(At32(img, 16, 48), Color32(0, 255, 0, 255)) << "the third item over the clipped one";
+    EXPECT_EQ(At32(img, 48, 16), Color32(255, 255, 0, 255)) << "the fourth, in the third's call";
+}
+
+// Each draw sets only the state that differs from the draw before, and each program keeps the
+// uniform values it was last given: a changed value, a changed blend and a texture whose sampling
+// changed (which binds it while the draw is being set up) must all still reach the picture.
+TEST_F(RendererTest, StateKeptBetweenDrawsFollowsEveryChange) {
+    ShaderDesc two;
+    two.name = "Test/TwoTextures";
+    two.fragmentSource = R"(
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+uniform sampler2D _Second;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(_MainTex, v_uv).rgb * 0.5 + texture(_Second, v_uv).rgb * 0.5, 1.0); }
+)";
+    two.properties = {{"_MainTex", ShaderPropertyType::Texture, {}, "white"}, {"_Second", ShaderPropertyType::Texture, {}, "white"}};
+    Shader::Register(two);
+    auto white = Solid(Color::white()), red = Solid(Color::red()), green = Solid(Color::green());
+    auto full = Sprite::Create(white, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 100.0f / 16);
+    auto quarter = Sprite::Create(white, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 100.0f / 8);
+    auto redMat = Material::Create("Sprites/Default"), blueMat = Material::Create("Sprites/Default");
+    auto mixMat = Material::Create("Test/TwoTextures");
+    ASSERT_TRUE(redMat && blueMat && mixMat);
+    redMat->SetColor(Color::red());
+    blueMat->SetColor(Color::blue());
+    mixMat->SetTexture("_Second", green);
+    DrawSettings r, b, mix, again;
+    r.material = redMat.get();
+    b.material = blueMat.get();
+    mix.material = mixMat.get();
+    mix.texture = red.get();
+    again.material = redMat.get();
+    again.texture = red.get();
+    list.AddSprite(*full, At(0, 0), Color::white(), false, false, r);
+    list.AddSprite(*quarter, At(-16, 16), Color::white(), false, false, b);
+    list.AddSprite(*quarter, At(16, -16), Color::white(), false, false, again);
+    list.AddSprite(*quarter, At(16, 16), Color::white(), false, false, mix);
+    auto img = Render();
+    EXPECT_EQ(At32(img, 16, 16), Color32(255, 0, 0, 255));
+    EXPECT_EQ(At32(img, 16, 48), Color32(0, 0, 255, 255)) << "the second material's colour";
+    EXPECT_EQ(At32(img, 48, 16), Color32(255, 0, 0, 255));
+    EXPECT_NEAR(At32(img, 48, 48).r, 128, 2) << "half the main texture";
+    EXPECT_NEAR(At32(img, 48, 48).g, 128, 2) << "half the second";
+
+    blueMat->SetColor(Color::green());
+    blueMat->SetFloat("_SrcBlend", 1);
+    blueMat->SetFloat("_DstBlend", 1);
+    green->SetFilterMode(FilterMode::Bilinear);
+    img = Render();
+    EXPECT_EQ(At32(img, 16, 48), Color32(255, 255, 0, 255)) << "the new colour, added over the red";
+    EXPECT_EQ(At32(img, 16, 16), Color32(255, 0, 0, 255));
+    EXPECT_NEAR(At32(img, 48, 48).r, 128, 2) << "the main texture still on its unit";
+    EXPECT_NEAR(At32(img, 48, 48).g, 128, 2);
+}
+
 // The render benchmarks measure the renderer against the bare-GL floor: the floor must put the same
 // picture on the same screen, or the benchmark compares against drawing nothing.
 TEST_F(RendererTest, BareGlFloorDrawsTheRenderersPictureOnTheScreen) {
