@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -27,6 +28,7 @@ Material::Material(std::shared_ptr<Shader> shader) : m_shader(std::move(shader))
 void Material::SetShader(std::shared_ptr<Shader> shader) {
     if (shader) m_shader = std::move(shader);
     Changed();
+    m_program = nullptr;
 }
 
 int Material::renderQueue() const { return m_renderQueue >= 0 ? m_renderQueue : (m_shader ? m_shader->renderQueue() : 3000); }
@@ -81,10 +83,13 @@ bool Material::HasProperty(const std::string& name) const {
 }
 
 void Material::EnableKeyword(const std::string& keyword) {
-    if (!IsKeywordEnabled(keyword)) m_keywords.push_back(keyword);
+    if (IsKeywordEnabled(keyword)) return;
+    m_keywords.push_back(keyword);
+    m_program = nullptr;
 }
 void Material::DisableKeyword(const std::string& keyword) {
     m_keywords.erase(std::remove(m_keywords.begin(), m_keywords.end(), keyword), m_keywords.end());
+    m_program = nullptr;
 }
 bool Material::IsKeywordEnabled(const std::string& keyword) const {
     return std::find(m_keywords.begin(), m_keywords.end(), keyword) != m_keywords.end();
@@ -94,11 +99,21 @@ void Material::CopyPropertiesFromMaterial(const Material& other) {
     for (const auto& [name, value] : other.m_values) m_values[name] = value;
     m_keywords = other.m_keywords;
     Changed();
+    m_program = nullptr;
 }
 
 const Material::Value* Material::FindValue(const std::string& name) const {
     auto it = m_values.find(name);
     return it == m_values.end() ? nullptr : &it->second;
+}
+
+const Shader::Program* Material::program() const {
+    if (!m_shader) return nullptr;
+    if (m_program == nullptr || m_programGeneration != detail::CurrentGeneration()) {
+        m_program = m_shader->ProgramFor(m_keywords);
+        m_programGeneration = detail::CurrentGeneration();
+    }
+    return m_program;
 }
 
 BlendState Material::effectiveBlend() const {

@@ -76,6 +76,9 @@ public:
     };
     // Engine-internal: the value for a uniform, or null (then shader default, then global).
     const Value* FindValue(const std::string& name) const;
+    // Engine-internal: the shader's program for these keywords in the live context, kept until the
+    // keywords, the shader or the context change; null when it cannot be made.
+    const Shader::Program* program() const;
 
 private:
     std::shared_ptr<Shader> m_shader;
@@ -92,6 +95,8 @@ private:
     mutable bool m_drawStateKnown = false;
     mutable BlendState m_blend;
     mutable CullMode m_cull = CullMode::Off;
+    mutable const Shader::Program* m_program = nullptr;
+    mutable std::uint32_t m_programGeneration = 0;
 };
 
 } // namespace engine

@@ -141,8 +141,7 @@ void Stream(GLenum target, std::size_t bytes, const void* data) {
 } // namespace
 
 bool BindMaterial(const Material& material, const Texture* mainTexture, const Matrix4x4& mvp, DrawStateCache* cache) {
-    if (!material.shader()) return false;
-    const Shader::Program* prog = material.shader()->ProgramFor(material.shaderKeywords());
+    const Shader::Program* prog = material.program();
     if (!prog) return false;
     DrawStateCache fresh;
     DrawStateCache& c = cache ? *cache : fresh;
@@ -218,9 +217,11 @@ void UploadStream(const Vertex* vertices, std::size_t vertexCount, const std::ui
     if (indices && indexCount) Stream(GL_ELEMENT_ARRAY_BUFFER, indexCount * sizeof(std::uint32_t), indices);
 }
 
-void DrawStreamRange(Primitive primitive, std::size_t firstIndex, std::size_t indexCount) {
-    glDrawElements(ModeOf(primitive), GLsizei(indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(firstIndex * sizeof(std::uint32_t)));
+void DrawStreamRange(Primitive primitive, std::size_t firstIndex, std::size_t indexCount, std::size_t firstVertex,
+                     std::size_t vertexCount) {
+    if (indexCount == 0 || vertexCount == 0) return;
+    glDrawRangeElements(ModeOf(primitive), GLuint(firstVertex), GLuint(firstVertex + vertexCount - 1), GLsizei(indexCount),
+                        GL_UNSIGNED_INT, reinterpret_cast<const void*>(firstIndex * sizeof(std::uint32_t)));
 }
 
 void DrawGeometry(const Vertex* vertices, std::size_t vertexCount, const std::uint32_t* indices, std::size_t indexCount,
@@ -228,7 +229,7 @@ void DrawGeometry(const Vertex* vertices, std::size_t vertexCount, const std::ui
     if (!Device() || vertexCount == 0 || !BindMaterial(material, mainTexture, mvp)) return;
     UploadStream(vertices, vertexCount, indices, indexCount);
     if (indices && indexCount)
-        DrawStreamRange(primitive, 0, indexCount);
+        glDrawElements(ModeOf(primitive), GLsizei(indexCount), GL_UNSIGNED_INT, nullptr);
     else
         glDrawArrays(ModeOf(primitive), 0, GLsizei(vertexCount));
 }

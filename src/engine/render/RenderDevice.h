@@ -72,8 +72,10 @@ bool BindMaterial(const Material& material, const Texture* mainTexture, const Ma
 // A run's geometry in the device's stream buffers, one upload each, fresh storage every time so
 // draws still queued on the old contents never hold the upload up. Leaves the device's arrays bound.
 void UploadStream(const Vertex* vertices, std::size_t vertexCount, const std::uint32_t* indices, std::size_t indexCount);
-// Draws indexCount indices from firstIndex of the uploaded stream.
-void DrawStreamRange(Primitive primitive, std::size_t firstIndex, std::size_t indexCount);
+// Draws indexCount indices from firstIndex of the uploaded stream, all of them naming vertices in
+// [firstVertex, firstVertex + vertexCount).
+void DrawStreamRange(Primitive primitive, std::size_t firstIndex, std::size_t indexCount, std::size_t firstVertex,
+                     std::size_t vertexCount);
 
 // Draws vertices through a material: its shader, properties, blend and cull state. mainTexture,
 // when set, stands in for the material's "_MainTex". An empty index list draws the vertices in order.

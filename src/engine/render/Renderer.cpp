@@ -80,6 +80,7 @@ void SetStencil(const StencilState& s, StencilState& current) {
 struct Batch {
     std::uint32_t item; // the first item's place in the list
     std::size_t firstIndex, indexCount;
+    std::size_t firstVertex, vertexCount;
 };
 
 struct Scratch {
@@ -158,7 +159,7 @@ RenderStats Renderer::RenderWithCamera(const RenderCamera& camera, const DrawLis
     std::size_t i = 0;
     while (i < s.order.size()) {
         const DrawSettings& key = items[s.order[i]].settings;
-        Batch batch{s.order[i], s.indices.size(), 0};
+        Batch batch{s.order[i], s.indices.size(), 0, s.vertices.size(), 0};
         std::size_t j = i;
         for (; j < s.order.size(); ++j) {
             const DrawList::Item& it = items[s.order[j]];
@@ -171,6 +172,7 @@ RenderStats Renderer::RenderWithCamera(const RenderCamera& camera, const DrawLis
             ++stats.items;
         }
         batch.indexCount = s.indices.size() - batch.firstIndex;
+        batch.vertexCount = s.vertices.size() - batch.firstVertex;
         s.batches.push_back(batch);
         i = j;
     }
@@ -194,7 +196,8 @@ RenderStats Renderer::RenderWithCamera(const RenderCamera& camera, const DrawLis
         ++stats.drawCalls;
         stats.triangles += int(batch.indexCount / 3);
         if (batch.indexCount == 0 || !detail::BindMaterial(mat, key.texture, vp, &state)) continue;
-        detail::DrawStreamRange(detail::Primitive::Triangles, batch.firstIndex, batch.indexCount);
+        detail::DrawStreamRange(detail::Primitive::Triangles, batch.firstIndex, batch.indexCount, batch.firstVertex,
+                                batch.vertexCount);
     }
     detail::SetScissor(false);
     glDisable(GL_STENCIL_TEST);
