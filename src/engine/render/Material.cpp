@@ -107,6 +107,17 @@ const Material::Value* Material::FindValue(const std::string& name) const {
     return it == m_values.end() ? nullptr : &it->second;
 }
 
+bool Material::DrawsLike(const Material& other) const {
+    if (this == &other) return true;
+    if (m_shader != other.m_shader || m_keywords != other.m_keywords || m_values.size() != other.m_values.size())
+        return false;
+    for (auto a = m_values.begin(), b = other.m_values.begin(); a != m_values.end(); ++a, ++b)
+        if (a->first != b->first || a->second.type != b->second.type || !(a->second.v == b->second.v) ||
+            a->second.texture != b->second.texture)
+            return false;
+    return true;
+}
+
 const Shader::Program* Material::program() const {
     if (!m_shader) return nullptr;
     if (m_program == nullptr || m_programGeneration != detail::CurrentGeneration()) {

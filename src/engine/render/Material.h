@@ -76,6 +76,9 @@ public:
     };
     // Engine-internal: the value for a uniform, or null (then shader default, then global).
     const Value* FindValue(const std::string& name) const;
+    // True when the other material would draw exactly as this one: the same shader, keywords and
+    // values (textures by identity), whatever their names and queues.
+    bool DrawsLike(const Material& other) const;
     // Engine-internal: the shader's program for these keywords in the live context, kept until the
     // keywords, the shader or the context change; null when it cannot be made.
     const Shader::Program* program() const;

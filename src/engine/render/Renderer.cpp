@@ -24,6 +24,16 @@ bool SameClip(const DrawSettings& a, const DrawSettings& b) {
         a.stencilRef == b.stencilRef && a.colorWrite == b.colorWrite;
 }
 
+// Items draw in one call when nothing GL sees differs: the same texture and clip, and materials that
+// draw alike (renderers often hold copies of one material with the same values).
+bool SameDraw(const DrawSettings& a, const DrawSettings& b) {
+    if (a.texture != b.texture || !SameClip(a, b)) return false;
+    if (a.material == b.material) return true;
+    const Material& ma = a.material ? *a.material : DefaultMaterial();
+    const Material& mb = b.material ? *b.material : DefaultMaterial();
+    return ma.DrawsLike(mb);
+}
+
 // Skeleton materials pass the stencil "always" (8), so skeletons inside a mask draw unclipped.
 bool IgnoresStencil(const Material& m) { return m.HasProperty("_StencilComp") && m.GetInt("_StencilComp") == 8; }
 
@@ -164,7 +174,7 @@ RenderStats Renderer::RenderWithCamera(const RenderCamera& camera, const DrawLis
         for (; j < s.order.size(); ++j) {
             const DrawList::Item& it = items[s.order[j]];
             const DrawSettings& k = it.settings;
-            if (j > i && (k.material != key.material || k.texture != key.texture || !SameClip(k, key))) break;
+            if (j > i && !SameDraw(k, key)) break;
             std::uint32_t base = std::uint32_t(s.vertices.size());
             s.vertices.insert(s.vertices.end(), verts.begin() + it.firstVertex,
                               verts.begin() + it.firstVertex + it.vertexCount);

@@ -15,7 +15,8 @@ struct RenderStats {
 
 // Draws a frame's list through cameras: cameras by depth (stable), and in each camera the items its
 // culling mask lets through by (sorting layer, sorting order, render queue, distance far to near,
-// submission). Neighbours that share material, texture and clip go in one draw call. The active
+// submission). Neighbours that share texture and clip and whose materials draw alike (the same
+// material, or copies with the same shader, keywords and values) go in one draw call. The active
 // target is the screen afterwards. Main thread; not inside GL Begin/End.
 class Renderer {
 public:

@@ -299,6 +299,24 @@ TEST_F(RendererTest, BatchSplitByAClipDrawsInItsPlace) {
     EXPECT_EQ(At32(img, 16, 16), Color32(0, 0, 255, 255)) << "the clipped item over it";
     EXPECT_EQ(At32(img, 16, 48), Color32(0, 255, 0, 255)) << "the third item over the clipped one";
     EXPECT_EQ(At32(img, 48, 16), Color32(255, 255, 0, 255)) << "the fourth, in the third's call";
+
+    // Copies of one material draw alike and share a call until a value of one changes.
+    auto tint = Material::Create("Sprites/Default");
+    tint->SetColor(Color::blue());
+    auto copy = Material::Copy(*tint);
+    copy->SetName("another name");
+    DrawSettings first, second;
+    first.material = tint.get();
+    second.material = copy.get();
+    list.Clear();
+    list.AddSprite(*full, At(0, 0), Color::white(), false, false, first);
+    list.AddSprite(*quarter, At(-16, 16), Color::white(), false, false, second);
+    EXPECT_EQ(Renderer::RenderWithCamera(camera, list).drawCalls, 1);
+    copy->SetColor(Color::green());
+    EXPECT_EQ(Renderer::RenderWithCamera(camera, list).drawCalls, 2);
+    img = rendertest::ReadBack(target);
+    EXPECT_EQ(At32(img, 48, 16), Color32(0, 0, 255, 255));
+    EXPECT_EQ(At32(img, 16, 48), Color32(0, 255, 0, 255)) << "the changed copy in a call of its own";
 }
 
 // Each draw sets only the state that differs from the draw before, and each program keeps the
