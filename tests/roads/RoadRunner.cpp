@@ -7,10 +7,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "engine/render/Texture2D.h"
 
@@ -79,9 +81,22 @@ RoadRun RunRoad(const std::string& name, const std::string& road, long frames, c
     if (!options.clock.empty()) args.insert(args.end(), {"--clock", options.clock});
     if (options.recordHost) args.insert(args.end(), {"--host-record", (out / "host-calls.json").string()});
     args.insert(args.end(), options.extra.begin(), options.extra.end());
-    std::vector<char*> argv;
+    // A window run: the same command on a virtual display, without --headless. The X client libraries
+    // keep allocations until exit, so that one process runs without the leak checker.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (!options.window || std::string_view(*e).rfind("ASAN_OPTIONS=", 0) != 0) env.emplace_back(*e);
+    if (options.window) {
+        args.erase(args.begin() + 1);
+        args.insert(args.begin(), {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24"});
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0");
+    }
+    std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     const fs::path logFile = out / "log.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -89,7 +104,7 @@ RoadRun RunRoad(const std::string& name, const std::string& road, long frames, c
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     const auto started = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return run;
     int status = 0;

@@ -32,11 +32,13 @@ struct RoadRun {
 };
 
 // What a run takes besides the road: the host's settings file, the wall clock's start (a local time,
-// "yyyy-MM-dd HH:mm:ss") and more options.
+// "yyyy-MM-dd HH:mm:ss"), more options, and whether it runs in a window on a virtual display
+// (`xvfb-run`, which must be installed) instead of headless.
 struct RoadOptions {
     std::filesystem::path host;
     std::string clock;
     bool recordHost = false;
+    bool window = false;
     std::vector<std::string> extra;
 };
 
