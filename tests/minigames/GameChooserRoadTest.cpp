@@ -6,16 +6,22 @@
 // and then fires when the barrel reaches a scoring angle until three baskets win the first trophy; the
 // win popup shows "jiangbei01", a tap on it returns to "Main", which stores the trophy and flies it
 // onto the shelf, where it stands at the flight's end. Two runs from the same folder contents, seed and clock take the same frames to the same state.
+// The same roads one at a time feed the real runner's roads (tests/roads): the chooser with a locked
+// game's tip and its close, the jumper to its win, basketball to its trophy, each from a freshly seeded
+// folder on the runner's wall clock (moving on with the frames); with PETGAME_RECORD_ROADS set they write
+// their scripts there (support/RoadRecorder.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "BasketballAutopilot.h"
 #include "JumperAutopilot.h"
 #include "economy/CommonUI.h"
 #include "economy/PopupItemGetNew.h"
+#include "engine/core/Clock.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/platform/Folders.h"
 #include "engine/prefs/Prefs.h"
@@ -33,6 +39,7 @@
 #include "shell/YQDataMangager.h"
 #include "support/GameRoad.h"
 #include "support/RoadDriver.h"
+#include "support/RoadRecorder.h"
 #include "support/TempDir.h"
 #include "world/World.h"
 
@@ -41,16 +48,19 @@ namespace {
 using engine::GameObject;
 using testsupport::GameRoad;
 using testsupport::RoadDriver;
+using testsupport::RoadMark;
+
+// Two grown land pets (the first shows the HUD) and both games owned.
+const std::vector<const char*> kTwoPetsBothGames = {"IsPetGrowUp_pet001", "IsOwnPet_pet001", "IsPetGrowUp_pet016", "IsOwnPet_pet016",
+                                                    "IsOwnGame_p002_jump", "IsOwnGame_p004_basketball"};
 
 class ChooserRoad : public ::testing::Test {
 protected:
-    void SeedProfile() const {
+    void SeedProfile(const std::vector<const char*>& keys = kTwoPetsBothGames) const {
         {
             auto prefs = engine::Prefs::OpenFile(game.persistent() / engine::Prefs::kFileName);
             ASSERT_TRUE(prefs);
-            for (const char* key : {"IsPetGrowUp_pet001", "IsOwnPet_pet001", "IsPetGrowUp_pet016", "IsOwnPet_pet016", "IsOwnGame_p002_jump",
-                                    "IsOwnGame_p004_basketball"})
-                prefs->SetInt(key, 1);
+            for (const char* key : keys) prefs->SetInt(key, 1);
         }
         // The room shows the HUD's game button once the save file says the games are open.
         engine::Folders::SetPersistent(game.persistent());
@@ -91,14 +101,25 @@ protected:
         return bullet != nullptr && !bullet->_enableTrigger;
     }
 
-    // From the room's HUD through the chooser's panel of `page` to its scene.
-    bool OpenFromChooser(RoadDriver& road, PageNumber page) {
+    // The moment a road is at, for the runner's pictures of it.
+    void Mark(const RoadDriver& road, const std::string& name) { marks.push_back({road.frame(), name}); }
+
+    // From the room's HUD to the open chooser.
+    ChooseGame* OpenChooser(RoadDriver& road) {
         CommonUI* hud = CommonUI::Instance();
         EXPECT_TRUE(hud && hud->gameButton.Get() && hud->gameButton->activeInHierarchy()) << "the HUD's game button";
-        if (!hud || !road.Tap(hud->gameButton.Get())) return false;
+        Mark(road, "room");
+        if (!hud || !road.Tap(hud->gameButton.Get())) return nullptr;
         road.Step(40);
         auto* chooser = GameObject::FindObjectOfType<ChooseGame>();
         EXPECT_NE(chooser, nullptr);
+        if (chooser) Mark(road, "chooser");
+        return chooser;
+    }
+
+    // From the room's HUD through the chooser's panel of `page` to its scene.
+    bool OpenFromChooser(RoadDriver& road, PageNumber page) {
+        ChooseGame* chooser = OpenChooser(road);
         if (chooser == nullptr) return false;
         for (const auto& p : chooser->pages())
             if (p.pageNumber == page) {
@@ -117,11 +138,15 @@ protected:
         JumperControllerV2* c = JumperControllerV2::instance();
         if (c == nullptr) return;
         const int itemsBefore = YQDataMangager::GetItemCount();
-        bool fellOnce = false;
+        bool fellOnce = false, marked = false;
         for (int guard = 0; guard < 4000 && c->jumperState != JumperState::WIN && !HasFailure(); ++guard) {
             if (c->jumperState != JumperState::GAMEPLAY || c->jumping || c->queuedInput != 0) {
                 road.Step();
                 continue;
+            }
+            if (c->score() == 5 && !marked) {
+                Mark(road, "playing");
+                marked = true;
             }
             int side = jumpertest::PathSide(c);
             if (!fellOnce && c->score() >= 5 && jumpertest::HoleSide(c) != 0) {
@@ -142,6 +167,7 @@ protected:
         EXPECT_TRUE(YQDataMangager::IsGetNewItem());
         EXPECT_TRUE(road.WaitFor([] { return GameObject::FindObjectOfType<GameWin>() != nullptr; }, 400, "the jumper's win popup"));
         road.Step(60);
+        Mark(road, "won");
         auto* popup = GameObject::FindObjectOfType<GameWin>();
         if (popup == nullptr) return;
         EXPECT_TRUE(road.Tap(popup->boxIcon.Get()));
@@ -153,23 +179,48 @@ protected:
         EXPECT_EQ(SavedData::GetInt(JumperControllerV2::kLevelKey, 0), 1);
     }
 
-    // One stage: the road from "Main" to the basketball trophy and back. Answers the end state.
-    std::string Play(RoadDriver& road) {
+    // A stage's start: a new process up to the room, and the wall clock's time as it started.
+    void StartInTheRoom(RoadDriver& road) {
+        marks.clear();
+        stageStart = engine::Clock::now();
         road.StartStage([this](engine::Engine& e) { game.Boot(e); });
         EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "Main"));
         road.Step(90);
+    }
+    // The stage's end state, after which the stage ends.
+    std::string EndState(RoadDriver& road) {
+        std::ostringstream state;
+        CommonUI* hud = CommonUI::Instance();
+        state << GameDataManager::GetP004TrophyIndex() << '|' << engine::Prefs::Shared().GetInt(P004Basketball::kScoreKey, 0) << '|'
+              << SavedData::GetInt(JumperControllerV2::kLevelKey, 0) << '|' << YQDataMangager::GetItemCount() << '|'
+              << (hud && hud->heartText ? hud->heartText->text : std::string("-"));
+        EXPECT_TRUE(road.EndStage(GameRoad::TearDown));
+        return state.str();
+    }
+
+    // One stage: the road from "Main" to the jumper's gift, then to the basketball trophy and back.
+    // Answers the end state.
+    std::string Play(RoadDriver& road) {
+        StartInTheRoom(road);
         PlayJumper(road);
         if (HasFailure()) return "jumper";
-        if (!OpenFromChooser(road, PageNumber::P004)) return "no basketball panel";
+        if (!PlayBasketball(road)) return "basketball";
+        return EndState(road);
+    }
+
+    // From the room through the chooser's basketball panel to the first trophy standing on the shelf.
+    bool PlayBasketball(RoadDriver& road) {
+        if (!OpenFromChooser(road, PageNumber::P004)) return false;
         EXPECT_TRUE(road.WaitFor([] { return Game() && Game()->finishedLoading(); }, 1500, "p004_basketball"));
         P004Basketball* g = Game();
-        if (g == nullptr) return "no basketball";
+        if (g == nullptr) return false;
 
         // Three shots at the lowest aim, each the moment the barrel starts to sweep.
         for (int miss = 0; miss < 3; ++miss) {
             EXPECT_TRUE(road.WaitFor([g] { return basketballtest::Aiming(g); }, 1200, "the cannon aims"));
             EXPECT_TRUE(road.Tap(TapArea()));
             EXPECT_TRUE(road.WaitFor([g] { return ShotOver(g); }, 600, "the miss ends"));
+            if (miss == 0) Mark(road, "playing");
         }
         EXPECT_TRUE(road.WaitFor([g] { return g->reviveCount == 1; }, 300, "new pets"));
         EXPECT_EQ(g->_currentScore, 0);
@@ -185,17 +236,19 @@ protected:
         EXPECT_EQ(g->_currentScore, 3);
         EXPECT_TRUE(road.WaitFor([] { return GameObject::FindObjectOfType<GameWin>() != nullptr; }, 300, "the win popup"));
         road.Step(60);
+        Mark(road, "won");
         auto* popup = GameObject::FindObjectOfType<GameWin>();
-        if (popup == nullptr) return "no popup";
+        if (popup == nullptr) return false;
         auto* icon = popup->giftIcon.Get() ? popup->giftIcon->GetComponent<DynamicAsset>() : nullptr;
         EXPECT_TRUE(icon && icon->spriteName() == "jiangbei01");
         EXPECT_EQ(GameDataManager::GetP004TrophyIndex(), 1);
         EXPECT_TRUE(road.Tap(popup->giftIcon.Get()));
         EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "back in Main"));
         EXPECT_TRUE(road.WaitFor(RoomStarted, 300, "the room's start"));
+        Mark(road, "flight");
         // The trophy flies onto the shelf and stands there at the flight's end.
         Trophies* shelf = World::instance() ? World::instance()->trophies.Get() : nullptr;
-        if (shelf == nullptr || shelf->trophies.empty()) return "no shelf";
+        if (shelf == nullptr || shelf->trophies.empty()) return false;
         GameObject* first = shelf->trophies[0].Get();
         auto* overlay = GameObject::FindObjectOfType<PopupItemGetNew>();
         GameObject* flying = overlay ? overlay->FlyObject.Get() : nullptr;
@@ -207,15 +260,36 @@ protected:
         road.Step(120);
         EXPECT_EQ(GameDataManager::GetP004TrophyIndex(), 1);
         EXPECT_FALSE(GameDataManager::P004GetNewTrophy()) << "the room has flown the new trophy in";
-        std::ostringstream state;
-        CommonUI* hud = CommonUI::Instance();
-        state << GameDataManager::GetP004TrophyIndex() << '|' << engine::Prefs::Shared().GetInt(P004Basketball::kScoreKey, 0) << '|'
-              << SavedData::GetInt(JumperControllerV2::kLevelKey, 0) << '|' << YQDataMangager::GetItemCount() << '|'
-              << (hud && hud->heartText ? hud->heartText->text : std::string("-"));
-        EXPECT_TRUE(road.EndStage(GameRoad::TearDown));
-        return state.str();
+        return !HasFailure();
     }
 
+    // The chooser alone: a tap on the locked hat design's panel shows its tip and opens nothing; the close
+    // button, once it shows, puts the chooser away.
+    void PlayChooser(RoadDriver& road) {
+        ChooseGame* chooser = OpenChooser(road);
+        if (chooser == nullptr) return;
+        const ChooseGame::GamePage* hats = nullptr;
+        for (const auto& p : chooser->pages())
+            if (p.pageNumber == PageNumber::P003) hats = &p;
+        ASSERT_TRUE(hats);
+        EXPECT_FALSE(hats->open);
+        road.Step(1);
+        ASSERT_TRUE(road.Tap(hats->touch1.Get()));
+        road.Step(45);
+        EXPECT_TRUE(chooser->unlockGameTip->activeSelf()) << "the locked game's tip shows";
+        Mark(road, "tip");
+        EXPECT_TRUE(road.WaitFor([chooser] { return chooser->CloseButton.Get() && chooser->CloseButton->activeInHierarchy(); }, 200, "the close button"));
+        road.Step(20);
+        EXPECT_TRUE(GameRoad::MainIsActive()) << "a locked game loads nothing";
+        ASSERT_TRUE(road.Tap(chooser->CloseButton.Get()));
+        EXPECT_TRUE(road.WaitFor([] { return GameObject::FindObjectOfType<ChooseGame>() == nullptr; }, 120, "the chooser goes"));
+        road.Step(60);
+        EXPECT_EQ(engine::Prefs::Shared().GetInt("IsOwnGame_p003_hatdiy", -1), -1) << "a locked game stays locked";
+        EXPECT_FALSE(World::instance()->popupActive) << "the room takes touches again";
+    }
+
+    std::vector<RoadMark> marks;
+    engine::DateTime stageStart;
     testsupport::TempDir dir{"petgame-chooser-road"};
     GameRoad game{dir.Path()};
 };
@@ -235,6 +309,65 @@ TEST_F(ChooserRoad, TheJumperGiftThenTheFirstBasketballTrophyTheSameWayTwice) {
     EXPECT_EQ(first, second);
     ASSERT_EQ(road.stageFrames().size(), 2u);
     EXPECT_EQ(road.stageFrames()[0], road.stageFrames()[1]);
+}
+
+// The roads the runner plays, one a stage from a freshly seeded folder, on the wall clock running with the
+// frames as the runner's does.
+class RunnerRoads : public ChooserRoad {
+protected:
+    void SetUp() override { road.SetWallClockRunsWithFrames(true); }
+    RoadDriver road{*engine::DateTime::FromParts(2026, 6, 1, 9, 0, 0)};
+};
+
+TEST_F(RunnerRoads, TheChooserShowsALockedGamesTipAndCloses) {
+    SeedProfile({"IsPetGrowUp_pet001", "IsOwnPet_pet001", "IsOwnGame_p002_jump", "IsOwnGame_p004_basketball"});
+    StartInTheRoom(road);
+    PlayChooser(road);
+    ASSERT_FALSE(HasFailure());
+    EndState(road);
+    testsupport::RecordRoad(road, 0, "chooser.road",
+                            "The game chooser from the room's HUD, on a profile with one grown pet and the jumper and basketball owned:\n"
+                            "the game button opens the chooser; a tap on the hat design's panel, which is locked, shows the \"not yet\"\n"
+                            "tip; the close button, once it shows, puts the chooser away and the room takes touches again.\n"
+                            "Recorded by tests/minigames/GameChooserRoadTest.cpp (PETGAME_RECORD_ROADS) against the fixed 1/60 s\n"
+                            "step with the runner's seed 12345.",
+                            stageStart, marks);
+}
+
+TEST_F(RunnerRoads, TheJumperIsWonFromTheRoom) {
+    SeedProfile();
+    StartInTheRoom(road);
+    PlayJumper(road);
+    ASSERT_FALSE(HasFailure());
+    // No trophy, no basketball score, the jumper's level 1 and its first furniture piece.
+    EXPECT_EQ(EndState(road).rfind("0|0|1|1|", 0), 0u);
+    testsupport::RecordRoad(road, 0, "jumper.road",
+                            "The jumper from the room to its first win and the prize back in the room, on a profile with two grown\n"
+                            "pets and both games owned. The HUD's game button, the chooser's jumper panel; in \"p002_jump\" level 0\n"
+                            "is played one jump at a time, each a tap far to the side the path goes on (right or left) once the last\n"
+                            "jump has landed, with one jump into a hole past the fifth row, revived at once on the path. The gift box\n"
+                            "ends the level and the win popup shows; a tap on its prize returns to \"Main\", where the room's camera\n"
+                            "shows the new piece's gift box.\n"
+                            "Recorded by tests/minigames/GameChooserRoadTest.cpp (PETGAME_RECORD_ROADS) against the fixed 1/60 s\n"
+                            "step with the runner's seed 12345: the rows are the same every run.",
+                            stageStart, marks);
+}
+
+TEST_F(RunnerRoads, BasketballIsWonFromTheRoom) {
+    SeedProfile();
+    StartInTheRoom(road);
+    ASSERT_TRUE(PlayBasketball(road));
+    // The first trophy, three baskets, no jumper level, no furniture.
+    EXPECT_EQ(EndState(road).rfind("1|3|0|0|", 0), 0u);
+    testsupport::RecordRoad(road, 0, "basketball.road",
+                            "Basketball from the room to the first trophy, on a profile with two grown pets and both games owned.\n"
+                            "The HUD's game button, the chooser's basketball panel; in \"p004_basketball\" three shots the moment\n"
+                            "the barrel starts its sweep all miss, and new pets walk in; then three taps timed to the sweep's scoring\n"
+                            "angle make three baskets and win the first trophy. A tap on the win popup's trophy returns to \"Main\",\n"
+                            "where the trophy flies onto the shelf.\n"
+                            "Recorded by tests/minigames/GameChooserRoadTest.cpp (PETGAME_RECORD_ROADS) against the fixed 1/60 s\n"
+                            "step with the runner's seed 12345: the sweep is the same every run.",
+                            stageStart, marks);
 }
 
 } // namespace

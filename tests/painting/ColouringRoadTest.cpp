@@ -9,7 +9,9 @@
 // cell shows the new thumbnail. A second stage (a new process) reopens the picture: the board and every
 // painted region come back as saved. The files are checked through libpng and the stored preferences
 // through SQLite, not through the game's own readers. The replay of both stages from the same folder
-// contents ends with the same files, preferences and frames.
+// contents ends with the same files, preferences and frames. The wall clock runs with the frames, as the
+// real runner's does; with PETGAME_RECORD_ROADS set the two stages' scripts are written there for the
+// runner's colouring roads (support/RoadRecorder.h).
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sqlite3.h>
@@ -24,6 +26,7 @@
 #include "economy/CommonUI.h"
 #include "economy/ScrollBaseLayer.h"
 #include "economy/ScrollItemUtil.h"
+#include "engine/core/Clock.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/platform/Folders.h"
@@ -46,6 +49,7 @@
 #include "support/GameRoad.h"
 #include "support/RenderTestSupport.h"
 #include "support/RoadDriver.h"
+#include "support/RoadRecorder.h"
 #include "support/TempDir.h"
 #include "world/World.h"
 
@@ -149,10 +153,20 @@ protected:
     static P005_choosepic* Chooser() { return P005_choosepic::instance.Get(); }
     static int Hearts() { return GameDataManager::GetHeartNumber(); }
 
+    // The moment a road is at, for the runner's pictures of it.
+    void Mark(const RoadDriver& road, const std::string& name) { marks.push_back({road.frame(), name}); }
+    // A stage's start: the marks of the stage before go, the wall clock's time is kept.
+    void StartStage(RoadDriver& road) {
+        marks.clear();
+        stageStart = engine::Clock::now();
+        road.StartStage([this](engine::Engine& e) { game.Boot(e); });
+    }
+
     // From the room's HUD through the game chooser's colouring panel to the picture chooser.
     bool OpenPictureChooser(RoadDriver& road) {
         CommonUI* hud = CommonUI::Instance();
         EXPECT_TRUE(hud && hud->gameButton.Get() && hud->gameButton->activeInHierarchy()) << "the HUD's game button";
+        if (marks.empty()) Mark(road, "room");
         if (!hud || !road.Tap(hud->gameButton.Get())) return false;
         road.Step(40);
         auto* chooser = GameObject::FindObjectOfType<ChooseGame>();
@@ -178,6 +192,7 @@ protected:
         }
         EXPECT_GT(peak, 0.99f) << "the strip ran to its end";
         EXPECT_LT(strip->horizontalNormalizedPosition(), 0.01f) << "and back";
+        Mark(road, "pictures");
         GameObject* cell = chooser->_itemList.at(0).Get();
         EXPECT_EQ(cell->name(), "linepic003");
         if (!road.Tap(cell)) return false;
@@ -219,6 +234,7 @@ protected:
         P005Draw* page = Page();
         EXPECT_EQ(page->penTypeKey, "8") << "the intro chose the glitter pen";
         EXPECT_FALSE(ListenerOn(page->BtnUndo)) << "a picture never saved has nothing to undo";
+        Mark(road, "blank");
 
         road.Down(OnPicture(-50, 40));
         road.Step(3);
@@ -235,6 +251,7 @@ protected:
         EXPECT_GT(zoomed, 2);
         EXPECT_LE(zoomed, 5);
         EXPECT_TRUE(ListenerOn(page->BtnResetZoom));
+        Mark(road, "zoomed");
         const engine::Vector3 before = page->board->transform()->localPosition();
         road.TwoFingerPan({c.x + 260, c.y + 40}, 120, {60, 30}, 8);
         EXPECT_FLOAT_EQ(BoardScale(), zoomed) << "a pan keeps the zoom";
@@ -265,12 +282,15 @@ protected:
         road.Step(10);
         EXPECT_EQ(PngsUnder(Album()).size(), 1u) << "the album picture";
         EXPECT_FLOAT_EQ(BoardScale(), 1) << "saved whole";
+        Mark(road, "saved");
 
         // Next: the board centres, the files are written, the photo popup opens.
         CommonUI* hud = CommonUI::Instance();
         EXPECT_TRUE(road.Tap(hud->nextButton.Get()));
         EXPECT_TRUE(road.WaitFor([page] { return page->curStage == 1; }, 600, "the photo popup"));
         EXPECT_TRUE(page->mSnapShot->gameObject()->activeSelf());
+        road.Step(20);
+        Mark(road, "photo");
         EXPECT_EQ(page->board->transform()->localPosition(), engine::Vector3(0, 0, 0));
         for (const char* file : {"SavedDraw.png", "Icons/linepic003.png", "Icons/linepic003_board.png", "Rigs/linepic003_Board/linepic003.png"})
             EXPECT_TRUE(ReadPng(Drawings() / file)) << file << " written and readable";
@@ -283,7 +303,7 @@ protected:
 
     // Stage 1: the road from "Main" through the painting back to the room and the chooser.
     void FirstVisit(RoadDriver& road) {
-        road.StartStage([this](engine::Engine& e) { game.Boot(e); });
+        StartStage(road);
         EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "Main"));
         road.Step(90);
         EXPECT_FALSE(World::instance()->Painting_frame->activeSelf()) << "no painting yet";
@@ -297,6 +317,7 @@ protected:
         EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "back in Main"));
         // The frame flies the painting in after the overlay's wait, then pays.
         road.Step(60 * 4);
+        Mark(road, "frame");
         GameObject* frame = World::instance()->Painting_frame.Get();
         EXPECT_TRUE(frame->activeInHierarchy());
         const auto* shown = frame->transform()->Find("Painting")->gameObject()->GetComponent<engine::SpriteRenderer>();
@@ -320,7 +341,7 @@ protected:
 
     // Stage 2, a new process: the chooser again and the picture reopened as it was saved.
     void Reopen(RoadDriver& road) {
-        road.StartStage([this](engine::Engine& e) { game.Boot(e); });
+        StartStage(road);
         EXPECT_TRUE(road.WaitFor(GameRoad::MainIsActive, 1500, "Main"));
         road.Step(90);
         EXPECT_TRUE(World::instance()->Painting_frame->activeSelf()) << "the frame keeps the painting";
@@ -381,17 +402,39 @@ protected:
     testsupport::TempDir dir{"petgame-colouring-road"};
     GameRoad game{dir.Path()};
     std::vector<std::shared_ptr<engine::Texture2D>> regions;
+    std::vector<testsupport::RoadMark> marks;
+    engine::DateTime stageStart;
 };
+
+// What the recorded stages do, for the runner's roads.
+constexpr const char* kFirstVisitRoad =
+    "The colouring road's first visit, on a profile with two grown pets, the picture chooser owned and 100\n"
+    "hearts: the HUD's game button and the chooser's colouring panel open \"p005_choosepic\", whose strip runs\n"
+    "to its end and back before \"linepic003\" is tapped; \"p005_draw\" opens a second later. After the intro: a\n"
+    "stroke on the picture's level-1 part, one on the board, a pinch that zooms the board, a two-finger pan, a\n"
+    "stroke while zoomed, the crayon category's second pen and a stroke with it, undo, redo and Save (the\n"
+    "album's picture); Next writes the picture files and opens the photo popup, the second Next returns to\n"
+    "\"Main\", whose frame flies the painting in and pays 5 hearts; the chooser again shows the new thumbnail.\n"
+    "Recorded by tests/painting/ColouringRoadTest.cpp (PETGAME_RECORD_ROADS) against the fixed 1/60 s step\n"
+    "with the runner's seed 12345.";
+constexpr const char* kReopenRoad =
+    "The colouring road's return, a new process on the same folder a minute later: the HUD's game button, the\n"
+    "colouring panel and \"linepic003\" open \"p005_draw\" again with the picture as it was saved.\n"
+    "Recorded by tests/painting/ColouringRoadTest.cpp (PETGAME_RECORD_ROADS) against the fixed 1/60 s step\n"
+    "with the runner's seed 12345.";
 
 TEST_F(ColouringRoad, ChoosePaintSaveShowInTheRoomAndReopenAsSavedTheSameWayTwice) {
     const engine::DateTime start = *engine::DateTime::FromParts(2026, 7, 1, 9, 0, 0);
     RoadDriver road(start);
+    road.SetWallClockRunsWithFrames(true);
     SeedProfile();
     FirstVisit(road);
     ASSERT_FALSE(HasFailure());
+    testsupport::RecordRoad(road, 0, "colouring.road", kFirstVisitRoad, stageStart, marks);
     road.Gap(60);
     Reopen(road);
     ASSERT_FALSE(HasFailure());
+    testsupport::RecordRoad(road, 1, "colouring_reopen.road", kReopenRoad, stageStart, marks);
     const std::string first = EndState();
     EXPECT_NE(first.find("SavedDraw.png"), std::string::npos);
 

@@ -5,6 +5,9 @@
 // the fixed frame step with the runner's seed 12345 and the wall clock from a fixed start, and is checked
 // from outside: the scene it ends in, its dump, the saved file, the preferences, the picture files and the
 // log. Pictures of the road's stages (written while it runs) are compared only for "changed as expected".
+// The scripts come from the in-process roads that recorded them (support/RoadRecorder.h), with the frames
+// they ran, the wall clock they started at and the frames of their stages in the header, which the runs
+// here take, so a road recorded anew needs no edit here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +40,43 @@ struct Shot {
     std::string name;
 };
 
+// A recorded road's header: "# frames N", "# clock TIME" and the "# at F NAME" moments.
+struct Recorded {
+    std::string road;
+    long frames = 0;
+    std::string clock;
+    std::vector<Shot> moments;
+
+    explicit Recorded(const std::string& file) : road(file) {
+        std::istringstream lines(roads::ReadFile(fs::path(PETGAME_ROADS_DIR) / file));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string hash, key;
+            words >> hash >> key;
+            if (hash != "#") continue;
+            if (key == "frames") words >> frames;
+            if (key == "clock") std::getline(words >> std::ws, clock);
+            if (Shot at{}; key == "at" && words >> at.frame >> at.name) moments.push_back(at);
+        }
+        EXPECT_GT(frames, 0) << file << " says how many frames it runs";
+        EXPECT_FALSE(clock.empty()) << file << " says when its clock starts";
+    }
+    // The frame after which the road shows `name`.
+    long At(const std::string& name) const {
+        for (const Shot& s : moments)
+            if (s.name == name) return s.frame;
+        ADD_FAILURE() << road << " marks no " << name;
+        return 1;
+    }
+    // Pictures of the named moments, and of the last frame as `last` when it is named.
+    std::vector<Shot> Shots(const std::vector<std::string>& names, const std::string& last = "") const {
+        std::vector<Shot> shots;
+        for (const std::string& name : names) shots.push_back({At(name), name});
+        if (!last.empty()) shots.push_back({frames, last});
+        return shots;
+    }
+};
+
 class GameRoads : public roads::RoadFixture {
 protected:
     // Stored preferences and save pairs as the road's earlier visits would have left them.
@@ -55,6 +96,7 @@ protected:
     // pictures beside the run's dump (Picture names them).
     RoadRun Run(const std::string& stage, const std::string& road, long frames, const std::string& scene, const std::vector<Shot>& shots,
                 const std::string& clock, bool window = false) {
+        EXPECT_TRUE(std::all_of(shots.begin(), shots.end(), [frames](const Shot& s) { return s.frame >= 1 && s.frame <= frames; }));
         roads::RoadOptions options;
         options.clock = clock;
         options.window = window;
@@ -124,8 +166,8 @@ bool CanOpenWindows() { return std::system("command -v xvfb-run >/dev/null 2>&1"
 // button puts the chooser away and leaves the room as it was.
 TEST_F(GameRoads, TheChooserOpensShowsTheLockedTipAndCloses) {
     Seed({kGrownPets[0], kGrownPets[1], "IsOwnGame_p002_jump", "IsOwnGame_p004_basketball"});
-    const std::string clock = "2026-06-01 09:00:00";
-    const RoadRun tip = Run("tip", "chooser.road", 320, "Main", {{230, "room"}, {272, "chooser"}, {320, "tip"}}, clock);
+    const Recorded road("chooser.road");
+    const RoadRun tip = Run("tip", road.road, road.At("tip"), "Main", road.Shots({"room", "chooser", "tip"}), road.clock);
     const Json* window = roads::Find(tip.dump, "Main/World/PopupUI/game_window(Clone)");
     ASSERT_NE(window, nullptr) << "the chooser is open";
     EXPECT_NE(roads::Component(window, "ChooseGame"), nullptr);
@@ -133,7 +175,7 @@ TEST_F(GameRoads, TheChooserOpensShowsTheLockedTipAndCloses) {
     ExpectChanged("tip", "room", "chooser");
     ExpectChanged("tip", "chooser", "tip", 0.005);
 
-    const RoadRun closed = Run("closed", "chooser.road", 520, "Main", {{320, "tip"}, {520, "room"}}, clock);
+    const RoadRun closed = Run("closed", road.road, road.frames, "Main", {{road.At("tip"), "tip"}, {road.frames, "room"}}, road.clock);
     EXPECT_EQ(roads::Find(closed.dump, "Main/World/PopupUI/game_window(Clone)"), nullptr) << "the chooser went";
     EXPECT_NE(roads::Find(closed.dump, "Main/World/GameUI/CommonUI(Clone)/gameButtonRoot/gameButton"), nullptr);
     ExpectChanged("closed", "tip", "room");
@@ -148,8 +190,8 @@ TEST_P(JumperRoad, TheJumperIsWonAndItsPrizeBoxWaitsInTheRoom) {
     const bool window = GetParam();
     if (window && !CanOpenWindows()) GTEST_SKIP() << "xvfb-run is not installed";
     Seed({kGrownPets[0], kGrownPets[1], kGrownPets[2], kGrownPets[3], "IsOwnGame_p002_jump", "IsOwnGame_p004_basketball"});
-    const RoadRun run = Run("jumper", "jumper.road", 1900, "Main", {{230, "room"}, {272, "chooser"}, {600, "playing"}, {1690, "won"}, {1900, "prize"}},
-                            "2026-06-01 09:00:00", window);
+    const Recorded road("jumper.road");
+    const RoadRun run = Run("jumper", road.road, road.frames, "Main", road.Shots({"room", "chooser", "playing", "won"}, "prize"), road.clock, window);
     ExpectChanged("jumper", "room", "chooser");
     ExpectChanged("jumper", "chooser", "playing");
     ExpectChanged("jumper", "playing", "won");
@@ -180,8 +222,8 @@ TEST_F(GameRoads, TheStartRoadReachesTheRoomInAWindow) {
 // Three misses bring new pets, three baskets win the first trophy, which flies onto the room's shelf.
 TEST_F(GameRoads, BasketballIsWonAndItsTrophyStandsOnTheShelf) {
     Seed({kGrownPets[0], kGrownPets[1], kGrownPets[2], kGrownPets[3], "IsOwnGame_p002_jump", "IsOwnGame_p004_basketball"});
-    const RoadRun run = Run("basketball", "basketball.road", 3800, "Main",
-                            {{230, "room"}, {600, "playing"}, {3300, "won"}, {3500, "flight"}, {3800, "shelf"}}, "2026-06-01 09:00:00");
+    const Recorded road("basketball.road");
+    const RoadRun run = Run("basketball", road.road, road.frames, "Main", road.Shots({"room", "playing", "won", "flight"}, "shelf"), road.clock);
     ExpectChanged("basketball", "room", "playing");
     ExpectChanged("basketball", "playing", "won");
     ExpectChanged("basketball", "won", "flight");
@@ -196,9 +238,9 @@ TEST_F(GameRoads, BasketballIsWonAndItsTrophyStandsOnTheShelf) {
 // by a new process as it was saved.
 TEST_F(GameRoads, AColouringPageIsPaintedSavedShownInTheRoomAndReopenedAsSaved) {
     Seed({kGrownPets[0], kGrownPets[1], kGrownPets[2], kGrownPets[3], "IsOwnGame_p005_choosepic"}, {{"GameHeartNumber", 100}});
-    Run("paint", "colouring.road", 1892, "p005_choosepic",
-        {{230, "room"}, {480, "pictures"}, {860, "blank"}, {1060, "zoomed"}, {1080, "saved"}, {1200, "photo"}, {1590, "frame"}, {1892, "thumbnail"}},
-        "2026-07-01 09:00:00");
+    const Recorded paint("colouring.road");
+    Run("paint", paint.road, paint.frames, "p005_choosepic", paint.Shots({"room", "pictures", "blank", "zoomed", "saved", "photo", "frame"}, "thumbnail"),
+        paint.clock);
     ExpectChanged("paint", "room", "pictures");
     ExpectChanged("paint", "pictures", "blank");
     ExpectChanged("paint", "blank", "zoomed");
@@ -215,10 +257,12 @@ TEST_F(GameRoads, AColouringPageIsPaintedSavedShownInTheRoomAndReopenedAsSaved) 
     EXPECT_EQ(Pref("GameHeartNumber"), 105) << "the room paid 5 hearts for the new painting";
     EXPECT_EQ(Pref("IsDrawed"), 0) << "the room took the new painting";
 
-    const RoadRun reopened = Run("reopen", "colouring_reopen.road", 857, "p005_draw", {{857, "reopened"}}, "2026-07-01 09:02:00");
+    const Recorded reopen("colouring_reopen.road");
+    const RoadRun reopened = Run("reopen", reopen.road, reopen.frames, "p005_draw", reopen.Shots({}, "reopened"), reopen.clock);
     EXPECT_NE(roads::Find(reopened.dump, "p005_draw/P005Draw"), nullptr);
-    // The board's frame on the screen: the painting comes back as it was saved, not as it was first opened.
-    const int board[4] = {90, 64, 1002, 668};
+    // The board's frame on the screen (the Next button, which shows once something is painted, stands
+    // below it): the painting comes back as it was saved, not as it was first opened.
+    const int board[4] = {90, 103, 1017, 610};
     EXPECT_LT(ShareDiffering(Picture("paint", "saved"), Picture("reopen", "reopened"), board[0], board[1], board[2], board[3]), 0.02);
     EXPECT_GT(ShareDiffering(Picture("paint", "blank"), Picture("reopen", "reopened"), board[0], board[1], board[2], board[3]), 0.004);
 }
