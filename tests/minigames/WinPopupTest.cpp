@@ -1,7 +1,7 @@
 // The mini games' result popups on the shipped templates and the real HUD: the jumper and basketball
-// layouts with their numbers, prize and cheering pet; every way back to the room (prize, background,
-// the endless timer) loading "Main" once however often it is asked; the lost-run popup lifting the
-// home button above itself while open.
+// layouts with their numbers, prize and cheering pet, each text fitting its box so that it shows; every
+// way back to the room (prize, background, the endless timer) loading "Main" once however often it is
+// asked; the lost-run popup lifting the home button above itself while open.
 #include <gtest/gtest.h>
 
 #include "../economy/HudFixture.h"
@@ -11,6 +11,7 @@
 #include "engine/tween/SceneTweens.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/RunaHelper.h"
 #include "minigames/GameLose.h"
@@ -115,6 +116,28 @@ TEST_F(WinPopup, EachGameShowsItsOwnLayoutNumbersPrizeAndCheeringPet) {
         Advance(5);
         EXPECT_EQ(mainLoads, 0) << "only the endless run leaves by itself";
         EXPECT_FALSE(LoadingScene::IsLoading);
+        GameObject::DestroyImmediate(win->gameObject());
+        PopupWindowBase::ResetForTests();
+    }
+}
+
+// A text that does not fit its box's height is cut line by line, so a line taller than its box never
+// shows: every text either layout shows fits its box.
+TEST_F(WinPopup, EveryShownTextFitsItsBox) {
+    for (bool basketball : {false, true}) {
+        SCOPED_TRACE(basketball ? "basketball" : "jumper");
+        GameWin* win = Open(basketball);
+        ASSERT_NE(win, nullptr);
+        int texts = 0;
+        for (engine::Text* text : win->gameObject()->GetComponentsInChildren<engine::Text>()) {
+            if (!text->gameObject()->activeInHierarchy() || text->text.empty() || text->verticalOverflow != engine::VerticalWrapMode::Truncate)
+                continue;
+            ++texts;
+            const float height = text->gameObject()->GetComponent<engine::RectTransform>()->rect().height;
+            EXPECT_LE(text->preferredHeight(), height + 0.5f) << text->gameObject()->name() << " \"" << text->text << "\" in "
+                                                              << text->transform()->parent()->gameObject()->name();
+        }
+        EXPECT_GE(texts, 5);
         GameObject::DestroyImmediate(win->gameObject());
         PopupWindowBase::ResetForTests();
     }
