@@ -14,7 +14,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "BasketballAutopilot.h"
@@ -316,58 +318,55 @@ TEST_F(ChooserRoad, TheJumperGiftThenTheFirstBasketballTrophyTheSameWayTwice) {
 class RunnerRoads : public ChooserRoad {
 protected:
     void SetUp() override { road.SetWallClockRunsWithFrames(true); }
+
+    // One road from the room of a seeded profile, played by `play`; the first fields of the end state it
+    // leaves; and, with PETGAME_RECORD_ROADS, its script for the runner as `file`, said to do `about`.
+    void Road(const std::vector<const char*>& profile, const std::function<void()>& play, const std::string& endStarts,
+              const std::string& file, const std::string& about) {
+        SeedProfile(profile);
+        StartInTheRoom(road);
+        play();
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(EndState(road).rfind(endStarts, 0), 0u) << "the end state starts " << endStarts;
+        testsupport::RecordRoad(road, 0, file,
+                                about +
+                                    "\nRecorded by tests/minigames/GameChooserRoadTest.cpp (PETGAME_RECORD_ROADS) against the fixed 1/60 s\n"
+                                    "step with the runner's seed 12345: the same every run.",
+                                stageStart, marks);
+    }
+
     RoadDriver road{*engine::DateTime::FromParts(2026, 6, 1, 9, 0, 0)};
 };
 
+// The end states: the trophy index, the basketball score, the jumper's level and the furniture count.
 TEST_F(RunnerRoads, TheChooserShowsALockedGamesTipAndCloses) {
-    SeedProfile({"IsPetGrowUp_pet001", "IsOwnPet_pet001", "IsOwnGame_p002_jump", "IsOwnGame_p004_basketball"});
-    StartInTheRoom(road);
-    PlayChooser(road);
-    ASSERT_FALSE(HasFailure());
-    EndState(road);
-    testsupport::RecordRoad(road, 0, "chooser.road",
-                            "The game chooser from the room's HUD, on a profile with one grown pet and the jumper and basketball owned:\n"
-                            "the game button opens the chooser; a tap on the hat design's panel, which is locked, shows the \"not yet\"\n"
-                            "tip; the close button, once it shows, puts the chooser away and the room takes touches again.\n"
-                            "Recorded by tests/minigames/GameChooserRoadTest.cpp (PETGAME_RECORD_ROADS) against the fixed 1/60 s\n"
-                            "step with the runner's seed 12345.",
-                            stageStart, marks);
+    Road(
+        {"IsPetGrowUp_pet001", "IsOwnPet_pet001", "IsOwnGame_p002_jump", "IsOwnGame_p004_basketball"}, [this] { PlayChooser(road); }, "0|0|0|0|",
+        "chooser.road",
+        "The game chooser from the room's HUD, on a profile with one grown pet and the jumper and basketball owned:\n"
+        "the game button opens the chooser; a tap on the hat design's panel, which is locked, shows the \"not yet\"\n"
+        "tip; the close button, once it shows, puts the chooser away and the room takes touches again.");
 }
 
 TEST_F(RunnerRoads, TheJumperIsWonFromTheRoom) {
-    SeedProfile();
-    StartInTheRoom(road);
-    PlayJumper(road);
-    ASSERT_FALSE(HasFailure());
-    // No trophy, no basketball score, the jumper's level 1 and its first furniture piece.
-    EXPECT_EQ(EndState(road).rfind("0|0|1|1|", 0), 0u);
-    testsupport::RecordRoad(road, 0, "jumper.road",
-                            "The jumper from the room to its first win and the prize back in the room, on a profile with two grown\n"
-                            "pets and both games owned. The HUD's game button, the chooser's jumper panel; in \"p002_jump\" level 0\n"
-                            "is played one jump at a time, each a tap far to the side the path goes on (right or left) once the last\n"
-                            "jump has landed, with one jump into a hole past the fifth row, revived at once on the path. The gift box\n"
-                            "ends the level and the win popup shows; a tap on its prize returns to \"Main\", where the room's camera\n"
-                            "shows the new piece's gift box.\n"
-                            "Recorded by tests/minigames/GameChooserRoadTest.cpp (PETGAME_RECORD_ROADS) against the fixed 1/60 s\n"
-                            "step with the runner's seed 12345: the rows are the same every run.",
-                            stageStart, marks);
+    Road(
+        kTwoPetsBothGames, [this] { PlayJumper(road); }, "0|0|1|1|", "jumper.road",
+        "The jumper from the room to its first win and the prize back in the room, on a profile with two grown\n"
+        "pets and both games owned. The HUD's game button, the chooser's jumper panel; in \"p002_jump\" level 0\n"
+        "is played one jump at a time, each a tap far to the side the path goes on (right or left) once the last\n"
+        "jump has landed, with one jump into a hole past the fifth row, revived at once on the path. The gift box\n"
+        "ends the level and the win popup shows; a tap on its prize returns to \"Main\", where the room's camera\n"
+        "shows the new piece's gift box.");
 }
 
 TEST_F(RunnerRoads, BasketballIsWonFromTheRoom) {
-    SeedProfile();
-    StartInTheRoom(road);
-    ASSERT_TRUE(PlayBasketball(road));
-    // The first trophy, three baskets, no jumper level, no furniture.
-    EXPECT_EQ(EndState(road).rfind("1|3|0|0|", 0), 0u);
-    testsupport::RecordRoad(road, 0, "basketball.road",
-                            "Basketball from the room to the first trophy, on a profile with two grown pets and both games owned.\n"
-                            "The HUD's game button, the chooser's basketball panel; in \"p004_basketball\" three shots the moment\n"
-                            "the barrel starts its sweep all miss, and new pets walk in; then three taps timed to the sweep's scoring\n"
-                            "angle make three baskets and win the first trophy. A tap on the win popup's trophy returns to \"Main\",\n"
-                            "where the trophy flies onto the shelf.\n"
-                            "Recorded by tests/minigames/GameChooserRoadTest.cpp (PETGAME_RECORD_ROADS) against the fixed 1/60 s\n"
-                            "step with the runner's seed 12345: the sweep is the same every run.",
-                            stageStart, marks);
+    Road(
+        kTwoPetsBothGames, [this] { PlayBasketball(road); }, "1|3|0|0|", "basketball.road",
+        "Basketball from the room to the first trophy, on a profile with two grown pets and both games owned.\n"
+        "The HUD's game button, the chooser's basketball panel; in \"p004_basketball\" three shots the moment\n"
+        "the barrel starts its sweep all miss, and new pets walk in; then three taps timed to the sweep's scoring\n"
+        "angle make three baskets and win the first trophy. A tap on the win popup's trophy returns to \"Main\",\n"
+        "where the trophy flies onto the shelf.");
 }
 
 } // namespace
