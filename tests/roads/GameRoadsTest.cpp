@@ -159,8 +159,12 @@ double ShareDiffering(const fs::path& a, const fs::path& b, int left, int top, i
     return all ? double(differing) / double(all) : 1;
 }
 
-// A window run on a virtual display, where one can be made.
-bool CanOpenWindows() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+// A window run on a virtual display, where one can be made: xvfb-run installed and its display starting
+// (a machine without the X server, or where none can start, skips the window runs instead of failing).
+bool CanOpenWindows() {
+    static const bool can = std::system("command -v xvfb-run >/dev/null 2>&1 && xvfb-run -a -s '-screen 0 64x64x24' true >/dev/null 2>&1") == 0;
+    return can;
+}
 
 // The HUD's game button opens the chooser; the locked hat design's panel only shows its tip; the close
 // button puts the chooser away and leaves the room as it was.
@@ -188,7 +192,7 @@ class JumperRoad : public GameRoads, public ::testing::WithParamInterface<bool> 
 
 TEST_P(JumperRoad, TheJumperIsWonAndItsPrizeBoxWaitsInTheRoom) {
     const bool window = GetParam();
-    if (window && !CanOpenWindows()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (window && !CanOpenWindows()) GTEST_SKIP() << "no virtual display can be made (xvfb-run)";
     Seed({kGrownPets[0], kGrownPets[1], kGrownPets[2], kGrownPets[3], "IsOwnGame_p002_jump", "IsOwnGame_p004_basketball"});
     const Recorded road("jumper.road");
     const RoadRun run = Run("jumper", road.road, road.frames, "Main", road.Shots({"room", "chooser", "playing", "won"}, "prize"), road.clock, window);
@@ -212,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(HeadlessAndInAWindow, JumperRoad, ::testing::Values(fal
 
 // The start road in a window: the launcher, the loading scene and the room with the first egg.
 TEST_F(GameRoads, TheStartRoadReachesTheRoomInAWindow) {
-    if (!CanOpenWindows()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!CanOpenWindows()) GTEST_SKIP() << "no virtual display can be made (xvfb-run)";
     const RoadRun run = Run("start", "start.road", 300, "Main", {{1, "first"}, {300, "room"}}, "2026-06-01 09:00:00", true);
     EXPECT_NE(roads::Find(run.dump, "Main/World/gameParent/AnimalBaby_pet001"), nullptr) << "the first egg is in the room";
     EXPECT_EQ(Saved()["babyType0"], "Egg");
