@@ -71,12 +71,8 @@ protected:
         return gift ? RunaHelper::FindGameObjectByNameInAllChildren(gift, name) : nullptr;
     }
     static bool Shown(const char* child) { return Child(child) && Child(child)->activeSelf(); }
-    // The tracking batch emptied, with its full 2 s before it is sent: events of the next 2 s are readable.
-    void FreshBatch() {
-        StepUntil([] { return BrindlecapHelper::Instance() == nullptr || !BrindlecapHelper::Instance()->IsSendIng; });
-        BrindlecapHelper::SEND_JSON.clear();
-        if (BrindlecapHelper* client = BrindlecapHelper::Instance()) client->CostTime = 0;
-    }
+    // Tracked events are counted from here on.
+    static void FreshBatch() { shelltest::ForgetTrackedEvents(); }
     static bool InputOn() { return PBase::EventSystem.Get() && PBase::EventSystem->activeSelf(); }
     static std::vector<std::string> KindSevenRows() {
         std::vector<std::string> keys;

@@ -99,6 +99,31 @@ TEST_F(TrackingHelpersTest, GameEndAtQuitOnlyWhenTheInstanceExists) {
     EXPECT_NE(BrindlecapHelper::SEND_JSON.find(R"("v2":"","v3":"1")"), std::string::npos);
 }
 
+// What the game tests count: an event stays counted once its batch has gone, and one made while that
+// batch waits for the network's answer (in the second queue) is counted at once.
+TEST_F(TrackingHelpersTest, TrackedEventsCountTheSentTheWaitingAndTheQueued) {
+    BrindlecapHelper* client = BrindlecapHelper::Instance();
+    ASSERT_NE(client, nullptr);
+    BrindlecapHelper::Track("getHeart", {std::int64_t{16}, std::int64_t{1}});
+    client->TimeSend();
+    ASSERT_TRUE(client->IsSendIng);
+    BrindlecapHelper::Track("getHeart", {std::int64_t{16}, std::int64_t{2}});
+    EXPECT_NE(BrindlecapHelper::WAIT_JSON.find(R"("$action":"getHeart")"), std::string::npos);
+    EXPECT_EQ(shelltest::TrackedEvents("getHeart"), 2);
+    EXPECT_EQ(shelltest::TrackedEvents("getHeart", R"("v1":"16","v2":"2")"), 1);
+    // Nothing listens at the loopback address: the send ends, and the first event left the batch for good.
+    ASSERT_TRUE(StepUntil([&] { return !client->IsSendIng; }));
+    EXPECT_EQ(BrindlecapHelper::SEND_JSON.find(R"("v2":"1")"), std::string::npos);
+    EXPECT_EQ(shelltest::TrackedEvents("getHeart", R"("v1":"16","v2":"1")"), 1);
+    // Offline, the event goes to the offline queue and is still one the game tracked.
+    engine::Device::SetReachability(engine::NetworkReachability::NotReachable);
+    BrindlecapHelper::Track("useHeart", {std::int64_t{3}});
+    EXPECT_EQ(shelltest::TrackedEvents("useHeart"), 1);
+    EXPECT_EQ(shelltest::TrackedEvents("getHeart"), 2);
+    shelltest::ForgetTrackedEvents();
+    EXPECT_EQ(shelltest::TrackedEvents("getHeart"), 0);
+}
+
 TEST_F(TrackingHelpersTest, NetworkStateTexts) {
     EXPECT_EQ(BQUtils::GetBQAdsNetState(), "ReachableViaLocalAreaNetwork");
     EXPECT_EQ(BQUtils::GetCurrentNetworkStyle(), 1);

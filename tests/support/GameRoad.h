@@ -47,6 +47,7 @@
 #include "shell/LoadingScene.h"
 #include "shell/PBase.h"
 #include "shell/SavedData.h"
+#include "shell/TrackingScope.h"
 #include "shell/UpdateGetfreeRewardStatu.h"
 #include "support/ClickDebounce.h"
 #include "support/TempDir.h"
@@ -73,6 +74,8 @@ public:
 
     // The stage's boot: what petgame does before its first frame.
     void Boot(engine::Engine& engine) const {
+        // The stage's tracked events are counted from its boot, as its client's batch starts empty.
+        shelltest::TrackedJournal::Shared().Start();
         engine::Device::SetScreen(screenWidth, screenHeight, 96);
         engine::Folders::SetStreamingAssets(m_root / "streaming");
         engine::Folders::SetResources(ContentPath("resources"));

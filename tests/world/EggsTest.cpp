@@ -94,7 +94,7 @@ TEST_F(EggsTest, ANewEggIsReadyOnItsFirstFrameNeverShowsItsCountdownAndReportsRe
     AnimalBabyBehaviour* again = MakeBaby(AnimalTypes::pet001, 0);
     Step(3);
     EXPECT_EQ(again->state, AnimalBabyState::CanGrow);
-    EXPECT_EQ(Events("petEgg", R"("v1":"3","v2":"pet001")"), 0);
+    EXPECT_EQ(Events("petEgg", R"("v1":"3","v2":"pet001")"), 1) << "the first report only";
 }
 
 // Every egg, of a land pet or a mermaid, carries its tap hint, listed with the room's hint manager among

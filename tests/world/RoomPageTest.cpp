@@ -193,7 +193,7 @@ TEST_F(RoomPageTest, TheDailyBonusShowsWhenDueAndItsHooksPayAndReport) {
         EXPECT_EQ(Events("dailyReward", "\"v1\":\"0\""), c.shown ? 1 : 0);
         EXPECT_EQ(World::instance()->popupActive, c.shown);
         Leave();
-        BrindlecapHelper::SEND_JSON.clear();
+        shelltest::ForgetTrackedEvents();
         GameUtil::qvPopupCount = 0;
     }
     EXPECT_EQ(CountLogs(engine::LogType::Warning, "unreadable install time \"14/03/2026\""), 1);
