@@ -20,94 +20,31 @@
 
 using engine::Vector3;
 
-namespace {
-
-std::string FirstAppearanceKey(int id) { return "animalId " + std::to_string(id) + "_first_time_appear"; }
-
-} // namespace
-
 const engine::FieldTable& AnimalBehaviour::Fields() {
     using T = AnimalBehaviour;
-    static const engine::FieldTable t = engine::FieldTable::Of<T>()
-                                            .Add("forceInit", &T::forceInit)
-                                            .Add("initAs", &T::initAs)
-                                            .Add("lifeType", &T::lifeType)
-                                            .Add("shadow", &T::shadow)
-                                            .Add("coolDownTimer", &T::coolDownTimer)
-                                            .Add("touchableCollider", &T::touchableCollider)
-                                            .Add("rigAnimationGO", &T::rigAnimationGO)
-                                            .Add("animList", &T::animList)
-                                            .Add("isAnimationBaked", &T::isAnimationBaked)
-                                            .Add("particles_pos", &T::particles_pos)
-                                            .Add("hat", &T::hat)
-                                            .Add("matPostcard", &T::matPostcard)
-                                            .Add("receiveHatFX", &T::receiveHatFX)
-                                            .Add("mindBubble", &T::mindBubble)
-                                            .Add("affectionTime", &T::affectionTime)
-                                            .Add("ignoreCollisionTime", &T::ignoreCollisionTime)
-                                            .Add("trashTimeMin", &T::trashTimeMin)
-                                            .Add("trashTimeMax", &T::trashTimeMax)
-                                            .Add("moveForce", &T::moveForce)
-                                            .Add("moveDrag", &T::moveDrag)
-                                            .Add("maxThrowVelocity", &T::maxThrowVelocity)
-                                            .Add("minCommunicateAngle", &T::minCommunicateAngle)
-                                            .Add("maxCommunicateAngle", &T::maxCommunicateAngle)
-                                            .Add("minBabyEatTime", &T::minBabyEatTime)
-                                            .Add("maxBabyEatTime", &T::maxBabyEatTime)
-                                            .Add("babyFeedCount", &T::babyFeedCount)
-                                            .Add("myCollider", &T::myCollider)
-                                            .Add("pMat", &T::pMat)
-                                            .Add("pMat2D", &T::pMat2D)
-                                            .Add("pMat2DSlide", &T::pMat2DSlide)
-                                            .Add("pMatRagdoll", &T::pMatRagdoll);
+    static const engine::FieldTable t = [] {
+        engine::FieldTable::Builder<T> b = engine::FieldTable::Of<T>();
+        CharacterRules::IdentityFields(b);
+        CharacterRules::LookFields(b)
+            .Add("mindBubble", &T::mindBubble)
+            .Add("affectionTime", &T::affectionTime)
+            .Add("ignoreCollisionTime", &T::ignoreCollisionTime)
+            .Add("trashTimeMin", &T::trashTimeMin)
+            .Add("trashTimeMax", &T::trashTimeMax);
+        CharacterRules::MotionFields(b)
+            .Add("pMat2D", &T::pMat2D)
+            .Add("pMat2DSlide", &T::pMat2DSlide)
+            .Add("pMatRagdoll", &T::pMatRagdoll);
+        return engine::FieldTable(b);
+    }();
     return t;
 }
 
 // ---- lifecycle ----
 
 void AnimalBehaviour::InitStart(bool IsDefault) {
-    interact_type = InteractionTypes::None;
-    rb = engine::ComponentHandle<engine::Rigidbody>(GetComponent<engine::Rigidbody>());
-    if (!myCollider.Get()) myCollider = engine::ComponentHandle<engine::SphereCollider>(GetComponent<engine::SphereCollider>());
-
-    Vector3 p = transform()->position();
-    p.y = World::GetYFromZ(p.z);
-    transform()->SetPosition(p);
-
-    trashTimer = engine::Random::Shared().Range(trashTimeMin, trashTimeMax);
-    if (engine::Rigidbody* body = rb.Get()) {
-        defaultMass = body->mass();
-        defaultDrag = body->drag();
-    }
-
-    if (forceInit) {
-        AnimalData record;
-        record.Init(initAs, lifeType);
-        record.id = SavedData::GetInt(AnimalTypeName(initAs) + "Number", 0);
-        Init(record, IsDefault);
-    }
-
-    if (animalData.lifeType == AnimalLifeTypes::Baby) {
-        babyScale = -20;
-        ScaleBy(babyScale);
-    } else {
-        babyScale = 0;
-        ScaleBy(0);
-    }
-
-    const std::string firstKey = FirstAppearanceKey(animalData.id);
-    if (SavedData::GetInt(firstKey, 0) != 0) {
-        SetState(AnimalState::Waiting);
-    } else {
-        SetState(AnimalState::ShowAffection);
-        SavedData::SetInt(firstKey, 1);
-    }
-
-    if (animalData.lifeType == AnimalLifeTypes::Baby) {
-        babyFeedCounter = SavedData::GetInt("babyFeedCounter" + std::to_string(animalData.id), 0);
-        babyHungerTime = engine::Random::Shared().Range(minBabyEatTime, maxBabyEatTime);
-    }
-
+    CharacterRules::InitStart(*this, IsDefault, AnimalTypeName(initAs), "animalId ", "babyFeedCounter",
+                              [this] { trashTimer = engine::Random::Shared().Range(trashTimeMin, trashTimeMax); });
     LoadHatPicture();
     HideShadow();
     animalAI = engine::ComponentHandle<AnimalAI>(GetComponent<AnimalAI>());
@@ -142,12 +79,7 @@ void AnimalBehaviour::EntryActions(AnimalState next, bool customWalkDestination)
         StartWalking(customWalkDestination);
         break;
     case AnimalState::Waiting:
-        SetKinematic(true);
-        timer = 0;
-        waitTime = engine::Random::Shared().Range(1.0f, 3.0f);
-        ResetTrack(Track(0));
-        if (list) PlayRandomAnimation(list->actionCommunicationEmotions);
-        ignoreCollisionTimer = ignoreCollisionTime / 3;
+        CharacterRules::EnterWaiting(*this, [this] { SetKinematic(true); });
         break;
     case AnimalState::Dragging:
         if (list) {
@@ -228,32 +160,22 @@ void AnimalBehaviour::Update() {
     FollowTailParticles();
     if (m_state == AnimalState::Dragging) CameraPanAtEdges(dt);
     if (m_state == AnimalState::InToy) ToySwipeRule();
-    if (transform()->position().y < kFallLimit) transform()->SetPosition({0.0f, World::GetYFromZ(1.0f), 1.0f});
+    CharacterRules::CatchFall(*this);
     if (animalData.lifeType == AnimalLifeTypes::Baby) BabyGrowthStep();
     CheckPhysicsSet();
     if (trashTimer > 0) trashTimer -= dt;
-    if (m_state == AnimalState::Walking) {
-        if (ignoreCollisionTimer >= 0) ignoreCollisionTimer -= dt;
-        const Vector3 p = transform()->position();
-        if (Vector2::Distance({p.x, p.z}, destination) <= kArrivalDistance)
-            SetState(engine::Random::Shared().Range(0, 2) == 0 ? AnimalState::Walking : AnimalState::Waiting, false);
-    }
+    CharacterRules::WalkStep(*this, dt);
     StateWork(dt);
 }
 
 void AnimalBehaviour::StateWork(float dt) {
+    const bool waiting = m_state == AnimalState::Waiting;
+    if (CharacterRules::SharedStateWork(*this, dt, [this] { Release(); })) {
+        // A waiting pet leaves its trash when the time has come, whether or not it walks on now.
+        if (waiting && trashTimer <= 0) CreateTrash(false);
+        return;
+    }
     switch (m_state) {
-    case AnimalState::Waiting:
-        timer += dt;
-        if (timer >= waitTime) SetState(AnimalState::Walking);
-        if (trashTimer <= 0) CreateTrash(false);
-        break;
-    case AnimalState::Dragging:
-        if (!touch || touch->IsEnded()) Release();
-        break;
-    case AnimalState::GetBackUp:
-        if (engine::Rigidbody* body = rb.Get(); body && body->velocity() == Vector3{}) SetState(AnimalState::Walking);
-        break;
     case AnimalState::Eating:
         if (!isAnimationBaked && animController && animController->trackableEntry.isValid() &&
             animController->trackableEntry.isComplete()) {
@@ -261,10 +183,6 @@ void AnimalBehaviour::StateWork(float dt) {
             animController->trackableEntry = {};
             SetState(AnimalState::Walking);
         }
-        break;
-    case AnimalState::ShowAffection:
-        affectionTimer += dt;
-        if (affectionTimer >= affectionTime) SetState(AnimalState::Waiting);
         break;
     case AnimalState::StopForFood:
         timer += dt;

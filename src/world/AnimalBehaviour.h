@@ -30,6 +30,7 @@
 #include "world/AnimalState.h"
 #include "world/AnimationLists.h"
 #include "world/BedBehaviour.h"
+#include "world/CharacterCommon.h"
 #include "world/WorldTypes.h"
 
 namespace engine {
@@ -50,100 +51,29 @@ class Shadow;
 class ToyBase;
 class TovraBehaviour;
 
-class AnimalBehaviour : public engine::Component, public engine::ICollisionReceiver {
+class AnimalBehaviour : public engine::Component,
+                        public engine::ICollisionReceiver,
+                        public CharacterCommon<AnimalData, AnimalTypes, AnimalLifeTypes, AnimalAnimationsList, AnimalAI, AnimalDialog> {
 public:
-    using Vector2 = engine::Vector2;
-    using Vector3 = engine::Vector3;
-
     static const engine::FieldTable& Fields();
 
-    // Within this of the destination (in x and depth) the pet has arrived.
-    static constexpr float kArrivalDistance = 0.3f;
-    // A pet below this height has fallen out of the room.
-    static constexpr float kFallLimit = -100.0f;
-
-    // ---- identity and links ----
-    AnimalData animalData;
-    // The loader sets all three; InitStart then builds the record from initAs and lifeType.
-    bool forceInit = false;
-    AnimalTypes initAs = AnimalTypes::None;
-    AnimalLifeTypes lifeType = AnimalLifeTypes::Adult;
-    engine::ComponentHandle<Shadow> shadow;
-    engine::ComponentHandle<CoolDownTimer> coolDownTimer;
-    engine::ComponentHandle<engine::CircleCollider2D> touchableCollider;
-    // The skeleton object; the dressing replaces the template's placeholder by the dressed model.
-    engine::ObjectHandle rigAnimationGO;
-    engine::ComponentHandle<AnimalAnimationsList> animList;
-    std::shared_ptr<RigAnimationsController> animController;
-    // When set the pet plays no animation of its own and eating does not end by itself.
-    bool isAnimationBaked = false;
-    engine::ObjectHandle particles_pos;
-    engine::ObjectHandle hat;
-    std::shared_ptr<engine::Material> matPostcard;
-    std::shared_ptr<engine::Material> hatMaterial;
-    engine::ObjectHandle receiveHatFX;
+    // ---- what only a pet has ----
     engine::ObjectHandle AnimalFollowParticle;
-    // The meters on the same object (found at the end of InitStart) and the thought bubble above the pet.
-    engine::ComponentHandle<AnimalAI> animalAI;
-    engine::ComponentHandle<MindBubble> mindBubble;
-    // The conversation this pet started with a pet, and with a girl; each is dropped when it ends.
-    std::shared_ptr<AnimalDialog> dialog;
-    std::shared_ptr<AnimalTovraDialog> dialog2;
-
-    // ---- state and timers ----
     AnimalState state() const { return m_state; }
-    InteractionTypes interact_type = InteractionTypes::None;
-    float timer = 0;
-    float waitTime = 0;
-    float affectionTimer = 0;
-    float affectionTime = 2;
-    float ignoreCollisionTimer = 10;
-    float ignoreCollisionTime = 10;
     float trashTimer = 0;
     float trashTimeMin = 20;
     float trashTimeMax = 60;
     int trashFeedTimes = 0;
-    // Walking target as (x, depth z); walk start and last position as (x, y).
-    Vector2 destination;
-    Vector2 start;
-    Vector2 lastPos;
-    bool checkForObjectsInPath = false;
-    float runForce = 1;
-    float moveForce = 1;
-    float moveDrag = 5;
-    bool isGrounded = false;
-    float maxThrowVelocity = 12;
-    float defaultMass = 1;
-    float defaultDrag = 0;
-    // The finger that drags the pet (or last tapped it in a toy).
-    DarnTouchRef touch;
-    float minCommunicateAngle = 30;
-    float maxCommunicateAngle = 150;
-    float babyScale = 0;
-    bool canGrow = false;
-    float babyHungerTime = 0;
-    float babyHungerTimer = 0;
-    float minBabyEatTime = 30;
-    float maxBabyEatTime = 90;
-    int babyFeedCounter = 0;
-    int babyFeedCount = 3;
-
-    // ---- physics ----
-    engine::ComponentHandle<engine::Rigidbody> rb;
-    engine::ComponentHandle<engine::SphereCollider> myCollider;
+    // Toys may switch the pet to a 2D body (sliding on its own material) and back.
     engine::ComponentHandle<engine::Rigidbody2D> rb2d;
     engine::ComponentHandle<engine::CircleCollider2D> myCollider2D;
     engine::ComponentHandle<engine::BoxCollider2D> boxCollider2D;
     bool physics2D = false;
     bool slide = false;
-    engine::PhysicMaterial pMat;
     engine::PhysicsMaterial2D pMat2D;
     engine::PhysicsMaterial2D pMat2DSlide;
-    engine::PhysicMaterial pMatRagdoll;
-    bool isRagdoll = false;
     bool delayFrame = false;
     float rotVal = 0;
-    float lastZ = 0;
 
     // ---- written by toys and beds ----
     engine::ComponentHandle<ToyBase> toy;

@@ -29,43 +29,15 @@
 
 using engine::Vector3;
 
-namespace {
-
-std::string FirstAppearanceKey(int id) { return "tovraId " + std::to_string(id) + "_first_time_appear"; }
-
-} // namespace
-
 const engine::FieldTable& TovraBehaviour::Fields() {
     using T = TovraBehaviour;
-    static const engine::FieldTable t = engine::FieldTable::Of<T>()
-                                            .Add("forceInit", &T::forceInit)
-                                            .Add("initAs", &T::initAs)
-                                            .Add("lifeType", &T::lifeType)
-                                            .Add("shadow", &T::shadow)
-                                            .Add("coolDownTimer", &T::coolDownTimer)
-                                            .Add("touchableCollider", &T::touchableCollider)
-                                            .Add("rigAnimationGO", &T::rigAnimationGO)
-                                            .Add("animList", &T::animList)
-                                            .Add("animalAI", &T::animalAI)
-                                            .Add("mindBubble", &T::mindBubble)
-                                            .Add("isAnimationBaked", &T::isAnimationBaked)
-                                            .Add("particles_pos", &T::particles_pos)
-                                            .Add("hat", &T::hat)
-                                            .Add("matPostcard", &T::matPostcard)
-                                            .Add("receiveHatFX", &T::receiveHatFX)
-                                            .Add("affectionTime", &T::affectionTime)
-                                            .Add("ignoreCollisionTime", &T::ignoreCollisionTime)
-                                            .Add("moveForce", &T::moveForce)
-                                            .Add("moveDrag", &T::moveDrag)
-                                            .Add("maxThrowVelocity", &T::maxThrowVelocity)
-                                            .Add("minCommunicateAngle", &T::minCommunicateAngle)
-                                            .Add("maxCommunicateAngle", &T::maxCommunicateAngle)
-                                            .Add("minBabyEatTime", &T::minBabyEatTime)
-                                            .Add("maxBabyEatTime", &T::maxBabyEatTime)
-                                            .Add("babyFeedCount", &T::babyFeedCount)
-                                            .Add("myCollider", &T::myCollider)
-                                            .Add("pMat", &T::pMat)
-                                            .Add("pMatRagdoll", &T::pMatRagdoll);
+    static const engine::FieldTable t = [] {
+        engine::FieldTable::Builder<T> b = engine::FieldTable::Of<T>();
+        CharacterRules::IdentityFields(b).Add("animalAI", &T::animalAI).Add("mindBubble", &T::mindBubble);
+        CharacterRules::LookFields(b).Add("affectionTime", &T::affectionTime).Add("ignoreCollisionTime", &T::ignoreCollisionTime);
+        CharacterRules::MotionFields(b).Add("pMatRagdoll", &T::pMatRagdoll);
+        return engine::FieldTable(b);
+    }();
     return t;
 }
 
@@ -75,42 +47,7 @@ TovraBehaviour::~TovraBehaviour() = default;
 // ---- lifecycle ----
 
 void TovraBehaviour::InitStart(bool IsDefault) {
-    interact_type = TovraInteractionTypes::None;
-    rb = engine::ComponentHandle<engine::Rigidbody>(GetComponent<engine::Rigidbody>());
-    if (!myCollider.Get()) myCollider = engine::ComponentHandle<engine::SphereCollider>(GetComponent<engine::SphereCollider>());
-
-    Vector3 p = transform()->position();
-    p.y = World::GetYFromZ(p.z);
-    transform()->SetPosition(p);
-
-    if (engine::Rigidbody* body = rb.Get()) {
-        defaultMass = body->mass();
-        defaultDrag = body->drag();
-    }
-
-    if (forceInit) {
-        TovraData record;
-        record.Init(initAs, lifeType);
-        record.id = SavedData::GetInt(TovraTypeName(initAs) + "Number", 0);
-        Init(record, IsDefault);
-    }
-
-    babyScale = animalData.lifeType == TovraLifeTypes::Baby ? -20.0f : 0.0f;
-    ScaleBy(babyScale);
-
-    const std::string firstKey = FirstAppearanceKey(animalData.id);
-    if (SavedData::GetInt(firstKey, 0) != 0) {
-        SetState(TovraState::Waiting);
-    } else {
-        SetState(TovraState::ShowAffection);
-        SavedData::SetInt(firstKey, 1);
-    }
-
-    if (animalData.lifeType == TovraLifeTypes::Baby) {
-        babyFeedCounter = SavedData::GetInt("tovrababyFeedCounter" + std::to_string(animalData.id), 0);
-        babyHungerTime = engine::Random::Shared().Range(minBabyEatTime, maxBabyEatTime);
-    }
-
+    CharacterRules::InitStart(*this, IsDefault, TovraTypeName(initAs), "tovraId ", "tovrababyFeedCounter", [] {});
     LoadHatPicture();
     HideShadow();
 }
@@ -163,12 +100,7 @@ void TovraBehaviour::EntryActions(TovraState next, bool customWalkDestination) {
         StartWalking(customWalkDestination);
         break;
     case TovraState::Waiting:
-        SetKinematic(true);
-        timer = 0;
-        waitTime = engine::Random::Shared().Range(1.0f, 3.0f);
-        ResetTrack(Track(0));
-        if (list) PlayRandomAnimation(list->actionCommunicationEmotions);
-        ignoreCollisionTimer = ignoreCollisionTime / 3;
+        CharacterRules::EnterWaiting(*this, [this] { SetKinematic(true); });
         break;
     case TovraState::Dragging:
         if (list) {
@@ -209,36 +141,10 @@ void TovraBehaviour::Update() {
     if (std::shared_ptr<TovraDialog> d = dialog) d->Update();
     if (std::shared_ptr<AnimalTovraDialog> d = dialog2) d->Update();
     if (m_state == TovraState::Dragging) CharacterParts::EdgePan(touch, dt);
-    if (transform()->position().y < kFallLimit) transform()->SetPosition({0.0f, World::GetYFromZ(1.0f), 1.0f});
+    CharacterRules::CatchFall(*this);
     if (animalData.lifeType == TovraLifeTypes::Baby) BabyGrowthStep();
-    if (m_state == TovraState::Walking) {
-        if (ignoreCollisionTimer >= 0) ignoreCollisionTimer -= dt;
-        const Vector3 p = transform()->position();
-        if (Vector2::Distance({p.x, p.z}, destination) <= kArrivalDistance)
-            SetState(engine::Random::Shared().Range(0, 2) == 0 ? TovraState::Walking : TovraState::Waiting, false);
-    }
-    StateWork(dt);
-}
-
-void TovraBehaviour::StateWork(float dt) {
-    switch (m_state) {
-    case TovraState::Waiting:
-        timer += dt;
-        if (timer >= waitTime) SetState(TovraState::Walking);
-        break;
-    case TovraState::Dragging:
-        if (!touch || touch->IsEnded()) Release();
-        break;
-    case TovraState::GetBackUp:
-        if (engine::Rigidbody* body = rb.Get(); body && body->velocity() == Vector3{}) SetState(TovraState::Walking);
-        break;
-    case TovraState::ShowAffection:
-        affectionTimer += dt;
-        if (affectionTimer >= affectionTime) SetState(TovraState::Waiting);
-        break;
-    default:
-        break;
-    }
+    CharacterRules::WalkStep(*this, dt);
+    CharacterRules::SharedStateWork(*this, dt, [this] { Release(); });
 }
 
 // ---- questions and actions ----

@@ -21,6 +21,7 @@
 #include "room_objects/DarnTouch.h"
 #include "world/AnimalState.h"
 #include "world/AnimationLists.h"
+#include "world/CharacterCommon.h"
 #include "world/WorldTypes.h"
 
 namespace engine {
@@ -42,15 +43,12 @@ class TovraDialog;
 using TovraState = AnimalState;
 using TovraInteractionTypes = InteractionTypes;
 
-class TovraBehaviour : public engine::Component, public engine::ICollisionReceiver {
+class TovraBehaviour : public engine::Component,
+                       public engine::ICollisionReceiver,
+                       public CharacterCommon<TovraData, TovraTypes, TovraLifeTypes, TovraAnimationsList, TovraAI, TovraDialog> {
 public:
-    using Vector2 = engine::Vector2;
-    using Vector3 = engine::Vector3;
-
     static const engine::FieldTable& Fields();
 
-    static constexpr float kArrivalDistance = 0.3f;
-    static constexpr float kFallLimit = -100.0f;
     // The walking push is this times runForce (the pet's is 1.5).
     static constexpr float kWalkPush = 0.7f;
     // The walk animation plays at runForce's draw (1 to 2) times this.
@@ -61,71 +59,10 @@ public:
     TovraBehaviour();
     ~TovraBehaviour() override;
 
-    // ---- identity and links ----
-    TovraData animalData;
-    bool forceInit = false;
-    TovraTypes initAs = TovraTypes::None;
-    TovraLifeTypes lifeType = TovraLifeTypes::Adult;
-    engine::ComponentHandle<Shadow> shadow;
-    engine::ComponentHandle<CoolDownTimer> coolDownTimer;
-    engine::ComponentHandle<engine::CircleCollider2D> touchableCollider;
-    engine::ObjectHandle rigAnimationGO;
-    engine::ComponentHandle<TovraAnimationsList> animList;
-    std::shared_ptr<RigAnimationsController> animController;
-    engine::ComponentHandle<TovraAI> animalAI;
-    engine::ComponentHandle<MindBubble> mindBubble;
-    bool isAnimationBaked = false;
-    engine::ObjectHandle particles_pos;
-    engine::ObjectHandle hat;
-    std::shared_ptr<engine::Material> matPostcard;
-    std::shared_ptr<engine::Material> hatMaterial;
-    engine::ObjectHandle receiveHatFX;
-    // The conversation this girl started with another girl; dialog2 is the pet-and-girl form, which the
-    // pet starts and keeps, so a girl's own stays empty.
-    std::shared_ptr<TovraDialog> dialog;
-    std::shared_ptr<AnimalTovraDialog> dialog2;
-
-    // ---- state and timers ----
+    // ---- what only a girl has ----
     TovraState state() const { return m_state; }
-    TovraInteractionTypes interact_type = TovraInteractionTypes::None;
-    float timer = 0;
-    float waitTime = 0;
-    float affectionTimer = 0;
-    float affectionTime = 2;
-    float ignoreCollisionTimer = 10;
-    float ignoreCollisionTime = 10;
-    Vector2 destination;
-    Vector2 start;
-    Vector2 lastPos;
-    bool checkForObjectsInPath = false;
-    float runForce = 1;
-    float moveForce = 1;
-    float moveDrag = 5;
-    bool isGrounded = false;
-    float maxThrowVelocity = 12;
-    float defaultMass = 1;
-    float defaultDrag = 0;
-    DarnTouchRef touch;
     // From the finger's room point to the girl, taken when a drag starts.
     Vector3 touchOffset;
-    float minCommunicateAngle = 30;
-    float maxCommunicateAngle = 150;
-    float babyScale = 0;
-    bool canGrow = false;
-    float babyHungerTime = 0;
-    float babyHungerTimer = 0;
-    float minBabyEatTime = 30;
-    float maxBabyEatTime = 90;
-    int babyFeedCounter = 0;
-    int babyFeedCount = 3;
-
-    // ---- physics ----
-    engine::ComponentHandle<engine::Rigidbody> rb;
-    engine::ComponentHandle<engine::SphereCollider> myCollider;
-    engine::PhysicMaterial pMat;
-    engine::PhysicMaterial pMatRagdoll;
-    bool isRagdoll = false;
-    float lastZ = 0;
 
     // ---- lifecycle ----
     // Set-up by the loader and after growth: on the floor at her depth, the record (forceInit), scaled by
@@ -183,7 +120,6 @@ protected:
 private:
     void EntryActions(TovraState next, bool customWalkDestination);
     void ExitActions(TovraState left);
-    void StateWork(float dt);
     void StartWalking(bool customWalkDestination);
     void StartDragging(const DarnTouchRef& finger);
     void Release();
