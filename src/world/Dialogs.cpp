@@ -82,6 +82,55 @@ RigTrack* TrackOf(const C* c, bool emotion) {
     return emotion ? list->TrackEmotion : list->TrackMovement;
 }
 
+// The character takes a turn, timed on its side's timer.
+template <class C>
+void TurnOnSide(C* c, bool onLeft, DialogCommon& d) {
+    Turn(c, onLeft, d.dialogType, onLeft ? d.animalLeftTimer : d.animalRightTimer, d);
+}
+
+// The character listens, and its side waits for the other's turn: one more turn of the conversation.
+template <class C>
+void WaitOnSide(C* c, bool onLeft, DialogCommon& d) {
+    Listen(c, onLeft);
+    d.waitingSide = onLeft ? WaitingSide::Left : WaitingSide::Right;
+    ++d.iterationCount;
+}
+
+// One frame of the alternating turns between the partners on the left and on the right (of either kind):
+// one that stopped talking ends it and the other walks on; else the acting side's turn runs down, and
+// once it is over the listener takes the next turn or, after the last, both walk on.
+template <class D, class L, class R>
+void StepTurns(D& d, L* left, R* right, float dt) {
+    if (!IsTalking(right)) {
+        WalkOn(left);
+        d.EndDialog();
+        return;
+    }
+    if (!IsTalking(left)) {
+        WalkOn(right);
+        d.EndDialog();
+        return;
+    }
+    const bool leftActs = d.waitingSide == WaitingSide::Right;
+    float& acting = leftActs ? d.animalLeftTimer : d.animalRightTimer;
+    acting -= dt;
+    if (acting > 0) return;
+    if (d.iterationCount < d.iterations) {
+        // The listener takes the turn and the one that acted listens.
+        if (leftActs) {
+            d.InitNewDialogAction(right);
+            d.WaitForResponse(left);
+        } else {
+            d.InitNewDialogAction(left);
+            d.WaitForResponse(right);
+        }
+        return;
+    }
+    WalkOn(left);
+    WalkOn(right);
+    d.EndDialog();
+}
+
 // A side that held a partner whose component is gone.
 template <class H>
 bool Gone(const H& side) {
@@ -139,16 +188,12 @@ void PairDialog<Character>::Init(Character* animal1, Character* animal2, float a
 
 template <class Character>
 void PairDialog<Character>::InitNewDialogAction(Character* character) {
-    const bool onLeft = IsLeft(character);
-    Turn(character, onLeft, dialogType, onLeft ? animalLeftTimer : animalRightTimer, *this);
+    TurnOnSide(character, IsLeft(character), *this);
 }
 
 template <class Character>
 void PairDialog<Character>::WaitForResponse(Character* character) {
-    const bool onLeft = IsLeft(character);
-    Listen(character, onLeft);
-    waitingSide = onLeft ? WaitingSide::Left : WaitingSide::Right;
-    ++iterationCount;
+    WaitOnSide(character, IsLeft(character), *this);
 }
 
 template <class Character>
@@ -174,29 +219,7 @@ void PairDialog<Character>::StepLong(float dt) {
     Character* left = animalLeft.Get();
     Character* right = animalRight.Get();
     if (left == nullptr || right == nullptr) return;
-    if (!IsTalking(right)) {
-        WalkOn(left);
-        EndDialog();
-        return;
-    }
-    if (!IsTalking(left)) {
-        WalkOn(right);
-        EndDialog();
-        return;
-    }
-    const bool leftActs = waitingSide == WaitingSide::Right;
-    float& acting = leftActs ? animalLeftTimer : animalRightTimer;
-    acting -= dt;
-    if (acting > 0) return;
-    if (iterationCount < iterations) {
-        // The listener takes the turn and the one that acted listens.
-        InitNewDialogAction(leftActs ? right : left);
-        WaitForResponse(leftActs ? left : right);
-        return;
-    }
-    WalkOn(left);
-    WalkOn(right);
-    EndDialog();
+    StepTurns(*this, left, right, dt);
 }
 
 template <class Character>
@@ -266,29 +289,13 @@ void AnimalTovraDialog::Init(AnimalBehaviour* animal1, TovraBehaviour* animal2, 
     StartDialog();
 }
 
-void AnimalTovraDialog::InitNewDialogAction(AnimalBehaviour* pet) {
-    const bool onLeft = PetOnLeft();
-    Turn(pet, onLeft, dialogType, onLeft ? animalLeftTimer : animalRightTimer, *this);
-}
+void AnimalTovraDialog::InitNewDialogAction(AnimalBehaviour* pet) { TurnOnSide(pet, PetOnLeft(), *this); }
 
-void AnimalTovraDialog::InitNewDialogAction(TovraBehaviour* girl) {
-    const bool onLeft = !PetOnLeft();
-    Turn(girl, onLeft, dialogType, onLeft ? animalLeftTimer : animalRightTimer, *this);
-}
+void AnimalTovraDialog::InitNewDialogAction(TovraBehaviour* girl) { TurnOnSide(girl, !PetOnLeft(), *this); }
 
-void AnimalTovraDialog::WaitForResponse(AnimalBehaviour* pet) {
-    const bool onLeft = PetOnLeft();
-    Listen(pet, onLeft);
-    waitingSide = onLeft ? WaitingSide::Left : WaitingSide::Right;
-    ++iterationCount;
-}
+void AnimalTovraDialog::WaitForResponse(AnimalBehaviour* pet) { WaitOnSide(pet, PetOnLeft(), *this); }
 
-void AnimalTovraDialog::WaitForResponse(TovraBehaviour* girl) {
-    const bool onLeft = !PetOnLeft();
-    Listen(girl, onLeft);
-    waitingSide = onLeft ? WaitingSide::Left : WaitingSide::Right;
-    ++iterationCount;
-}
+void AnimalTovraDialog::WaitForResponse(TovraBehaviour* girl) { WaitOnSide(girl, !PetOnLeft(), *this); }
 
 void AnimalTovraDialog::Update() { Step(engine::Time::deltaTime()); }
 
@@ -303,48 +310,9 @@ void AnimalTovraDialog::Step(float dt) {
         return;
     }
     if (pet == nullptr || girl == nullptr) return;
-    const bool petOnLeft = PetOnLeft();
-    if (petOnLeft) {
-        if (!IsTalking(girl)) {
-            WalkOn(pet);
-            EndDialog();
-            return;
-        }
-        if (!IsTalking(pet)) {
-            WalkOn(girl);
-            EndDialog();
-            return;
-        }
-    } else if (!IsTalking(girl) || !IsTalking(pet)) {
-        WalkOn(girl);
-        WalkOn(pet);
-        EndDialog();
-        return;
-    }
-    const bool leftActs = waitingSide == WaitingSide::Right;
-    float& acting = leftActs ? animalLeftTimer : animalRightTimer;
-    acting -= dt;
-    if (acting > 0) return;
-    if (iterationCount < iterations) {
-        // The listener (the right side when the right listened) takes the turn.
-        const bool girlTakesTurn = leftActs == petOnLeft;
-        if (girlTakesTurn) {
-            InitNewDialogAction(girl);
-            WaitForResponse(pet);
-        } else {
-            InitNewDialogAction(pet);
-            WaitForResponse(girl);
-        }
-        return;
-    }
-    if (petOnLeft) {
-        WalkOn(pet);
-        WalkOn(girl);
-    } else {
-        WalkOn(girl);
-        WalkOn(pet);
-    }
-    EndDialog();
+    // Whatever the kinds, the turns go as between two of a kind, from the left.
+    if (PetOnLeft()) StepTurns(*this, pet, girl, dt);
+    else StepTurns(*this, girl, pet, dt);
 }
 
 void AnimalTovraDialog::EndDialog() {
