@@ -147,24 +147,41 @@ engine::Task InterstitialPicPanel::Closing() {
     if (onClickClose) onClickClose();
 }
 
+// --- The promoted game's card -------------------------------------------------------------------------------------
+
+void InterstitialGameCard::ShowGame(const DisplayInterstitialModel& m) {
+    SetText(gameName.Get(), m.gameName);
+    SetText(gameDesc.Get(), m.gameDesc);
+    promotion::FetchThroughCache(gameIcon.Get(), m.gameIconUrl);
+}
+
+void InterstitialGameCard::OnTapGame() {
+    promotion::ReportInterstitial(model, G::AD_ACTION_CLICK, true);
+    if (onClickPlay) onClickPlay();
+}
+
+template <class Builder>
+Builder& InterstitialGameCard::CardFields(Builder& b) {
+    return b.Add("gameIcon", &InterstitialGameCard::gameIcon)
+        .Add("gameName", &InterstitialGameCard::gameName)
+        .Add("gameDesc", &InterstitialGameCard::gameDesc)
+        .Add("playBtn", &InterstitialGameCard::playBtn)
+        .Add("playText", &InterstitialGameCard::playText);
+}
+
 // --- Video ---------------------------------------------------------------------------------------------------------
 
 const engine::FieldTable& VideoPlayPanel::Fields() {
     using T = VideoPlayPanel;
-    static const engine::FieldTable table = engine::FieldTable::Of<T>()
-                                                .Add("video", &T::video)
-                                                .Add("timeBtn", &T::timeBtn)
-                                                .Add("timeText", &T::timeText)
-                                                .Add("soundBtn", &T::soundBtn)
-                                                .Add("soundBtnMark", &T::soundBtnMark)
-                                                .Add("skipBtn", &T::skipBtn)
-                                                .Add("skipText", &T::skipText)
-                                                .Add("blockBtn", &T::blockBtn)
-                                                .Add("gameIcon", &T::gameIcon)
-                                                .Add("gameName", &T::gameName)
-                                                .Add("gameDesc", &T::gameDesc)
-                                                .Add("playBtn", &T::playBtn)
-                                                .Add("playText", &T::playText);
+    static const engine::FieldTable table = CardFields(engine::FieldTable::Of<T>()
+                                                           .Add("video", &T::video)
+                                                           .Add("timeBtn", &T::timeBtn)
+                                                           .Add("timeText", &T::timeText)
+                                                           .Add("soundBtn", &T::soundBtn)
+                                                           .Add("soundBtnMark", &T::soundBtnMark)
+                                                           .Add("skipBtn", &T::skipBtn)
+                                                           .Add("skipText", &T::skipText)
+                                                           .Add("blockBtn", &T::blockBtn));
     return table;
 }
 
@@ -189,20 +206,13 @@ void VideoPlayPanel::SetData(const DisplayInterstitialModel& m, Handler finished
         if (engine::Files::Exists(PromoteManager::GetVideoFullLocalPath(videoUrl)))
             p->SetUrl(PromoteManager::GetVideoShortLocalPath(videoUrl));
     }
-    SetText(gameName.Get(), m.gameName);
-    SetText(gameDesc.Get(), m.gameDesc);
-    promotion::FetchThroughCache(gameIcon.Get(), m.gameIconUrl);
+    ShowGame(m);
     onVideoFinished = std::move(finished);
     onClickSkip = std::move(skip);
     onClickPlay = std::move(play);
     promotion::ReportInterstitial(model, G::AD_ACTION_SHOW, true);
     videoSkipDelay = m.videoSkipDelay;
     isInited = true;
-}
-
-void VideoPlayPanel::OnTapGame() {
-    promotion::ReportInterstitial(model, G::AD_ACTION_CLICK, true);
-    if (onClickPlay) onClickPlay();
 }
 
 void VideoPlayPanel::Start() {
@@ -255,14 +265,7 @@ void VideoPlayPanel::Update() {
 
 const engine::FieldTable& FinalPanel::Fields() {
     using T = FinalPanel;
-    static const engine::FieldTable table = engine::FieldTable::Of<T>()
-                                                .Add("bgImage", &T::bgImage)
-                                                .Add("gameIcon", &T::gameIcon)
-                                                .Add("gameName", &T::gameName)
-                                                .Add("gameDesc", &T::gameDesc)
-                                                .Add("playBtn", &T::playBtn)
-                                                .Add("playText", &T::playText)
-                                                .Add("closeBtn", &T::closeBtn);
+    static const engine::FieldTable table = CardFields(engine::FieldTable::Of<T>().Add("bgImage", &T::bgImage)).Add("closeBtn", &T::closeBtn);
     return table;
 }
 
@@ -270,15 +273,8 @@ void FinalPanel::SetData(const DisplayInterstitialModel& m, Handler close, Handl
     model = m;
     onClickClose = std::move(close);
     onClickPlay = std::move(play);
-    SetText(gameName.Get(), m.gameName);
-    SetText(gameDesc.Get(), m.gameDesc);
-    promotion::FetchThroughCache(gameIcon.Get(), m.gameIconUrl);
+    ShowGame(m);
     promotion::FetchThroughCache(bgImage.Get(), m.bgUrl);
-}
-
-void FinalPanel::OnTapGame() {
-    promotion::ReportInterstitial(model, G::AD_ACTION_CLICK, true);
-    if (onClickPlay) onClickPlay();
 }
 
 void FinalPanel::Start() {

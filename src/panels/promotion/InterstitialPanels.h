@@ -60,7 +60,26 @@ private:
     engine::Task Closing();
 };
 
-class VideoPlayPanel : public engine::Component {
+// What the video screen and the final card both show of the promoted game, and a tap on it: reported as
+// a "click", then the play handler.
+struct InterstitialGameCard {
+    engine::ComponentHandle<WebImage> gameIcon;
+    engine::ComponentHandle<engine::Text> gameName;
+    engine::ComponentHandle<engine::Text> gameDesc;
+    engine::ComponentHandle<engine::Image> playBtn;
+    engine::ComponentHandle<engine::Text> playText;
+    DisplayInterstitialModel model;
+    std::function<void()> onClickPlay;
+
+    // The game's name, description and icon.
+    void ShowGame(const DisplayInterstitialModel& m);
+    void OnTapGame();
+    // The card's links, in the order both screens list them.
+    template <class Builder>
+    static Builder& CardFields(Builder& b);
+};
+
+class VideoPlayPanel : public engine::Component, public InterstitialGameCard {
 public:
     static const engine::FieldTable& Fields();
 
@@ -72,21 +91,14 @@ public:
     engine::ComponentHandle<engine::Image> skipBtn;
     engine::ComponentHandle<engine::Text> skipText;
     engine::ComponentHandle<engine::Graphic> blockBtn;
-    engine::ComponentHandle<WebImage> gameIcon;
-    engine::ComponentHandle<engine::Text> gameName;
-    engine::ComponentHandle<engine::Text> gameDesc;
-    engine::ComponentHandle<engine::Image> playBtn;
-    engine::ComponentHandle<engine::Text> playText;
     float duration = 0;
     float startTime = 0;
     float t = 0;
     std::string videoUrl;
     float videoSkipDelay = 0;
     bool isInited = false;
-    DisplayInterstitialModel model;
     std::function<void()> onVideoFinished;
     std::function<void()> onClickSkip;
-    std::function<void()> onClickPlay;
 
     void SetData(const DisplayInterstitialModel& model, std::function<void()> onVideoFinished,
                  std::function<void()> onClickSkip, std::function<void()> onClickPlay);
@@ -96,33 +108,20 @@ public:
 protected:
     void Start() override;
     void Update() override;
-
-private:
-    void OnTapGame();
 };
 
-class FinalPanel : public engine::Component {
+class FinalPanel : public engine::Component, public InterstitialGameCard {
 public:
     static const engine::FieldTable& Fields();
 
     engine::ComponentHandle<WebImage> bgImage;
-    engine::ComponentHandle<WebImage> gameIcon;
-    engine::ComponentHandle<engine::Text> gameName;
-    engine::ComponentHandle<engine::Text> gameDesc;
-    engine::ComponentHandle<engine::Image> playBtn;
-    engine::ComponentHandle<engine::Text> playText;
     engine::ComponentHandle<engine::Image> closeBtn;
-    DisplayInterstitialModel model;
     std::function<void()> onClickClose;
-    std::function<void()> onClickPlay;
 
     void SetData(const DisplayInterstitialModel& model, std::function<void()> onClickClose, std::function<void()> onClickPlay);
 
 protected:
     void Start() override;
-
-private:
-    void OnTapGame();
 };
 
 class InterstitialVideoPanel : public engine::Component {
