@@ -38,12 +38,12 @@ std::string Upper(std::string s) {
 }
 
 // The label at the largest block-font scale (1..3) that fits `room` pixels, cut when even 1 does not.
-nlohmann::json Label(const std::string& text, float x, float y, float room, const Rgb& under) {
+nlohmann::json Label(const std::string& text, float x, float y, float room, const Rgb& under, int maxScale = 3) {
     std::string label = Upper(text);
     const int advance = kGlyphWidth + 1;
     const std::size_t fits = std::size_t(std::max(1.0f, room / float(advance)));
     if (label.size() > fits) label = label.substr(label.size() - fits); // the end tells siblings apart
-    const int scale = std::clamp(int(room / float(std::max<std::size_t>(1, label.size()) * advance)), 1, 3);
+    const int scale = std::clamp(int(room / float(std::max<std::size_t>(1, label.size()) * advance)), 1, maxScale);
     const float luminance = 0.3f * under.r + 0.59f * under.g + 0.11f * under.b;
     return {{"type", "text"}, {"text", label}, {"x", x}, {"y", y}, {"scale", scale}, {"color", luminance > 0.6f ? "#222222ff" : "#ffffffff"}};
 }
@@ -156,9 +156,17 @@ nlohmann::json StyledPicture(const StyleSpec& spec) {
         shapes = Garment(HashPick(key + "#shape", 6), w, h, color, outline);
     }
     if (!spec.label.empty()) {
-        const float y = spec.style == "tile" ? h - 9.0f : h / 2;
+        float y = h / 2;
         const bool band = spec.style == "icon" || spec.style == "garment";
-        shapes.push_back(Label(spec.label, w / 2, y, w * 0.86f, band ? Rgb{rgb.r * 0.3f, rgb.g * 0.3f, rgb.b * 0.3f} : rgb));
+        shapes.push_back(Label(spec.label, w / 2, y, w * 0.86f, band ? Rgb{rgb.r * 0.3f, rgb.g * 0.3f, rgb.b * 0.3f} : rgb,
+                               std::max(1, spec.labelScale)));
+        if (spec.style == "tile") {
+            // A tile's label stands at its foot, wholly inside the frame whatever size the label came out
+            // (a short word on a small tile is drawn large, and a fixed place would cut its lower rows).
+            const int scale = shapes.back()["scale"].get<int>();
+            y = h - ow * 1.5f - 1.0f - float(kGlyphHeight * scale) / 2.0f;
+            shapes.back()["y"] = y;
+        }
         // Icons and garments carry the label on a dark band, so it reads on any shape.
         if (band) {
             const float bandH = std::min(h * 0.3f, 7.0f * float(shapes.back()["scale"].get<int>()) + 4.0f);

@@ -22,6 +22,9 @@ struct StyleSpec {
     std::string color; // "#rrggbb"; empty: from the shape key
     std::string label; // drawn in capitals; cut to what fits
     std::string shapeKey; // picks the shape; empty: the label
+    // The largest the label is drawn, in times the font, when it fits: a picture shown small (a
+    // thought bubble's icon) reads better with a larger one.
+    int labelScale = 3;
 };
 
 nlohmann::json StyledPicture(const StyleSpec& spec);

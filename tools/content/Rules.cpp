@@ -70,6 +70,11 @@ Image RowPicture(const nlohmann::json& rule, const Row& row) {
     spec.color = Expand(Str(rule, "color", "{key|hue}"), row);
     spec.label = Expand(Str(rule, "label", "{key}"), row);
     spec.shapeKey = Expand(Str(rule, "shapeKey", "{key}"), row);
+    if (rule.contains("labelScale")) {
+        if (!rule["labelScale"].is_number_integer() || rule["labelScale"].get<int>() < 1)
+            throw std::runtime_error("\"labelScale\" is a whole number from 1");
+        spec.labelScale = rule["labelScale"].get<int>();
+    }
     return SynthesizeImage(StyledPicture(spec));
 }
 

@@ -15,6 +15,7 @@ namespace content {
 //    "make": "sprite", "atlas": "{iconPath}", "sprite": "{IconName}",
 //    "into": {"package": "pet", "bundle": "pet/icons_ab", "root": "Assets/Game/Pet/"},
 //    "size": [80, 80], "style": "icon", "color": "{key|hue}", "label": "{key|after_}", "shapeKey": "{key}"}
+// ("labelScale": N lets a short label be drawn up to N times the font where it fits, 3 by default.)
 // For every row of the table (that passes "where", each field equal to a text or one of a list):
 //   "picture": a picture at "path" (+ ".png"; with "dynamic": true a one-sprite dynamic image
 //              "<path>.png.asset" + "<path>.png.bytes", as the dress art is loaded)
