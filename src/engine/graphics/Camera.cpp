@@ -53,6 +53,7 @@ RenderCamera Camera::ToRenderCamera() const {
     c.clearFlags = clearFlags;
     c.backgroundColor = backgroundColor;
     c.cullingMask = cullingMask;
+    c.id = instanceId();
     c.targetTexture = targetTexture;
     return c;
 }

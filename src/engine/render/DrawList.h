@@ -27,6 +27,7 @@ enum class FillMethod {
 // the list has been rendered (renderer components hold the shared pointers).
 struct DrawSettings {
     std::uint32_t layer = 0; // culling layer 0..31 (a camera's mask picks layers)
+    std::int32_t onlyCamera = 0; // non-zero: drawn by the camera of that id alone (a camera canvas's items)
     int sortingLayer = 0; // SortingLayer::IndexOf
     int sortingOrder = 0;
     const Material* material = nullptr; // null: "Sprites/Default"

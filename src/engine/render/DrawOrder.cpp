@@ -14,6 +14,7 @@ void DrawOrder(const RenderCamera& camera, const DrawList& list, std::vector<std
     Vector3 forward = camera.forward();
     for (std::uint32_t i = 0; i < items.size(); ++i) {
         if (!camera.Sees(items[i].settings.layer)) continue;
+        if (items[i].settings.onlyCamera != 0 && items[i].settings.onlyCamera != camera.id) continue;
         order.push_back(i);
         distance[i] = Vector3::Dot(items[i].sortPoint - camera.position, forward);
     }

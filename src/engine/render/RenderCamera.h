@@ -31,6 +31,7 @@ struct RenderCamera {
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color backgroundColor{0.19215687f, 0.3019608f, 0.4745098f, 0.0f};
     std::uint32_t cullingMask = 0xFFFFFFFFu; // bit n lets layer n through
+    std::int32_t id = 0; // the camera component's instance id; 0 for a camera made on the spot
     std::shared_ptr<RenderTexture> targetTexture; // null: the screen
 
     // The target's size in pixels: the texture's, else the screen's; with no graphics context the

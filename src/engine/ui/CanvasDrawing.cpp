@@ -69,9 +69,10 @@ std::vector<GroupLink> ChainAbove(const GameObject& root) {
 }
 
 DrawSettings SettingsFor(const GameObject& o, const Graphic& g, Canvas* canvas, const std::optional<Rect>& clip,
-                         int stencilDepth) {
+                         int stencilDepth, std::int32_t onlyCamera) {
     DrawSettings s;
     s.layer = std::uint32_t(o.layer());
+    s.onlyCamera = onlyCamera;
     s.sortingLayer = canvas->renderSortingLayer();
     s.sortingOrder = canvas->renderOrder();
     s.material = g.material.get();
@@ -83,8 +84,8 @@ DrawSettings SettingsFor(const GameObject& o, const Graphic& g, Canvas* canvas, 
     return s;
 }
 
-void Walk(GameObject& o, DrawList& list, const RenderCamera* camera, Canvas* canvas, std::optional<Rect> clip,
-          int stencilDepth, const GroupLink* groupsAbove) {
+void Walk(GameObject& o, DrawList& list, const RenderCamera* camera, std::int32_t onlyCamera, Canvas* canvas,
+          std::optional<Rect> clip, int stencilDepth, const GroupLink* groupsAbove) {
     if (!o.activeInHierarchy()) return;
     Mask* mask = nullptr;
     // This object's own groups, in component order, ahead of the chain above (none when one of them
@@ -143,7 +144,7 @@ void Walk(GameObject& o, DrawList& list, const RenderCamera* camera, Canvas* can
     int inner = stencilDepth;
     if (maskShape) {
         inner = stencilDepth + 1;
-        DrawSettings s = SettingsFor(o, *maskShape, canvas, clip, inner);
+        DrawSettings s = SettingsFor(o, *maskShape, canvas, clip, inner, onlyCamera);
         s.stencil = DrawSettings::Stencil::Push;
         s.colorWrite = mask->showMaskGraphic && alpha > 0;
         maskShape->PopulateDraw(list, s, Color(1, 1, 1, alpha));
@@ -151,11 +152,11 @@ void Walk(GameObject& o, DrawList& list, const RenderCamera* camera, Canvas* can
     for (Graphic* g : o.GetComponents<Graphic>()) {
         if (!g->enabled() || g == maskShape) continue;
         if (alpha <= 0) continue;
-        g->PopulateDraw(list, SettingsFor(o, *g, canvas, clip, inner), Color(1, 1, 1, alpha));
+        g->PopulateDraw(list, SettingsFor(o, *g, canvas, clip, inner, onlyCamera), Color(1, 1, 1, alpha));
     }
-    for (std::size_t i = 0; i < o.childCount(); ++i) Walk(*o.GetChild(i), list, camera, canvas, clip, inner, chain);
+    for (std::size_t i = 0; i < o.childCount(); ++i) Walk(*o.GetChild(i), list, camera, onlyCamera, canvas, clip, inner, chain);
     if (maskShape) {
-        DrawSettings s = SettingsFor(o, *maskShape, canvas, clip, inner);
+        DrawSettings s = SettingsFor(o, *maskShape, canvas, clip, inner, onlyCamera);
         s.stencil = DrawSettings::Stencil::Pop;
         s.colorWrite = false;
         maskShape->PopulateDraw(list, s, Color(1, 1, 1, 1));
@@ -166,7 +167,10 @@ void Walk(GameObject& o, DrawList& list, const RenderCamera* camera, Canvas* can
 
 void AddCanvasToDrawList(Canvas& root, DrawList& list, const RenderCamera* camera) {
     const std::vector<GroupLink> above = ChainAbove(*root.gameObject());
-    Walk(*root.gameObject(), list, camera, &root, std::nullopt, 0, above.empty() ? nullptr : above.data());
+    // A camera canvas stands in front of its own camera and is drawn by it alone: another camera
+    // whose mask lets the canvas's layer through would draw it again where that camera looks from.
+    const std::int32_t onlyCamera = root.renderMode == RenderMode::ScreenSpaceCamera && camera ? camera->id : 0;
+    Walk(*root.gameObject(), list, camera, onlyCamera, &root, std::nullopt, 0, above.empty() ? nullptr : above.data());
 }
 
 RenderCamera OverlayCamera(int screenWidth, int screenHeight) {

@@ -21,6 +21,10 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "support/EngineFixture.h"
 #include "support/RenderTestSupport.h"
 #include "support/TempDir.h"
@@ -120,6 +124,33 @@ TEST_F(SceneRenderingTest, CullingMaskPicksObjectLayersPerCamera) {
     EXPECT_EQ(Drawn(all), (std::vector<std::string>{"world", "ui", "water"}));
     EXPECT_EQ(Drawn(uiOnly), (std::vector<std::string>{"ui"}));
     EXPECT_EQ(Drawn(noUi), (std::vector<std::string>{"world", "water"}));
+}
+
+// A camera canvas stands in front of its own camera; a second camera whose mask lets the canvas's
+// layer through must not draw it again from where it looks (it showed shifted by the distance between
+// the two cameras). A world-space canvas is any camera's.
+TEST_F(SceneRenderingTest, ACameraCanvasIsDrawnByItsOwnCameraAloneAWorldCanvasByAny) {
+    engine().Module<UISystem>();
+    Camera* own = GameObject::Create("own")->AddComponent<Camera>();
+    Camera* other = GameObject::Create("other")->AddComponent<Camera>();
+    other->transform()->SetPosition({-5, 0, -10});
+    auto canvasWithImage = [](const char* name) {
+        Canvas* canvas = GameObject::Create(name)->AddComponent<Canvas>();
+        GameObject::Create("image", canvas->gameObject())->AddComponent<RectTransform>()->gameObject()->AddComponent<Image>();
+        return canvas;
+    };
+    Canvas* panel = canvasWithImage("panel");
+    panel->renderMode = RenderMode::ScreenSpaceCamera;
+    panel->planeDistance = 4;
+    panel->SetWorldCameraComponent(own);
+    Canvas* sign = canvasWithImage("sign");
+    sign->renderMode = RenderMode::WorldSpace;
+    Step();
+    auto& rendering = engine().Module<SceneRendering>();
+    rendering.Collect();
+    auto drawn = [&](const Camera* camera) { return DrawOrder(camera->ToRenderCamera(), rendering.list()).size(); };
+    EXPECT_EQ(drawn(own), 2u) << "the panel and the sign";
+    EXPECT_EQ(drawn(other), 1u) << "the sign only";
 }
 
 TEST_F(SceneRenderingTest, DrawSourcesAddToTheFrameUntilRemoved) {
