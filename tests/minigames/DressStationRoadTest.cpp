@@ -63,6 +63,7 @@
 #include "support/KeptHatPicture.h"
 #include "support/RenderTestSupport.h"
 #include "support/RoadDriver.h"
+#include "support/RoadRecorder.h"
 #include "support/SavedFileReader.h"
 #include "support/TempDir.h"
 #include "world/AnimalBehaviour.h"
@@ -322,34 +323,25 @@ protected:
     // (dress.road, hat.road, hatbar.road, dressgirl.road), each headed by what it plays, the wall clock it starts at and the
     // frames it runs.
     static void RecordForTheRunner(const RoadDriver& road, const std::vector<engine::DateTime>& starts) {
-        const char* folder = std::getenv("PETGAME_RECORD_ROADS");
-        if (folder == nullptr) return;
         const char* names[] = {"dress", "hat", "hatbar", "dressgirl"};
         const char* plays[] = {
-            "# From the room of a player with a grown pet and girl (tests/support/DressRoadSeed.h): a tap on the pet\n"
-            "# dress station opens the dress-up page; a hair item tapped, an outfit dragged onto the pet, eyes tapped\n"
-            "# (two stars); Next, the photo with its album, mail and share buttons, five seconds away for the share's\n"
-            "# ten hearts; Next, the star popup's claim back to the room, where the pet stands at its station.\n",
-            "# A minute later: the HUD's game button, the locked basketball's tip, the hat panel; base 1, an accessory,\n"
-            "# two ornaments tapped and one dragged onto the hat, Next, the save dialog's Yes; back in the room the\n"
-            "# new hat flies to the pet dress station.\n",
-            "# A minute later: the pet dress station again; the dress-up page's pet hats pushed along to the drawn\n"
-            "# hat's cell after the catalogue's, which a tap puts on the pet. The road ends on the page.\n",
-            "# A minute later: the room panned to the person station, whose tap opens the dress-up page for the girl;\n"
-            "# hair, a top and a skirt tapped (two stars), Next, the photo, Next, the star popup's claim back to the\n"
-            "# room, where the girl stands at her station.\n"};
-        for (std::size_t i = 0; i < road.scripts().size() && i < std::size(names); ++i) {
-            const engine::DateTime at = starts[i];
-            char fraction[16];
-            std::snprintf(fraction, sizeof fraction, ".%07lld",
-                          static_cast<long long>(at.ticks() % engine::TimeSpan::kTicksPerSecond));
-            const std::string head = std::string(plays[i]) +
-                "# Recorded by the dress station road of the mini-game tests (PETGAME_RECORD_ROADS).\n# clock " +
-                at.ToText(engine::DateFormat::DateTimeSeconds) + fraction + "\n# frames " +
-                std::to_string(road.stageFrames()[i]) + "\n";
-            engine::Files::WriteText(std::filesystem::path(folder) / (std::string(names[i]) + ".road"),
-                                     head + road.scripts()[i].ToText());
-        }
+            "From the room of a player with a grown pet and girl (tests/support/DressRoadSeed.h): a tap on the pet\n"
+            "dress station opens the dress-up page; a hair item tapped, an outfit dragged onto the pet, eyes tapped\n"
+            "(two stars); Next, the photo with its album, mail and share buttons, five seconds away for the share's\n"
+            "ten hearts; Next, the star popup's claim back to the room, where the pet stands at its station.",
+            "A minute later: the HUD's game button, the locked basketball's tip, the hat panel; base 1, an accessory,\n"
+            "two ornaments tapped and one dragged onto the hat, Next, the save dialog's Yes; back in the room the\n"
+            "new hat flies to the pet dress station.",
+            "A minute later: the pet dress station again; the dress-up page's pet hats pushed along to the drawn\n"
+            "hat's cell after the catalogue's, which a tap puts on the pet. The road ends on the page.",
+            "A minute later: the room panned to the person station, whose tap opens the dress-up page for the girl;\n"
+            "hair, a top and a skirt tapped (two stars), Next, the photo, Next, the star popup's claim back to the\n"
+            "room, where the girl stands at her station."};
+        for (std::size_t i = 0; i < road.scripts().size() && i < std::size(names); ++i)
+            testsupport::RecordRoad(road, i, std::string(names[i]) + ".road",
+                                    std::string(plays[i]) +
+                                        "\nRecorded by the dress station road of the mini-game tests (PETGAME_RECORD_ROADS).",
+                                    starts[i]);
     }
 
     static HatsController* HatPage() { return HatsController::instance.Get(); }

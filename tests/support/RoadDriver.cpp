@@ -90,17 +90,10 @@ bool RoadDriver::EndStage(const std::function<void()>& teardown) {
     return clean;
 }
 
-bool RoadDriver::RecordStage(std::size_t index, const std::string& file, const std::string& about) const {
-    const char* folder = std::getenv("PETGAME_RECORD_ROADS");
-    if (folder == nullptr || *folder == '\0') return false;
-    EXPECT_LT(index, m_scripts.size()) << file;
-    if (index >= m_scripts.size()) return false;
-    std::string text;
-    std::istringstream lines(about);
-    for (std::string line; std::getline(lines, line);) text += line.empty() ? "#\n" : "# " + line + "\n";
-    text += "# frames " + std::to_string(m_stageFrames[index]) + "\n";
-    // Each press names what it aimed at, so a road that misses after a change says what it meant.
+std::string RoadDriver::AimedScript(std::size_t index) const {
+    if (index >= m_scripts.size()) return {};
     const auto& aims = m_stageAims[index];
+    std::string text;
     std::istringstream events(m_scripts[index].ToText());
     for (std::string line; std::getline(events, line);) {
         const std::size_t space = line.find(' ');
@@ -108,9 +101,7 @@ bool RoadDriver::RecordStage(std::size_t index, const std::string& file, const s
         if (aim != aims.end() && line.compare(space + 1, 7, "touch 0") == 0) line += "  # " + aim->second;
         text += line + "\n";
     }
-    const bool written = engine::Files::WriteText(std::filesystem::path(folder) / file, text);
-    EXPECT_TRUE(written) << "cannot write " << file << " into " << folder;
-    return written;
+    return text;
 }
 
 void RoadDriver::Gap(double seconds) { m_wallClock->Advance(engine::TimeSpan::FromSeconds(seconds)); }

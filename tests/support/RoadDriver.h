@@ -69,10 +69,9 @@ public:
     std::int64_t frame() const { return m_frame; }
     // The lines logged during the stages so far.
     const std::vector<engine::LogMessage>& logs() const { return m_logs; }
-    // With PETGAME_RECORD_ROADS naming a folder: the ended stage `index`'s script written there as `file`
-    // for the real runner, under `about` (comment lines without their "# ") and its "# frames N" line.
-    // Answers whether it wrote one.
-    bool RecordStage(std::size_t index, const std::string& file, const std::string& about) const;
+    // The ended stage `index`'s script as text, each press followed by a comment naming what it aimed
+    // at, so a road that misses after a change says what it meant (support/RoadRecorder.h writes it).
+    std::string AimedScript(std::size_t index) const;
 
     // ---- frames ----
     void Step(int frames = 1);

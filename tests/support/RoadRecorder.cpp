@@ -24,7 +24,7 @@ std::string RunnerClockText(engine::DateTime local) {
 }
 
 bool RecordRoad(const RoadDriver& road, std::size_t stage, const std::string& file, const std::string& about,
-                engine::DateTime start, const std::vector<RoadMark>& marks) {
+                std::optional<engine::DateTime> start, const std::vector<RoadMark>& marks) {
     const std::string folder = RoadRecordingFolder();
     if (folder.empty()) return false;
     if (stage >= road.scripts().size()) {
@@ -33,11 +33,11 @@ bool RecordRoad(const RoadDriver& road, std::size_t stage, const std::string& fi
     }
     std::ostringstream text;
     std::istringstream lines(about);
-    for (std::string line; std::getline(lines, line);) text << "# " << line << '\n';
+    for (std::string line; std::getline(lines, line);) text << (line.empty() ? "#" : "# " + line) << '\n';
     text << "# frames " << road.stageFrames()[stage] << '\n';
-    text << "# clock " << RunnerClockText(start) << '\n';
+    if (start) text << "# clock " << RunnerClockText(*start) << '\n';
     for (const RoadMark& mark : marks) text << "# at " << mark.frame << ' ' << mark.name << '\n';
-    text << road.scripts()[stage].ToText();
+    text << road.AimedScript(stage);
     const bool written = engine::Files::WriteText(std::filesystem::path(folder) / file, text.str());
     EXPECT_TRUE(written) << "could not write " << file << " into " << folder;
     return written;

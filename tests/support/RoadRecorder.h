@@ -7,6 +7,7 @@
 // their pictures where the recorded play put them. Without the variable nothing is written.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,11 @@ std::string RoadRecordingFolder();
 // The wall clock's local time as --clock takes it, to the tenth of a microsecond.
 std::string RunnerClockText(engine::DateTime local);
 
-// Writes the ended stage `stage` of `road`, which started at the local time `start`, into the recording
-// folder as `file`; `about` holds the comment, its lines split at '\n'. Answers whether it wrote (a
+// Writes the ended stage `stage` of `road` into the recording folder as `file`; `about` holds the
+// comment, its lines split at '\n'; the "# clock" line when the stage started at a known local time
+// `start` (the roads whose runner test gives --clock itself leave it out). Answers whether it wrote (a
 // failure when the folder is set but the write fails).
 bool RecordRoad(const RoadDriver& road, std::size_t stage, const std::string& file, const std::string& about,
-                engine::DateTime start, const std::vector<RoadMark>& marks = {});
+                std::optional<engine::DateTime> start = std::nullopt, const std::vector<RoadMark>& marks = {});
 
 } // namespace testsupport

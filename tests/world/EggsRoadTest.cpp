@@ -26,6 +26,7 @@
 #include "support/EggsRoadStages.h"
 #include "support/GameRoad.h"
 #include "support/RoadDriver.h"
+#include "support/RoadRecorder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -68,8 +69,8 @@ TEST_F(EggsRoadTest, AnEggHatchesGrowsAndBringsTheGirlTheStationsASecondPetAndAS
         "The egg road, stage 4, three seconds later: pet001 lies in its seat with the rest of its countdown,\n"
         "wakes and walks on; pet002, a mermaid, carried onto the bed finds no seat there."};
     for (std::size_t stage = 0; stage < digests.size(); ++stage)
-        road.RecordStage(stage, "eggs" + std::to_string(stage + 1) + ".road",
-                         std::string(about[stage]) + "\nRecorded by the world tests' eggs road (PETGAME_RECORD_ROADS).");
+        testsupport::RecordRoad(road, stage, "eggs" + std::to_string(stage + 1) + ".road",
+                                std::string(about[stage]) + "\nRecorded by the world tests' eggs road (PETGAME_RECORD_ROADS).");
 
     // The replay of the recorded touches from an empty folder again.
     std::filesystem::remove_all(game.persistent());

@@ -38,6 +38,7 @@
 #include "support/EggsRoadStages.h"
 #include "support/GameRoad.h"
 #include "support/RoadDriver.h"
+#include "support/RoadRecorder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -129,7 +130,8 @@ protected:
         play();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(road->EndStage(GameRoad::TearDown));
-        road->RecordStage(road->scripts().size() - 1, file, about + "\nRecorded by the world tests' grown room roads (PETGAME_RECORD_ROADS).");
+        testsupport::RecordRoad(*road, road->scripts().size() - 1, file,
+                                about + "\nRecorded by the world tests' grown room roads (PETGAME_RECORD_ROADS).");
     }
     static double Number(const std::string& text) { return std::stod(text); }
     int PrefInt(const std::string& key) const {

@@ -39,6 +39,7 @@
 #include "support/EggsRoadStages.h"
 #include "support/MiniGameWins.h"
 #include "support/RenderTestSupport.h"
+#include "support/RoadRecorder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -380,9 +381,9 @@ TEST_F(WholeRoomRoadTest, EggsBedsMealsFurnitureATrophyAndTheMachineAcrossSixSta
 
     for (std::size_t i = 0; i < road.scripts().size(); ++i) {
         const std::string n = std::to_string(i + 1);
-        road.RecordStage(i, "room" + n + ".road",
-                         "The whole room road's stage " + n +
-                             " as the world tests' road recorded it (PETGAME_RECORD_ROADS); a stage of six on one data folder.");
+        testsupport::RecordRoad(road, i, "room" + n + ".road",
+                                "The whole room road's stage " + n +
+                                    " as the world tests' road recorded it (PETGAME_RECORD_ROADS); a stage of six on one data folder.");
     }
 
     // The replay of the six recorded scripts from an empty folder again.
