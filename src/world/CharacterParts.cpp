@@ -87,7 +87,7 @@ bool OnGround(engine::Transform* transform, engine::SphereCollider* sphere, engi
     if (sphere == nullptr || room == nullptr) return false;
     const float scale = transform->localScale().x;
     const Vector3 centre = transform->position() + sphere->center() * scale + Vector3{0.0f, -0.02f, 0.0f};
-    const bool grounded = !engine::Physics::OverlapSphere(centre, sphere->radius() * scale, int(room->groundMask.bits)).empty();
+    const bool grounded = engine::Physics::CheckSphere(centre, sphere->radius() * scale, int(room->groundMask.bits));
     if (body) body->SetDrag(grounded ? moveDrag : 0.0f);
     return grounded;
 }

@@ -190,9 +190,14 @@ void Collider2D::SyncBeforeStep() {
     Vector3 pos = transform()->position();
     Vector3 scale = transform()->lossyScale();
     float angle = transform()->eulerAngles().z;
-    if (!(scale == m_lastScale) || gameObject()->layer() != m_lastLayer || pos.z != m_lastPosition.z) {
+    if (!(scale == m_lastScale) || gameObject()->layer() != m_lastLayer) {
         Rebuild();
         return;
+    }
+    // The depth only orders and filters queries: the shapes and their contacts stay as they are.
+    if (pos.z != m_lastPosition.z) {
+        m_lastPosition.z = pos.z;
+        for (auto h : m_shapes) module->world().SetDepth(h, pos.z);
     }
     if (body) {
         if (body->transform() == transform()) return;

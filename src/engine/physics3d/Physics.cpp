@@ -67,6 +67,16 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int 
     return out;
 }
 
+bool Physics::CheckSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction q) {
+    auto* m = PhysicsModule3D::Current();
+    if (!m) return false;
+    const PhysicsWorld3D& world = m->world();
+    return world.CheckSphere(center, radius, Filter(layerMask, q), [&world](Collider3DHandle h) {
+        const auto* def = world.GetDef(h);
+        return def && ColliderOf(def->userKey) != nullptr;
+    });
+}
+
 void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
     auto* m = PhysicsModule3D::Current();
     if (!m || !a || !b) return;

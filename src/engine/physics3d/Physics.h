@@ -48,6 +48,9 @@ public:
                                               QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = AllLayers,
                                                 QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    // Whether OverlapSphere would find anything, without gathering what it finds.
+    static bool CheckSphere(Vector3 center, float radius, int layerMask = AllLayers,
+                            QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     static void IgnoreCollision(Collider* a, Collider* b, bool ignore = true);
 };
 

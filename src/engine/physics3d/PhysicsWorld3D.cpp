@@ -951,6 +951,45 @@ std::vector<Collider3DHandle> PhysicsWorld3D::OverlapSphere(Vector3 center, floa
     return out;
 }
 
+bool PhysicsWorld3D::CheckSphere(Vector3 center, float radius, const QueryFilter3D& filter,
+                                 const std::function<bool(Collider3DHandle)>& accept) const {
+    auto& im = *m_impl;
+    btSphereShape sphere(std::max(1e-4f, radius));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    // Once one collider counts, every object the broadphase still offers is turned away before its
+    // exact test: the characters ask this each fixed step with the floor, the toys and each other near.
+    struct First : btCollisionWorld::ContactResultCallback {
+        const Impl* im;
+        const btCollisionObject* probe;
+        const QueryFilter3D* filter;
+        const std::function<bool(Collider3DHandle)>* accept;
+        bool found = false;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return !found && ContactResultCallback::needsCollision(proxy);
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                                 const btCollisionObjectWrapper* w1, int, int i1) override {
+            if (found || cp.getDistance() > 0) return 0;
+            bool firstIsProbe = w0->getCollisionObject() == probe;
+            const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+            int index = firstIsProbe ? i1 : i0;
+            auto h = im->ColliderOf(other, other->getUserIndex() == kKindBody ? index : 0);
+            found = !h.isNone() && im->PassesQuery(h, *filter) && (!*accept || (*accept)(h));
+            return 0;
+        }
+    } cb;
+    cb.im = &im;
+    cb.probe = &probe;
+    cb.filter = &filter;
+    cb.accept = &accept;
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = int(filter.layerMask);
+    im.world.contactTest(&probe, cb);
+    return cb.found;
+}
+
 Joint3DHandle PhysicsWorld3D::CreateSpringJoint(Body3DHandle a, Body3DHandle b, Vector3 anchor, float spring, float damper) {
     auto& im = *m_impl;
     auto* ba = im.bodies.Get(a);

@@ -82,6 +82,10 @@ public:
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit3D& hit,
                  const QueryFilter3D& filter = {}) const;
     std::vector<Collider3DHandle> OverlapSphere(Vector3 center, float radius, const QueryFilter3D& filter = {}) const;
+    // Whether any collider passing the filter (and `accept`, when given) overlaps the sphere: the same
+    // answer as OverlapSphere's being non-empty, but the search ends at the first such collider.
+    bool CheckSphere(Vector3 center, float radius, const QueryFilter3D& filter = {},
+                     const std::function<bool(Collider3DHandle)>& accept = {}) const;
 
     // A spring between two bodies (or a body and a fixed world point when `b` is none).
     Joint3DHandle CreateSpringJoint(Body3DHandle a, Body3DHandle b, Vector3 anchorWorld, float spring, float damper);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -172,6 +173,55 @@ TEST_F(Physics2DComponents, AKinematicBodyDraggedOverATriggerEntersAndLeaves) {
     hand->transform()->SetPosition({5, 0, 0});
     Step(3);
     EXPECT_EQ(log, (std::vector<std::string>{"hand:trigger-enter:zone", "hand:trigger-exit:zone"}));
+}
+
+// A walking character's collider changes depth every step: that orders and filters the queries, but
+// the shape is the same, so its contacts go on; what does change the shape makes it anew.
+TEST_F(Physics2DComponents, ADepthChangeKeepsTheShapesAndTheirContactsWhileSizeOffsetAndScaleMakeThemAnew) {
+    auto* zone = GameObject::Create("zone");
+    zone->AddComponent<Rigidbody2D>()->SetGravityScale(0);
+    zone->AddComponent<BoxCollider2D>()->SetIsTrigger(true);
+    zone->AddComponent<Listener2D>(&log);
+    auto* walker = GameObject::Create("walker");
+    walker->transform()->SetPosition({0.1f, 0, 1});
+    auto* box = walker->AddComponent<BoxCollider2D>();
+    box->SetSize({0.4f, 0.4f});
+    Step(2);
+    ASSERT_EQ(log, (std::vector<std::string>{"zone:trigger-enter:walker"}));
+    const std::vector<Collider2DHandle> shapes = box->worldHandles();
+
+    for (float z : {1.5f, 2.0f, 2.5f, 3.0f}) {
+        walker->transform()->SetPosition({0.1f, 0, z});
+        Step(2); // a fixed step or two
+    }
+    EXPECT_EQ(box->worldHandles(), shapes) << "the same shapes";
+    EXPECT_EQ(log, (std::vector<std::string>{"zone:trigger-enter:walker"})) << "no exit and enter again";
+    EXPECT_EQ(Physics2D::OverlapPoint({0.1f, 0}, Physics2D::DefaultRaycastLayers, 2.9f, 3.1f), box) << "queries see the new depth";
+    EXPECT_EQ(Physics2D::OverlapPoint({0.1f, 0}, Physics2D::DefaultRaycastLayers, 0.9f, 1.1f), nullptr);
+    walker->transform()->SetPosition({0.3f, 0.1f, 3.5f}); // moved and deeper at once
+    Step(2);
+    EXPECT_EQ(box->worldHandles(), shapes);
+    EXPECT_EQ(Physics2D::OverlapPoint({0.45f, 0.25f}, Physics2D::DefaultRaycastLayers, 3.4f, 3.6f), box) << "and the new place";
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"size", [&] { box->SetSize({0.5f, 0.5f}); }},
+        {"offset", [&] { box->SetOffset({0.05f, 0}); }},
+        {"scale", [&] { walker->transform()->SetLocalScale({1.2f, 1.2f, 1}); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Collider2DHandle> before = box->worldHandles();
+        log.clear();
+        c.apply();
+        Step(2);
+        EXPECT_NE(box->worldHandles(), before) << "made anew";
+        EXPECT_EQ(log, (std::vector<std::string>{"zone:trigger-exit:walker", "zone:trigger-enter:walker"}));
+        EXPECT_EQ(Physics2D::OverlapPoint({0.3f, 0.1f}, Physics2D::DefaultRaycastLayers, 3.4f, 3.6f), box) << "at its depth";
+    }
 }
 
 } // namespace

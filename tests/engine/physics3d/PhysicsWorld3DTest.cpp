@@ -148,6 +148,58 @@ TEST_F(World3D, RaysReturnEveryHitNearestFirstWithMeshTextureCoordinates) {
     EXPECT_EQ(world.OverlapSphere({0, 0, 2.8f}, 0.4f), (std::vector<Collider3DHandle>{nearSphere}));
 }
 
+TEST_F(World3D, CheckSphereAnswersAsOverlapSphereDoes) {
+    auto floor = Floor();
+    ColliderDef3D trigger;
+    trigger.isTrigger = true;
+    world.SetColliderPose(world.CreateCollider({}, trigger), {3, 0.5f, 0}, {});
+    ColliderDef3D fenced;
+    fenced.shape = ColliderShape3D::Box;
+    fenced.layer = 5;
+    world.SetColliderPose(world.CreateCollider({}, fenced), {-3, 0.5f, 0}, {});
+    auto off = world.CreateCollider({}, ColliderDef3D{});
+    world.SetColliderPose(off, {6, 0.5f, 0}, {});
+    world.SetEnabled(off, false);
+    // A body standing on two shapes: the second, higher one is what the probe meets.
+    auto [body, low] = Ball({0, 3, 0});
+    ColliderDef3D high;
+    high.center = {0, 1, 0};
+    high.radius = 0.25f;
+    world.CreateCollider(body, high);
+    (void)low;
+
+    QueryFilter3D all, noTriggers, onlyFive;
+    all.layerMask = ~0u;
+    noTriggers.layerMask = ~0u;
+    noTriggers.includeTriggers = false;
+    onlyFive.layerMask = 1u << 5;
+    struct Probe {
+        Vector3 at;
+        float radius;
+        const QueryFilter3D* filter;
+        bool hit;
+    };
+    const Probe probes[] = {
+        {{0, 0.1f, 0}, 0.2f, &all, true}, // the floor
+        {{0, 10, 0}, 0.2f, &all, false}, // empty air
+        {{3, 0.5f, 0}, 0.2f, &all, true}, // inside the trigger
+        {{3, 1.5f, 0}, 0.2f, &noTriggers, false}, // the trigger alone, triggers not asked for
+        {{-3, 0.5f, 0}, 0.2f, &onlyFive, true}, // the box on its own layer
+        {{0, 0.1f, 0}, 0.2f, &onlyFive, false}, // the floor is not on it
+        {{6, 1.2f, 0}, 0.2f, &all, false}, // only the disabled sphere
+        {{0, 4.1f, 0}, 0.1f, &all, true}, // the body's second shape
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(testing::Message() << p.at.x << "," << p.at.y);
+        EXPECT_EQ(world.CheckSphere(p.at, p.radius, *p.filter), p.hit);
+        EXPECT_EQ(!world.OverlapSphere(p.at, p.radius, *p.filter).empty(), p.hit);
+    }
+    // What the caller turns away does not count, and the search goes on past it.
+    auto notFloor = [floor](Collider3DHandle h) { return h != floor; };
+    EXPECT_FALSE(world.CheckSphere({0, 0.1f, 0}, 0.2f, all, notFloor));
+    EXPECT_TRUE(world.CheckSphere({3, 0.1f, 0}, 0.5f, all, notFloor)); // the floor and the trigger
+}
+
 TEST_F(World3D, IgnoredPairsPassThroughAndDisabledCollidersAreGone) {
     auto floor = Floor();
     auto [body, ball] = Ball({0, 1, 0});
