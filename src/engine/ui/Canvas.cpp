@@ -13,6 +13,12 @@
 #include "engine/ui/UISystem.h"
 
 namespace engine {
+namespace {
+
+// Exactly the same (the vectors' == allows a little).
+bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+
+} // namespace
 
 void Canvas::Awake() {
     gameObject()->GetOrAddComponent<RectTransform>();
@@ -116,10 +122,13 @@ void Canvas::UpdateLayout() {
         if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) scaler->Handle(*this);
         Vector2 screen = screenSize();
         float s = m_scaleFactor;
-        rt->SetAnchorMin({0, 0});
-        rt->SetAnchorMax({0, 0});
-        rt->SetPivot({0.5f, 0.5f});
-        rt->SetSizeDelta({screen.x / s, screen.y / s});
+        // Each of these lays out the whole tree below at once; the pass at the end does that anyway,
+        // so a canvas whose screen stayed the same (every frame but a resize) is laid out once.
+        const Vector2 corner{0, 0}, centre{0.5f, 0.5f}, size{screen.x / s, screen.y / s};
+        if (!Same(rt->anchorMin(), corner)) rt->SetAnchorMin(corner);
+        if (!Same(rt->anchorMax(), corner)) rt->SetAnchorMax(corner);
+        if (!Same(rt->pivot(), centre)) rt->SetPivot(centre);
+        if (!Same(rt->sizeDelta(), size)) rt->SetSizeDelta(size);
         auto cam = worldCamera();
         if (!cam) {
             rt->SetRotation(Quaternion::identity());

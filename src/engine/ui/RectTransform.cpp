@@ -18,15 +18,17 @@ Rect RectTransform::parentRect() const {
     return Rect();
 }
 
-Rect RectTransform::rect() const {
-    Rect pr = parentRect();
+Rect RectTransform::rect() const { return RectIn(parentRect()); }
+
+Rect RectTransform::RectIn(const Rect& pr) const {
     Vector2 size{pr.width * (m_anchorMax.x - m_anchorMin.x) + m_sizeDelta.x,
                  pr.height * (m_anchorMax.y - m_anchorMin.y) + m_sizeDelta.y};
     return Rect(-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y);
 }
 
-Vector2 RectTransform::anchorReference() const {
-    Rect pr = parentRect();
+Vector2 RectTransform::anchorReference() const { return AnchorReferenceIn(parentRect()); }
+
+Vector2 RectTransform::AnchorReferenceIn(const Rect& pr) const {
     Vector2 a{m_anchorMin.x + (m_anchorMax.x - m_anchorMin.x) * m_pivot.x,
               m_anchorMin.y + (m_anchorMax.y - m_anchorMin.y) * m_pivot.y};
     return {pr.x + pr.width * a.x, pr.y + pr.height * a.y};
@@ -53,22 +55,30 @@ Vector3 RectTransform::anchoredPosition3D() const {
     return {a.x, a.y, localPosition().z};
 }
 
-void RectTransform::Apply(Vector2 anchored) {
+void RectTransform::Apply(Vector2 anchored) { ApplyIn(anchored, parentRect()); }
+
+void RectTransform::ApplyIn(Vector2 anchored, const Rect& parentRect) {
     m_appliedParent = parent();
-    m_appliedReference = anchorReference();
+    m_appliedReference = AnchorReferenceIn(parentRect);
     m_placed = true;
     Vector3 lp = localPosition();
     SetLocalPosition({m_appliedReference.x + anchored.x, m_appliedReference.y + anchored.y, lp.z});
 }
 
-void RectTransform::ApplyChildren() {
+void RectTransform::ApplyChildren() { ApplyChildrenWithin(rect()); }
+
+// Each element is handed its parent's rect instead of working out the whole chain above it again:
+// the same sums on the same values, once per element.
+void RectTransform::ApplyChildrenWithin(const Rect& own) {
     for (std::size_t i = 0; i < childCount(); ++i)
-        if (auto* c = dynamic_cast<RectTransform*>(GetChild(i))) c->ResolveLayout();
+        if (auto* c = dynamic_cast<RectTransform*>(GetChild(i))) c->ResolveWithin(own);
 }
 
-void RectTransform::ResolveLayout() {
-    Apply(anchoredPosition());
-    ApplyChildren();
+void RectTransform::ResolveLayout() { ResolveWithin(parentRect()); }
+
+void RectTransform::ResolveWithin(const Rect& parentRect) {
+    ApplyIn(anchoredPosition(), parentRect);
+    ApplyChildrenWithin(RectIn(parentRect));
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 v) {

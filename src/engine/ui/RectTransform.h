@@ -58,9 +58,16 @@ protected:
 
 private:
     Vector2 anchorReference() const; // the parent-space point the anchored position is measured from
+    // The same from a parent rect already known: a layout pass hands each element its parent's rect
+    // instead of every element working out the whole chain above it again.
+    Vector2 AnchorReferenceIn(const Rect& parent) const;
+    Rect RectIn(const Rect& parent) const;
     void Adopt() const; // take over a direct SetLocalPosition or a new parent
     void Apply(Vector2 anchored); // local position from an anchored position
+    void ApplyIn(Vector2 anchored, const Rect& parentRect);
     void ApplyChildren();
+    void ApplyChildrenWithin(const Rect& own);
+    void ResolveWithin(const Rect& parentRect);
 
     Vector2 m_anchorMin{0.5f, 0.5f};
     Vector2 m_anchorMax{0.5f, 0.5f};

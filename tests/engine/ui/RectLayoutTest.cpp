@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/platform/Device.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -110,6 +112,48 @@ TEST_F(RectLayoutTest, OffsetsPositionsAndNestedRects) {
     EXPECT_EQ(inner->anchoredPosition(), Vector2(7, -3));
     inner->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 100);
     EXPECT_FLOAT_EQ(inner->rect().width, 100);
+}
+
+// A chain of stretched panels, each inset and pivoted its own way: every frame places each level
+// from the one above, and a new screen size reaches the deepest, as do a middle level's new anchors.
+TEST_F(RectLayoutTest, ADeepChainFollowsTheScreenAndAMiddleLevelsAnchorsEveryFrame) {
+    Canvas* canvas = MakeCanvas();
+    std::vector<RectTransform*> chain;
+    GameObject* parent = canvas->gameObject();
+    for (int level = 0; level < 5; ++level) {
+        RectTransform* r = MakeRect(parent);
+        r->SetAnchorMin({0, 0});
+        r->SetAnchorMax({1, 1});
+        r->SetPivot({0.2f * float(level), 1.0f - 0.2f * float(level)});
+        r->SetSizeDelta({-20, -10}); // 20 px narrower, 10 lower, shared out by the pivot
+        chain.push_back(r);
+        parent = r->gameObject();
+    }
+    Vector3 c[4];
+    struct Expect {
+        int width, height;
+        Vector2 bl, tr; // the deepest panel's world corners
+    };
+    // In from the left 20 px times each level's pivot x (0 + 4 + 8 + 12 + 16), from the right 20 times
+    // one less it (60 in all); from the bottom 10 times the pivot y (30), from the top 20.
+    const Expect screens[] = {{800, 600, {40, 30}, {740, 580}}, {1000, 500, {40, 30}, {940, 480}}, {640, 480, {40, 30}, {580, 460}}};
+    for (const Expect& e : screens) {
+        SCOPED_TRACE(e.width);
+        Device::SetScreen(e.width, e.height, 160);
+        Step(2);
+        chain.back()->GetWorldCorners(c);
+        ExpectNear(c[0], e.bl);
+        ExpectNear(c[2], e.tr);
+        EXPECT_EQ(chain.back()->rect().size(), Vector2(float(e.width) - 100, float(e.height) - 50)) << "20 and 10 less a level";
+    }
+    // The middle level spans only the left half of its 600 px parent (280 px wide): the two below it
+    // follow, 20 px narrower each, where their pivots put them.
+    chain[2]->SetAnchorMax({0.5f, 1});
+    Step();
+    chain.back()->GetWorldCorners(c);
+    ExpectNear(c[0], {40, 30});
+    ExpectNear(c[2], {280, 460});
+    EXPECT_EQ(chain[3]->anchoredPosition(), Vector2(0, 0)) << "the anchored places stay";
 }
 
 TEST_F(RectLayoutTest, ANestedCanvasMadeBeforeItsParentCanvasKeepsItsPlace) {
