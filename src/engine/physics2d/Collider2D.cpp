@@ -189,7 +189,6 @@ void Collider2D::SyncBeforeStep() {
     }
     Vector3 pos = transform()->position();
     Vector3 scale = transform()->lossyScale();
-    float angle = transform()->eulerAngles().z;
     if (!(scale == m_lastScale) || gameObject()->layer() != m_lastLayer) {
         Rebuild();
         return;
@@ -206,6 +205,7 @@ void Collider2D::SyncBeforeStep() {
         if (!(rel == m_lastOffset)) Rebuild();
         return;
     }
+    const float angle = transform()->eulerAngles().z;
     if (!(pos == m_lastPosition) || Mathf::DeltaAngle(angle, m_lastAngle) != 0.0f) {
         m_lastPosition = pos;
         m_lastAngle = angle;

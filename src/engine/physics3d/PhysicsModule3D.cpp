@@ -7,6 +7,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GuardedCall.h"
+#include "engine/scene/InterfaceLookup.h"
 
 namespace engine {
 namespace {
@@ -92,8 +93,10 @@ void PhysicsModule3D::DispatchContacts() {
         ContactPairs::Change change = m_pairs.Apply(int(e.kind) % 3, e.userKeyA, e.userKeyB);
         auto alive = [](std::uint64_t key) { return ResolveComponent(ComponentId::Unpack(key)) != nullptr; };
         m_pairs.Route(change, e.userKeyA, e.userKeyB, alive, [&](std::uint64_t selfKey, std::uint64_t otherKey, bool flip) {
-            auto* self = dynamic_cast<Collider*>(ResolveComponent(ComponentId::Unpack(selfKey)));
-            auto* other = dynamic_cast<Collider*>(ResolveComponent(ComponentId::Unpack(otherKey)));
+            // Every touching pair of every step comes here: the collider type is known per class.
+            static InterfaceLookup<Collider> asCollider;
+            auto* self = asCollider.Find(ResolveComponent(ComponentId::Unpack(selfKey)));
+            auto* other = asCollider.Find(ResolveComponent(ComponentId::Unpack(otherKey)));
             if (!self) return;
             const auto& receivers = m_receivers.Gather(self->gameObject(), BodyObjectOf(self));
             if (receivers.empty()) return;

@@ -371,21 +371,24 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
             if (auto* a = colliders.Get(e.colliderA)) e.userKeyA = a->def.userKey;
             if (auto* b = colliders.Get(e.colliderB)) e.userKeyB = b->def.userKey;
             queue.push_back(e);
+            touching.erase(ended);
         }
+        // What is left are the pairs that go on touching: they keep their entries (most pairs touch
+        // step after step), the new ones are added.
         for (const auto& [touch, event] : nowTouches) {
             ContactEvent3D e = event;
-            const bool was = touching.count(MakePair(touch.a, touch.b)) > 0;
+            auto [entry, fresh] = touching.try_emplace(MakePair(touch.a, touch.b), touch);
+            if (!fresh) entry->second = touch;
+            const bool was = !fresh;
             e.kind = touch.trigger ? (was ? ContactKind3D::TriggerStay : ContactKind3D::TriggerEnter)
                                    : (was ? ContactKind3D::CollisionStay : ContactKind3D::CollisionEnter);
             queue.push_back(e);
         }
-        touching.clear();
         touchingOrder.clear();
         // Each collider's list is emptied, not dropped: most pairs touch again in the next step.
         for (auto& [collider, pairs] : touchingOf) pairs.clear();
         for (const auto& [touch, event] : nowTouches) {
             const PairKey key = MakePair(touch.a, touch.b);
-            touching.emplace(key, touch);
             touchingOrder.push_back(key);
             touchingOf[key.first].push_back(key);
             touchingOf[key.second].push_back(key);

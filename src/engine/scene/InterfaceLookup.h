@@ -1,4 +1,5 @@
 #pragma once
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -18,7 +19,10 @@ public:
         const std::type_info* type = &typeid(*c);
         auto known = m_implements.find(type);
         if (known == m_implements.end()) known = m_implements.emplace(type, dynamic_cast<I*>(c) != nullptr).first;
-        return known->second ? dynamic_cast<I*>(c) : nullptr;
+        if (!known->second) return nullptr;
+        // A component class (not an interface beside Component) needs no second look at the type.
+        if constexpr (std::is_base_of_v<Component, I>) return static_cast<I*>(c);
+        else return dynamic_cast<I*>(c);
     }
 
 private:
