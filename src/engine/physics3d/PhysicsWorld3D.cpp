@@ -395,6 +395,9 @@ struct PhysicsWorld3D::Impl : btOverlapFilterCallback {
         }
     }
 
+    Collider3DHandle ProbeTouch(const btCollisionObject* probe, const btManifoldPoint& cp, const btCollisionObjectWrapper* w0,
+                                int i0, const btCollisionObjectWrapper* w1, int i1) const;
+
     bool PassesQuery(Collider3DHandle h, const QueryFilter3D& f) const {
         const auto* c = colliders.Get(h);
         if (!c || !c->enabled) return false;
@@ -919,32 +922,51 @@ bool PhysicsWorld3D::Raycast(Vector3 origin, Vector3 direction, float maxDistanc
     return true;
 }
 
+namespace {
+
+// A sphere the overlap queries hold against the world.
+struct SphereProbe {
+    btSphereShape sphere;
+    btCollisionObject object;
+    SphereProbe(Vector3 center, float radius) : sphere(std::max(1e-4f, radius)) {
+        object.setCollisionShape(&sphere);
+        object.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    }
+};
+
+} // namespace
+
+// The collider a contact point of the probe's test touches (a body's child by its index), or none
+// when the point lies outside.
+Collider3DHandle PhysicsWorld3D::Impl::ProbeTouch(const btCollisionObject* probe, const btManifoldPoint& cp,
+                                                  const btCollisionObjectWrapper* w0, int i0,
+                                                  const btCollisionObjectWrapper* w1, int i1) const {
+    if (cp.getDistance() > 0) return {};
+    const bool firstIsProbe = w0->getCollisionObject() == probe;
+    const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+    const int index = firstIsProbe ? i1 : i0;
+    return ColliderOf(other, other->getUserIndex() == kKindBody ? index : 0);
+}
+
 std::vector<Collider3DHandle> PhysicsWorld3D::OverlapSphere(Vector3 center, float radius, const QueryFilter3D& filter) const {
     auto& im = *m_impl;
-    btSphereShape sphere(std::max(1e-4f, radius));
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    SphereProbe probe(center, radius);
     struct Collect : btCollisionWorld::ContactResultCallback {
         const Impl* im;
         const btCollisionObject* probe;
         std::vector<Collider3DHandle> found;
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                                  const btCollisionObjectWrapper* w1, int, int i1) override {
-            if (cp.getDistance() > 0) return 0;
-            bool firstIsProbe = w0->getCollisionObject() == probe;
-            const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
-            int index = firstIsProbe ? i1 : i0;
-            auto h = im->ColliderOf(other, other->getUserIndex() == kKindBody ? index : 0);
+            auto h = im->ProbeTouch(probe, cp, w0, i0, w1, i1);
             if (!h.isNone() && std::find(found.begin(), found.end(), h) == found.end()) found.push_back(h);
             return 0;
         }
     } cb;
     cb.im = &im;
-    cb.probe = &probe;
+    cb.probe = &probe.object;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = int(filter.layerMask);
-    im.world.contactTest(&probe, cb);
+    im.world.contactTest(&probe.object, cb);
     std::vector<Collider3DHandle> out;
     for (auto h : cb.found)
         if (im.PassesQuery(h, filter)) out.push_back(h);
@@ -957,10 +979,7 @@ std::vector<Collider3DHandle> PhysicsWorld3D::OverlapSphere(Vector3 center, floa
 bool PhysicsWorld3D::CheckSphere(Vector3 center, float radius, const QueryFilter3D& filter,
                                  const std::function<bool(Collider3DHandle)>& accept) const {
     auto& im = *m_impl;
-    btSphereShape sphere(std::max(1e-4f, radius));
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    SphereProbe probe(center, radius);
     // Once one collider counts, every object the broadphase still offers is turned away before its
     // exact test: the characters ask this each fixed step with the floor, the toys and each other near.
     struct First : btCollisionWorld::ContactResultCallback {
@@ -974,22 +993,19 @@ bool PhysicsWorld3D::CheckSphere(Vector3 center, float radius, const QueryFilter
         }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                                  const btCollisionObjectWrapper* w1, int, int i1) override {
-            if (found || cp.getDistance() > 0) return 0;
-            bool firstIsProbe = w0->getCollisionObject() == probe;
-            const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
-            int index = firstIsProbe ? i1 : i0;
-            auto h = im->ColliderOf(other, other->getUserIndex() == kKindBody ? index : 0);
+            if (found) return 0;
+            auto h = im->ProbeTouch(probe, cp, w0, i0, w1, i1);
             found = !h.isNone() && im->PassesQuery(h, *filter) && (!*accept || (*accept)(h));
             return 0;
         }
     } cb;
     cb.im = &im;
-    cb.probe = &probe;
+    cb.probe = &probe.object;
     cb.filter = &filter;
     cb.accept = &accept;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = int(filter.layerMask);
-    im.world.contactTest(&probe, cb);
+    im.world.contactTest(&probe.object, cb);
     return cb.found;
 }
 
