@@ -24,6 +24,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
 #include "foundation/QVRunaHelper.h"
 #include "painting/ShareModel.h"
 #include "painting/takephoto.h"
@@ -158,6 +159,13 @@ protected:
         const Color32 p = t.GetPixel32(t.width() - 290 + 10, 50 + 40);
         return p.g > 150 && p.b > 150;
     }
+    // The popup's texts a player sees that announce the share reward.
+    static int RewardTextsShown(const takephoto* popup) {
+        int n = 0;
+        for (const engine::Text* text : popup->gameObject()->GetComponentsInChildren<engine::Text>())
+            n += text->gameObject()->activeInHierarchy() && text->text.find("+10") != std::string::npos;
+        return n;
+    }
     static std::shared_ptr<Texture2D> Decode(const std::string& path) {
         auto bytes = engine::Files::ReadBytes(path);
         auto t = Texture2D::Create(1, 1);
@@ -230,6 +238,7 @@ TEST_F(PhotoPopupTest, AShareTripOfFourSecondsOrMorePaysTenHeartsOncePerLocalDay
     ASSERT_NE(share, nullptr);
     engine::ObjectHandle tip = share->ShareTipUI;
     ASSERT_NE(tip.Get(), nullptr);
+    EXPECT_EQ(RewardTextsShown(popup), 1) << "the tip announces the reward, and only the tip";
     const int hearts = 100;
     engine::Prefs::Shared().SetInt("GameHeartNumber", hearts);
 
@@ -248,6 +257,7 @@ TEST_F(PhotoPopupTest, AShareTripOfFourSecondsOrMorePaysTenHeartsOncePerLocalDay
     EXPECT_EQ(engine::Prefs::Shared().GetString("petgame_IsShareFinished"), "20240307");
     Step();
     EXPECT_EQ(tip.Get(), nullptr);
+    EXPECT_EQ(RewardTextsShown(popup), 0) << "a paid share announces nothing more today";
     Advance(3);
     EXPECT_FALSE(hud->heartCanvas->gameObject()->activeSelf()) << "the counter hides again after the flight";
 
@@ -259,6 +269,7 @@ TEST_F(PhotoPopupTest, AShareTripOfFourSecondsOrMorePaysTenHeartsOncePerLocalDay
     engine::ObjectHandle laterTip = later->shareBtn->GetComponent<ShareModel>()->ShareTipUI;
     Step(2);
     EXPECT_EQ(laterTip.Get(), nullptr);
+    EXPECT_EQ(RewardTextsShown(later), 0);
 
     // After midnight the share pays again.
     ShareTrip(popup, 30, 5);
