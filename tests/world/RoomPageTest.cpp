@@ -17,7 +17,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "foundation/DynamicAsset.h"
 #include "room_objects/CameraMovement.h"
+#include "room_objects/ItemMilkBottle.h"
 #include "room_objects/Trophies.h"
 #include "panels/DailyBonusMainScript.h"
 #include "panels/FiveStarRateScript.h"
@@ -285,6 +287,20 @@ TEST_F(RoomPageTest, TheRoomsInterfacePiecesLeaveEachOtherFree) {
     ASSERT_GT(b.width, 0);
     for (const char* piece : {"FoodBox", "MilkBottle"})
         EXPECT_TRUE(Apart(b, laidOut(UnderGameUI(piece)))) << "the start badge covers the " << piece;
+}
+
+// Before any newborn hatches the bottle waits hidden; its picture still asks every frame for the sprite
+// it names, which must be one its atlas has.
+TEST_F(RoomPageTest, TheHiddenMilkBottleNamesItsRestingPictureAndLogsNoMissingSprite) {
+    World* room = LoadMain();
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(FinishLoading());
+    Step(60);
+    auto* bottle = room->uiMilkBottle->GetComponent<ItemMilkBottle>();
+    ASSERT_NE(bottle, nullptr);
+    EXPECT_FALSE(bottle->IsShown());
+    EXPECT_EQ(room->uiMilkBottle->GetComponent<DynamicAsset>()->spriteName(), ItemMilkBottle::kRestPicture);
+    EXPECT_EQ(CountLogs(engine::LogType::Log, "Not sprite info set"), 0);
 }
 
 TEST_F(RoomPageTest, ASavedGrownPetStandsAtItsSavedXAndDepthWithTheHeightFromTheDepth) {
