@@ -42,10 +42,10 @@
 #include "room_objects/Giftbox.h"
 #include "room_objects/ItemMilkBottle.h"
 #include "room_objects/ToyBase.h"
-#include "shell/BrindlecapHelper.h"
 #include "shell/GameDataManager.h"
 #include "shell/SavedData.h"
 #include "shell/Timer.h"
+#include "shell/TrackingScope.h"
 #include "support/GameRoad.h"
 #include "support/RoadDriver.h"
 #include "support/SavedFileReader.h"
@@ -133,15 +133,9 @@ public:
         road.Step(2);
     }
 
-    // Tracked events of that name with those parameters in the client's batch of this stage.
-    static int Events(const std::string& name, const std::string& params) {
-        int n = 0;
-        const std::string what = "{\"$action\":\"" + name + "\"";
-        const std::string batch = BrindlecapHelper::SEND_JSON + BrindlecapHelper::WAIT_JSON;
-        for (auto at = batch.find(what); at != std::string::npos; at = batch.find(what, at + 1))
-            if (batch.substr(at, batch.find("{\"$action\":", at + 1) - at).find(params) != std::string::npos) ++n;
-        return n;
-    }
+    // Tracked events of that name with those parameters the client made in this stage, sent or not (the
+    // journal starts at the stage's boot).
+    static int Events(const std::string& name, const std::string& params) { return shelltest::TrackedEvents(name, params); }
 
     // A tap that reaches `target`: it is brought into view and the road waits until nothing else (a
     // walking pet) stands in front of it under the finger.
