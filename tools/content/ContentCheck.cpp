@@ -267,6 +267,14 @@ void ContentCheck::WalkTemplate(const nlohmann::json& object, const std::string&
         for (const auto& c : *comps) {
             if (!c.is_object()) continue;
             const std::string type = c.value("type", "");
+            if (type == "ParticleSystemRenderer") {
+                // Without a picture (or a material of its own) every particle is a plain square.
+                const nlohmann::json fields = c.value("fields", nlohmann::json::object());
+                const bool pictured = (fields.contains("texture") && fields["texture"].is_string() && !fields["texture"].get<std::string>().empty()) ||
+                    (fields.contains("materials") && fields["materials"].is_array() && !fields["materials"].empty());
+                if (!pictured)
+                    problems.push_back("particles of \"" + object.value("name", "") + "\" in " + name + " have no texture: they draw as plain squares");
+            }
             const engine::ComponentType* registered = engine::ComponentTypes::Find(type);
             if (!registered) {
                 if (type != "Transform") problems.push_back("component type \"" + type + "\" in " + name + " is not one templates know");

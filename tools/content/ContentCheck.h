@@ -31,7 +31,8 @@ namespace content {
 // The links check walks every template and scene (in the resources and in every bundle) and resolves
 // every asset link of a registered component: in the package the template came from, then in the other
 // packages, then among the built-in resources. Link fields holding a shader or font name (fields named
-// "...material..." or "...font..." with a text value) are names, not files, and are left alone.
+// "...material..." or "...font..." with a text value) are names, not files, and are left alone. A particle
+// renderer with neither a texture nor a material of its own is a problem too: its particles are squares.
 // Every problem is one line naming the path and who asks for it.
 class ContentCheck {
 public:

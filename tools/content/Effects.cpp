@@ -1,5 +1,6 @@
 #include "Effects.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -36,7 +37,8 @@ nlohmann::json Color(const std::string& word) {
     return {{"r", ch(24)}, {"g", ch(16)}, {"b", ch(8)}, {"a", ch(0)}};
 }
 
-// The particle system and its renderer that one effect line's words describe.
+// The particle system and its renderer that one effect line's words describe. Without a texture or a
+// look the particles draw the soft dot: a bare particle is a plain square, which no effect means.
 nlohmann::ordered_json EffectComponents(const std::string& body, const std::string& where) {
     nlohmann::json main = {{"duration", 1}, {"looping", false}}, emission = {{"rateOverTime", 0}};
     nlohmann::json ps, renderer = {{"blend", 0}};
@@ -68,7 +70,12 @@ nlohmann::ordered_json EffectComponents(const std::string& body, const std::stri
         else if (k == "additive") renderer["blend"] = 1;
         else if (k == "alpha") renderer["blend"] = 0;
         else if (k == "texture") renderer["texture"] = arg(1);
-        else if (k == "layer") {
+        else if (k == "look") {
+            const auto& looks = ParticleLooks();
+            if (std::find(looks.begin(), looks.end(), arg(1)) == looks.end())
+                throw std::runtime_error(where + ": unknown look \"" + arg(1) + "\"");
+            renderer["texture"] = ParticleLookPath(arg(1));
+        } else if (k == "layer") {
             renderer["sortingLayer"] = arg(1);
             if (w.size() > 2) renderer["sortingOrder"] = int(Number(w[2], where));
         } else if (k == "color") {
@@ -97,6 +104,7 @@ nlohmann::ordered_json EffectComponents(const std::string& body, const std::stri
             throw std::runtime_error(where + ": unknown word \"" + k + "\"");
         }
     }
+    if (!renderer.contains("texture")) renderer["texture"] = ParticleLookPath(ParticleLooks().front());
     ps["main"] = main;
     ps["emission"] = emission;
     return {{{"type", "ParticleSystem"}, {"fields", ps}}, {{"type", "ParticleSystemRenderer"}, {"fields", renderer}}};
@@ -124,6 +132,13 @@ void ExpandIn(nlohmann::json& object, const std::string& path) {
 }
 
 } // namespace
+
+const std::vector<std::string>& ParticleLooks() {
+    static const std::vector<std::string> looks = {"dot", "star", "heart"};
+    return looks;
+}
+
+std::string ParticleLookPath(const std::string& look) { return "Textures/Particles/" + look; }
 
 std::string ExpandEffects(const std::string& templateJson) {
     nlohmann::json doc = nlohmann::json::parse(templateJson);

@@ -15,7 +15,14 @@ namespace content {
 //   shape cone|sphere|circle|box|edge [radius] [angle] | gravity G | duration D | delay D | max N
 //   loop | destroy (the object goes when the effect ends) | world (particles stay where they were born)
 //   additive | alpha | layer NAME [ORDER] | shrink (size runs to 0 over life) | grow | texture PATH
+//   look dot|star|heart (one of the particle pictures among the built-in resources, ParticleLookPath)
+// An effect naming neither a texture nor a look draws the soft dot, never a bare square.
 // Blank lines and lines starting with "#" are skipped. Throws naming the line on anything else.
+// The looks an effect may name, the default first, and where each one's picture is: a built-in
+// resources path ("assets/resources/" + path + ".image.json" is its source), so every bundle reaches it.
+const std::vector<std::string>& ParticleLooks();
+std::string ParticleLookPath(const std::string& look);
+
 std::vector<std::pair<std::string, std::string>> SynthesizeEffects(const std::string& text); // name, template JSON
 
 // An effect inside a larger template or a scene: every object of a template (or scene) source that carries "effect": "<words>"

@@ -95,6 +95,28 @@ TEST_F(Check, TableRowsWithoutTheirSpriteAndBrokenPackageLinksAreCaught) {
     EXPECT_NE(problems[1].find("link \"Assets/Game/Toy/UI/back.png\" of SpriteRenderer.sprite"), std::string::npos) << problems[1];
 }
 
+// Particles draw a picture: an effect's look must be there, and a renderer written by hand without a
+// texture or a material is named, since its particles would be plain squares.
+TEST_F(Check, ParticlesWithoutAPictureAreNamed) {
+    WriteGame();
+    Write(assets / "resources/Textures/Particles/dot.image.json", R"({"width": 4, "height": 4})");
+    Write(assets / "packages/toy/package.json", R"({"bundles": [{"name": "toy/ui_ab", "assets": [
+        {"path": "Assets/Game/Toy/Prefabs/Shelf.prefab", "source": "Shelf.prefab"},
+        {"path": "Assets/Game/Toy/Prefabs/Sparks.prefab", "source": "Sparks.prefab"},
+        {"path": "Assets/Game/Toy/UI/back.png", "source": "back.image.json"}]}]})");
+    Write(assets / "packages/toy/Sparks.prefab", R"({"name": "Sparks", "children": [
+        {"name": "glow", "effect": "burst 3"},
+        {"name": "love", "effect": "burst 3, look heart"},
+        {"name": "bare", "components": [{"type": "ParticleSystem"}, {"type": "ParticleSystemRenderer", "fields": {"blend": 1}}]},
+        {"name": "tinted", "components": [{"type": "ParticleSystemRenderer", "fields": {"texture": ""}}]}]})");
+    const auto problems = Run();
+    ASSERT_EQ(problems.size(), 3u) << ::testing::PrintToString(problems);
+    EXPECT_EQ(problems[0].rfind("link \"Textures/Particles/heart\" of ParticleSystemRenderer.texture in assets/game/toy/prefabs/sparks.prefab", 0), 0u)
+        << problems[0];
+    EXPECT_EQ(problems[1], "particles of \"bare\" in assets/game/toy/prefabs/sparks.prefab (package toy) have no texture: they draw as plain squares");
+    EXPECT_EQ(problems[2], "particles of \"tinted\" in assets/game/toy/prefabs/sparks.prefab (package toy) have no texture: they draw as plain squares");
+}
+
 // A character rig against the dress table and the uses list's "rigs": each missing slot, attachment,
 // bone, animation and skin is its own line; a rig that is nowhere, an unknown category and unusable
 // entries are reported too, and never stop the check of the other rigs.

@@ -346,10 +346,18 @@ TEST_F(EffectsAndVariants, EachEffectLineBecomesAParticleTemplate) {
           "# one line each\n"
           "sparkle: burst 30, life 0.5..1, speed 2..3, size 0.1, color #ffd700 -> #ffffff00, shape circle 0.5, additive, layer pop 5\n"
           "\n"
-          "smoke: rate 12, loop, life 2, color #808080, gravity -0.2, shrink, destroy\n");
+          "smoke: rate 12, loop, life 2, color #808080, gravity -0.2, shrink, destroy\n"
+          "love: burst 5, look heart\n"
+          "own: burst 5, texture Textures/own\n");
     content::ContentBuilder builder(assets, out);
     ASSERT_TRUE(builder.Build()) << builder.Errors()[0];
-    EXPECT_EQ(builder.GeneratedTemplates(), 2);
+    EXPECT_EQ(builder.GeneratedTemplates(), 4);
+    // Each draws a picture: the one it names, its look's, or the soft dot; never a bare square.
+    for (const auto& [effect, texture] : std::vector<std::pair<std::string, std::string>>{
+             {"sparkle", "Textures/Particles/dot"}, {"love", "Textures/Particles/heart"}, {"own", "Textures/own"}}) {
+        const auto made = nlohmann::json::parse(Read(out / ("resources/Effects/" + effect + ".prefab")));
+        EXPECT_EQ(made["components"][1]["fields"]["texture"], texture) << effect;
+    }
     auto sparkle = engine::ObjectTemplate::Parse(Read(out / "resources/Effects/sparkle.prefab"), "sparkle");
     ASSERT_TRUE(sparkle);
     engine::GameObject* go = sparkle->Instantiate();
@@ -375,6 +383,10 @@ TEST_F(EffectsAndVariants, EachEffectLineBecomesAParticleTemplate) {
     EXPECT_FALSE(builder.Build());
     ASSERT_EQ(builder.Errors().size(), 1u);
     EXPECT_NE(builder.Errors()[0].find("bad.effects.txt: line 2: unknown word \"wobble\""), std::string::npos) << builder.Errors()[0];
+    Write(assets / "resources/Effects/bad.effects.txt", "square: burst 3, look square\n");
+    EXPECT_FALSE(builder.Build());
+    ASSERT_EQ(builder.Errors().size(), 1u);
+    EXPECT_NE(builder.Errors()[0].find("bad.effects.txt: line 1: unknown look \"square\""), std::string::npos) << builder.Errors()[0];
 }
 
 TEST_F(EffectsAndVariants, AnEffectNamedInsideAPackageTemplateJoinsItsObject) {
