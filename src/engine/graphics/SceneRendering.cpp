@@ -23,6 +23,28 @@ void Forget(std::vector<ComponentHandle<T>>& list, const Component* c) {
                list.end());
 }
 
+// Draw sources and renderer claims: the frame's list is filled from these very maps while collecting,
+// so they change only between fillings.
+template <class F>
+std::size_t AddEntry(std::map<std::size_t, F>& to, F entry, std::size_t& next, bool collecting, const char* what) {
+    if (collecting) {
+        LogError(std::string("SceneRendering: ") + what + " cannot be added while the frame's list is filled");
+        return 0;
+    }
+    const std::size_t id = next++;
+    to.emplace(id, std::move(entry));
+    return id;
+}
+
+template <class F>
+void RemoveEntry(std::map<std::size_t, F>& from, std::size_t id, bool collecting, const char* what) {
+    if (collecting) {
+        LogError(std::string("SceneRendering: ") + what + " cannot be removed while the frame's list is filled");
+        return;
+    }
+    from.erase(id);
+}
+
 } // namespace
 
 SceneRendering::SceneRendering(Engine& engine) : m_engine(engine) {
@@ -31,6 +53,8 @@ SceneRendering::SceneRendering(Engine& engine) : m_engine(engine) {
     engine.AddLiveCounter("scene renderers", [this] { return m_renderers.size(); });
     engine.shuttingDown.Add([this] {
         m_sources.clear();
+        m_claims.clear();
+        m_claimed.clear();
         m_list.Clear();
     });
 }
@@ -43,22 +67,16 @@ SceneRendering* SceneRendering::Current() {
 }
 
 SceneRendering::DrawSourceId SceneRendering::AddDrawSource(std::function<void(DrawList&)> addItems) {
-    if (m_collecting) {
-        LogError("SceneRendering: a draw source cannot be added while the frame's list is filled");
-        return 0;
-    }
-    DrawSourceId id = m_nextSource++;
-    m_sources.emplace(id, std::move(addItems));
-    return id;
+    return AddEntry(m_sources, std::move(addItems), m_nextSource, m_collecting, "a draw source");
 }
 
-void SceneRendering::RemoveDrawSource(DrawSourceId id) {
-    if (m_collecting) {
-        LogError("SceneRendering: a draw source cannot be removed while the frame's list is filled");
-        return;
-    }
-    m_sources.erase(id);
+void SceneRendering::RemoveDrawSource(DrawSourceId id) { RemoveEntry(m_sources, id, m_collecting, "a draw source"); }
+
+SceneRendering::DrawSourceId SceneRendering::AddRendererClaim(RendererClaim claim) {
+    return AddEntry(m_claims, std::move(claim), m_nextSource, m_collecting, "a renderer claim");
 }
+
+void SceneRendering::RemoveRendererClaim(DrawSourceId id) { RemoveEntry(m_claims, id, m_collecting, "a renderer claim"); }
 
 void SceneRendering::Register(Camera* camera) {
     Forget(m_cameras, camera);
@@ -90,9 +108,19 @@ std::vector<RenderCamera> SceneRendering::renderCameras() const {
 void SceneRendering::Collect() {
     m_list.Clear();
     m_collecting = true;
+    m_claimed.clear();
+    for (auto& [id, claim] : m_claims) {
+        try {
+            claim(m_claimed);
+        } catch (const std::exception& e) {
+            LogException(e.what(), "a renderer claim");
+        }
+    }
+    std::sort(m_claimed.begin(), m_claimed.end(), std::less<>{});
     for (const auto& h : m_renderers) {
         RendererComponent* r = h.Get();
         if (!r || !r->isActiveAndEnabled()) continue;
+        if (!m_claimed.empty() && std::binary_search(m_claimed.begin(), m_claimed.end(), r, std::less<>{})) continue;
         try {
             r->AddToDrawList(m_list);
         } catch (const std::exception& e) {

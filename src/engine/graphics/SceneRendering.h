@@ -15,12 +15,12 @@ class Camera;
 class Engine;
 class RendererComponent;
 
-// Draws the scene in the engine's Render stage: every enabled renderer on an active object and
-// every draw source (UI canvases, effects) fill one draw list, which is drawn through the enabled
-// cameras by depth. A frame without a camera that draws to the screen clears the screen to
-// kNoCameraColor first, so the screen shows what is loaded, never what the last camera left there.
-// Without a graphics context the list is still filled (tests read it) and nothing is drawn. One per
-// engine (engine.Module<SceneRendering>()). Main thread.
+// Draws the scene in the engine's Render stage: every enabled renderer on an active object that no
+// claim draws elsewhere, and every draw source (UI canvases, effects) fill one draw list, which is
+// drawn through the enabled cameras by depth. A frame without a camera that draws to the screen
+// clears the screen to kNoCameraColor first, so the screen shows what is loaded, never what the last
+// camera left there. Without a graphics context the list is still filled (tests read it) and nothing
+// is drawn. One per engine (engine.Module<SceneRendering>()). Main thread.
 class SceneRendering {
 public:
     using DrawSourceId = std::size_t;
@@ -40,6 +40,14 @@ public:
     // Safe inside updates and callbacks.
     DrawSourceId AddDrawSource(std::function<void(DrawList&)> addItems);
     void RemoveDrawSource(DrawSourceId id);
+
+    // Something that draws some renderers itself, not through the cameras (an overlay canvas draws the
+    // renderers inside it among its widgets, on the screen over every camera). At the start of every
+    // Collect it appends them to the vector it is given, and the cameras' list leaves them out. It may
+    // not add or remove claims. Answers an id for removal. Safe inside updates and callbacks.
+    using RendererClaim = std::function<void(std::vector<const RendererComponent*>&)>;
+    DrawSourceId AddRendererClaim(RendererClaim claim);
+    void RemoveRendererClaim(DrawSourceId id);
 
     // Refills list() from the renderers and sources, as the Render stage does.
     void Collect();
@@ -74,6 +82,8 @@ private:
     std::vector<ComponentHandle<Camera>> m_cameras;
     std::vector<ComponentHandle<RendererComponent>> m_renderers;
     std::map<DrawSourceId, std::function<void(DrawList&)>> m_sources;
+    std::map<DrawSourceId, RendererClaim> m_claims;
+    std::vector<const RendererComponent*> m_claimed; // this Collect's, sorted
     DrawSourceId m_nextSource = 1;
     bool m_collecting = false;
     bool m_screenShown = true;

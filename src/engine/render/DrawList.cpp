@@ -14,6 +14,20 @@ void DrawList::Clear() {
     m_indices.clear();
 }
 
+void DrawList::PlaceItemsFrom(std::size_t first, const DrawSettings& like, Vector3 at) {
+    for (std::size_t i = first; i < m_items.size(); ++i) {
+        DrawSettings& s = m_items[i].settings;
+        s.onlyCamera = like.onlyCamera;
+        s.sortingLayer = like.sortingLayer;
+        s.sortingOrder = like.sortingOrder;
+        s.clip = like.clip;
+        s.clipRect = like.clipRect;
+        s.stencil = like.stencil;
+        s.stencilRef = like.stencilRef;
+        m_items[i].sortPoint = at;
+    }
+}
+
 DrawList::Item& DrawList::Begin(const Matrix4x4& world, const DrawSettings& settings) {
     Item& item = m_items.emplace_back();
     item.settings = settings;

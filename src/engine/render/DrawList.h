@@ -87,6 +87,11 @@ public:
                       const std::uint32_t* indices, std::size_t indexCount, std::uint32_t indexBase,
                       const Matrix4x4& world, const DrawSettings& settings);
 
+    // Gives the items from `first` on the sort keys, camera, clip and stencil of `like` and the sort point
+    // `at`, keeping their own materials, textures and culling layers: how a canvas takes what a renderer
+    // inside it added into its own order, as if it were one of its widgets.
+    void PlaceItemsFrom(std::size_t first, const DrawSettings& like, Vector3 at);
+
     const std::vector<Item>& items() const { return m_items; }
     const std::vector<Vertex>& vertices() const { return m_vertices; }
     const std::vector<std::uint32_t>& indices() const { return m_indices; }

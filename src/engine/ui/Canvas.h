@@ -50,6 +50,11 @@ public:
     Camera* worldCameraComponent() const;
     // The render camera of a camera-space canvas (its root's for a nested one), if it has one now.
     std::optional<RenderCamera> worldCamera() const;
+    // Whether this root canvas is drawn on the screen over every camera, in screen pixels: an overlay
+    // canvas, or a camera canvas whose camera is gone.
+    bool drawsAsOverlay() const {
+        return renderMode == RenderMode::ScreenSpaceOverlay || (renderMode == RenderMode::ScreenSpaceCamera && !worldCamera());
+    }
     // The camera events on this canvas are seen through; none for overlay canvases.
     std::optional<RenderCamera> eventCamera() const;
 

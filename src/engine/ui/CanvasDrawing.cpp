@@ -5,7 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/Log.h"
+#include "engine/graphics/RendererComponent.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -84,8 +87,29 @@ DrawSettings SettingsFor(const GameObject& o, const Graphic& g, Canvas* canvas, 
     return s;
 }
 
+// A renderer inside an overlay canvas (a character's skeleton, a sprite, an effect) draws with the
+// canvas, where it stands among the widgets: no camera can draw it, since the canvas's units are screen
+// pixels and it is painted over every camera's picture. Its items keep their materials and take the
+// widgets' sorting, clip and stencil, on the canvas's plane (so only the hierarchy orders them). Canvas
+// groups only hide it at zero alpha: its materials blend in ways a vertex fade does not follow.
+void AddRenderers(GameObject& o, DrawList& list, const DrawSettings& like, float canvasZ) {
+    for (std::size_t i = 0; i < o.componentCount(); ++i) {
+        auto* r = dynamic_cast<RendererComponent*>(o.GetComponentAt(i));
+        if (!r || !r->enabled()) continue;
+        const std::size_t first = list.items().size();
+        try {
+            r->AddToDrawList(list);
+        } catch (const std::exception& e) {
+            LogException(e.what(), "drawing a renderer on '" + o.path() + "'");
+        }
+        Vector3 at = o.transform()->position();
+        at.z = canvasZ;
+        list.PlaceItemsFrom(first, like, at);
+    }
+}
+
 void Walk(GameObject& o, DrawList& list, const RenderCamera* camera, std::int32_t onlyCamera, Canvas* canvas,
-          std::optional<Rect> clip, int stencilDepth, const GroupLink* groupsAbove) {
+          std::optional<Rect> clip, int stencilDepth, const GroupLink* groupsAbove, const float* canvasZ) {
     if (!o.activeInHierarchy()) return;
     Mask* mask = nullptr;
     // This object's own groups, in component order, ahead of the chain above (none when one of them
@@ -154,7 +178,20 @@ void Walk(GameObject& o, DrawList& list, const RenderCamera* camera, std::int32_
         if (alpha <= 0) continue;
         g->PopulateDraw(list, SettingsFor(o, *g, canvas, clip, inner, onlyCamera), Color(1, 1, 1, alpha));
     }
-    for (std::size_t i = 0; i < o.childCount(); ++i) Walk(*o.GetChild(i), list, camera, onlyCamera, canvas, clip, inner, chain);
+    if (canvasZ && alpha > 0) {
+        DrawSettings like;
+        like.onlyCamera = onlyCamera;
+        like.sortingLayer = canvas->renderSortingLayer();
+        like.sortingOrder = canvas->renderOrder();
+        if (clip) {
+            like.clip = true;
+            like.clipRect = *clip;
+        }
+        like.stencilRef = std::uint8_t(std::min(inner, 255));
+        AddRenderers(o, list, like, *canvasZ);
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        Walk(*o.GetChild(i), list, camera, onlyCamera, canvas, clip, inner, chain, canvasZ);
     if (maskShape) {
         DrawSettings s = SettingsFor(o, *maskShape, canvas, clip, inner, onlyCamera);
         s.stencil = DrawSettings::Stencil::Pop;
@@ -170,7 +207,18 @@ void AddCanvasToDrawList(Canvas& root, DrawList& list, const RenderCamera* camer
     // A camera canvas stands in front of its own camera and is drawn by it alone: another camera
     // whose mask lets the canvas's layer through would draw it again where that camera looks from.
     const std::int32_t onlyCamera = root.renderMode == RenderMode::ScreenSpaceCamera && camera ? camera->id : 0;
-    Walk(*root.gameObject(), list, camera, onlyCamera, &root, std::nullopt, 0, above.empty() ? nullptr : above.data());
+    // Only an overlay canvas draws the renderers inside it, on its own plane; elsewhere the cameras do.
+    const float plane = root.transform()->position().z;
+    const bool drawsRenderers = !camera && root.drawsAsOverlay();
+    Walk(*root.gameObject(), list, camera, onlyCamera, &root, std::nullopt, 0, above.empty() ? nullptr : above.data(),
+         drawsRenderers ? &plane : nullptr);
+}
+
+void AddOverlayRenderers(const GameObject& o, std::vector<const RendererComponent*>& out) {
+    if (!o.activeInHierarchy()) return;
+    for (std::size_t i = 0; i < o.componentCount(); ++i)
+        if (auto* r = dynamic_cast<const RendererComponent*>(o.GetComponentAt(i)); r && r->enabled()) out.push_back(r);
+    for (std::size_t i = 0; i < o.childCount(); ++i) AddOverlayRenderers(*o.GetChild(i), out);
 }
 
 RenderCamera OverlayCamera(int screenWidth, int screenHeight) {

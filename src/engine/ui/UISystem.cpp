@@ -45,6 +45,8 @@ UISystem::UISystem(Engine& engine) : m_engine(engine) {
     m_inputHook = m_engine.AddStageHook(FrameStage::Input, [this] { InputStage(); });
     // The scene renderer's Render hook comes first, so overlays draw over every camera.
     m_engine.Module<SceneRendering>().AddDrawSource([this](DrawList& list) { AddCameraCanvases(list); });
+    m_engine.Module<SceneRendering>().AddRendererClaim(
+        [this](std::vector<const RendererComponent*>& out) { AddOverlayRenderers(out); });
     m_renderHook = m_engine.AddStageHook(FrameStage::Render, [this] { RenderOverlays(); });
 }
 
@@ -105,13 +107,13 @@ void UISystem::AddCameraCanvases(DrawList& list) const {
 }
 
 void UISystem::AddOverlayCanvases(DrawList& list) const {
-    for (Canvas* c : canvases()) {
-        if (!c->isRootCanvas()) continue;
-        // A camera canvas whose camera is gone falls back to the screen.
-        bool overlay = c->renderMode == RenderMode::ScreenSpaceOverlay ||
-            (c->renderMode == RenderMode::ScreenSpaceCamera && !c->worldCamera());
-        if (overlay) AddCanvasToDrawList(*c, list, nullptr);
-    }
+    for (Canvas* c : canvases())
+        if (c->isRootCanvas() && c->drawsAsOverlay()) AddCanvasToDrawList(*c, list, nullptr);
+}
+
+void UISystem::AddOverlayRenderers(std::vector<const RendererComponent*>& out) const {
+    for (Canvas* c : canvases())
+        if (c->isRootCanvas() && c->drawsAsOverlay()) engine::AddOverlayRenderers(*c->gameObject(), out);
 }
 
 void UISystem::RenderOverlays() {

@@ -11,11 +11,13 @@ class Canvas;
 class Engine;
 class EventSystem;
 class DrawList;
+class RendererComponent;
 
 // The UI's per-engine work: every enabled canvas is laid out in the Input stage (after the input
 // state is built, before pointer events are dispatched and before any Start reads a width), then
 // the scene's event system processes the pointers. Camera-space canvases are drawn through the
-// scene renderer's list; overlay canvases are drawn on top of everything after it. One per engine (engine.Module<UISystem>()).
+// scene renderer's list; overlay canvases are drawn on top of everything after it, with the renderers
+// inside them (which the scene's cameras leave to them). One per engine (engine.Module<UISystem>()).
 // Main thread.
 class UISystem {
 public:
@@ -50,6 +52,8 @@ public:
     void AddCameraCanvases(DrawList& list) const;
     // Adds every overlay canvas to a list drawn with OverlayCamera after all cameras.
     void AddOverlayCanvases(DrawList& list) const;
+    // The renderers inside overlay canvases, which those canvases draw (the scene renderer's claim).
+    void AddOverlayRenderers(std::vector<const RendererComponent*>& out) const;
 
 private:
     void InputStage();

@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/graphics/SceneRendering.h"
+#include "engine/graphics/SpriteRenderer.h"
 #include "engine/platform/Device.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/DrawOrder.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasDrawing.h"
 #include "engine/ui/CanvasGroup.h"
@@ -117,6 +125,72 @@ TEST_F(CanvasDrawingTest, ShapedMasksRaiseTheStencilAroundWhatTheyHoldAndNest) {
         EXPECT_EQ(s.colorWrite, expected[i].color) << i;
         EXPECT_FALSE(s.clip) << i; // the shape alone clips: nothing is cut to the rectangles
     }
+}
+
+// A renderer inside an overlay canvas (a popup's character) is drawn by the canvas where it stands among
+// the widgets, under the canvas's sorting and the masks above it, and by no camera: the canvas is in
+// screen pixels and painted over every camera's picture. Under a camera canvas the cameras keep it.
+TEST_F(CanvasDrawingTest, ARendererInsideAnOverlayCanvasIsDrawnWithItInItsPlace) {
+    auto texture = Texture2D::Create(4, 4);
+    auto petSprite = Sprite::Create(texture, Rect(0, 0, 4, 4), {0.5f, 0.5f});
+    auto sprite = [&](const char* name, GameObject* parent) {
+        auto* r = GameObject::Create(name, parent)->AddComponent<SpriteRenderer>();
+        r->sprite = petSprite;
+        r->SetSortingLayerName("Default");
+        r->SetSortingOrder(50);
+        return r;
+    };
+    auto* canvas = GameObject::Create("PopupUI")->AddComponent<Canvas>();
+    canvas->SetSortingOrder(3);
+    Image* back = Box("Back", canvas->gameObject(), {400, 300}, Color::red());
+    back->gameObject()->AddComponent<RectMask2D>();
+    SpriteRenderer* pet = sprite("Pet", back->gameObject());
+    pet->transform()->SetLocalPosition({0, 0, -40}); // nearer the viewer than the widgets: no matter
+    sprite("Off", back->gameObject())->SetEnabled(false);
+    GameObject* hidden = GameObject::Create("Hidden", back->gameObject());
+    sprite("InHidden", hidden);
+    hidden->SetActive(false);
+    Box("Front", canvas->gameObject(), {50, 50}, Color::blue());
+
+    auto* roomCanvas = GameObject::Create("GameUI")->AddComponent<Canvas>();
+    roomCanvas->renderMode = RenderMode::ScreenSpaceCamera;
+    RenderCamera roomCamera;
+    roomCamera.position = {0, 0, -10};
+    roomCanvas->SetWorldCamera(roomCamera);
+    SpriteRenderer* roomPet = sprite("RoomPet", roomCanvas->gameObject());
+    Step();
+
+    DrawList list;
+    UISystem::Current()->AddOverlayCanvases(list);
+    ASSERT_EQ(list.items().size(), 3u) << "the back, the pet and the front";
+    const DrawList::Item& drawn = list.items()[1];
+    EXPECT_EQ(drawn.settings.texture, texture.get());
+    EXPECT_EQ(drawn.settings.sortingLayer, canvas->renderSortingLayer());
+    EXPECT_EQ(drawn.settings.sortingOrder, 3) << "the canvas's order, not the renderer's";
+    EXPECT_TRUE(drawn.settings.clip);
+    EXPECT_EQ(drawn.settings.clipRect, Rect(200, 150, 400, 300));
+    EXPECT_EQ(drawn.sortPoint.z, list.items()[0].sortPoint.z) << "on the canvas's plane";
+    const auto order = DrawOrder(OverlayCamera(800, 600), list);
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{0, 1, 2})) << "between the back and the front";
+
+    auto& rendering = engine().Module<SceneRendering>();
+    auto scenesItemsOf = [&](const SpriteRenderer* r) {
+        rendering.Collect();
+        return std::count_if(rendering.list().items().begin(), rendering.list().items().end(), [&](const DrawList::Item& it) {
+            return it.settings.texture == texture.get() && it.settings.sortingOrder == r->sortingOrder() &&
+                it.sortPoint == r->transform()->position();
+        });
+    };
+    rendering.Collect();
+    ASSERT_EQ(rendering.list().items().size(), 1u) << "the room canvas's pet alone, not the popup's";
+    EXPECT_EQ(scenesItemsOf(roomPet), 1) << "a camera canvas leaves its renderers to the cameras";
+
+    // Taken out of the popup, the cameras draw it again from the next list on.
+    pet->transform()->SetParent(nullptr);
+    EXPECT_EQ(scenesItemsOf(pet), 1);
+    list.Clear();
+    UISystem::Current()->AddOverlayCanvases(list);
+    EXPECT_EQ(list.items().size(), 2u);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/SpriteRenderer.h"
 #include "engine/platform/Device.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
@@ -8,6 +11,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasDrawing.h"
 #include "engine/ui/Image.h"
@@ -164,6 +168,42 @@ TEST_F(CanvasGoldenTest, SiblingAndNestedMasksEachCutToTheirOwnShape) {
     EXPECT_EQ(img->GetPixel32(40, 32), red) << "the square's child stays inside the square";
     EXPECT_EQ(img->GetPixel32(34, 36), blue) << "in the square, outside the dot";
     EXPECT_EQ(img->GetPixel32(30, 32), green) << "the dot inside the square";
+}
+
+// A whole frame: a sprite renderer inside an overlay canvas shows where it stands, over the widget
+// before it and under the one after it, and the scene's camera, which would see its world position
+// elsewhere on the screen, does not draw it there as well.
+TEST_F(CanvasGoldenTest, ARendererInsideAnOverlayCanvasShowsBetweenItsSiblings) {
+    if (!rendertest::TryContext(kW, kH)) GTEST_SKIP() << "no headless GL context on this machine";
+    // The camera looks 20 pixels right of the canvas: what it drew of the pet would stand 20 pixels left.
+    auto* cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
+    cam->transform()->SetPosition({kW / 2.0f + 20, kH / 2.0f, -10});
+    cam->orthographicSize = kH / 2.0f;
+    cam->backgroundColor = Color(0, 0, 0, 1);
+
+    GameObject* root = GameObject::Create("PopupUI");
+    root->AddComponent<Canvas>();
+    Add<Image>("Back", root, {60, 32}, {30, 30})->color = Color::red();
+    auto texture = Texture2D::Create(12, 12);
+    texture->Fill(Color::green());
+    texture->SetFilterMode(FilterMode::Point);
+    texture->Apply();
+    auto* petObject = GameObject::Create("Pet", root);
+    petObject->transform()->SetPosition({60, 32, 0});
+    auto* pet = petObject->AddComponent<SpriteRenderer>();
+    pet->sprite = Sprite::Create(texture, Rect(0, 0, 12, 12), {0.5f, 0.5f}, 1); // 12 canvas units
+    pet->SetSortingLayerName("pop");
+    Add<Image>("Front", root, {68, 32}, {8, 8})->color = Color::blue();
+    Step(2);
+
+    auto shot = Graphics::CaptureScreenshotAsTexture();
+    ASSERT_TRUE(shot);
+    const Color32 black(0, 0, 0, 255), red(255, 0, 0, 255), blue(0, 0, 255, 255), green(0, 255, 0, 255);
+    EXPECT_EQ(shot->GetPixel32(50, 32), red) << "the back alone";
+    EXPECT_EQ(shot->GetPixel32(57, 32), green) << "the pet over the back";
+    EXPECT_EQ(shot->GetPixel32(69, 32), blue) << "the front over the pet";
+    EXPECT_EQ(shot->GetPixel32(60, 42), red) << "above the pet";
+    EXPECT_EQ(shot->GetPixel32(40, 32), black) << "no second pet where the camera sees it";
 }
 
 } // namespace
