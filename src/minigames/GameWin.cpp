@@ -64,6 +64,11 @@ void GameWin::OnBeginShow() {
     highScoreText = NumberText(root, isBasketball ? "scoreAndHighscore_ball" : "scoreAndHighscore");
     SetShown(giftIcon.Get(), isBasketball);
     SetShown(boxIcon.Get(), !isBasketball);
+    // The prize banner names what was won: the jumper's box holds furniture, basketball's prize is a trophy.
+    if (GameObject* banner = Child(root, "win_giftp002")) {
+        SetShown(Child(banner, "label"), !isBasketball);
+        SetShown(Child(banner, "label_ball"), isBasketball);
+    }
     AddIconEffect(isBasketball ? giftIcon.Get() : boxIcon.Get());
 
     SetNumber(currentScoreText, score);

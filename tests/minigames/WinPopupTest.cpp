@@ -4,15 +4,23 @@
 // asked; the lost-run popup lifting the home button above itself while open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "../economy/HudFixture.h"
+#include "engine/graphics/SceneRendering.h"
+#include "engine/render/DrawList.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/skeleton/AnimationState.h"
+#include "engine/skeletonrender/SkeletonRenderer.h"
 #include "engine/tween/SceneTweens.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "foundation/RunaHelper.h"
 #include "minigames/GameLose.h"
 #include "minigames/GameWin.h"
@@ -105,6 +113,17 @@ TEST_F(WinPopup, EachGameShowsItsOwnLayoutNumbersPrizeAndCheeringPet) {
         EXPECT_FALSE(other->activeSelf());
         EXPECT_TRUE(engine::Tweens().IsTweening(GameUtil::EffectId(prize, "playBreathAction")));
         EXPECT_TRUE(engine::Tweens().IsTweeningTarget(engine::TweenKeyOf(*prize)));
+        // The banner over the prize names it: the jumper's furniture, basketball's trophy.
+        GameObject* banner = Child(win, "win_giftp002");
+        GameObject* shownWords = Child(banner, basketball ? "label_ball" : "label");
+        GameObject* otherWords = Child(banner, basketball ? "label" : "label_ball");
+        ASSERT_NE(shownWords, nullptr);
+        ASSERT_NE(otherWords, nullptr);
+        EXPECT_TRUE(shownWords->activeInHierarchy());
+        EXPECT_FALSE(otherWords->activeInHierarchy());
+        const std::string words = shownWords->GetComponent<engine::Text>()->text;
+        EXPECT_EQ(words.find(basketball ? "furniture" : "trophy"), std::string::npos) << words;
+        EXPECT_NE(words.find(basketball ? "trophy" : "furniture"), std::string::npos) << words;
 
         Model* pet = win->model.Get();
         ASSERT_NE(pet, nullptr);
@@ -116,6 +135,79 @@ TEST_F(WinPopup, EachGameShowsItsOwnLayoutNumbersPrizeAndCheeringPet) {
         Advance(5);
         EXPECT_EQ(mainLoads, 0) << "only the endless run leaves by itself";
         EXPECT_FALSE(LoadingScene::IsLoading);
+        GameObject::DestroyImmediate(win->gameObject());
+        PopupWindowBase::ResetForTests();
+    }
+}
+
+// The popups' canvas draws over every camera in screen pixels, so no camera can draw the cheering pet:
+// the canvas draws it among its widgets, standing on the popup's floor between the scores and the prize.
+TEST_F(WinPopup, TheCheeringPetIsDrawnByThePopupsCanvasBesideTheScoresAndThePrize) {
+    GameObject* popups = GameObject::Find("PopupUI");
+    ASSERT_NE(popups, nullptr);
+    popups->AddComponent<engine::Canvas>()->SetSortingLayerName("pop"); // as the game pages have it
+    auto* scaler = popups->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1334, 750};
+    scaler->matchWidthOrHeight = 1;
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    auto boxOf = [](GameObject* go) {
+        engine::Vector3 c[4];
+        go->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+        return Box{c[0].x, c[0].y, c[2].x, c[2].y};
+    };
+    for (bool basketball : {false, true}) {
+        SCOPED_TRACE(basketball ? "basketball" : "jumper");
+        GameWin* win = Open(basketball);
+        ASSERT_NE(win, nullptr);
+        Step();
+        Model* pet = win->model.Get();
+        ASSERT_NE(pet, nullptr);
+        EXPECT_TRUE(pet->gameObject()->activeInHierarchy());
+        engine::TrackEntry cheer = pet->getSkeletonAnimation()->state()->GetCurrent(0);
+        ASSERT_TRUE(cheer);
+        EXPECT_EQ(pet->getSkeletonAnimation()->state()->CurrentAnimationName(0), "aniHappy");
+        EXPECT_TRUE(cheer.loop());
+        auto* renderer = pet->GetComponent<engine::SkeletonRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        ASSERT_TRUE(renderer->isActiveAndEnabled());
+
+        // Every item the skeleton makes is in the canvas's list, and none in the cameras'.
+        engine::DrawList alone;
+        renderer->AddToDrawList(alone);
+        ASSERT_FALSE(alone.items().empty());
+        std::set<const engine::Material*> materials;
+        for (const auto& item : alone.items()) materials.insert(item.settings.material);
+        auto itemsOfThePet = [&](const engine::DrawList& list) {
+            return std::count_if(list.items().begin(), list.items().end(),
+                                 [&](const engine::DrawList::Item& it) { return materials.count(it.settings.material) > 0; });
+        };
+        engine::DrawList overlay;
+        engine::UISystem::Current()->AddOverlayCanvases(overlay);
+        EXPECT_EQ(itemsOfThePet(overlay), std::ptrdiff_t(alone.items().size()));
+        auto& scene = engine().Module<engine::SceneRendering>();
+        scene.Collect();
+        EXPECT_EQ(itemsOfThePet(scene.list()), 0);
+
+        // Sized and placed in screen pixels (the overlay canvas's units): inside the popup's frame, about
+        // half its height, clear of the score boxes on its left and the prize on its right.
+        const engine::Bounds b = renderer->bounds();
+        const Box frame = boxOf(Child(win, "frame"));
+        EXPECT_GE(b.min().x, frame.x0);
+        EXPECT_LE(b.max().x, frame.x1);
+        EXPECT_GE(b.min().y, frame.y0);
+        EXPECT_LE(b.max().y, frame.y1);
+        const float share = (b.max().y - b.min().y) / (frame.y1 - frame.y0);
+        EXPECT_GT(share, 0.3f);
+        EXPECT_LT(share, 0.7f);
+        GameObject* prize = basketball ? win->giftIcon.Get() : win->boxIcon.Get();
+        for (GameObject* beside : {Child(win, basketball ? "ThisScore_ball" : "ThisScore"),
+                                   Child(win, basketball ? "scoreAndHighscore_ball" : "scoreAndHighscore"), Child(win, "coin"), prize}) {
+            const Box other = boxOf(beside);
+            EXPECT_TRUE(b.max().x <= other.x0 || b.min().x >= other.x1) << beside->name();
+        }
         GameObject::DestroyImmediate(win->gameObject());
         PopupWindowBase::ResetForTests();
     }
