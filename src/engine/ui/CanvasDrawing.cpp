@@ -108,6 +108,22 @@ void AddRenderers(GameObject& o, DrawList& list, const DrawSettings& like, float
     }
 }
 
+// Only a screen overlay draws the renderers inside it (on its own plane); elsewhere the cameras do. An
+// overlay canvas hung under an object of the world, not of a UI (a tap hint's holder under a pet), is
+// a holder whose renderers the content places in the world: the cameras keep drawing those.
+bool DrawsRenderersInside(const Canvas& root) {
+    if (!root.drawsAsOverlay()) return false;
+    const GameObject* holder = root.gameObject()->parent();
+    return !holder || holder->GetComponent<RectTransform>() != nullptr;
+}
+
+void AddRenderersBelow(const GameObject& o, std::vector<const RendererComponent*>& out) {
+    if (!o.activeInHierarchy()) return;
+    for (std::size_t i = 0; i < o.componentCount(); ++i)
+        if (auto* r = dynamic_cast<const RendererComponent*>(o.GetComponentAt(i)); r && r->enabled()) out.push_back(r);
+    for (std::size_t i = 0; i < o.childCount(); ++i) AddRenderersBelow(*o.GetChild(i), out);
+}
+
 void Walk(GameObject& o, DrawList& list, const RenderCamera* camera, std::int32_t onlyCamera, Canvas* canvas,
           std::optional<Rect> clip, int stencilDepth, const GroupLink* groupsAbove, const float* canvasZ) {
     if (!o.activeInHierarchy()) return;
@@ -207,18 +223,14 @@ void AddCanvasToDrawList(Canvas& root, DrawList& list, const RenderCamera* camer
     // A camera canvas stands in front of its own camera and is drawn by it alone: another camera
     // whose mask lets the canvas's layer through would draw it again where that camera looks from.
     const std::int32_t onlyCamera = root.renderMode == RenderMode::ScreenSpaceCamera && camera ? camera->id : 0;
-    // Only an overlay canvas draws the renderers inside it, on its own plane; elsewhere the cameras do.
     const float plane = root.transform()->position().z;
-    const bool drawsRenderers = !camera && root.drawsAsOverlay();
+    const bool drawsRenderers = !camera && DrawsRenderersInside(root);
     Walk(*root.gameObject(), list, camera, onlyCamera, &root, std::nullopt, 0, above.empty() ? nullptr : above.data(),
          drawsRenderers ? &plane : nullptr);
 }
 
-void AddOverlayRenderers(const GameObject& o, std::vector<const RendererComponent*>& out) {
-    if (!o.activeInHierarchy()) return;
-    for (std::size_t i = 0; i < o.componentCount(); ++i)
-        if (auto* r = dynamic_cast<const RendererComponent*>(o.GetComponentAt(i)); r && r->enabled()) out.push_back(r);
-    for (std::size_t i = 0; i < o.childCount(); ++i) AddOverlayRenderers(*o.GetChild(i), out);
+void AddOverlayRenderers(const Canvas& root, std::vector<const RendererComponent*>& out) {
+    if (DrawsRenderersInside(root)) AddRenderersBelow(*root.gameObject(), out);
 }
 
 RenderCamera OverlayCamera(int screenWidth, int screenHeight) {

@@ -113,7 +113,7 @@ void UISystem::AddOverlayCanvases(DrawList& list) const {
 
 void UISystem::AddOverlayRenderers(std::vector<const RendererComponent*>& out) const {
     for (Canvas* c : canvases())
-        if (c->isRootCanvas() && c->drawsAsOverlay()) engine::AddOverlayRenderers(*c->gameObject(), out);
+        if (c->isRootCanvas()) engine::AddOverlayRenderers(*c, out);
 }
 
 void UISystem::RenderOverlays() {

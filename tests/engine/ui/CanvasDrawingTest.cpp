@@ -129,7 +129,8 @@ TEST_F(CanvasDrawingTest, ShapedMasksRaiseTheStencilAroundWhatTheyHoldAndNest) {
 
 // A renderer inside an overlay canvas (a popup's character) is drawn by the canvas where it stands among
 // the widgets, under the canvas's sorting and the masks above it, and by no camera: the canvas is in
-// screen pixels and painted over every camera's picture. Under a camera canvas the cameras keep it.
+// screen pixels and painted over every camera's picture. Under a camera canvas, or an overlay canvas
+// hung under an object of the world, the cameras keep it.
 TEST_F(CanvasDrawingTest, ARendererInsideAnOverlayCanvasIsDrawnWithItInItsPlace) {
     auto texture = Texture2D::Create(4, 4);
     auto petSprite = Sprite::Create(texture, Rect(0, 0, 4, 4), {0.5f, 0.5f});
@@ -158,6 +159,11 @@ TEST_F(CanvasDrawingTest, ARendererInsideAnOverlayCanvasIsDrawnWithItInItsPlace)
     roomCamera.position = {0, 0, -10};
     roomCanvas->SetWorldCamera(roomCamera);
     SpriteRenderer* roomPet = sprite("RoomPet", roomCanvas->gameObject());
+    // An overlay canvas hung under an object of the world holds things the content places in the world.
+    GameObject* baby = GameObject::Create("AnimalBaby");
+    auto* hints = GameObject::Create("FingerTipPnl", baby)->AddComponent<Canvas>();
+    SpriteRenderer* hand = sprite("hand", hints->gameObject());
+    hand->transform()->SetPosition({2, 1, 0});
     Step();
 
     DrawList list;
@@ -182,8 +188,9 @@ TEST_F(CanvasDrawingTest, ARendererInsideAnOverlayCanvasIsDrawnWithItInItsPlace)
         });
     };
     rendering.Collect();
-    ASSERT_EQ(rendering.list().items().size(), 1u) << "the room canvas's pet alone, not the popup's";
+    ASSERT_EQ(rendering.list().items().size(), 2u) << "the room canvas's pet and the hint's hand, not the popup's pet";
     EXPECT_EQ(scenesItemsOf(roomPet), 1) << "a camera canvas leaves its renderers to the cameras";
+    EXPECT_EQ(scenesItemsOf(hand), 1) << "so does an overlay canvas under a world object";
 
     // Taken out of the popup, the cameras draw it again from the next list on.
     pet->transform()->SetParent(nullptr);
