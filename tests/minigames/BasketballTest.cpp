@@ -11,6 +11,8 @@
 #include "BasketballAutopilot.h"
 #include "JumperFixture.h"
 #include "engine/core/Time.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/PhysicsModule2D.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Physics.h"
 #include "engine/physics3d/Rigidbody.h"
@@ -277,6 +279,41 @@ TEST_F(Basketball, ThePetBallCountsOnlyATopThenBottomPassOnce) {
         EXPECT_EQ(successes, c.successes) << c.passes[0];
         EXPECT_EQ(misses, c.misses) << c.passes[0];
     }
+}
+
+// The shapes of the colliders still in the scenes: the 2D world holds these and no others.
+std::size_t ShapesOfLiveColliders() {
+    std::size_t n = 0;
+    for (auto* c : GameObject::FindObjectsOfType<engine::Collider2D>(true)) n += c->worldHandles().size();
+    return n;
+}
+
+TEST_F(Basketball, LeavingThePageEarlyLeavesNoneOfItsCollidersInTheWorld) {
+    auto& world = engine::PhysicsModule2D::Current()->world();
+    struct Case {
+        const char* when;
+        std::function<bool(P004Basketball*, int frames)> reached;
+    };
+    const Case cases[] = {
+        {"at once", [](P004Basketball*, int) { return true; }},
+        {"while the pets walk in", [](P004Basketball*, int frames) { return frames >= 45; }},
+        {"while the pet hops into the cannon", [](P004Basketball* g, int) { return g->cannon->_cannonState == Cannon::CannonState::Loading; }},
+        {"while aiming", [](P004Basketball* g, int) { return Aiming(g); }},
+    };
+    for (const Case& c : cases) {
+        P004Basketball* g = LoadBall();
+        ASSERT_NE(g, nullptr) << c.when;
+        const auto loaded = engine::Time::frameCount();
+        ASSERT_TRUE(StepUntil([&] { return c.reached(g, int(engine::Time::frameCount() - loaded)); }, 600)) << c.when;
+        // Back to the room, as the HUD's home button goes.
+        LoadingScene::GotoScene("Main", "loading", 1);
+        ASSERT_TRUE(StepUntil([] { return !LoadingScene::IsLoading && engine::SceneManager::activeScene()->name() == "Main"; }, 600)) << c.when;
+        EXPECT_EQ(P004Basketball::instance(), nullptr) << c.when;
+        EXPECT_EQ(world.colliderCount(), ShapesOfLiveColliders()) << "left behind by the page closed " << c.when;
+    }
+    // The game quits on the page in its first second: the fixture's shutdown finds nothing left alive.
+    ASSERT_NE(LoadBall(), nullptr);
+    Step(30);
 }
 
 TEST_F(Basketball, ABasketWithoutMovementStaysWhereItsSetUpPutIt) {

@@ -90,6 +90,13 @@ std::vector<int> TriangulateOutline(const std::vector<Vector2>& outline) {
     return result;
 }
 
+Collider2D::~Collider2D() {
+    // A template sets fields before the creation hooks, and a field builds the shapes; a collider then
+    // switched off or destroyed before its hooks ran has shapes that no OnDisable takes out. They are
+    // this collider's, so they leave the world with it (the object's scene closing, or the game quitting).
+    if (!m_shapes.empty()) Remove();
+}
+
 Rigidbody2D* Collider2D::attachedRigidbody() const { return m_shapes.empty() ? nullptr : m_body.Get(); }
 
 void Collider2D::Remove() {

@@ -33,6 +33,8 @@ struct FieldCodec<PhysicsMaterial2D> {
 // concave outline is cut into convex pieces); queries and messages always name the collider.
 class Collider2D : public Component {
 public:
+    // Its shapes go with it, whether or not its hooks ever ran.
+    ~Collider2D() override;
     static const FieldTable& Fields(); // what templates name
     bool isTrigger() const { return m_isTrigger; }
     void SetIsTrigger(bool trigger);

@@ -1,6 +1,7 @@
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Collision2D.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/physics2d/PhysicsModule2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,57 @@ TEST_F(Physics2DComponents, AReceiverDestroyingTheOtherSideAtOnceLeavesTheBatchR
     EXPECT_FALSE(h);
     EXPECT_EQ(CountLogs(LogType::Exception, "OnCollisionEnter2D of (anonymous namespace)::Thrower2D on 'ground'"), 1);
     failOnErrorLogs = false;
+}
+
+} // namespace
+
+namespace {
+
+// Switches the collider of its object's first child off in its Awake, as a page's tap area is kept off
+// until the page wants taps.
+class ChildColliderOff2D : public Component {
+protected:
+    void Awake() override {
+        if (auto* area = gameObject()->GetComponentInChildren<Collider2D>(true)) area->SetEnabled(false);
+    }
+};
+
+// A tree built the way a scene is: fields set while the creation batch holds the hooks back. A
+// collider switched off or destroyed before its hooks ran takes its shapes along when it goes, so
+// nothing of it is left in the world once its scene closes or the game quits.
+TEST_F(Physics2DComponents, AColliderSwitchedOffOrGoneBeforeItsCreationHooksLeavesNothingBehind) {
+    auto& world = PhysicsModule2D::Current()->world();
+    enum class Then {
+        OffByParent,
+        Destroyed
+    };
+    for (Then then : {Then::OffByParent, Then::Destroyed}) {
+        const char* what = then == Then::OffByParent ? "off in the parent's Awake" : "destroyed in the batch";
+        engine().BeginCreationBatch();
+        auto* cannon = GameObject::Create("cannon");
+        if (then == Then::OffByParent) cannon->AddComponent<ChildColliderOff2D>();
+        auto* area = GameObject::Create("tapArea", cannon);
+        area->transform()->SetLocalPosition({3, 4, 0});
+        auto* box = area->AddComponent<BoxCollider2D>();
+        box->SetSize({2, 1}); // what a template's field does before any hook
+        if (then == Then::Destroyed) GameObject::Destroy(cannon);
+        engine().EndCreationBatch();
+        Step();
+        if (then == Then::OffByParent) {
+            EXPECT_FALSE(box->enabled());
+            GameObject::Destroy(cannon);
+            Step();
+        }
+        EXPECT_EQ(world.colliderCount(), 0u) << what;
+    }
+    // Switched off before its hooks and never switched on: the game quits with it in the scene, and the
+    // fixture's shutdown finds no collider left.
+    engine().BeginCreationBatch();
+    auto* cannon = GameObject::Create("cannon");
+    cannon->AddComponent<ChildColliderOff2D>();
+    GameObject::Create("tapArea", cannon)->AddComponent<BoxCollider2D>()->SetSize({2, 1});
+    engine().EndCreationBatch();
+    Step();
 }
 
 } // namespace
