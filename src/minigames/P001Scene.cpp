@@ -434,7 +434,8 @@ void P001Scene::changeDressUp(const std::string& category, int usertag) {
 void P001Scene::ShowNextFinger() {
     engine::GameObject* next = NextButton();
     if (next == nullptr) return;
-    if (engine::GameObject* finger = FingerTipHelper::PlayFingerClickTip(next, next->transform()->position(), 1.5f, 6))
+    // The hint's position is local to its panel, which lies over the button: the origin taps its middle.
+    if (engine::GameObject* finger = FingerTipHelper::PlayFingerClickTip(next, {0, 0, 0}, 1.5f, 6))
         finger->transform()->SetLocalScale({-1.5f, 1.5f, 0});
 }
 

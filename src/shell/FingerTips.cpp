@@ -12,6 +12,7 @@
 #include "engine/skeleton/SkeletonDataAsset.h"
 #include "engine/tween/SceneTweens.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "shell/Common.h"
 #include "shell/DataManager.h"
@@ -39,6 +40,15 @@ void StartMoveBetween(FingerMoveTip& tip, Vector3 start, Vector3 end, float dela
     tip.endPos = end;
     tip.repeatForver = true;
     tip.PlayTip();
+}
+
+// The topmost canvas at or above `o` when it lays its units out on the screen (an overlay canvas, or
+// one in front of a camera); null for a canvas placed in the world or none at all (a pet in the room).
+const engine::Canvas* ScreenCanvasAbove(GameObject* o) {
+    engine::Canvas* top = nullptr;
+    for (; o != nullptr; o = o->parent())
+        if (auto* canvas = o->GetComponent<engine::Canvas>()) top = canvas;
+    return top && top->renderMode != engine::RenderMode::WorldSpace ? top : nullptr;
 }
 
 } // namespace
@@ -187,6 +197,11 @@ GameObject* FingerTipHelper::GetOrCreateFingerTipPnl(GameObject* Parent) {
         return nullptr;
     }
     panel->SetName("FingerTipPnl");
+    // The hands are drawn in the room's units. Inside a screen canvas a unit is one canvas pixel (on
+    // the screen or in front of its camera), so there the panel measures its hints in the canvas's
+    // pixels per unit: the hand keeps its room size.
+    if (const engine::Canvas* screen = ScreenCanvasAbove(Parent))
+        panel->transform()->SetLocalScale(Vector3{1, 1, 1} * screen->referencePixelsPerUnit);
     return panel;
 }
 

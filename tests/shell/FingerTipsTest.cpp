@@ -17,6 +17,8 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonDataAsset.h"
 #include "engine/templates/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "shell/DataManager.h"
 #include "shell/FingerTips.h"
 #include "support/GameFixture.h"
@@ -107,6 +109,43 @@ TEST_F(FingerTips, ClickHintTapsThreeTimesWaitsAndTapsAgainAndAReplayLeavesOne) 
     Advance(5);
     EXPECT_EQ(taps.size(), 6u);
     FingerTipHelper::StopFingerClickTip(parent); // none left: nothing
+}
+
+// A hand drawn in room units inside a screen canvas (a page's button) would be a pixel wide: there the
+// panel takes the canvas's pixels per unit, on the screen or in front of a camera alike. Beside a pet
+// in the room, or on a canvas placed in the world, it keeps the room's units.
+TEST_F(FingerTips, APanelInsideAScreenCanvasMeasuresItsHandsInTheCanvasPixelsPerUnit) {
+    struct Case {
+        const char* what;
+        bool canvas;
+        engine::RenderMode mode;
+        float want;
+    } cases[] = {
+        {"a pet in the room", false, engine::RenderMode::ScreenSpaceOverlay, 1.0f},
+        {"a button on a screen canvas", true, engine::RenderMode::ScreenSpaceOverlay, 64.0f},
+        {"a button on a camera's canvas", true, engine::RenderMode::ScreenSpaceCamera, 64.0f},
+        {"a sign on a canvas in the world", true, engine::RenderMode::WorldSpace, 1.0f},
+    };
+    for (const Case& c : cases) {
+        GameObject* holder = GameObject::Create(std::string("Holder ") + c.what);
+        GameObject* button = holder;
+        if (c.canvas) {
+            auto* canvas = holder->AddComponent<engine::Canvas>();
+            canvas->renderMode = c.mode;
+            canvas->referencePixelsPerUnit = 64.0f;
+            if (c.mode == engine::RenderMode::ScreenSpaceCamera) canvas->SetWorldCamera(engine::RenderCamera{});
+            button = GameObject::Create("Next");
+            button->AddComponent<engine::RectTransform>();
+            button->transform()->SetParent(holder->transform(), false);
+        }
+        GameObject* hint = FingerTipHelper::PlayFingerClickTip(button, {0, 0, 0}, 1.0f, 6);
+        ASSERT_NE(hint, nullptr) << c.what;
+        GameObject* panel = hint->parent();
+        ASSERT_NE(panel, nullptr) << c.what;
+        EXPECT_EQ(panel->transform()->localScale(), (Vector3{c.want, c.want, c.want})) << c.what;
+        // A second hint reuses the panel and its scale.
+        EXPECT_EQ(FingerTipHelper::PlayFingerClickTip(button, {0, 0, 0}, 1.0f, 6)->parent(), panel) << c.what;
+    }
 }
 
 TEST_F(FingerTips, SlideTakesDistanceOverSpeedAndThePanelHidesWithoutStopping) {
