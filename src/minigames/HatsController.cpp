@@ -435,7 +435,10 @@ void HatsController::EndDesign() {
 }
 
 void HatsController::HideBtn() {
-    GameUtil::PlayParticleFromResource("Particals/linshi/common/game_finish", popParentTrans.Get(), {0, 0, 0}, 1, "pop02", 0);
+    // Where the popups stand: the origin of the world is a corner of a screen canvas.
+    engine::GameObject* popups = popParentTrans.Get();
+    GameUtil::PlayParticleFromResource("Particals/linshi/common/game_finish", popups,
+                                       popups ? popups->transform()->position() : engine::Vector3{}, 1, "pop02", 0);
     Common::PlaySoundEffect("Common:022");
     SetShown(homeBtn, false);
     if (CommonUI* hud = CommonUI::Instance()) {
