@@ -15,6 +15,7 @@
 #include "economy/ScrollBaseLayer.h"
 #include "economy/ScrollItemUtil.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/RendererComponent.h"
 #include "engine/host/DesktopHost.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Device.h"
@@ -26,6 +27,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/RunaHelper.h"
 #include "minigames/GoHatdiyTip.h"
 #include "minigames/P001Scene.h"
@@ -258,7 +260,25 @@ TEST_F(DressUpTest, TheFingerOnNextShowsOnTheVeryFirstVisitOnly) {
         EXPECT_EQ(engine::Prefs::Shared().GetInt("isFirstEnterDress", 1), 0);
         GameObject* next = CommonUI::Instance()->nextButton.Get();
         ASSERT_NE(next, nullptr);
-        EXPECT_EQ(RunaHelper::FindGameObjectByNameInAllChildren(next, "FingerClickTip") != nullptr, visit == 1);
+        GameObject* hint = RunaHelper::FindGameObjectByNameInAllChildren(next, "FingerClickTip");
+        EXPECT_EQ(hint != nullptr, visit == 1);
+        if (hint == nullptr) continue;
+        // Mid-tap the hand is seen on the button (the HUD's canvas is in screen pixels): about the
+        // button's size, over its middle, not a pixel-wide speck nor somewhere off the screen.
+        Advance(1.7);
+        auto* hand = hint->GetComponentInChildren<engine::RendererComponent>();
+        ASSERT_NE(hand, nullptr) << "the hand shows while it taps";
+        engine::Vector3 corners[4];
+        next->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+        const float width = corners[2].x - corners[0].x;
+        const engine::Vector3 middle = (corners[0] + corners[2]) * 0.5f;
+        const engine::Bounds seen = hand->bounds();
+        EXPECT_GT(seen.size().x, 0.3f * width);
+        EXPECT_LT(seen.size().x, 2.0f * width);
+        EXPECT_LT(seen.min().x, middle.x);
+        EXPECT_GT(seen.max().x, middle.x);
+        EXPECT_LT(seen.min().y, middle.y);
+        EXPECT_GT(seen.max().y, middle.y);
     }
 }
 
