@@ -45,9 +45,8 @@ void StartMoveBetween(FingerMoveTip& tip, Vector3 start, Vector3 end, float dela
 // The topmost canvas at or above `o` when it lays its units out on the screen (an overlay canvas, or
 // one in front of a camera); null for a canvas placed in the world or none at all (a pet in the room).
 const engine::Canvas* ScreenCanvasAbove(GameObject* o) {
-    engine::Canvas* top = nullptr;
-    for (; o != nullptr; o = o->parent())
-        if (auto* canvas = o->GetComponent<engine::Canvas>()) top = canvas;
+    engine::Canvas* nearest = o ? o->GetComponentInParent<engine::Canvas>(true) : nullptr;
+    const engine::Canvas* top = nearest ? nearest->rootCanvas() : nullptr;
     return top && top->renderMode != engine::RenderMode::WorldSpace ? top : nullptr;
 }
 
