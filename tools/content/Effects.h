@@ -18,12 +18,12 @@ namespace content {
 //   look dot|star|heart (one of the particle pictures among the built-in resources, ParticleLookPath)
 // An effect naming neither a texture nor a look draws the soft dot, never a bare square.
 // Blank lines and lines starting with "#" are skipped. Throws naming the line on anything else.
+std::vector<std::pair<std::string, std::string>> SynthesizeEffects(const std::string& text); // name, template JSON
+
 // The looks an effect may name, the default first, and where each one's picture is: a built-in
 // resources path ("assets/resources/" + path + ".image.json" is its source), so every bundle reaches it.
 const std::vector<std::string>& ParticleLooks();
 std::string ParticleLookPath(const std::string& look);
-
-std::vector<std::pair<std::string, std::string>> SynthesizeEffects(const std::string& text); // name, template JSON
 
 // An effect inside a larger template or a scene: every object of a template (or scene) source that carries "effect": "<words>"
 // (the words of one effect line, without its name) gets that particle system and its renderer appended to
